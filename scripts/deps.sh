@@ -1,0 +1,18 @@
+# Sourced by run.sh and test.sh: installs the Debian 12 packages the client
+# needs. Run as root (or with sudo available).
+
+XOL_BUILD_PACKAGES="cmake ninja-build g++ pkg-config \
+  qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qtmultimedia5-dev \
+  libqt5multimedia5-plugins libqt5svg5 qt5keychain-dev \
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3"
+XOL_DESKTOP_PACKAGES="xvfb xauth x11-utils trayer imagemagick"
+XOL_TEST_PACKAGES="xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools openssl"
+
+xol_install() {
+    local sudo=""
+    if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    # shellcheck disable=SC2086
+    $sudo apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}

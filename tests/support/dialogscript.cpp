@@ -1,0 +1,76 @@
+#include "dialogscript.h"
+
+#include "dialogrunner.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+
+DialogScript::DialogScript()
+{
+    DialogRunner::setHandler([this](QDialog *dialog) {
+        Seen s;
+        s.className = QString::fromLatin1(dialog->metaObject()->className());
+        s.title = dialog->windowTitle();
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            s.text = box->text();
+            s.icon = box->icon();
+        }
+        seen.append(s);
+        if (m_answers.isEmpty()) {
+            ++unexpected;
+            dialog->reject();
+            return int(QDialog::Rejected);
+        }
+        Answer answer = m_answers.takeFirst();
+        return answer(dialog);
+    });
+}
+
+DialogScript::~DialogScript()
+{
+    DialogRunner::setHandler({});
+}
+
+void DialogScript::push(Answer answer)
+{
+    m_answers.append(std::move(answer));
+}
+
+DialogScript::Answer DialogScript::button(QMessageBox::StandardButton which)
+{
+    return [which](QDialog *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (!box)
+            return int(QDialog::Rejected);
+        if (QAbstractButton *b = box->button(which)) {
+            b->click();
+            return int(which);
+        }
+        box->reject();
+        return int(QMessageBox::Cancel);
+    };
+}
+
+DialogScript::Answer DialogScript::accept()
+{
+    return [](QDialog *dialog) {
+        dialog->accept();
+        return dialog->result();
+    };
+}
+
+DialogScript::Answer DialogScript::reject()
+{
+    return [](QDialog *dialog) {
+        dialog->reject();
+        return dialog->result();
+    };
+}
+
+DialogScript::Answer DialogScript::during(std::function<void(QDialog *)> work, Answer then)
+{
+    return [work, then](QDialog *dialog) {
+        work(dialog);
+        return then(dialog);
+    };
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+// Answers the program's modal boxes and dialogs from a script, so that a
+// test never hangs in a nested event loop. While an instance lives every
+// DialogRunner::exec() takes the next scripted answer; a dialog for which
+// no answer was scripted is rejected and counted in unexpected.
+class DialogScript
+{
+public:
+    using Answer = std::function<int(QDialog *)>;
+
+    struct Seen {
+        QString className;
+        QString title;
+        QString text;           // QMessageBox text, empty for other dialogs
+        int icon = 0;           // QMessageBox::Icon, 0 for other dialogs
+    };
+
+    DialogScript();
+    ~DialogScript();
+    DialogScript(const DialogScript &) = delete;
+    DialogScript &operator=(const DialogScript &) = delete;
+
+    void push(Answer answer);
+    int pendingAnswers() const { return m_answers.size(); }
+
+    // Clicks the standard button of a QMessageBox, as the operator would.
+    static Answer button(QMessageBox::StandardButton which);
+    static Answer accept();
+    static Answer reject();
+    // Runs extra work (for example, waiting for replies) while the dialog
+    // is "open", then gives the next answer.
+    static Answer during(std::function<void(QDialog *)> work, Answer then);
+
+    QList<Seen> seen;
+    int unexpected = 0;
+
+private:
+    QList<Answer> m_answers;
+};

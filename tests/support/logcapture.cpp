@@ -1,0 +1,48 @@
+#include "logcapture.h"
+
+namespace {
+LogCapture *g_active = nullptr;
+}
+
+LogCapture::LogCapture()
+{
+    m_outer = g_active;
+    g_active = this;
+    m_previous = qInstallMessageHandler(&LogCapture::handler);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(m_previous);
+    g_active = m_outer;
+}
+
+void LogCapture::handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    if (!g_active)
+        return;
+    g_active->m_entries.append({type, msg, QString::fromUtf8(ctx.file ? ctx.file : ""), ctx.line,
+                                QString::fromUtf8(ctx.function ? ctx.function : "")});
+}
+
+bool LogCapture::contains(const QString &fragment) const
+{
+    return count(fragment) > 0;
+}
+
+int LogCapture::count(const QString &fragment) const
+{
+    int n = 0;
+    for (const Entry &e : m_entries)
+        if (e.text.contains(fragment))
+            ++n;
+    return n;
+}
+
+QString LogCapture::all() const
+{
+    QString out;
+    for (const Entry &e : m_entries)
+        out += e.text + QLatin1Char('\n');
+    return out;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// Captures every message of the toolkit's message mechanism while it
+// lives, and forwards nothing. Restores the previous handler on exit.
+class LogCapture
+{
+public:
+    struct Entry {
+        QtMsgType type;
+        QString text;
+        QString file;
+        int line;
+        QString function;
+    };
+
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    const QList<Entry> &entries() const { return m_entries; }
+    bool contains(const QString &fragment) const;
+    int count(const QString &fragment) const;
+    QString all() const;
+    void clear() { m_entries.clear(); }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg);
+    QList<Entry> m_entries;
+    QtMessageHandler m_previous = nullptr;
+    LogCapture *m_outer = nullptr;
+};

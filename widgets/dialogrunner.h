@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+class QDialog;
+
+// Every modal box and dialog of the program is run through here. In the
+// program it is a plain QDialog::exec(); a test installs a handler that
+// answers the dialog instead of blocking in a nested event loop.
+namespace DialogRunner {
+
+using Handler = std::function<int(QDialog *)>;
+
+// Runs the dialog modally (or hands it to the installed handler) and
+// returns the dialog's result, as QDialog::exec() does.
+int exec(QDialog *dialog);
+
+// Installs a handler for every later exec(); an empty handler restores
+// the real modal run.
+void setHandler(Handler handler);
+bool hasHandler();
+
+} // namespace DialogRunner
