@@ -1,0 +1,160 @@
+#include "login.h"
+
+#include "c_rest.h"
+#include "constants.h"
+#include "ui_Login.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+
+namespace {
+const char *const DownArrow = ":/resource/noun-down-arrow.png";
+const char *const UpArrow = ":/resource/noun-up-arrow.png";
+} // namespace
+
+Login::Login(c_rest *rest, QWidget *parent)
+    : QDialog(parent), par_rest_interf(rest), ui(new Ui::Login)
+{
+    ui->setupUi(this);
+    connect(ui->comboBox_srv_ip->lineEdit(), &QLineEdit::editingFinished, this,
+            &Login::slt_acceptLogin);
+}
+
+Login::~Login()
+{
+    delete m_pending;   // never sent: nobody else refers to it
+    delete ui;
+}
+
+QString Login::programVersion()
+{
+    return QStringLiteral("%1.%2.%3").arg(3).arg(15).arg(1);
+}
+
+QJsonDocument Login::loginBody(const QString &name, const QString &password, int language)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("name"), name);
+    body.insert(QStringLiteral("password"), password);
+    body.insert(QStringLiteral("vers"), programVersion());
+    body.insert(QStringLiteral("leng"), language);
+    return QJsonDocument(body);
+}
+
+int Login::readLanguage()
+{
+    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+    settings.beginGroup(QStringLiteral("MainWindow"));
+    const int language = settings.value(QStringLiteral("language"), 0).toInt();
+    settings.endGroup();
+    return language;
+}
+
+void Login::initLogin(const QString &server, const QString &name, bool remember)
+{
+    setWindowTitle(QStringLiteral("XOL Zevaved"));
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    ui->lineEdit_password->clear();
+    ui->comboBox_srv_ip->setEditText(server);
+    if (!name.isEmpty()) {
+        ui->lineEdit_name->setText(name);
+        ui->lineEdit_name->selectAll();
+        ui->checkBox_remembe->setChecked(remember);
+    }
+    setServerRowShown(false);
+}
+
+void Login::setPending(ObjREST *request)
+{
+    if (m_pending == request)
+        return;
+    delete m_pending;
+    m_pending = request;
+}
+
+void Login::setOkEnabled(bool enabled)
+{
+    if (QPushButton *ok = ui->buttonBox->button(QDialogButtonBox::Ok))
+        ok->setEnabled(enabled);
+}
+
+void Login::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    activateWindow();
+    ui->lineEdit_password->setFocus();
+    setOkEnabled(true);
+}
+
+void Login::setServerRowShown(bool shown)
+{
+    m_serverRowShown = shown;
+    ui->label_srv_ip->setVisible(shown);
+    ui->comboBox_srv_ip->setVisible(shown);
+    m_arrowIcon = QIcon(QString::fromLatin1(shown ? UpArrow : DownArrow));
+    ui->pushButtonHide->setIcon(m_arrowIcon);
+}
+
+void Login::on_pushButtonHide_clicked()
+{
+    setServerRowShown(!m_serverRowShown);
+}
+
+void Login::slt_enterLogin()
+{
+    ui->lineEdit_password->setFocus();
+}
+
+void Login::slt_acceptLogin()
+{
+    const int language = readLanguage();
+    QWidget *focus = QApplication::focusWidget();
+    bool send = false;
+    if (focus == ui->lineEdit_password)
+        send = !ui->lineEdit_password->text().isEmpty();
+    else
+        send = focus && (focus == ui->buttonBox || ui->buttonBox->isAncestorOf(focus)
+                         || focus == ui->comboBox_srv_ip
+                         || ui->comboBox_srv_ip->isAncestorOf(focus));
+    if (!send)
+        return;
+
+    setOkEnabled(false);
+    const bool remember = ui->checkBox_remembe->isChecked();
+    ObjREST *req = ObjREST::create(this, Rest::PathLogin, &Login::recvLoginRespnd);
+    m_rest->setServer(ui->comboBox_srv_ip->currentText(),
+                      remember ? ui->lineEdit_name->text() : QString(), remember);
+    m_rest->post(req, loginBody(ui->lineEdit_name->text(), ui->lineEdit_password->text(), language));
+}
+
+void Login::slt_resendLogin()
+{
+    qDebug() << "slt_resendLogin";
+    m_resendDone = true;
+    const int language = readLanguage();
+    setPending(nullptr);
+    ObjREST *req = ObjREST::create(this, Rest::PathLogin, &Login::recvLoginRespnd);
+    m_rest->post(req, loginBody(ui->lineEdit_name->text(), ui->lineEdit_password->text(), language));
+}
+
+void Login::recvLoginRespnd(ObjREST *request)
+{
+    qDebug() << "recvLoginRespnd" << "rest:" << static_cast<void *>(request);
+    qDebug() << QJsonDocument::fromJson(request->body).object();
+    if (m_pending) {
+        ObjREST *pending = m_pending;
+        m_pending = nullptr;
+        m_rest->get(pending);
+        emit sgnLoginName(ui->lineEdit_name->text());
+        emit sgnLoginSetFocus(ui->comboBox_srv_ip->currentText(), ui->lineEdit_name->text(),
+                              ui->checkBox_remembe->isChecked());
+        close();
+    } else {
+        emit sgnReloadObj();
+    }
+}

@@ -1,0 +1,344 @@
+#include "c_rest.h"
+
+#include "dialogrunner.h"
+#include "login.h"
+#include "constants.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+int g_getAllowance = c_rest::GetAllowance;
+} // namespace
+
+int c_rest::getAllowance()
+{
+    return g_getAllowance;
+}
+
+void c_rest::resetGetAllowance()
+{
+    g_getAllowance = GetAllowance;
+}
+
+c_rest::c_rest(QObject *parent)
+    : QObject(parent), m_manager(new QNetworkAccessManager(this))
+{
+    m_manager->setCookieJar(new QNetworkCookieJar(m_manager));
+}
+
+c_rest::~c_rest()
+{
+    // Replies still in flight die with the manager; release what they carried.
+    const QSet<ObjREST *> held = m_held;
+    m_held.clear();
+    for (ObjREST *req : held) {
+        QObject::disconnect(req->connection);
+        req->held = false;
+        if (req->fl_remove || !req->owner)
+            delete req;
+        // Otherwise it stays in its owner's pending list, which releases it.
+    }
+}
+
+void c_rest::setServer(const QString &base, const QString &name, bool remember)
+{
+    m_base = base;
+    m_name = remember ? name : QString();
+    m_remember = remember;
+}
+
+QUrl c_rest::requestUrl(const QString &path) const
+{
+    QString base = m_base.trimmed();
+    if (!base.isEmpty() && !base.contains(QLatin1String("://")))
+        base.prepend(QLatin1String("http://"));
+    QUrl url(base, QUrl::TolerantMode);
+    url.setPath(path, QUrl::DecodedMode);
+    return url;
+}
+
+void c_rest::get(ObjREST *request)
+{
+    if (!request) {
+        qDebug() << "get" << "rest = 0";
+        return;
+    }
+    send(Op::Get, request, nullptr);
+}
+
+void c_rest::post(ObjREST *request, const QJsonDocument &body)
+{
+    if (!request) {
+        qDebug() << "post" << "rest = 0";
+        return;
+    }
+    const QByteArray data = body.toJson(QJsonDocument::Indented);
+    send(Op::Post, request, &data);
+}
+
+void c_rest::put(ObjREST *request, const QJsonDocument &body)
+{
+    if (!request) {
+        qDebug() << "put" << "rest = 0";
+        return;
+    }
+    const QByteArray data = body.toJson(QJsonDocument::Indented);
+    send(Op::Put, request, &data);
+}
+
+void c_rest::delt(ObjREST *request)
+{
+    if (!request) {
+        qDebug() << "delt" << "rest = 0";
+        return;
+    }
+    send(Op::Delete, request, nullptr);
+}
+
+void c_rest::send(Op op, ObjREST *request, const QByteArray *body)
+{
+    const QUrl url = requestUrl(request->path());
+    QNetworkRequest netRequest(url);
+    netRequest.setTransferTimeout(TransferTimeoutMs);
+    if (op == Op::Post || op == Op::Put)
+        netRequest.setHeader(QNetworkRequest::ContentTypeHeader, Rest::ContentTypeJson);
+    if (op == Op::Post)
+        qDebug() << "post" << url;
+    else if (op == Op::Delete)
+        qDebug() << "delt" << url;
+
+    if (request->owner && !request->owner->listObjRest.contains(request))
+        request->owner->listObjRest.append(request);
+    request->held = true;
+    m_held.insert(request);
+
+    QNetworkReply *reply = nullptr;
+    switch (op) {
+    case Op::Get: reply = m_manager->get(netRequest); break;
+    case Op::Post: reply = m_manager->post(netRequest, *body); break;
+    case Op::Put: reply = m_manager->put(netRequest, *body); break;
+    case Op::Delete: reply = m_manager->deleteResource(netRequest); break;
+    }
+    request->connection = connect(reply, &QNetworkReply::finished, this,
+                                  [this, op, reply, request] { onReply(op, reply, request); });
+}
+
+void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
+{
+    reply->deleteLater();
+    QObject::disconnect(request->connection);
+    const bool failed = reply->error() != QNetworkReply::NoError;
+
+    if (op == Op::Post)
+        qDebug() << "post reply";
+    if (request->fl_remove) {
+        if (op == Op::Post)
+            qDebug() << "fl_remove";
+        release(request);
+        return;
+    }
+
+    if (failed) {
+        switch (op) {
+        case Op::Get:
+            onGetFailed(request);
+            return;
+        case Op::Post:
+            qDebug() << "post timeout";
+            setStatus(QStringLiteral("XOL Zevaved, Server not reply"));
+            enableLoginOk();
+            break;
+        case Op::Put:
+            qDebug() << "put timeout";
+            break;
+        case Op::Delete:
+            qDebug() << "del timeout";
+            break;
+        }
+        leavePending(request);
+        return;
+    }
+
+    const QByteArray body = reply->readAll();
+    if (checkReply(body)) {
+        if (op == Op::Get)
+            g_getAllowance = GetAllowance;
+        complete(request, body);
+        return;
+    }
+    if (op == Op::Get) {
+        qDebug() << "1 verify login";
+        emit sgnResendlogin();
+    } else if (op == Op::Post) {
+        qDebug() << "2 verify login";
+    }
+    leavePending(request);
+}
+
+void c_rest::onGetFailed(ObjREST *request)
+{
+    const int before = g_getAllowance;
+    --g_getAllowance;
+    if (before > 0) {
+        qDebug() << "operator()" << "try:" << g_getAllowance;
+        complete(request, QByteArray());
+        return;
+    }
+    enableLoginOk();
+    if (m_reconnectBox) {
+        leavePending(request);
+        return;
+    }
+    askReconnect(request);
+}
+
+void c_rest::askReconnect(ObjREST *request)
+{
+    emit sgnConnectError(true);
+    emit sgnRelogin(false);
+
+    auto *box = new QMessageBox(QMessageBox::Critical, tr("XOL Zevaved"),
+                                tr("Server unavailable!\r\n Try reconnect?"),
+                                QMessageBox::Retry | QMessageBox::Cancel, m_login);
+    m_reconnectBox = box;
+    const int result = DialogRunner::exec(box);
+    const bool closedByLogout = m_reconnectBox != box;
+    const bool retry = !closedByLogout && box->clickedButton() == box->button(QMessageBox::Retry)
+                       && result == QMessageBox::Retry;
+    delete box;
+    if (closedByLogout) {
+        // A logout reply closed the box and already told the main window.
+        leavePending(request);
+        return;
+    }
+    m_reconnectBox = nullptr;
+    emit sgnConnectError(false);
+    if (retry) {
+        emit sgnRelogin(true);
+        leavePending(request);
+    } else {
+        emit sgnLogin(false);
+        removeFromOwner(request);
+        release(request);
+    }
+}
+
+void c_rest::complete(ObjREST *request, const QByteArray &body)
+{
+    request->body = body;
+    request->invokeHandler();
+    // The handler may have made its owner drop its requests (and the owner
+    // may be gone): a removed request no longer belongs to any list.
+    if (!request->fl_remove)
+        removeFromOwner(request);
+    release(request);
+}
+
+void c_rest::leavePending(ObjREST *request)
+{
+    if (request->fl_remove || !request->owner) {
+        release(request);
+        return;
+    }
+    request->held = false;
+    m_held.remove(request);
+}
+
+void c_rest::removeFromOwner(ObjREST *request)
+{
+    if (request->owner && !request->fl_remove)
+        request->owner->listObjRest.removeOne(request);
+}
+
+void c_rest::release(ObjREST *request)
+{
+    m_held.remove(request);
+    delete request;
+}
+
+bool c_rest::checkReply(const QByteArray &body)
+{
+    if (body == Rest::LogoutBody) {
+        if (m_reconnectBox) {
+            QMessageBox *box = m_reconnectBox;
+            m_reconnectBox = nullptr;     // the run that opened it deletes it
+            box->done(QDialog::Rejected);
+            emit sgnConnectError(false);
+            emit sgnRelogin(true);
+        }
+        setStatus(tr("XOL Zevaved. Bad login or password"));
+        enableLoginOk();
+        return false;
+    }
+    setStatus(QStringLiteral("XOL Zevaved"));
+    return true;
+}
+
+void c_rest::setStatus(const QString &text)
+{
+    m_status = text;
+    if (m_login)
+        m_login->setWindowTitle(text);
+}
+
+void c_rest::enableLoginOk()
+{
+    if (m_login)
+        m_login->setOkEnabled(true);
+}
+
+void c_rest::ShowLogin(ObjREST *pending)
+{
+    qDebug() << "ShowLogin" << static_cast<void *>(pending);
+    if (!m_login) {
+        delete pending;
+        return;
+    }
+    m_login->initLogin(m_base, m_name, m_remember);
+    if (pending)
+        m_login->setPending(pending);
+    if (!m_signalsConnected) {
+        connect(m_login, &Login::sgnLoginName, this, &c_rest::sltLoginName);
+        connect(m_login, &Login::sgnLoginSetFocus, this, &c_rest::sltLoginSetFocus);
+        m_signalsConnected = true;
+    }
+    m_login->setWindowFlags(m_login->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setStatus(QStringLiteral("XOL Zevaved"));
+
+    m_lastResult = -1;
+    if (m_loginRunning) {
+        // The dialog is already running further up: a nested run is refused.
+        emit sgnOkCancel(m_lastResult);
+        return;
+    }
+    m_loginRunning = true;
+    QPointer<Login> dialog(m_login);
+    const int result = DialogRunner::exec(dialog);
+    m_loginRunning = false;
+    m_lastResult = result;
+    if (result == 1)
+        qDebug() << "ShowLogin" << "Ok";
+    else if (result == 0)
+        qDebug() << "ShowLogin" << "Cancel";
+    emit sgnOkCancel(result);
+}
+
+void c_rest::sltLoginName(QString name)
+{
+    qDebug() << "sltLoginName" << name;
+    emit sgnLoginName(name);
+}
+
+void c_rest::sltLoginSetFocus(QString base, QString name, bool remember)
+{
+    qDebug() << "c_rest" << "sltLoginSetFocus";
+    m_base = base;
+    m_name = remember ? name : QString();
+    emit sgnSetFocus(base, name, remember);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "objrest.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+class Login;
+class QJsonDocument;
+class QMessageBox;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The one REST client of the program. Sends every request with a 5000 ms
+// transfer time-out, keeps the login cookie, recognises a lost login,
+// counts failed GETs against a program-wide allowance and asks the
+// operator whether to reconnect when it is used up.
+class c_rest : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int TransferTimeoutMs = 5000;
+    static constexpr int GetAllowance = 3;
+
+    explicit c_rest(QObject *parent = nullptr);
+    ~c_rest() override;
+
+    void get(ObjREST *request);
+    void post(ObjREST *request, const QJsonDocument &body);
+    void put(ObjREST *request, const QJsonDocument &body);
+    void delt(ObjREST *request);
+
+    void setServer(const QString &base, const QString &name, bool remember);
+    void ShowLogin(ObjREST *pending);
+    bool checkReply(const QByteArray &body);
+
+    void setLoginDialog(Login *dialog) { m_login = dialog; }
+    Login *loginDialog() const { return m_login; }
+    QMessageBox *reconnectBox() const { return m_reconnectBox; }
+
+    QString serverAddress() const { return m_base; }
+    QString userName() const { return m_name; }
+    bool rememberMe() const { return m_remember; }
+    QString statusText() const { return m_status; }
+    int lastDialogResult() const { return m_lastResult; }
+    QNetworkAccessManager *networkManager() const { return m_manager; }
+
+    // The URL a request path goes to: the base address with its path
+    // replaced by the request's. A base typed without a scheme is plain HTTP.
+    QUrl requestUrl(const QString &path) const;
+
+    // The program-wide allowance of consecutive failed GETs.
+    static int getAllowance();
+    static void resetGetAllowance();
+
+public slots:
+    void sltLoginName(QString name);
+    void sltLoginSetFocus(QString base, QString name, bool remember);
+
+signals:
+    void sgnLoginName(QString name);
+    void sgnSetFocus(QString base, QString name, bool remember);
+    void sgnOkCancel(int result);
+    void sgnConnectError(bool flg);
+    void sgnRelogin(bool flg);
+    void sgnLogin(bool flg = false);
+    void sgnResendlogin();
+
+private:
+    enum class Op { Get, Post, Put, Delete };
+
+    void send(Op op, ObjREST *request, const QByteArray *body);
+    void onReply(Op op, QNetworkReply *reply, ObjREST *request);
+    void onGetFailed(ObjREST *request);
+    void askReconnect(ObjREST *request);
+    // The request was answered: the handler runs, then it leaves its
+    // owner's pending list and is deleted.
+    void complete(ObjREST *request, const QByteArray &body);
+    // The request stays in its owner's pending list, unanswered.
+    void leavePending(ObjREST *request);
+    void removeFromOwner(ObjREST *request);
+    void release(ObjREST *request);
+    void setStatus(const QString &text);
+    void enableLoginOk();
+
+    QPointer<Login> m_login;
+    QMessageBox *m_reconnectBox = nullptr;
+    QString m_status;
+    int m_lastResult = 0;
+    QNetworkAccessManager *m_manager;
+    QString m_base;
+    QString m_name;
+    bool m_remember = false;
+    bool m_loginRunning = false;
+    bool m_signalsConnected = false;
+    QSet<ObjREST *> m_held;     // requests the client still refers to
+};

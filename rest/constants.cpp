@@ -1,0 +1,34 @@
+#include "constants.h"
+
+namespace Rest {
+
+QString moduleModelText(int type)
+{
+    if (type >= 0 && type < int(ModuleModels.size()))
+        return ModuleModels[size_t(type)];
+    return QStringLiteral("Type %1").arg(type);
+}
+
+QString moduleLinkStateText(int state)
+{
+    return (state & 1) ? QStringLiteral("Online") : QStringLiteral("Offline");
+}
+
+QString canCommandName(int code)
+{
+    if (code >= 0 && code < int(CanCommandNames.size()))
+        return CanCommandNames[size_t(code)];
+    return QString();
+}
+
+QString pingRolePath(int deviceId)
+{
+    return PathPingUserRoles.arg(deviceId);
+}
+
+QString rolePath(const QString &deviceWord, int deviceId)
+{
+    return PathUserRoles.arg(deviceWord, QString::number(deviceId));
+}
+
+} // namespace Rest

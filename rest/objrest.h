@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+
+class c_rest;
+class par_rest_interf;
+struct GatewayDesc;
+
+// One REST request: the path, the requester and the method that receives
+// the reply, the reply body, and free fields for the requester's own use.
+// The requester creates it with new; from the moment it is handed to the
+// client, the client owns it and deletes it after the handler has run.
+class ObjREST
+{
+public:
+    using Handler = void (par_rest_interf::*)(ObjREST *);
+
+    ObjREST() = default;
+    ObjREST(const ObjREST &) = delete;
+    ObjREST &operator=(const ObjREST &) = delete;
+
+    // A request for `owner` whose reply goes to owner->method.
+    template<class T>
+    static ObjREST *create(T *owner, const QString &path, void (T::*method)(ObjREST *))
+    {
+        auto *req = new ObjREST;
+        req->setOwner(owner);
+        req->setHandler(method);
+        req->setPath(path);
+        return req;
+    }
+
+    template<class T>
+    void setHandler(void (T::*method)(ObjREST *))
+    {
+        handler = static_cast<Handler>(method);
+    }
+
+    void setPath(const QString &p) { m_path = p; }
+    QString path() const { return m_path; }
+    void setOwner(par_rest_interf *o) { owner = o; }
+    void invokeHandler();
+
+    QByteArray body;                    // the reply body, filled before the handler runs
+    Handler handler = nullptr;
+    par_rest_interf *owner = nullptr;
+    void *usrPtr = nullptr;             // for the requester's own use
+    QMetaObject::Connection connection; // the reply's finished() connection
+    bool fl_remove = false;             // dropped by its owner: the reply is ignored
+    int number = 0;                     // for the requester's own use
+    int index = 0;                      // for the requester's own use
+    GatewayDesc *device = nullptr;      // the node the request is about
+
+private:
+    friend class c_rest;
+    friend class par_rest_interf;
+    // True while the client still refers to the request (in flight, or its
+    // reply being handled). A request that is no longer held but still in
+    // its owner's pending list was never answered; its owner releases it.
+    bool held = false;
+    QString m_path;
+};
+
+// The base of every class that sends REST requests.
+class par_rest_interf
+{
+public:
+    explicit par_rest_interf(c_rest *rest);
+    ~par_rest_interf();
+    par_rest_interf(const par_rest_interf &) = delete;
+    par_rest_interf &operator=(const par_rest_interf &) = delete;
+
+    c_rest *restClient() const { return m_rest; }
+
+    // Drops every pending request: those still held by the client are
+    // marked removed (their late replies are ignored and the client deletes
+    // them); those that were never answered are deleted now.
+    void dropPendingRequests();
+
+    c_rest *m_rest;
+    QList<ObjREST *> listObjRest;       // pending requests
+};

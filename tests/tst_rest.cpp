@@ -1,0 +1,422 @@
+#include "c_rest.h"
+#include "constants.h"
+#include "dialogscript.h"
+#include "fakerestserver.h"
+#include "logcapture.h"
+#include "login.h"
+#include "ui_Login.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A requester that records what its handler received.
+class Requester : public QObject, public par_rest_interf
+{
+public:
+    explicit Requester(c_rest *rest) : par_rest_interf(rest) {}
+    void onReply(ObjREST *req)
+    {
+        bodies.append(req->body);
+        paths.append(req->path());
+    }
+    ObjREST *request(const QString &path) { return ObjREST::create(this, path, &Requester::onReply); }
+    QList<QByteArray> bodies;
+    QStringList paths;
+};
+
+} // namespace
+
+class TestRest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void urlReplacesThePathOfTheBase_data();
+    void urlReplacesThePathOfTheBase();
+    void logoutBodyIsRecognisedByteForByte_data();
+    void logoutBodyIsRecognisedByteForByte();
+    void logoutOnGetAsksForBackgroundLogin();
+    void httpErrorStatusIsAFailure_data();
+    void httpErrorStatusIsAFailure();
+    void allowanceThenReconnectBoxCancel();
+    void reconnectRetryKeepsTheRequestPendingUntilDropped();
+    void goodGetRestoresTheAllowanceOthersDoNot();
+    void failedPostSetsTheLoginTitle();
+    void failedPutAndDeleteAreOnlyLogged();
+    void contentTypeOnlyOnPostAndPut();
+    void loginCookieIsSentBack();
+    void droppedRequestOfADeletedOwnerIsIgnored();
+    void ownerDroppedDuringReconnectBox();
+    void logoutReplyClosesTheReconnectBox();
+    void nullRequestIsRefused();
+
+private:
+    std::unique_ptr<FakeRestServer> server;
+    std::unique_ptr<c_rest> rest;
+};
+
+void TestRest::init()
+{
+    c_rest::resetGetAllowance();
+    server = std::make_unique<FakeRestServer>();
+    QVERIFY(server->listen());
+    rest = std::make_unique<c_rest>();
+    rest->setServer(server->baseUrl(), QString(), false);
+}
+
+void TestRest::cleanup()
+{
+    rest.reset();
+    server.reset();
+}
+
+void TestRest::urlReplacesThePathOfTheBase_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("plain") << "http://127.0.0.1:3000" << "http://127.0.0.1:3000/api/obj_device";
+    QTest::newRow("base path replaced") << "http://host:3000/old/path" << "http://host:3000/api/obj_device";
+    QTest::newRow("https kept") << "https://host" << "https://host/api/obj_device";
+    QTest::newRow("no scheme") << "localhost:3000" << "http://localhost:3000/api/obj_device";
+    QTest::newRow("bare address") << "10.0.0.5:3000" << "http://10.0.0.5:3000/api/obj_device";
+}
+
+void TestRest::urlReplacesThePathOfTheBase()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, url);
+    rest->setServer(base, QString(), false);
+    QCOMPARE(rest->requestUrl(Rest::PathObjDevice).toString(), url);
+}
+
+void TestRest::logoutBodyIsRecognisedByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("reachesHandler");
+    QTest::newRow("exact") << QByteArray("{\"error\":\"logout\"}") << false;
+    QTest::newRow("blank after colon") << QByteArray("{\"error\": \"logout\"}") << true;
+    QTest::newRow("trailing newline") << QByteArray("{\"error\":\"logout\"}\n") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+}
+
+void TestRest::logoutBodyIsRecognisedByteForByte()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, reachesHandler);
+    for (const QString method : {QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PUT"),
+                                 QStringLiteral("DELETE")})
+        server->route(method, QStringLiteral("/api/x"), 200, body);
+    Requester owner(rest.get());
+    rest->get(owner.request(QStringLiteral("/api/x")));
+    rest->post(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
+    rest->put(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
+    rest->delt(owner.request(QStringLiteral("/api/x")));
+    QVERIFY(QTest::qWaitFor([&] { return server->requests().size() == 4; }));
+    if (reachesHandler) {
+        QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 4; }));
+        QVERIFY(owner.listObjRest.isEmpty());
+        for (const QByteArray &b : owner.bodies)
+            QCOMPARE(b, body);
+        QCOMPARE(rest->statusText(), QStringLiteral("XOL Zevaved"));
+    } else {
+        // The replies arrive but reach no handler; the requests stay pending.
+        QVERIFY(QTest::qWaitFor([&] {
+            return rest->statusText() == QStringLiteral("XOL Zevaved. Bad login or password");
+        }));
+        QTest::qWait(50);
+        QVERIFY(QTest::qWaitFor([&] { return owner.listObjRest.size() == 4; }));
+        QVERIFY(owner.bodies.isEmpty());
+    }
+}
+
+void TestRest::logoutOnGetAsksForBackgroundLogin()
+{
+    server->route(QStringLiteral("GET"), QStringLiteral("/api/x"), 200, Rest::LogoutBody);
+    server->route(QStringLiteral("POST"), QStringLiteral("/api/x"), 200, Rest::LogoutBody);
+    Requester owner(rest.get());
+    QSignalSpy resend(rest.get(), &c_rest::sgnResendlogin);
+    rest->post(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
+    rest->get(owner.request(QStringLiteral("/api/x")));
+    QVERIFY(resend.wait());
+    QTest::qWait(20);
+    QCOMPARE(resend.count(), 1);   // only the GET asks
+}
+
+void TestRest::httpErrorStatusIsAFailure_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("404") << 404;
+    QTest::newRow("500") << 500;
+}
+
+void TestRest::httpErrorStatusIsAFailure()
+{
+    QFETCH(int, status);
+    server->route(QStringLiteral("GET"), QStringLiteral("/api/x"), status, "{\"status\":\"ok\"}");
+    Requester owner(rest.get());
+    rest->get(owner.request(QStringLiteral("/api/x")));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 1; }));
+    QVERIFY(owner.bodies.first().isEmpty());   // its body is not read
+    QCOMPARE(c_rest::getAllowance(), 2);
+}
+
+void TestRest::allowanceThenReconnectBoxCancel()
+{
+    server->route(QStringLiteral("GET"), QStringLiteral("/api/x"), 500, "{}");
+    Requester owner(rest.get());
+    DialogScript script;
+    QSignalSpy connectError(rest.get(), &c_rest::sgnConnectError);
+    QSignalSpy relogin(rest.get(), &c_rest::sgnRelogin);
+    QSignalSpy login(rest.get(), qOverload<bool>(&c_rest::sgnLogin));
+
+    for (int i = 1; i <= 3; ++i) {
+        rest->get(owner.request(QStringLiteral("/api/x")));
+        QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == i; }));
+        QVERIFY(owner.bodies.last().isEmpty());
+        QCOMPARE(c_rest::getAllowance(), 3 - i);
+    }
+    QVERIFY(script.seen.isEmpty());
+
+    // The fourth failure opens the box; Cancel drops the request unanswered.
+    QList<QString> order;
+    connect(rest.get(), &c_rest::sgnConnectError, this, [&](bool f) { order << QStringLiteral("err:%1").arg(f); });
+    connect(rest.get(), &c_rest::sgnRelogin, this, [&](bool f) { order << QStringLiteral("relogin:%1").arg(f); });
+    connect(rest.get(), qOverload<bool>(&c_rest::sgnLogin), this, [&](bool f) { order << QStringLiteral("login:%1").arg(f); });
+    script.push(DialogScript::button(QMessageBox::Cancel));
+    rest->get(owner.request(QStringLiteral("/api/x")));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }));
+    QCOMPARE(script.seen.first().title, QStringLiteral("XOL Zevaved"));
+    QCOMPARE(script.seen.first().text, QStringLiteral("Server unavailable!\r\n Try reconnect?"));
+    QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
+    QCOMPARE(order, (QList<QString>{"err:1", "relogin:0", "err:0", "login:0"}));
+    QCOMPARE(owner.bodies.size(), 3);
+    QVERIFY(owner.listObjRest.isEmpty());
+    QVERIFY(!rest->reconnectBox());
+
+    // The next failure opens the box again at once.
+    script.push(DialogScript::button(QMessageBox::Cancel));
+    rest->get(owner.request(QStringLiteral("/api/x")));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 2; }));
+    QCOMPARE(script.unexpected, 0);
+}
+
+void TestRest::reconnectRetryKeepsTheRequestPendingUntilDropped()
+{
+    server->route(QStringLiteral("GET"), QStringLiteral("/api/x"), 500, "{}");
+    Requester owner(rest.get());
+    DialogScript script;
+    for (int i = 0; i < 3; ++i)
+        rest->get(owner.request(QStringLiteral("/api/x")));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 3; }));
+
+    QSignalSpy relogin(rest.get(), &c_rest::sgnRelogin);
+    script.push(DialogScript::button(QMessageBox::Retry));
+    rest->get(owner.request(QStringLiteral("/api/x")));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }));
+    QCOMPARE(relogin.count(), 2);
+    QCOMPARE(relogin.at(0).at(0).toBool(), false);
+    QCOMPARE(relogin.at(1).at(0).toBool(), true);
+    QCOMPARE(owner.listObjRest.size(), 1);   // unanswered, still pending
+    QCOMPARE(c_rest::getAllowance(), -1);    // Retry does not restore it
+    owner.dropPendingRequests();             // released without a leak or a dangling entry
+    QVERIFY(owner.listObjRest.isEmpty());
+}
+
+void TestRest::goodGetRestoresTheAllowanceOthersDoNot()
+{
+    server->route(QStringLiteral("GET"), QStringLiteral("/api/bad"), 500, "{}");
+    server->route(QStringLiteral("PUT"), QStringLiteral("/api/bad"), 500, "{}");
+    server->route(QStringLiteral("GET"), QStringLiteral("/api/good"), 200, "{\"a\":1}");
+    server->route(QStringLiteral("POST"), QStringLiteral("/api/good"), 200, "{\"status\":\"ok\"}");
+    Requester owner(rest.get());
+    rest->get(owner.request(QStringLiteral("/api/bad")));
+    rest->get(owner.request(QStringLiteral("/api/bad")));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 2; }));
+    QCOMPARE(c_rest::getAllowance(), 1);
+
+    rest->put(owner.request(QStringLiteral("/api/bad")), QJsonDocument(QJsonObject()));
+    rest->post(owner.request(QStringLiteral("/api/good")), QJsonDocument(QJsonObject()));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 3 && server->requests().size() == 4; }));
+    QTest::qWait(20);
+    QCOMPARE(c_rest::getAllowance(), 1);
+
+    rest->get(owner.request(QStringLiteral("/api/good")));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 4; }));
+    QCOMPARE(owner.bodies.last(), QByteArray("{\"a\":1}"));
+    QCOMPARE(c_rest::getAllowance(), 3);
+}
+
+void TestRest::failedPostSetsTheLoginTitle()
+{
+    FakeRestServer::Response drop;
+    drop.drop = true;
+    server->route(QStringLiteral("POST"), Rest::PathLogin, drop);
+    Login dialog(rest.get());
+    rest->setLoginDialog(&dialog);
+    dialog.setOkEnabled(false);
+    Requester owner(rest.get());
+    rest->post(owner.request(Rest::PathLogin), QJsonDocument(QJsonObject()));
+    QVERIFY(QTest::qWaitFor([&] { return dialog.windowTitle() == QStringLiteral("XOL Zevaved, Server not reply"); }));
+    QCOMPARE(rest->statusText(), QStringLiteral("XOL Zevaved, Server not reply"));
+    QVERIFY(dialog.form()->buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
+    QVERIFY(owner.bodies.isEmpty());
+    QCOMPARE(owner.listObjRest.size(), 1);
+    QCOMPARE(c_rest::getAllowance(), 3);
+}
+
+void TestRest::failedPutAndDeleteAreOnlyLogged()
+{
+    server->route(QStringLiteral("PUT"), QStringLiteral("/api/x"), 500, "{}");
+    server->route(QStringLiteral("DELETE"), QStringLiteral("/api/x"), 404, "{}");
+    Requester owner(rest.get());
+    LogCapture log;
+    rest->put(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
+    rest->delt(owner.request(QStringLiteral("/api/x")));
+    QVERIFY(QTest::qWaitFor([&] { return log.contains("put timeout") && log.contains("del timeout"); }));
+    QVERIFY(owner.bodies.isEmpty());
+    QCOMPARE(owner.listObjRest.size(), 2);
+    QCOMPARE(c_rest::getAllowance(), 3);
+}
+
+void TestRest::contentTypeOnlyOnPostAndPut()
+{
+    server->setFallback([](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        r.body = "{}";
+        return r;
+    });
+    Requester owner(rest.get());
+    QJsonObject o;
+    o.insert(QStringLiteral("k"), 1);
+    rest->get(owner.request(QStringLiteral("/api/g")));
+    rest->post(owner.request(QStringLiteral("/api/p")), QJsonDocument(o));
+    rest->put(owner.request(QStringLiteral("/api/u")), QJsonDocument(o));
+    rest->delt(owner.request(QStringLiteral("/api/d")));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 4; }));
+    for (const FakeRestServer::Request &r : server->requests()) {
+        const bool withBody = r.method == QLatin1String("POST") || r.method == QLatin1String("PUT");
+        QCOMPARE(r.headers.contains("content-type"), withBody);
+        if (withBody) {
+            QCOMPARE(r.headers.value("content-type"), QByteArray("application/json"));
+            QCOMPARE(r.body, QJsonDocument(o).toJson(QJsonDocument::Indented));
+        }
+    }
+}
+
+void TestRest::loginCookieIsSentBack()
+{
+    FakeRestServer::Response loginReply;
+    loginReply.body = "{\"status\":\"ok\"}";
+    loginReply.setCookies.append(qMakePair(QByteArray("connect.sid"), QByteArray("s%3Aabc")));
+    server->route(QStringLiteral("POST"), Rest::PathLogin, loginReply);
+    server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, "{}");
+    Requester owner(rest.get());
+    rest->post(owner.request(Rest::PathLogin), QJsonDocument(QJsonObject()));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 1; }));
+    rest->get(owner.request(Rest::PathObjDevice));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 2; }));
+    const auto gets = server->requests(QStringLiteral("GET"), Rest::PathObjDevice);
+    QCOMPARE(gets.size(), 1);
+    QCOMPARE(gets.first().cookies.value("connect.sid"), QByteArray("s%3Aabc"));
+}
+
+void TestRest::droppedRequestOfADeletedOwnerIsIgnored()
+{
+    FakeRestServer::Response slow;
+    slow.body = "{\"a\":1}";
+    slow.delayMs = 100;
+    server->route(QStringLiteral("GET"), QStringLiteral("/api/slow"), slow);
+    server->route(QStringLiteral("PUT"), QStringLiteral("/api/slow"), slow);
+    server->route(QStringLiteral("POST"), QStringLiteral("/api/slow"), slow);
+    auto owner = std::make_unique<Requester>(rest.get());
+    rest->get(owner->request(QStringLiteral("/api/slow")));
+    rest->put(owner->request(QStringLiteral("/api/slow")), QJsonDocument(QJsonObject()));
+    rest->post(owner->request(QStringLiteral("/api/slow")), QJsonDocument(QJsonObject()));
+    QVERIFY(server->waitForRequests(3));
+    owner->dropPendingRequests();
+    owner.reset();   // the page is gone; its replies arrive later
+    LogCapture log;
+    QVERIFY(QTest::qWaitFor([&] { return log.contains("fl_remove"); }, 3000));
+    QTest::qWait(150);
+    // Nothing touched the freed owner (AddressSanitizer would have stopped here).
+    QCOMPARE(c_rest::getAllowance(), 3);
+}
+
+void TestRest::ownerDroppedDuringReconnectBox()
+{
+    server->route(QStringLiteral("GET"), QStringLiteral("/api/x"), 500, "{}");
+    auto owner = std::make_unique<Requester>(rest.get());
+    Requester *raw = owner.get();
+    for (int i = 0; i < 3; ++i)
+        rest->get(raw->request(QStringLiteral("/api/x")));
+    QVERIFY(QTest::qWaitFor([&] { return raw->bodies.size() == 3; }));
+
+    DialogScript script;
+    // While the box is open the tree is taken down: the page drops its
+    // requests and is deleted. Then the operator cancels.
+    script.push(DialogScript::during([&](QDialog *) { owner.reset(); },
+                                     DialogScript::button(QMessageBox::Cancel)));
+    rest->get(raw->request(QStringLiteral("/api/x")));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }));
+    QVERIFY(!owner);
+    // And with Retry: the request would stay pending, but its owner is gone.
+    auto owner2 = std::make_unique<Requester>(rest.get());
+    script.push(DialogScript::during([&](QDialog *) { owner2.reset(); },
+                                     DialogScript::button(QMessageBox::Retry)));
+    rest->get(owner2->request(QStringLiteral("/api/x")));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 2; }));
+    QVERIFY(!owner2);
+}
+
+void TestRest::logoutReplyClosesTheReconnectBox()
+{
+    server->route(QStringLiteral("GET"), QStringLiteral("/api/x"), 500, "{}");
+    FakeRestServer::Response logout;
+    logout.body = Rest::LogoutBody;
+    server->route(QStringLiteral("PUT"), QStringLiteral("/api/y"), logout);
+    Requester owner(rest.get());
+    for (int i = 0; i < 3; ++i)
+        rest->get(owner.request(QStringLiteral("/api/x")));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 3; }));
+
+    QSignalSpy relogin(rest.get(), &c_rest::sgnRelogin);
+    QSignalSpy login(rest.get(), qOverload<bool>(&c_rest::sgnLogin));
+    DialogScript script;
+    script.push(DialogScript::during(
+        [&](QDialog *box) {
+            // While the box is open, a reply carries the logout body.
+            rest->put(owner.request(QStringLiteral("/api/y")), QJsonDocument(QJsonObject()));
+            QVERIFY(QTest::qWaitFor([&] { return !rest->reconnectBox(); }));
+            QVERIFY(!box->isVisible());
+        },
+        [](QDialog *d) { return d->result(); }));
+    rest->get(owner.request(QStringLiteral("/api/x")));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1 && script.pendingAnswers() == 0; }));
+    QTest::qWait(20);
+    QCOMPARE(relogin.count(), 2);
+    QCOMPARE(relogin.at(1).at(0).toBool(), true);
+    QCOMPARE(login.count(), 0);
+    QCOMPARE(rest->statusText(), QStringLiteral("XOL Zevaved. Bad login or password"));
+}
+
+void TestRest::nullRequestIsRefused()
+{
+    LogCapture log;
+    rest->get(nullptr);
+    rest->post(nullptr, QJsonDocument());
+    rest->put(nullptr, QJsonDocument());
+    rest->delt(nullptr);
+    QCOMPARE(log.count("rest = 0"), 4);
+    QVERIFY(server->requests().isEmpty());
+}
+
+QTEST_MAIN(TestRest)
+#include "tst_rest.moc"
