@@ -1,10 +1,6 @@
-#include <QApplication>
-#include <QLabel>
+#include "startup.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("XOL Zevaved"));
-    label.show();
-    return app.exec();
+    return runClient(argc, argv);
 }

@@ -1,0 +1,146 @@
+#include "startup.h"
+
+#include "mainwindow.h"
+
+#include "application.h"
+#include "dialogrunner.h"
+#include "messagehandler.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QTextCodec>
+#include <QTranslator>
+
+#include <cstring>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+const char *const ProgramCatalog = "://resource/vnoTrellisview_uk.qm";
+const char *const ToolkitCatalog = "://resource/qt_uk.qm";
+
+namespace {
+
+// A box of the start-up, before any window exists.
+void showStartupBox(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    DialogRunner::exec(&box);
+}
+
+} // namespace
+
+QString executableDirectory(const char *argv0)
+{
+#if defined(Q_OS_WIN)
+    Q_UNUSED(argv0)
+    wchar_t buffer[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, buffer, DWORD(sizeof buffer / sizeof *buffer));
+    if (length > 0 && length < sizeof buffer / sizeof *buffer)
+        return QFileInfo(QString::fromWCharArray(buffer, int(length))).absolutePath();
+    return QString();
+#else
+#if defined(Q_OS_LINUX)
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (!self.isEmpty())
+        return QFileInfo(self).absolutePath();
+#endif
+    // A bare name was found on the search path, not in the current directory.
+    if (!argv0 || !std::strchr(argv0, '/'))
+        return QString();
+    return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
+#endif
+}
+
+QStringList pluginSearchPaths(const QStringList &current, const QString &applicationDirectory)
+{
+    QStringList paths = current;
+    if (applicationDirectory.isEmpty() || QDir::isRelativePath(applicationDirectory))
+        return paths;
+    const QDir dir(applicationDirectory);
+    for (const char *sub : {".", "imageformats", "platforms", "sqldrivers"})
+        paths.append(QDir::cleanPath(dir.absoluteFilePath(QLatin1String(sub))));
+    return paths;
+}
+
+bool installTranslators(int language, QTranslator *program, QTranslator *toolkit,
+                        const QString &programCatalog, const QString &toolkitCatalog)
+{
+    if (language != 1)
+        return false;
+    program->load(programCatalog);
+    if (!toolkit->load(toolkitCatalog))
+        return false;
+    QCoreApplication::installTranslator(program);
+    QCoreApplication::installTranslator(toolkit);
+    return true;
+}
+
+// The main window of the program is created here.
+QWidget *createMainWindow()
+{
+    return new MainWindow;
+}
+
+int runClient(int argc, char **argv)
+{
+    return runClient(argc, argv, QLatin1String(Application::InstanceKey));
+}
+
+int runClient(int argc, char **argv, const QString &instanceKey)
+{
+    resetLogSwitches();
+
+    QCoreApplication::setLibraryPaths(pluginSearchPaths(
+        QCoreApplication::libraryPaths(), executableDirectory(argc > 0 ? argv[0] : nullptr)));
+
+    Application app(argc, argv, instanceKey);
+    if (!app.lock()) {
+        showStartupBox(QMessageBox::Information, QStringLiteral("Info"),
+                       QStringLiteral("Program is already runing!"));
+        return -42;
+    }
+
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromUtf8(argv[i]));
+    if (applyLogSwitches(arguments))
+        qInstallMessageHandler(messageHandler);
+
+    // Destroyed in reverse order: main window, translators, settings store,
+    // then the application.
+    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+    settings.beginGroup(QStringLiteral("MainWindow"));
+    const int language = settings.value(QStringLiteral("language"), 0).toInt();
+    settings.endGroup();
+
+    QTranslator programTranslator;
+    QTranslator toolkitTranslator;
+    installTranslators(language, &programTranslator, &toolkitTranslator);
+
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showStartupBox(QMessageBox::Critical, QObject::tr("Systray"),
+                       QObject::tr("I couldn't detect any system tray on this system."));
+        return 1;
+    }
+
+    QFont font = QApplication::font();
+    font.setPointSize(10);
+    QApplication::setFont(font);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<QWidget> mainWindow(createMainWindow());
+    mainWindow->show();
+    const int result = app.exec();
+    mainWindow.reset();
+    return result;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTranslator;
+class QWidget;
+
+// Catalogues of the Ukrainian user interface, in the embedded resources.
+extern const char *const ProgramCatalog;
+extern const char *const ToolkitCatalog;
+
+// The directory of the running executable, found before the application
+// object exists; empty when it cannot be told.
+QString executableDirectory(const char *argv0);
+
+// The plug-in search path with the program's own plug-in folders appended:
+// the executable's directory and its "imageformats", "platforms" and
+// "sqldrivers" subfolders, as absolute paths. Without a usable (absolute)
+// directory nothing is appended, so that no plug-in is ever looked up
+// relative to the current directory.
+QStringList pluginSearchPaths(const QStringList &current, const QString &applicationDirectory);
+
+// Loads and installs the translators for the stored language: 1 is
+// Ukrainian, every other value English (nothing loaded or installed). Both
+// are installed only when the toolkit's catalogue loaded. Returns whether
+// they were installed.
+bool installTranslators(int language, QTranslator *program, QTranslator *toolkit,
+                        const QString &programCatalog = QLatin1String(ProgramCatalog),
+                        const QString &toolkitCatalog = QLatin1String(ToolkitCatalog));
+
+// Creates the main window (without parent); the caller owns it.
+QWidget *createMainWindow();
+
+// The program: start-up, event loop, exit code.
+int runClient(int argc, char **argv);
+// The same with another single-instance key (for tests).
+int runClient(int argc, char **argv, const QString &instanceKey);
