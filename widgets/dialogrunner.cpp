@@ -28,6 +28,11 @@ void DialogRunner::setHandler(Handler handler)
     currentHandler() = std::move(handler);
 }
 
+DialogRunner::Handler DialogRunner::handler()
+{
+    return currentHandler();
+}
+
 bool DialogRunner::hasHandler()
 {
     return static_cast<bool>(currentHandler());

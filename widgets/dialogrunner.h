@@ -18,6 +18,7 @@ int exec(QDialog *dialog);
 // Installs a handler for every later exec(); an empty handler restores
 // the real modal run.
 void setHandler(Handler handler);
+Handler handler();
 bool hasHandler();
 
 } // namespace DialogRunner

@@ -1,0 +1,25 @@
+#include "about.h"
+
+#include "ui_About.h"
+#include "version.h"
+
+About::About(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::About)
+{
+    ui->setupUi(this);
+    ui->label_version->setText(versionText());
+    setWindowIcon(QIcon(QStringLiteral(":/resource/icons8-about-40.png")));
+}
+
+About::~About()
+{
+    delete ui;
+}
+
+QString About::versionText()
+{
+    return QString::asprintf("XOL Zevaved Client ver. %d.%d.%d:%llx",
+                             XolVersion::Major, XolVersion::Minor, XolVersion::Patch,
+                             static_cast<unsigned long long>(XolVersion::BuildId));
+}

@@ -1,0 +1,6 @@
+#include "mtreewidget.h"
+
+MTreeWidget::MTreeWidget(QWidget *parent)
+    : QTreeWidget(parent)
+{
+}
