@@ -1,0 +1,411 @@
+#include "logcapture.h"
+#include "memorycredentialstore.h"
+#include "modemworksettings.h"
+#include "programsettings.h"
+#include "settingsio.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Secret = QStringLiteral("S3cret-Pw!");
+
+// Every key the program keeps in the settings store, by group.
+const QStringList ProgramKeys = {
+    "MainWindow/treeIconSize", "MainWindow/fontSize", "MainWindow/storeWeek",
+    "MainWindow/makeCopy", "MainWindow/removeCopy", "MainWindow/makeClean",
+    "MainWindow/copySipPassName", "MainWindow/modeCopy", "MainWindow/modeClean",
+    "MainWindow/timeMakeCopy", "MainWindow/flagInterval", "MainWindow/commonInterval",
+    "MainWindow/gatInterval", "MainWindow/xolInterval", "MainWindow/sfpInterval",
+    "MainWindow/NumberOfRepetitions", "MainWindow/TimeOut", "MainWindow/servAddr",
+    "MainWindow/userName", "MainWindow/rememberMe", "MainWindow/Alarms/AlwaysOnTop",
+    "MainWindow/Alarms/FormSize", "MainWindow/Alarms/AlarmsDisabled",
+};
+const QStringList NotificationKeys = {
+    "IMEI", "phone_1", "phone_2", "phone_3", "enbl_email", "smtp_server", "smtp_port",
+    "smtp_username", "smtp_recipient", "tp_phone_not1", "tp_phone_not2", "tp_phone_not3",
+    "e1_port_not", "D_chn_not", "Eth_not", "lost_conn_not", "stub1_not", "stub2_not",
+    "stub3_not", "stub4_not", "humid_not", "extern_temp_not", "batter_not", "ac220_1",
+    "ac220_2", "kdt_not",
+};
+
+const QString ClearKey = QStringLiteral("MainWindow/ModemWork/smtp_password");
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_native;
+    int m_files = 0;
+
+    QString newPath() { return m_dir.filePath(QStringLiteral("s%1.ini").arg(++m_files)); }
+    static std::unique_ptr<QSettings> ini(const QString &path)
+    {
+        return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Loads everything from the store at path.
+    static void load(const QString &path, CredentialStore &credentials, ProgramSettings &p,
+                     ModemWorkSettings &m, ModemInfo &modem)
+    {
+        auto s = ini(path);
+        SettingsIo::loadAll(*s, credentials, p, m, modem);
+    }
+    static void save(const QString &path, CredentialStore &credentials, const ProgramSettings &p,
+                     const ModemWorkSettings &m)
+    {
+        auto s = ini(path);
+        SettingsIo::saveAll(*s, credentials, p, m);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_native.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_native.path());
+    }
+
+    void emptyStoreGivesDefaults()
+    {
+        const QString path = newPath();
+        MemoryCredentialStore credentials;
+        ProgramSettings p;
+        p.fontSize = 99; // overwritten by the default
+        ModemWorkSettings m;
+        ModemInfo modem;
+        modem.IMEI = QStringLiteral("stale");
+        LogCapture log;
+        load(path, credentials, p, m, modem);
+
+        QCOMPARE(p.treeIconSize, 4);
+        QCOMPARE(p.fontSize, 10);
+        QCOMPARE(int(p.storeWeek), 127);
+        QVERIFY(!p.makeCopy && !p.removeCopy && !p.makeClean && !p.copySipPassName);
+        QVERIFY(!p.flagInterval && !p.rememberMe && !p.AlwaysOnTop && !p.AlarmsDisabled);
+        QCOMPARE(p.modeCopy, 0);
+        QCOMPARE(p.modeClean, 0);
+        QCOMPARE(p.timeMakeCopy, QTime(0, 0, 0));
+        for (int interval : {p.commonInterval, p.gatInterval, p.xolInterval, p.sfpInterval})
+            QCOMPARE(interval, 4);
+        QCOMPARE(p.NumberOfRepetitions, 3);
+        QCOMPARE(p.TimeOut, 3);
+        const QUrl server(p.servAddr);
+        QCOMPARE(server.scheme(), QStringLiteral("http"));
+        QVERIFY2(server.host() == "localhost" || server.host() == "127.0.0.1", qPrintable(p.servAddr));
+        QCOMPARE(server.port(), 3000);
+        QVERIFY(p.userName.isEmpty());
+        QCOMPARE(p.FormSize, QRect(0, 0, 960, 610));
+        QCOMPARE(p.FormSize.bottomRight(), QPoint(959, 609));
+
+        QCOMPARE(m.modem, &modem);
+        QVERIFY(modem.IMEI.isEmpty());
+        for (const QString *text : {&m.phone_1, &m.phone_2, &m.phone_3, &m.smtp_server, &m.smtp_port,
+                                    &m.smtp_username, &m.smtp_password, &m.smtp_recipient})
+            QVERIFY(text->isEmpty());
+        QVERIFY(!m.enbl_email);
+        for (NotifyChannelBits word :
+             {m.tp_phone_not1, m.tp_phone_not2, m.tp_phone_not3, m.lost_conn_not, m.e1_port_not,
+              m.D_chn_not, m.Eth_not, m.stub1_not, m.stub2_not, m.stub3_not, m.stub4_not,
+              m.humid_not, m.extern_temp_not, m.batter_not, m.ac220_1, m.ac220_2, m.kdt_not})
+            QCOMPARE(word, 0);
+        QVERIFY(m.smtpPasswordKnown);
+
+        // Reading changes neither store.
+        QVERIFY(ini(path)->allKeys().isEmpty());
+        QCOMPARE(credentials.changeCount(), 0);
+        QCOMPARE(log.entries().size(), 0);
+    }
+
+    // A stored value, read at start and written back at exit, as the store
+    // then holds it.
+    void conversions_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("interval 1") << "MainWindow/commonInterval" << QVariant(1) << "4";
+        QTest::newRow("interval 7") << "MainWindow/commonInterval" << QVariant(7) << "7";
+        QTest::newRow("interval -5") << "MainWindow/commonInterval" << QVariant(-5) << "4";
+        QTest::newRow("interval text") << "MainWindow/commonInterval" << QVariant("abc") << "4";
+        QTest::newRow("gat 2") << "MainWindow/gatInterval" << QVariant(2) << "4";
+        QTest::newRow("xol 0") << "MainWindow/xolInterval" << QVariant(0) << "4";
+        QTest::newRow("sfp 3") << "MainWindow/sfpInterval" << QVariant(3) << "4";
+        QTest::newRow("sfp 10") << "MainWindow/sfpInterval" << QVariant(10) << "10";
+        QTest::newRow("storeWeek 255") << "MainWindow/storeWeek" << QVariant(255) << "127";
+        QTest::newRow("storeWeek 0x185") << "MainWindow/storeWeek" << QVariant(0x185) << "5";
+        QTest::newRow("storeWeek 0") << "MainWindow/storeWeek" << QVariant(0) << "0";
+        QTest::newRow("storeWeek -1") << "MainWindow/storeWeek" << QVariant(-1) << "127";
+        QTest::newRow("font as text") << "MainWindow/fontSize" << QVariant("12") << "12";
+        QTest::newRow("repetitions bad") << "MainWindow/NumberOfRepetitions" << QVariant("x") << "0";
+        QTest::newRow("bool FALSE") << "MainWindow/rememberMe" << QVariant("FALSE") << "false";
+        QTest::newRow("bool 0") << "MainWindow/Alarms/AlwaysOnTop" << QVariant("0") << "false";
+        QTest::newRow("bool yes") << "MainWindow/makeCopy" << QVariant("yes") << "true";
+        QTest::newRow("icon size out of range") << "MainWindow/treeIconSize" << QVariant(9) << "9";
+        QTest::newRow("high bits kept") << "MainWindow/ModemWork/kdt_not" << QVariant(0x7ff5) << "32757";
+        QTest::newRow("D channel") << "MainWindow/ModemWork/D_chn_not" << QVariant(4) << "4";
+        QTest::newRow("word text") << "MainWindow/ModemWork/tp_phone_not1" << QVariant("abc") << "0";
+        QTest::newRow("email 0") << "MainWindow/ModemWork/enbl_email" << QVariant("0") << "false";
+        QTest::newRow("IMEI") << "MainWindow/ModemWork/IMEI" << QVariant("356938035643809")
+                              << "356938035643809";
+    }
+    void conversions()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, written);
+
+        const QString in = newPath();
+        ini(in)->setValue(key, stored);
+        MemoryCredentialStore credentials;
+        ProgramSettings p;
+        ModemWorkSettings m;
+        ModemInfo modem;
+        load(in, credentials, p, m, modem);
+
+        const QString out = newPath();
+        save(out, credentials, p, m);
+        QCOMPARE(ini(out)->value(key).toString(), written);
+    }
+
+    // Every key written at exit comes back unchanged at the next start.
+    void roundTripOfEveryKey()
+    {
+        ModemInfo modem;
+        modem.IMEI = QStringLiteral("356938035643809");
+        ProgramSettings p;
+        p.treeIconSize = 2;
+        p.fontSize = 14;
+        p.storeWeek = 0x55;
+        p.makeCopy = true;
+        p.makeClean = true;
+        p.removeCopy = true;
+        p.AlwaysOnTop = true;
+        p.AlarmsDisabled = true;
+        p.rememberMe = true;
+        p.copySipPassName = true;
+        p.FormSize = QRect(10, 20, 300, 400);
+        p.modeCopy = 2;
+        p.modeClean = 3;
+        p.timeMakeCopy = QTime(13, 45, 30);
+        p.flagInterval = true;
+        p.commonInterval = 5;
+        p.gatInterval = 6;
+        p.xolInterval = 7;
+        p.sfpInterval = 8;
+        p.NumberOfRepetitions = 9;
+        p.TimeOut = 11;
+        p.servAddr = QStringLiteral("http://10.1.2.3:3100");
+        p.userName = QStringLiteral("оператор");
+        p.paused = true; // never stored
+
+        ModemWorkSettings m;
+        m.modem = &modem;
+        m.phone_1 = QStringLiteral("+380441111111");
+        m.phone_2 = QStringLiteral("+380442222222");
+        m.phone_3 = QStringLiteral("+380443333333");
+        m.smtp_server = QStringLiteral("smtp.example.org");
+        m.smtp_port = QStringLiteral("465");
+        m.smtp_username = QStringLiteral("monitor@example.org");
+        m.smtp_password = Secret;
+        m.smtpPasswordKnown = true;
+        m.smtp_recipient = QStringLiteral("duty@example.org");
+        m.enbl_email = true;
+        int word = 1;
+        for (NotifyChannelBits *w :
+             {&m.tp_phone_not1, &m.tp_phone_not2, &m.tp_phone_not3, &m.lost_conn_not, &m.e1_port_not,
+              &m.D_chn_not, &m.Eth_not, &m.stub1_not, &m.stub2_not, &m.stub3_not, &m.stub4_not,
+              &m.humid_not, &m.extern_temp_not, &m.batter_not, &m.ac220_1, &m.ac220_2, &m.kdt_not})
+            *w = word++ | 0x100;
+
+        MemoryCredentialStore credentials;
+        const QString first = newPath();
+        save(first, credentials, p, m);
+
+        // Exactly the program's keys: no language, no clear password.
+        QStringList expected = ProgramKeys;
+        for (const QString &key : NotificationKeys)
+            expected << QStringLiteral("MainWindow/ModemWork/") + key;
+        QStringList keys = ini(first)->allKeys();
+        keys.sort();
+        expected.sort();
+        QCOMPARE(keys, expected);
+        QVERIFY(!fileBytes(first).contains(Secret.toUtf8()));
+        QCOMPARE(credentials.entries().value(SettingsIo::SmtpPasswordEntry), Secret);
+
+        ProgramSettings p2;
+        ModemWorkSettings m2;
+        ModemInfo modem2;
+        load(first, credentials, p2, m2, modem2);
+        QCOMPARE(p2.timeMakeCopy, p.timeMakeCopy);
+        QCOMPARE(p2.FormSize, p.FormSize);
+        QCOMPARE(p2.userName, p.userName);
+        QCOMPARE(int(p2.storeWeek), 0x55);
+        QVERIFY(!p2.paused);
+        QCOMPARE(modem2.IMEI, modem.IMEI);
+        QCOMPARE(m2.smtp_password, Secret);
+        QCOMPARE(m2.kdt_not, 17 | 0x100);
+
+        // Written again, the loaded values give the same store, key by key;
+        // every value differs from its default, so a key lost on either
+        // way would show.
+        const QString second = newPath();
+        save(second, credentials, p2, m2);
+        auto a = ini(first);
+        auto b = ini(second);
+        for (const QString &key : expected)
+            QVERIFY2(a->value(key) == b->value(key), qPrintable(key));
+    }
+
+    void clearPasswordMovesToCredentialStore_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::newRow("credential store works") << true;
+        QTest::newRow("no credential store") << false;
+    }
+    void clearPasswordMovesToCredentialStore()
+    {
+        QFETCH(bool, available);
+        const QString path = newPath();
+        ini(path)->setValue(ClearKey, Secret);
+        MemoryCredentialStore credentials;
+        credentials.setAvailable(available);
+
+        LogCapture log;
+        ProgramSettings p;
+        ModemWorkSettings m;
+        ModemInfo modem;
+        load(path, credentials, p, m, modem);
+
+        // The password is in use either way.
+        QCOMPARE(m.smtp_password, Secret);
+        if (available) {
+            QCOMPARE(credentials.entries().value(SettingsIo::SmtpPasswordEntry), Secret);
+            QVERIFY(!ini(path)->contains(ClearKey));
+        } else {
+            QVERIFY(credentials.entries().isEmpty());
+            QCOMPARE(ini(path)->value(ClearKey).toString(), Secret);
+            bool warned = false;
+            for (const LogCapture::Entry &e : log.entries())
+                warned |= e.type == QtWarningMsg && e.text.contains("smtp_password");
+            QVERIFY2(warned, qPrintable(log.all()));
+        }
+
+        // At exit a changed password goes to the credential store only; a
+        // clear key that could not be moved is left exactly as it was.
+        const QString changed = QStringLiteral("N3w-Pw?");
+        m.smtp_password = changed;
+        save(path, credentials, p, m);
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY(!bytes.contains(changed.toUtf8()));
+        if (available) {
+            QCOMPARE(credentials.entries().value(SettingsIo::SmtpPasswordEntry), changed);
+            QVERIFY(!bytes.contains(Secret.toUtf8()));
+        } else {
+            QVERIFY(credentials.entries().isEmpty());
+            QCOMPARE(ini(path)->value(ClearKey).toString(), Secret);
+            QVERIFY(log.count("saveNotificationSettings") > 0);
+
+            // Once a credential store is there, the next start moves it.
+            credentials.setAvailable(true);
+            load(path, credentials, p, m, modem);
+            QCOMPARE(m.smtp_password, Secret);
+            QCOMPARE(credentials.entries().value(SettingsIo::SmtpPasswordEntry), Secret);
+            QVERIFY(!ini(path)->contains(ClearKey));
+        }
+        QVERIFY(!log.all().contains(Secret));
+        QVERIFY(!log.all().contains(changed));
+    }
+
+    // A credential store that cannot be read at start keeps its password:
+    // the exit does not overwrite it with the empty one it never saw.
+    void unreadablePasswordIsNotOverwritten()
+    {
+        const QString path = newPath();
+        MemoryCredentialStore credentials;
+        credentials.write(SettingsIo::SmtpPasswordEntry, Secret);
+        credentials.setAvailable(false);
+
+        LogCapture log;
+        ProgramSettings p;
+        ModemWorkSettings m;
+        ModemInfo modem;
+        load(path, credentials, p, m, modem);
+        QVERIFY(m.smtp_password.isEmpty());
+        QVERIFY(!m.smtpPasswordKnown);
+        QVERIFY(log.contains("loadNotificationSettings"));
+
+        credentials.setAvailable(true);
+        const int changes = credentials.changeCount();
+        save(path, credentials, p, m);
+        QCOMPARE(credentials.changeCount(), changes);
+        QCOMPARE(credentials.entries().value(SettingsIo::SmtpPasswordEntry), Secret);
+        QVERIFY(!ini(path)->contains(ClearKey));
+    }
+
+    void emptyPasswordHandling()
+    {
+        // An empty clear key holds nothing to move: the stored password stands.
+        const QString path = newPath();
+        ini(path)->setValue(ClearKey, QString());
+        MemoryCredentialStore credentials;
+        credentials.write(SettingsIo::SmtpPasswordEntry, Secret);
+        ProgramSettings p;
+        ModemWorkSettings m;
+        ModemInfo modem;
+        load(path, credentials, p, m, modem);
+        QCOMPARE(m.smtp_password, Secret);
+        QVERIFY(!ini(path)->contains(ClearKey));
+
+        // Clearing the password removes its entry; it reads back empty.
+        m.smtp_password.clear();
+        save(path, credentials, p, m);
+        QVERIFY(!credentials.entries().contains(SettingsIo::SmtpPasswordEntry));
+        load(path, credentials, p, m, modem);
+        QVERIFY(m.smtp_password.isEmpty());
+        QVERIFY(m.smtpPasswordKnown);
+    }
+
+    // The native store under the program's organisation and name, with the
+    // keys that the login and the settings dialog write themselves.
+    void nativeStoreAndOwnWriters()
+    {
+        {
+            auto store = SettingsIo::openStore();
+            QCOMPARE(SettingsIo::readLanguage(*store), 0);
+            SettingsIo::writeLanguage(*store, 1);
+            ProgramSettings p;
+            p.servAddr = QStringLiteral("http://192.0.2.7:3000");
+            p.userName = QStringLiteral("admin");
+            p.rememberMe = true;
+            SettingsIo::saveLogin(*store, p);
+        }
+        const QString file = m_native.filePath(QStringLiteral("Kestrune/XOLClientMonitor.conf"));
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        auto store = SettingsIo::openStore();
+        QCOMPARE(SettingsIo::readLanguage(*store), 1);
+        ProgramSettings p;
+        SettingsIo::loadProgramSettings(*store, p);
+        QCOMPARE(p.servAddr, QStringLiteral("http://192.0.2.7:3000"));
+        QCOMPARE(p.userName, QStringLiteral("admin"));
+        QVERIFY(p.rememberMe);
+        QCOMPARE(store->group(), QString());
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
