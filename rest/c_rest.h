@@ -9,7 +9,7 @@
 #include <QString>
 #include <QUrl>
 
-class Login;
+#include "login.h"
 class QJsonDocument;
 class QMessageBox;
 class QNetworkAccessManager;

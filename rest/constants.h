@@ -15,7 +15,7 @@ namespace Rest {
 // --- REST client and login -------------------------------------------------
 inline const QString ContentTypeJson = QStringLiteral("application/json");
 inline const QByteArray LogoutBody = QByteArrayLiteral("{\"error\":\"logout\"}");
-inline const QString DefaultServer = QStringLiteral("http://127.0.0.1:3000");
+inline const QString DefaultServer = QStringLiteral("http://localhost:3000");
 inline const QString PathLogin = QStringLiteral("/api/login");
 inline const QString PathLogout = QStringLiteral("/api/logout");
 

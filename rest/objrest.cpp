@@ -18,9 +18,16 @@ par_rest_interf::~par_rest_interf()
 
 void par_rest_interf::dropPendingRequests()
 {
+    dropPendingRequests([](const ObjREST *) { return true; });
+}
+
+void par_rest_interf::dropPendingRequests(const std::function<bool(const ObjREST *)> &which)
+{
     const QList<ObjREST *> pending = listObjRest;
-    listObjRest.clear();
     for (ObjREST *req : pending) {
+        if (!which(req))
+            continue;
+        listObjRest.removeOne(req);
         req->fl_remove = true;
         req->owner = nullptr;
         if (!req->held)

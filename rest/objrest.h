@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QString>
+#include <functional>
 
 class c_rest;
 class par_rest_interf;
@@ -79,6 +80,8 @@ public:
     // marked removed (their late replies are ignored and the client deletes
     // them); those that were never answered are deleted now.
     void dropPendingRequests();
+    // The same for the pending requests that `which` selects.
+    void dropPendingRequests(const std::function<bool(const ObjREST *)> &which);
 
     c_rest *m_rest;
     QList<ObjREST *> listObjRest;       // pending requests

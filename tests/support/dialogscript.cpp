@@ -7,6 +7,7 @@
 
 DialogScript::DialogScript()
 {
+    m_previous = DialogRunner::handler();
     DialogRunner::setHandler([this](QDialog *dialog) {
         Seen s;
         s.className = QString::fromLatin1(dialog->metaObject()->className());
@@ -28,7 +29,7 @@ DialogScript::DialogScript()
 
 DialogScript::~DialogScript()
 {
-    DialogRunner::setHandler({});
+    DialogRunner::setHandler(m_previous);
 }
 
 void DialogScript::push(Answer answer)

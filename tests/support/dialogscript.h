@@ -10,7 +10,8 @@ class QDialog;
 // Answers the program's modal boxes and dialogs from a script, so that a
 // test never hangs in a nested event loop. While an instance lives every
 // DialogRunner::exec() takes the next scripted answer; a dialog for which
-// no answer was scripted is rejected and counted in unexpected.
+// no answer was scripted is rejected and counted in unexpected. Scripts
+// nest: the previous one is back when an inner one ends.
 class DialogScript
 {
 public:
@@ -44,4 +45,5 @@ public:
 
 private:
     QList<Answer> m_answers;
+    std::function<int(QDialog *)> m_previous;
 };

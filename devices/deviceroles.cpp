@@ -1,0 +1,202 @@
+#include "deviceroles.h"
+
+#include "c_rest.h"
+#include "dialogrunner.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QTimer>
+
+DeviceRoles::DeviceRoles(par_rest_interf *requester, ObjREST::Handler rolesHandler,
+                         ObjREST::Handler saveHandler, ConnectApply connectApply)
+    : m_requester(requester),
+      m_rolesHandler(rolesHandler),
+      m_saveHandler(saveHandler),
+      m_connectApply(std::move(connectApply)),
+      m_saveWatch(new QTimer(this))
+{
+    m_saveWatch->setSingleShot(true);
+    m_saveWatch->setInterval(c_rest::TransferTimeoutMs + SaveWatchMarginMs);
+    connect(m_saveWatch, &QTimer::timeout, this, &DeviceRoles::onSaveWatchTimeout);
+}
+
+DeviceRoles::~DeviceRoles()
+{
+    delete m_window.data();
+}
+
+void DeviceRoles::setSaveWatchMs(int ms)
+{
+    m_saveWatch->setInterval(ms);
+}
+
+int DeviceRoles::saveWatchMs() const
+{
+    return m_saveWatch->interval();
+}
+
+void DeviceRoles::open(const QString &deviceName, const QString &rolesPath, int deviceId,
+                       int captionKind)
+{
+    qDebug() << "sltAdminRole";
+    delete m_window.data();
+    ++m_generation;
+
+    m_window = new AdminRoleDialog(nullptr);
+    m_window->setWindowFlags(m_window->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    m_connectApply(m_window);
+    m_userIds.clear();
+    m_window->show();
+    m_window->setWindowTitle(tr("User Roles on ") + deviceName);
+
+    m_rolesPath = rolesPath;
+    m_deviceId = deviceId;
+    m_captionKind = captionKind;
+    requestRoles();
+}
+
+void DeviceRoles::requestRoles()
+{
+    c_rest *client = m_requester->restClient();
+    if (!client) {
+        qWarning() << "sltAdminRole" << "no REST client";
+        return;
+    }
+    auto *request = new ObjREST;
+    request->setOwner(m_requester);
+    request->handler = m_rolesHandler;
+    request->setPath(m_rolesPath);
+    request->number = m_generation;
+    client->get(request);
+}
+
+void DeviceRoles::rolesReceived(ObjREST *request)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(request->body);
+    qDebug() << "getRESTRoles" << doc.object();
+    if (!m_window || request->number != m_generation) {
+        qDebug() << "getRESTRoles" << "reply for a window no longer shown, ignored";
+        return;
+    }
+    const QJsonArray users = doc.array();
+    for (const QJsonValue &value : users) {
+        const QJsonObject user = value.toObject();
+        const int row = m_window->addRowRole(user.value(QStringLiteral("name")).toString(),
+                                             user.value(QStringLiteral("role")).toInt(),
+                                             m_captionKind);
+        m_userIds.insert(qBound(0, row, m_userIds.size()), user.value(QStringLiteral("user_id")).toInt());
+    }
+}
+
+void DeviceRoles::save()
+{
+    qDebug() << "sltOkAdminRole";
+    if (!m_window)
+        return;
+    c_rest *client = m_requester->restClient();
+    bool sent = false;
+    int row = 0;
+    while (m_window->getChangeRow(&row)) {
+        if (row < 0 || row >= m_userIds.size()) {
+            qWarning() << "sltOkAdminRole" << "no user for row" << row;
+            continue;
+        }
+        if (!client) {
+            qWarning() << "sltOkAdminRole" << "no REST client";
+            continue;
+        }
+        const int userId = m_userIds.at(row);
+        auto *request = new ObjREST;
+        request->setOwner(m_requester);
+        request->handler = m_saveHandler;
+        request->setPath(m_rolesPath + QLatin1Char('/') + QString::number(userId));
+        request->number = ++m_saveSerial;
+        const QJsonObject body{{QStringLiteral("device_id"), m_deviceId},
+                               {QStringLiteral("role"), m_window->getRowRole(row)}};
+        m_pendingSaves.insert(request->number);
+        client->put(request, QJsonDocument(body));
+        sent = true;
+    }
+    if (sent)
+        m_saveWatch->start();
+}
+
+void DeviceRoles::saveAnswered(ObjREST *request)
+{
+    qDebug() << "putRESTAddRole";
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    const QString status = reply.value(QStringLiteral("status")).toString();
+    const bool awaited = m_pendingSaves.remove(request->number);
+    if (status != QLatin1String("ok")) {
+        qWarning() << "ERROR" << "putRESTAddRole" << "status:" << status
+                   << reply.value(QStringLiteral("error")).toString();
+        m_saveFailed = true;
+    } else if (!awaited) {
+        // Given up as failed, but saved after all: show what the service holds.
+        m_reloadNeeded = true;
+    }
+    if (m_pendingSaves.isEmpty())
+        finishSaves();
+}
+
+void DeviceRoles::onSaveWatchTimeout()
+{
+    if (m_pendingSaves.isEmpty())
+        return;
+    qWarning() << "ERROR" << "putRESTAddRole" << m_pendingSaves.size() << "role change(s) not answered";
+    m_pendingSaves.clear();
+    m_saveFailed = true;
+    finishSaves();
+}
+
+void DeviceRoles::finishSaves()
+{
+    m_saveWatch->stop();
+    if (m_saveFailed) {
+        m_saveFailed = false;
+        m_reloadNeeded = false;
+        reportSaveFailure();
+    } else if (m_reloadNeeded) {
+        m_reloadNeeded = false;
+        reload();
+    }
+}
+
+void DeviceRoles::reportSaveFailure()
+{
+    // Load first: the box runs a nested event loop, and the window should
+    // show the service's rights while the operator reads it.
+    reload();
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, QObject::tr("Error"),
+                                                tr("Error edit user role!"), QMessageBox::Ok,
+                                                m_window.data());
+    DialogRunner::exec(box);
+    delete box.data();
+}
+
+void DeviceRoles::reload()
+{
+    if (!m_window)
+        return;
+    ++m_generation;
+    m_window->clearRows();
+    m_userIds.clear();
+    requestRoles();
+}
+
+void DeviceRoles::close()
+{
+    ++m_generation;
+    if (m_window) {
+        m_window->hide();
+        delete m_window.data();
+    }
+    m_userIds.clear();
+    m_pendingSaves.clear();
+    m_saveWatch->stop();
+    m_saveFailed = false;
+    m_reloadNeeded = false;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "adminroledialog.h"
+#include "objrest.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class QTimer;
+
+// Reading and saving the users' rights on one device, shared by every
+// device page that edits them. The page keeps one instance; it opens the
+// role window, loads it with GET on the page's user-list path and, on the
+// window's "Apply", sends one PUT per changed row.
+//
+// The requests belong to the page (they sit in its pending list, so its
+// removeObjRest drops them); the page's reply handlers hand the finished
+// request on to rolesReceived() and saveAnswered().
+//
+// Saving is checked: every PUT reply is read, and a PUT that the service
+// refuses (any "status" but "ok") or that is not answered within the
+// client's transfer time-out plus a margin counts as failed. The client
+// hands a failed PUT to no handler, so the second case is found by a watch
+// timer over the PUTs still unanswered. When the PUTs of an Apply are all
+// answered or the watch runs out with a failure among them, the window is
+// loaded afresh from the service and the "Error" box is shown, so the
+// window never shows rights the service did not take.
+class DeviceRoles : public QObject
+{
+    Q_OBJECT
+public:
+    // Margin after the client's transfer time-out before an unanswered PUT
+    // counts as failed.
+    static constexpr int SaveWatchMarginMs = 1000;
+
+    // `page` sends the requests; its `rolesHandler` and `saveHandler` are
+    // the reply handlers that forward to rolesReceived() and
+    // saveAnswered(); its `applySlot` is connected to the window's Apply.
+    template<class Page>
+    DeviceRoles(Page *page, void (Page::*rolesHandler)(ObjREST *),
+                void (Page::*saveHandler)(ObjREST *), void (Page::*applySlot)())
+        : DeviceRoles(page, static_cast<ObjREST::Handler>(rolesHandler),
+                      static_cast<ObjREST::Handler>(saveHandler),
+                      [page, applySlot](AdminRoleDialog *window) {
+                          connectApply(window, page, applySlot);
+                      })
+    {
+    }
+    ~DeviceRoles() override;
+
+    // Opens a new role window for the device (deleting the one it had),
+    // titled "User Roles on " and `deviceName`, and loads it from
+    // `rolesPath` (the user-list path, device id filled in). `captionKind`
+    // selects the captions of the rights; `deviceId` goes into the saves.
+    void open(const QString &deviceName, const QString &rolesPath, int deviceId, int captionKind);
+    // The GET reply: one row per element of the array, in reply order.
+    // A reply for a window that has since been replaced or reloaded is
+    // ignored.
+    void rolesReceived(ObjREST *request);
+    // Sends one PUT per row changed since the last Apply.
+    void save();
+    // A PUT reply.
+    void saveAnswered(ObjREST *request);
+    // Hides and deletes the role window.
+    void close();
+
+    AdminRoleDialog *window() const { return m_window; }
+    // The user id of each row, in row order.
+    const QList<int> &userIds() const { return m_userIds; }
+    // Saves sent and not yet answered.
+    int pendingSaves() const { return m_pendingSaves.size(); }
+
+    // How long the PUTs of an Apply may stay unanswered (tests shorten it).
+    void setSaveWatchMs(int ms);
+    int saveWatchMs() const;
+
+private:
+    using ConnectApply = std::function<void(AdminRoleDialog *)>;
+
+    DeviceRoles(par_rest_interf *requester, ObjREST::Handler rolesHandler,
+                ObjREST::Handler saveHandler, ConnectApply connectApply);
+
+    template<class Page>
+    static void connectApply(AdminRoleDialog *window, Page *page, void (Page::*applySlot)())
+    {
+        QObject::connect(window, &AdminRoleDialog::sgnOkAdminRole, page, applySlot);
+    }
+
+    // Empties the window and loads it again from the service.
+    void reload();
+    void requestRoles();
+    void onSaveWatchTimeout();
+    // All saves of the last Apply are accounted for.
+    void finishSaves();
+    void reportSaveFailure();
+
+    par_rest_interf *m_requester;
+    ObjREST::Handler m_rolesHandler;
+    ObjREST::Handler m_saveHandler;
+    ConnectApply m_connectApply;
+
+    QPointer<AdminRoleDialog> m_window;
+    QList<int> m_userIds;
+    QString m_rolesPath;
+    int m_deviceId = 0;
+    int m_captionKind = 0;
+    // Bumped whenever the window is replaced or emptied; a GET carries the
+    // value it was sent with, so that a stale reply is recognised.
+    int m_generation = 0;
+
+    int m_saveSerial = 0;
+    QSet<int> m_pendingSaves;       // serials of unanswered PUTs
+    bool m_saveFailed = false;      // a save of the pending ones failed
+    bool m_reloadNeeded = false;    // a save was answered after it was given up
+    QTimer *m_saveWatch;
+};
+

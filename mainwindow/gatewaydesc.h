@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QtGlobal>
+
+class BaseDevice;
+class QTreeWidgetItem;
+struct XolInfo;
+
+// The descriptor of one tree node, object folder or device. The main
+// window owns every descriptor in its list; pages, tabs and dialogs keep
+// plain pointers to them.
+struct GatewayDesc
+{
+    GatewayDesc();
+
+    qint32 ident32 = 0;             // identity reported by a controller over TCP
+    quint16 ident16 = 0;
+    QString name;
+    quint8 type = 0;                // DeviceType
+    QTreeWidgetItem *item = nullptr;
+    int tree_id = 0;
+    int device_id = 0;
+    QString admin_name;
+    QString admin_passwd;
+    GatewayDesc *parent = nullptr;
+    GatewayDesc *next = nullptr;
+    GatewayDesc *preceding = nullptr;
+    GatewayDesc *first_child = nullptr;
+    QHostAddress ip;
+    BaseDevice *form = nullptr;
+    quint8 polled = 1;
+    int status = -1;                // DeviceStatus; none reported yet
+    quint8 alarm = 0;
+    int alarm_count = 0;
+    QString descrpt;
+    XolInfo *xol_info = nullptr;
+    quint8 subs_open = 0;
+    quint8 changed = 0;
+};
+
+// The names of the node's enclosing folders below the top node, outermost
+// first, then its own name, joined by one backslash.
+QString getLongName(const GatewayDesc *desc);
+
+// The administrator credentials a new descriptor starts with: a setting
+// of the program, not a literal of the code.
+QString defaultDeviceAdminName();
+QString defaultDeviceAdminPassword();

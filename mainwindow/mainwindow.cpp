@@ -1,0 +1,630 @@
+#include "mainwindow.h"
+#include "ui_MainWindow.h"
+
+#include "about.h"
+#include "alarmsdialog.h"
+#include "basedevice.h"
+#include "constants.h"
+#include "devicecodes.h"
+#include "devicetab.h"
+#include "dialogrunner.h"
+#include "gatewaydesc.h"
+#include "gatewayreftables.h"
+#include "keychaincredentialstore.h"
+#include "logdialog.h"
+#include "login.h"
+#include "messageboxes.h"
+#include "programsettings.h"
+#include "settingdialog.h"
+#include "settingsio.h"
+#include "changepasswd.h"
+#include "usersdialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSound>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+namespace {
+
+// Square icon sizes by the setting treeIconSize.
+constexpr int IconSizes[] = {16, 18, 20, 24, 28, 32};
+constexpr int IconSizeCount = int(sizeof(IconSizes) / sizeof(IconSizes[0]));
+constexpr Qt::ItemFlags RowFlags = Qt::ItemFlags(0x2d);
+constexpr int StatusIntervalMs = 2000;
+
+struct IconEntry {
+    const char *role;
+    const char *path;
+};
+
+const IconEntry IconTable[] = {
+    {"folder", ":/resource/icons8-folder-40.png"},
+    {"folderAlarm", ":/resource/icons8-folder-alarm-40.png"},
+    {"configure", ":/resource/icons8-edit-property-40.png"},
+    {"deviceNormal", ":/resource/icons8-monitor_green-40.png"},
+    {"deviceAlarm", ":/resource/icons8-monitor_red-40.png"},
+    {"noConnection", ":/resource/icons8-monitor_red-X.png"},
+    {"noConnectionXol", ":/resource/icons8-monitor_red-X.png"},
+    {"notPolled", ":/resource/icons8-monitor_black-40.png"},
+    {"badLogin", ":/resource/icons8-monitor_grey_badpass.png"},
+    {"needUpdate", ":/resource/update.png"},
+    {"unknown", ":/resource/unknown.png"},
+    {"pingOk", ":/resource/icons8-rozetka_green.png"},
+    {"pingFail", ":/resource/icons8-rozetka_red.png"},
+    {"notifyActive", ":/resource/icons8-tel-green-40.png"},
+    {"notifyInactive", ":/resource/icons8-tel-blue-40.png"},
+    {"subscribers", ":/resource/icons8-subscribers.png"},
+    {"roles", ":/resource/icons8-roles.png"},
+    {"security", ":/resource/shield16.png"},
+    {"firefighter", ":/resource/extinguisher16.png"},
+    {"flooding", ":/resource/flood16.png"},
+    {"custom", ":/resource/user16.png"},
+    {"temperature", ":/resource/icons8-temp-inside-16.png"},
+    {"humidity", ":/resource/icons8-humid-16.png"},
+    {"battery", ":/resource/icons8-auto-akum-16.png"},
+    {"mains", ":/resource/icons8-electro-16.png"},
+};
+
+QTreeWidgetItem *lastChildRow(QTreeWidgetItem *row)
+{
+    return row->childCount() ? row->child(row->childCount() - 1) : nullptr;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(Options(), parent)
+{
+}
+
+MainWindow::MainWindow(const Options &options, QWidget *parent)
+    : QMainWindow(parent), par_rest_interf(&m_rest), ui(new Ui::MainWindow)
+{
+    construct(options);
+}
+
+MainWindow::~MainWindow()
+{
+    if (m_statusTimer)
+        m_statusTimer->stop();
+    // Pages hold pointers into the descriptors: take them down first.
+    if (rootItem)
+        takeTreeDown();
+    closeAllForm();
+    delete m_alarmsDialog;
+    releaseRefTables();
+    delete m_statusTimer;
+    delete m_player;
+    delete m_logDialog;
+    dropPendingRequests();
+    m_login = nullptr;
+    delete ui;
+}
+
+const QIcon &MainWindow::icon(const QString &role) const
+{
+    static const QIcon none;
+    auto it = m_icons.constFind(role);
+    return it == m_icons.constEnd() ? none : it.value();
+}
+
+void MainWindow::construct(const Options &options)
+{
+    m_credentials = options.credentials;
+    if (!m_credentials) {
+        m_ownCredentials = std::make_unique<KeychainCredentialStore>(SettingsIo::CredentialService);
+        m_credentials = m_ownCredentials.get();
+    }
+
+    ui->setupUi(this);
+    ui->retranslateUi(this);
+    ui->treeWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->treeWidget->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    ui->treeWidget->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+
+    m_player = new QSound(QStringLiteral(":/resource/alarm.wav"));
+    m_player->setLoops(QSound::Infinite);
+
+    loadIcons();
+
+    ui->treeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->treeWidget, &QWidget::customContextMenuRequested, this,
+            &MainWindow::respConextMenuRequest);
+
+    createContextActions();
+    connectFormActions();
+
+    connect(&m_rest, &c_rest::sgnRelogin, this, &MainWindow::sltLogInOut);
+    connect(&m_rest, qOverload<bool>(&c_rest::sgnLogin), this, &MainWindow::slotLogin);
+    connect(&m_rest, &c_rest::sgnResendlogin, this, &MainWindow::slotResendLogin);
+    connect(&m_rest, &c_rest::sgnConnectError, this, &MainWindow::sltConnectError);
+
+    m_login = new Login(&m_rest, this);
+    m_rest.setLoginDialog(m_login);
+    connect(m_login, &Login::sgnReloadObj, this, &MainWindow::sltReloadObjects);
+
+    createTray();
+
+    m_settingDialog = new SettingDialog(this);
+    connect(m_settingDialog, &SettingDialog::sgnGlbSttChng, this, &MainWindow::sltGlbSttChng);
+    connect(m_settingDialog, &SettingDialog::sgnReconnect, this, &MainWindow::sltLogOut);
+    connect(m_settingDialog, &SettingDialog::sgnflgDisConfirm, this, &MainWindow::sltflgDisConfirm);
+    m_settingDialog->setWindowFlags(m_settingDialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    readSettings();
+    const ProgramSettings &s = m_settingDialog->settings();
+    m_settingDialog->setFormValues();
+    m_rest.setServer(s.servAddr, s.userName, s.rememberMe);
+
+    questionBoxOpen = false;
+
+    applyTreeIconSize(false);
+    QFont appFont = QApplication::font();
+    appFont.setPointSize(s.fontSize);
+    QApplication::setFont(appFont);
+
+    m_devTab = ui->widgetDevTab;
+    connect(m_devTab, &DeviceTab::sgnlSwitchTree, this, &MainWindow::slotSwitchTree);
+    QFont tabFont = m_devTab->font();
+    tabFont.setPointSize(s.fontSize);
+    m_devTab->setFont(tabFont);
+
+    QList<int> sizes = ui->splitter->sizes();
+    if (sizes.size() == 2) {
+        sizes[0] += 2;
+        sizes[1] -= 2;
+        ui->splitter->setSizes(sizes);
+    }
+
+    QHeaderView *header = ui->treeWidget->header();
+    for (int section = 2; section <= 10; ++section) {
+        header->resizeSection(section, 24);
+        header->setSectionResizeMode(section, QHeaderView::Fixed);
+    }
+    header->setIconSize(QSize(24, 24));
+
+    m_tcpServer.listen(options.listenAddress, options.listenPort);
+    connect(&m_tcpServer, &QTcpServer::newConnection, this, &MainWindow::newConnection);
+
+    connect(ui->MINMAX, &QPushButton::clicked, this, &MainWindow::SlotMINMAX);
+
+    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+
+    m_connectError = false;
+    connect(&m_rest, &c_rest::sgnLoginName, this, &MainWindow::sltSetLoginName);
+    setWindowTitle(titleText());
+    connect(&m_rest, &c_rest::sgnSetFocus, this, &MainWindow::sltSetFocus);
+    connect(&m_rest, &c_rest::sgnOkCancel, this, &MainWindow::sltOkCancel);
+
+    m_polling = true;
+    createStatusTimer();
+    constTables = nullptr;
+    m_loggedIn = false;
+
+    sltAlarms(false);
+
+    m_hashArmed = false;
+    m_userId = 2;
+}
+
+void MainWindow::loadIcons()
+{
+    for (const IconEntry &e : IconTable) {
+        QIcon icon;
+        icon.addFile(QString::fromUtf8(e.path), QSize(), QIcon::Normal, QIcon::Off);
+        m_icons.insert(QString::fromLatin1(e.role), icon);
+    }
+}
+
+void MainWindow::createContextActions()
+{
+    m_actSubscr = new QAction(icon(QStringLiteral("subscribers")), tr("SIP Subscribers"), this);
+    m_actRoles = new QAction(icon(QStringLiteral("roles")), tr("Edit User Roles"), this);
+    m_actExpand = new QAction(tr("Expand this branch"), this);
+    connect(m_actExpand, &QAction::triggered, this, &MainWindow::expandThBranch);
+}
+
+void MainWindow::connectFormActions()
+{
+    connect(ui->actionReloadObjects, &QAction::triggered, this, &MainWindow::sltReloadObjects);
+    connect(ui->actionAddDevice, &QAction::triggered, this, &MainWindow::addDevice);
+    connect(ui->actionAddObject, &QAction::triggered, this, &MainWindow::addNode_menu);
+    connect(ui->actionEdit, &QAction::triggered, this, &MainWindow::configureDevice);
+    connect(ui->actionDelete, &QAction::triggered, this, &MainWindow::removeDevice);
+
+    connect(ui->actionstop_communicating, &QAction::triggered, this, &MainWindow::sltStopCommun);
+    connect(ui->actionCollapse, &QAction::triggered, this, &MainWindow::collapseTree);
+    ui->actionConfirmAlarm->setEnabled(false);
+    ui->actionConfirmAlarm->setVisible(false);
+    connect(ui->actionHistory, &QAction::triggered, this, &MainWindow::viewHistory);
+    connect(ui->actionAlarms, &QAction::triggered, this, [this] { sltAlarms(true); });
+    ui->actionNotification->setIcon(icon(QStringLiteral("notifyInactive")));
+    ui->actionNotification->setEnabled(false);
+    connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::viewSetting);
+    connect(ui->actionUsers, &QAction::triggered, this, &MainWindow::sltTableUsers);
+    connect(ui->actionMute, &QAction::triggered, this, &MainWindow::muteSound);
+    connect(ui->actionInfo, &QAction::triggered, this, &MainWindow::dialogAbout);
+    connect(ui->actionExit, &QAction::triggered, this, &MainWindow::full_quit);
+    connect(ui->actionLogin, &QAction::triggered, this, &MainWindow::sltLogInOut);
+    connect(m_actSubscr, &QAction::triggered, this, &MainWindow::sltMainOpenSubscr);
+    connect(m_actRoles, &QAction::triggered, this, &MainWindow::sltMainOpenRole);
+}
+
+void MainWindow::createTray()
+{
+    const QIcon trayIcon(QStringLiteral(":/resource/monitor-icon.png"));
+    auto *hide = new QAction(tr("&Hide"), this);
+    auto *expand = new QAction(tr("&Expand"), this);
+    auto *exit = new QAction(tr("&Exit"), this);
+    connect(hide, &QAction::triggered, this, &QWidget::hide);
+    connect(expand, &QAction::triggered, this, &QWidget::showNormal);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(exit, &QAction::triggered, this, &MainWindow::full_quit);
+
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->addAction(hide);
+    m_trayMenu->addAction(expand);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(exit);
+
+    m_trayIcon = new QSystemTrayIcon(this);
+    m_trayIcon->setIcon(trayIcon);
+    setWindowIcon(trayIcon);
+    m_trayIcon->setVisible(true);
+    m_trayIcon->setContextMenu(m_trayMenu);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::iconActivated);
+}
+
+// --- settings ---------------------------------------------------------------
+
+void MainWindow::readSettings()
+{
+    m_modemInfo = std::make_unique<ModemInfo>();
+    std::unique_ptr<QSettings> store = SettingsIo::openStore();
+    SettingsIo::loadAll(*store, *m_credentials, m_settingDialog->settings(), m_modemWork,
+                        *m_modemInfo);
+    sltEnableMail(m_modemWork.enbl_email);
+}
+
+void MainWindow::writeSettings()
+{
+    std::unique_ptr<QSettings> store = SettingsIo::openStore();
+    SettingsIo::saveAll(*store, *m_credentials, m_settingDialog->settings(), m_modemWork);
+    store->sync();
+}
+
+void MainWindow::applyTreeIconSize(bool toolBarToo)
+{
+    const int index = m_settingDialog->settings().treeIconSize;
+    if (index < 0 || index >= IconSizeCount)
+        return;
+    const QSize size(IconSizes[index], IconSizes[index]);
+    ui->treeWidget->setIconSize(size);
+    if (toolBarToo)
+        ui->mainToolBar->setIconSize(size);
+}
+
+void MainWindow::applyFontSize()
+{
+    const int points = m_settingDialog->settings().fontSize;
+    QFont appFont = QApplication::font();
+    appFont.setPointSize(points);
+    QApplication::setFont(appFont);
+}
+
+void MainWindow::sltGlbSttChng()
+{
+    const ProgramSettings &s = m_settingDialog->settings();
+    applyTreeIconSize(true);
+    applyFontSize();
+    if (m_alarmsDialog) {
+        m_alarmsDialog->setStyleSheet(
+            QStringLiteral("#AlarmsDialog {background-color: rgb(255, 0, 0);\nfont: %1pt \"MS Shell Dlg 2\";}")
+                .arg(s.fontSize));
+        m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint, s.AlwaysOnTop);
+    }
+    const QList<GatewayDesc *> copy = gatList.items();
+    for (GatewayDesc *desc : copy) {
+        if (!desc || desc->type == DeviceTypeFolder)
+            continue;
+        if (desc->form)
+            desc->form->applySettings(m_settingDialog);
+        else
+            qDebug() << "sltGlbSttChng" << "desc->gatForm = NULL";
+    }
+    QFont tabFont = m_devTab->font();
+    tabFont.setPointSize(s.fontSize);
+    m_devTab->setFont(tabFont);
+    m_rest.setServer(s.servAddr, s.userName, s.rememberMe);
+}
+
+void MainWindow::viewSetting()
+{
+    m_settingDialog->showSettings();
+}
+
+void MainWindow::full_quit()
+{
+    qDebug() << "full_quit";
+    if (!askQuestion(&questionBoxOpen, QuestionExit))
+        return;
+    sltLogInOut(false);
+    writeSettings();
+    QApplication::quit();
+}
+
+QString MainWindow::serverAddress() const
+{
+    return m_settingDialog ? m_settingDialog->settings().servAddr : QString();
+}
+
+QString MainWindow::titleText() const
+{
+    return QStringLiteral("XOL Zevaved connected to [%1]").arg(serverAddress());
+}
+
+// --- window behaviour -------------------------------------------------------
+
+void MainWindow::SlotMINMAX()
+{
+    if (ui->MINMAX->text() == QLatin1String("<")) {
+        ui->MINMAX->setText(QStringLiteral(">"));
+        m_devTab->hide();
+        m_savedWidth = geometry().width();
+        setFixedWidth(308);
+    } else {
+        ui->MINMAX->setText(QStringLiteral("<"));
+        m_devTab->show();
+        setFixedWidth(m_savedWidth);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        setMinimumWidth(1300);
+    }
+}
+
+void MainWindow::iconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason != QSystemTrayIcon::DoubleClick && reason != QSystemTrayIcon::Trigger)
+        return;
+    if (isVisible())
+        hide();
+    else
+        showNormal();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (isVisible()) {
+        hide();
+        event->ignore();
+    } else {
+        event->accept();
+    }
+}
+
+void MainWindow::dialogAbout()
+{
+    delete m_about;
+    m_about = new About();
+    m_about->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_about->setWindowFlags((m_about->windowFlags() & ~Qt::WindowContextHelpButtonHint)
+                            | Qt::WindowStaysOnTopHint);
+    m_about->show();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    QTimer::singleShot(1000, this, [this] { slotLogin(false); });
+}
+
+// --- login and logout -------------------------------------------------------
+
+void MainWindow::slotLogin(bool flg)
+{
+    qDebug() << __FILE__ << __LINE__ << "slotLogin";
+    if (m_loggedIn && !flg)
+        return;
+    ObjREST *req = ObjREST::create(this, Rest::PathObjDevice, &MainWindow::getRESTObj_devices);
+    m_rest.ShowLogin(req);
+}
+
+void MainWindow::slotResendLogin()
+{
+    qDebug() << __FILE__ << __LINE__ << "slotResendLogin";
+    if (m_login && !m_login->resendDone())
+        m_login->slt_resendLogin();
+}
+
+void MainWindow::sltOkCancel(int result)
+{
+    if (result != 0)
+        return;
+    setActionEnable(false);
+    ui->actionLogin->setChecked(false);
+}
+
+void MainWindow::sltSetLoginName(QString name)
+{
+    ui->actionLogin->setText(tr("Login: %1").arg(name));
+    setWindowTitle(titleText());
+    m_loggedIn = true;
+    if (m_logDialog)
+        m_logDialog->clearTables();
+    m_polling = true;
+    setFocus();
+}
+
+void MainWindow::sltSetFocus(QString server, QString name, bool remember)
+{
+    qDebug() << "MainWindows" << "sltSetFocus" << server << name;
+    ProgramSettings &s = m_settingDialog->settings();
+    // An address typed with any scheme keeps it; one without gets plain HTTP.
+    s.servAddr = server.contains(QLatin1String("://")) ? server : QStringLiteral("http://") + server;
+    s.userName = name;
+    s.rememberMe = remember;
+    {
+        std::unique_ptr<QSettings> store = SettingsIo::openStore();
+        SettingsIo::saveLogin(*store, s);
+    }
+    m_rest.setServer(s.servAddr, name, remember);
+    ui->actionLogin->setText(tr("Login: %1").arg(name));
+    setWindowTitle(titleText());
+    qDebug() << "sltSetFocus" << "activateWindow";
+    activateWindow();
+}
+
+void MainWindow::sltConnectError(bool flg)
+{
+    m_polling = false;
+    m_loggedIn = false;
+    m_connectError = flg;
+}
+
+void MainWindow::sltLogInOut(bool login)
+{
+    qDebug() << "sltLogInOut" << (login ? "true" : "false");
+    if (login) {
+        if (!m_connectError)
+            slotLogin(false);
+    } else if (rootItem) {
+        if (m_loggedIn) {
+            ObjREST *req = ObjREST::create(this, Rest::PathLogout, &MainWindow::getRESTLogout);
+            m_rest.get(req);
+        }
+        takeTreeDown();
+        setWindowTitle(titleText());
+        releaseRefTables();
+        closeAllForm();
+    }
+    setActionEnable(ui->actionLogin->isChecked());
+    if (!ui->actionLogin->isChecked()) {
+        muteSound(true);
+        ui->actionMute->setChecked(false);
+    }
+}
+
+void MainWindow::sltLogOut()
+{
+    sltLogInOut(false);
+}
+
+void MainWindow::getRESTLogout(ObjREST *request)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    if (reply.value(QStringLiteral("status")).toString() == QLatin1String("ok")) {
+        qDebug() << "Logout done ok!";
+        ui->actionLogin->setChecked(false);
+        m_loggedIn = false;
+        ui->actionLogin->setText(tr("Login"));
+        return;
+    }
+    qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
+    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), QStringLiteral("Error logout!"),
+                    QMessageBox::Ok);
+    DialogRunner::exec(&box);
+}
+
+// Takes the whole tree down without a request to the service: every node
+// below the top row, then the top node itself.
+void MainWindow::takeTreeDown()
+{
+    if (!rootItem)
+        return;
+    // Replies about nodes that are going away must not find them.
+    dropPendingRequests([](const ObjREST *req) { return req->device != nullptr; });
+    rmItem(rootItem);
+    if (GatewayDesc *top = searchDesc(1)) {
+        gatList.removeOne(top);
+        delete top;
+    }
+    // Anything left without a row (never placed) goes too.
+    const QList<GatewayDesc *> rest = gatList.items();
+    for (GatewayDesc *d : rest) {
+        removeDevicePage(d);
+        gatList.removeOne(d);
+        delete d;
+    }
+    ui->treeWidget->removeItemWidget(rootItem, 0);
+    qDebug() << "sltLogInOut" << static_cast<void *>(rootItem);
+    if (mnItem == rootItem)
+        mnItem = nullptr;
+    delete rootItem;
+    rootItem = nullptr;
+    mnItem = nullptr;
+}
+
+// --- role-dependent actions ---------------------------------------------------
+
+void MainWindow::setActionEnable(bool enable)
+{
+    qDebug() << "setActionEnable" << (enable ? "true" : "false");
+    ui->actionReloadObjects->setEnabled(enable);
+    ui->actionAddDevice->setEnabled(false);
+    ui->actionAddObject->setEnabled(false);
+    ui->actionEdit->setEnabled(false);
+    ui->actionDelete->setEnabled(false);
+    ui->actionCollapse->setEnabled(enable);
+    ui->actionConfirmAlarm->setEnabled(false);
+    ui->actionHistory->setEnabled(enable);
+    ui->actionAlarms->setEnabled(enable);
+    ui->actionNotification->setEnabled(false);
+    ui->actionSettings->setEnabled(true);
+    ui->actionUsers->setEnabled(enable);
+    ui->actionMute->setEnabled(enable);
+    ui->actionInfo->setEnabled(true);
+    ui->actionExit->setEnabled(true);
+    ui->actionLogin->setEnabled(true);
+    SetMenuRoles();
+}
+
+void MainWindow::SetMenuRoles()
+{
+    qDebug() << "SetMenuRoles" << "dev_role:" << m_devRole << "user_id:" << m_userId;
+    ui->actionAddDevice->setEnabled(false);
+    ui->actionAddObject->setEnabled(false);
+    ui->actionEdit->setEnabled(false);
+    ui->actionDelete->setEnabled(false);
+    m_actSubscr->setEnabled(true);
+    m_actRoles->setEnabled(false);
+    ui->actionstop_communicating->setEnabled(false);
+    if (m_userId == 2) {
+        ui->actionAddDevice->setEnabled(true);
+        ui->actionAddObject->setEnabled(true);
+        ui->actionEdit->setEnabled(true);
+        ui->actionDelete->setEnabled(true);
+        m_actRoles->setEnabled(true);
+    }
+    if (m_devRole & DeviceRoleConfig) {
+        ui->actionAddDevice->setEnabled(true);
+        ui->actionAddObject->setEnabled(true);
+        ui->actionDelete->setEnabled(true);
+        ui->actionEdit->setEnabled(true);
+    }
+    // The top node can never be deleted.
+    if (mnItem && mnItem == rootItem)
+        ui->actionDelete->setEnabled(false);
+}
+
+void MainWindow::setUsersToolTip(int userId)
+{
+    ui->actionUsers->setToolTip(userId == 2 ? tr("Availables Users")
+                                            : QStringLiteral("Change password"));
+}
+
+void MainWindow::setUserAndRole(int userId, int devRole)
+{
+    m_userId = userId;
+    m_devRole = devRole;
+}

@@ -1,0 +1,227 @@
+// The status poll: every 2000 ms the state of every device, spread over the
+// descriptors, the tree, the device tabs, the pages, the alarm window and
+// the users and subscriber windows.
+
+#include "mainwindow.h"
+#include "ui_MainWindow.h"
+
+#include "alarmsdialog.h"
+#include "basedevice.h"
+#include "constants.h"
+#include "devicecodes.h"
+#include "devicepages.h"
+#include "devicetab.h"
+#include "gatewaydesc.h"
+#include "settingdialog.h"
+#include "usersdialog.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSound>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+namespace {
+constexpr int StatusIntervalMs = 2000;
+} // namespace
+
+void MainWindow::createStatusTimer()
+{
+    if (m_statusTimer)
+        return;
+    m_statusTimer = new QTimer;
+    connect(m_statusTimer, &QTimer::timeout, this, &MainWindow::slotTimerStatusAll);
+}
+
+void MainWindow::slotTimerStatusAll()
+{
+    if (!m_polling) {
+        m_statusTimer->stop();
+        qDebug() << __FILE__ << __LINE__ << "slotTimerStatusAll" << "stop";
+        return;
+    }
+    if (!m_settingDialog->isStatusReadDisabled() && m_loggedIn)
+        m_rest.get(ObjREST::create(this, Rest::PathDevicesStatus, &MainWindow::getRESTStatusAll));
+    if (!m_statusTimer->isActive())
+        m_statusTimer->start(StatusIntervalMs);
+}
+
+void MainWindow::applyGatewayStatus(GatewayDesc *desc, int shown)
+{
+    if (!desc->item)
+        return;
+    if (shown > DeviceStatusBadLogin) {
+        qDebug() << __FILE__ << __LINE__ << "Unknown dev status";
+        return;
+    }
+    static const char *const icons[] = {"deviceAlarm", "deviceNormal", "noConnection", "notPolled",
+                                        "badLogin"};
+    const bool accessible = shown != DeviceStatusNoConnection && shown != DeviceStatusBadLogin;
+    if (desc->form) {
+        DevicePages::setAccessible(desc->form, accessible);
+        if (!accessible)
+            DevicePages::clearDevParams(desc->form);
+    }
+    desc->item->setIcon(0, icon(QLatin1String(icons[shown])));
+    if (shown == DeviceStatusBadLogin)
+        desc->item->setToolTip(0, desc->descrpt + tr(" Bad login or password!"));
+}
+
+void MainWindow::applyXolStatus(GatewayDesc *desc, int shown)
+{
+    if (!desc->item || shown > DeviceStatusNeedUpdate)
+        return;
+    BaseDevice *page = desc->form;
+    auto normalView = [page] { DevicePages::setXolLostView(page, false); };
+    auto lostView = [page] { DevicePages::setXolLostView(page, true); };
+    switch (shown) {
+    case DeviceStatusAlarm:
+        normalView();
+        if (page)
+            page->statusFlags = 0;
+        desc->item->setIcon(0, icon(QStringLiteral("deviceAlarm")));
+        break;
+    case DeviceStatusNormal:
+        normalView();
+        desc->item->setIcon(0, icon(QStringLiteral("deviceNormal")));
+        break;
+    case DeviceStatusNoConnection:
+        if (page) {
+            page->statusFlags |= DeviceFlagConnectionLost;
+            DevicePages::showXolLostAgain(page);
+        }
+        desc->item->setIcon(0, icon(QStringLiteral("noConnectionXol")));
+        break;
+    case DeviceStatusNotPolled:
+        normalView();
+        desc->item->setIcon(0, icon(QStringLiteral("notPolled")));
+        break;
+    case DeviceStatusBadLogin:
+        lostView();
+        desc->item->setIcon(0, icon(QStringLiteral("badLogin")));
+        desc->item->setToolTip(0, desc->descrpt + tr(" Bad login or password!"));
+        break;
+    case DeviceStatusWrongType:
+        desc->item->setIcon(0, icon(QStringLiteral("unknown")));
+        desc->item->setToolTip(0, desc->descrpt + tr(" Wrong Type or Unknown device"));
+        break;
+    case DeviceStatusNeedUpdate:
+        lostView();
+        desc->item->setIcon(0, icon(QStringLiteral("needUpdate")));
+        desc->item->setToolTip(0, desc->descrpt + tr(" Need update"));
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::getRESTStatusAll(ObjREST *request)
+{
+    const QJsonArray array = QJsonDocument::fromJson(request->body).array();
+    qDebug() << "getRESTStatusAll" << array;
+    bool newAlarms = false;
+
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        bool ok = false;
+        const uint hash = element.value(QStringLiteral("alarm_id_hash")).toString().toUInt(&ok);
+        if (ok && hash != 0 && m_hashArmed) {
+            if (hash != m_alarmHash) {
+                m_alarmHash = hash;
+                newAlarms = true;
+            }
+            continue;
+        }
+        const int devId = element.value(QStringLiteral("dev_id")).toInt();
+        GatewayDesc *desc = searchDescByDevId(devId);
+        if (!desc) {
+            qDebug() << __FILE__ << __LINE__ << "getRESTStatusAll" << "desc = 0, dev_id:" << devId;
+            continue;
+        }
+        desc->status = element.value(QStringLiteral("status")).toInt();
+        const int shown = desc->polled ? desc->status : int(DeviceStatusNotPolled);
+        m_devTab->setTabIconByState(desc);
+        switch (desc->type) {
+        case DeviceTypeGateway:
+        case DeviceTypeSfp:
+            applyGatewayStatus(desc, shown);
+            if (m_loggedIn && desc->subs_open && desc->form)
+                sendSubsLock(desc);
+            break;
+        case DeviceTypeXol2:
+        case DeviceTypeXol3:
+            applyXolStatus(desc, shown);
+            break;
+        case DeviceTypePing:
+            if (desc->item && shown == DeviceStatusNormal)
+                desc->item->setIcon(0, icon(QStringLiteral("pingOk")));
+            else if (desc->item && shown == DeviceStatusNoConnection)
+                desc->item->setIcon(0, icon(QStringLiteral("pingFail")));
+            break;
+        default:
+            break;
+        }
+    }
+
+    int tab = 0;
+    if (m_loggedIn && m_usersDialog && m_usersDialog->getActiveTab(&tab)) {
+        qDebug() << "=> send getRESTUserState";
+        m_rest.get(ObjREST::create(this, Rest::PathUsersState, &MainWindow::getRESTUserState));
+    }
+
+    const ProgramSettings &s = m_settingDialog->settings();
+    if (newAlarms) {
+        if (!s.paused && !s.AlarmsDisabled)
+            sltAlarms(true);
+        sltGetFilterCurrAlarms();
+        m_alarmsDialog->resetFilterAlarms();
+        qDebug() << "New Alarms!";
+    }
+    if (!m_hashArmed)
+        m_alarmsDialog->initArchiveFilter();
+
+    if (m_alarmsDialog->hasUncontrolledAlarms()) {
+        if (!m_alarmsDialog->isConfirmChecked() && !s.paused) {
+            if (m_alarmsDialog->isMinimized())
+                m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() & ~Qt::WindowMinimized);
+            if (m_alarmsDialog->isVisible()) {
+                m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() | Qt::WindowActive);
+                m_alarmsDialog->activateWindow();
+            }
+            if (!s.AlarmsDisabled)
+                m_alarmsDialog->show();
+        }
+        if (m_player->isFinished() && !ui->actionMute->isChecked()) {
+            m_player->play();
+            QApplication::alert(this, 0);
+        }
+    } else if (!m_player->isFinished()) {
+        m_player->stop();
+    }
+}
+
+void MainWindow::sendSubsLock(GatewayDesc *desc)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("list_ph_id"), DevicePages::lockedSubscribers(desc->form));
+    ObjREST *req = ObjREST::create(this, Rest::PathSubsLock.arg(uint(desc->device_id)),
+                                   &MainWindow::putRESTSubsLock);
+    req->device = desc;
+    m_rest.put(req, QJsonDocument(body));
+}
+
+void MainWindow::putRESTSubsLock(ObjREST *request)
+{
+    GatewayDesc *desc = request->device;
+    if (!desc || !gatList.contains(desc)) {
+        qDebug() << "desc=NULL";
+        return;
+    }
+    if (!desc->form) {
+        qDebug() << "form=NULL";
+        return;
+    }
+    DevicePages::handleSubsLockReply(desc->form, QJsonDocument::fromJson(request->body).object());
+}

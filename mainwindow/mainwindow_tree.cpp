@@ -1,0 +1,479 @@
+// The object tree of the main window: descriptors, rows, links, look-ups,
+// folder alarm counters and the operator's interaction with the tree.
+
+#include "mainwindow.h"
+#include "ui_MainWindow.h"
+
+#include "basedevice.h"
+#include "devicecodes.h"
+#include "devicetab.h"
+#include "dialogrunner.h"
+#include "gatewaydesc.h"
+
+#include <QDebug>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+constexpr Qt::ItemFlags RowFlags = Qt::ItemFlags(0x2d);
+
+GatewayDesc *lastChild(GatewayDesc *folder)
+{
+    GatewayDesc *c = folder ? folder->first_child : nullptr;
+    while (c && c->next)
+        c = c->next;
+    return c;
+}
+} // namespace
+
+void MainWindow::appendDesc(GatewayDesc *desc)
+{
+    if (desc)
+        gatList.append(desc);
+}
+
+GatewayDesc *MainWindow::searchDescByItem(QTreeWidgetItem *row) const
+{
+    return gatList.byItem(row);
+}
+
+GatewayDesc *MainWindow::searchDesc(int treeId) const
+{
+    return gatList.byTreeId(treeId);
+}
+
+bool MainWindow::searchDescByIp(const QHostAddress &address) const
+{
+    for (const GatewayDesc *d : gatList)
+        if (d && d->ip == address)
+            return true;
+    return false;
+}
+
+GatewayDesc *MainWindow::searchDescByDevId(int deviceId) const
+{
+    GatewayDesc *d = gatList.byDeviceId(deviceId);
+    if (d)
+        d->form->device_id = deviceId;
+    return d;
+}
+
+bool MainWindow::isNameInTree(const QString &name) const
+{
+    for (QTreeWidgetItemIterator it(ui->treeWidget); *it; ++it)
+        if ((*it)->text(0) == name)
+            return true;
+    return false;
+}
+
+QString MainWindow::uniqueName(const QString &prefix) const
+{
+    // One pass over the rows instead of one per candidate.
+    QSet<QString> names;
+    for (QTreeWidgetItemIterator it(ui->treeWidget); *it; ++it)
+        names.insert((*it)->text(0));
+    for (int n = 1; n <= 100; ++n) {
+        const QString candidate = prefix + QString::number(n);
+        if (!names.contains(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+GatewayDesc *MainWindow::createRootNode(const QString &name, int treeId)
+{
+    auto *top = new GatewayDesc;
+    top->name = name;
+    top->tree_id = treeId;
+    top->type = DeviceTypeFolder;
+    rootItem = new QTreeWidgetItem(ui->treeWidget);
+    rootItem->setText(0, name);
+    QFont bold = rootItem->font(0);
+    bold.setWeight(75);
+    rootItem->setFont(0, bold);
+    top->item = rootItem;
+    gatList.append(top);
+    mnItem = rootItem;
+    return top;
+}
+
+void MainWindow::addItm_pred(GatewayDesc *desc)
+{
+    if (!desc)
+        return;
+    GatewayDesc *p = searchDescByItem(mnItem);
+    if (!p || !mnItem) {
+        qCritical() << "addItm_pred" << "ds = 0";
+        return;
+    }
+    if (p->type != DeviceTypeFolder) {
+        desc->preceding = p;
+        desc->parent = p->parent;
+    } else {
+        desc->parent = p;
+        if (GatewayDesc *last = lastChild(p))
+            desc->preceding = last;
+    }
+}
+
+void MainWindow::addItm(GatewayDesc *desc)
+{
+    if (!desc)
+        return;
+    GatewayDesc *p = mnItem ? searchDescByItem(mnItem) : nullptr;
+    if (!p) {
+        qCritical() << "addItm" << "ds = 0";
+        return;
+    }
+    QTreeWidgetItem *row = nullptr;
+    if (p->type != DeviceTypeFolder) {
+        GatewayDesc *folder = p->parent;
+        if (!folder || !folder->item || !p->item)
+            return;
+        desc->next = p->next;
+        desc->preceding = p;
+        desc->parent = folder;
+        if (p->next)
+            p->next->preceding = desc;
+        p->next = desc;
+        row = new QTreeWidgetItem;
+        folder->item->insertChild(folder->item->indexOfChild(p->item) + 1, row);
+    } else {
+        desc->parent = p;
+        if (!p->item)
+            return;
+        if (GatewayDesc *last = lastChild(p)) {
+            last->next = desc;
+            desc->next = nullptr;
+            desc->preceding = last;
+        } else {
+            p->first_child = desc;
+            desc->next = nullptr;
+            desc->preceding = nullptr;
+        }
+        row = new QTreeWidgetItem;
+        p->item->addChild(row);
+    }
+
+    if (!desc->name.isEmpty())
+        row->setText(0, desc->name);
+    const quint32 flags = desc->form ? desc->form->statusFlags : 0;
+    if (flags != 0) {
+        incAlarmUpTree(desc->parent);
+        row->setIcon(0, icon(QString::fromLatin1((flags & DeviceFlagConnectionLost) ? "noConnectionXol"
+                                                                                : "deviceAlarm")));
+    } else {
+        row->setIcon(0, icon(QStringLiteral("deviceNormal")));
+    }
+    row->setFlags(RowFlags);
+    row->setToolTip(0, desc->descrpt);
+    desc->item = row;
+    gatList.markChanged();
+    mnItem = row;
+}
+
+void MainWindow::addFuncNode(GatewayDesc *desc)
+{
+    if (!desc) {
+        qCritical() << "addFuncNode" << ": desc = 0";
+        return;
+    }
+    GatewayDesc *q = mnItem ? searchDescByItem(mnItem) : nullptr;
+    if (!q) {
+        qCritical() << "addFuncNode" << ": ds = 0";
+        return;
+    }
+    if (q->type != DeviceTypeFolder && q->parent)
+        q = q->parent;
+    if (!q->item)
+        return;
+    desc->parent = q;
+    auto *row = new QTreeWidgetItem;
+    GatewayDesc *k = q->first_child;
+    if (!k) {
+        q->first_child = desc;
+        q->item->addChild(row);
+    } else if (k->type != DeviceTypeFolder) {
+        desc->next = k;
+        k->preceding = desc;
+        q->first_child = desc;
+        q->item->insertChild(0, row);
+    } else {
+        GatewayDesc *l = k;
+        while (l->next && l->next->type == DeviceTypeFolder)
+            l = l->next;
+        desc->preceding = l;
+        desc->next = l->next;
+        l->next = desc;
+        if (desc->next)
+            desc->next->preceding = desc;
+        q->item->insertChild(q->item->indexOfChild(l->item) + 1, row);
+    }
+    row->setText(0, desc->name);
+    row->setIcon(0, icon(QStringLiteral("folder")));
+    row->setFlags(RowFlags);
+    mnItem = row;
+    ui->treeWidget->setCurrentItem(row);
+    ui->treeWidget->resizeColumnToContents(0);
+    desc->item = row;
+    gatList.markChanged();
+}
+
+void MainWindow::removeDevicePage(GatewayDesc *desc)
+{
+    if (!desc || desc->type == DeviceTypeFolder)
+        return;
+    BaseDevice *page = desc->form;
+    if (!page) {
+        qDebug() << "form = NULL";
+        return;
+    }
+    page->close();
+    page->removeObjRest();
+    m_devTab->removePage(page);
+    desc->form = nullptr;
+    delete page;
+}
+
+void MainWindow::rmItem(QTreeWidgetItem *row)
+{
+    qDebug() << "rmItem" << "p_item:" << static_cast<void *>(row) << "false";
+    if (!row)
+        return;
+    const QList<QTreeWidgetItem *> children = row->takeChildren();
+    for (QTreeWidgetItem *w : children) {
+        rmItem(w);
+        GatewayDesc *d = searchDescByItem(w);
+        if (!d) {
+            qDebug() << "rmItem" << "ds = 0";
+            if (mnItem == w)
+                mnItem = nullptr;
+            delete w;
+            continue;
+        }
+        removeDevicePage(d);
+        // Keep the links of what stays consistent.
+        if (d->parent && d->parent->item == row)
+            d->parent->first_child = nullptr;
+        gatList.removeOne(d);
+        delete d;
+        if (mnItem == w)
+            mnItem = nullptr;
+        delete w;
+    }
+}
+
+void MainWindow::incAlarmUpTree(GatewayDesc *folder)
+{
+    for (GatewayDesc *f = folder; f && f->item && f->item != rootItem; f = f->parent) {
+        ++f->alarm_count;
+        f->item->setIcon(0, icon(QStringLiteral("folderAlarm")));
+        f->item->setExpanded(true);
+    }
+}
+
+void MainWindow::subAlarmUpTree(GatewayDesc *folder, int n)
+{
+    for (GatewayDesc *f = folder; f && f->item && f->item != rootItem; f = f->parent) {
+        f->alarm_count -= n;
+        if (f->alarm_count <= 0) {
+            f->alarm_count = 0;
+            f->item->setIcon(0, icon(QStringLiteral("folder")));
+        }
+    }
+}
+
+void MainWindow::updateDeleteAction()
+{
+    ui->actionDelete->setEnabled(mnItem != rootItem && mnItem != nullptr);
+}
+
+// --- interaction --------------------------------------------------------------
+
+void MainWindow::respItemEnter(QTreeWidgetItem *row)
+{
+    if (!row) {
+        qDebug() << "respItemEnter" << "pitem = NULL";
+        return;
+    }
+    mnItem = row;
+    GatewayDesc *d = searchDescByItem(row);
+    if (!d) {
+        qDebug() << "respItemEnter" << "desc = NULL";
+        return;
+    }
+    if (row == rootItem)
+        ui->actionDelete->setEnabled(false);
+    if (d->type == DeviceTypeFolder)
+        return;
+    qDebug() << "respItemEnter" << d->status;
+    if (d->status == DeviceStatusWrongType || d->status == DeviceStatusNeedUpdate)
+        return;
+    if (!d->form) {
+        qDebug() << "respItemEnter" << "gatForm = NULL";
+        return;
+    }
+    if (d->form->dev_role & DeviceRoleConfig)
+        ui->actionDelete->setEnabled(row != rootItem);
+    row->setSelected(true);
+}
+
+void MainWindow::respItemClick(QTreeWidgetItem *row)
+{
+    if (ui->MINMAX->text() == QLatin1String(">")) {
+        ui->MINMAX->setText(QStringLiteral("<"));
+        m_devTab->show();
+        setFixedWidth(1300);
+    }
+    GatewayDesc *d = searchDescByItem(row);
+    if (!row || !d) {
+        qDebug() << "respItemClick" << "desc = NULL";
+        return;
+    }
+    auto warn = [](const QString &text) {
+        QMessageBox box(QMessageBox::Warning, tr("Warning"), text, QMessageBox::Ok);
+        DialogRunner::exec(&box);
+    };
+    if (d->status == DeviceStatusWrongType) {
+        warn(tr("Wrong device type or Unknown device!"));
+        return;
+    }
+    if (d->status == DeviceStatusNeedUpdate) {
+        warn(tr("XOL08-rev2 need firmware update!"));
+        return;
+    }
+    openTabDevice(d);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QTreeWidgetItem *row = ui->treeWidget->currentItem();
+        GatewayDesc *d = searchDescByItem(row);
+        if (!row || !d) {
+            qDebug() << "keyPressEvent" << "desc = NULL";
+            return;
+        }
+        if (d->type != DeviceTypeFolder)
+            respItemClick(row);
+        else
+            row->setExpanded(!row->isExpanded());
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::slotSwitchTree(GatewayDesc *desc)
+{
+    if (!desc || !desc->item)
+        return;
+    ui->treeWidget->setCurrentItem(desc->item);
+    mnItem = desc->item;
+}
+
+void MainWindow::setBranchExpanded(QTreeWidgetItem *row, bool expanded)
+{
+    for (int i = 0; i < row->childCount(); ++i)
+        setBranchExpanded(row->child(i), expanded);
+    row->setExpanded(expanded);
+}
+
+void MainWindow::expandThBranch()
+{
+    if (mnItem)
+        setBranchExpanded(mnItem, true);
+}
+
+void MainWindow::collapseTree()
+{
+    if (!mnItem)
+        return;
+    const bool expand = !mnItem->isExpanded();
+    setBranchExpanded(mnItem, expand);
+    for (int i = 0; i < mnItem->childCount(); ++i)
+        setBranchExpanded(mnItem->child(i), expand);
+}
+
+void MainWindow::on_treeWidget_collapsed(const QModelIndex &index)
+{
+    ui->treeWidget->resizeColumnToContents(index.column());
+}
+
+void MainWindow::on_treeWidget_expanded(const QModelIndex &index)
+{
+    ui->treeWidget->resizeColumnToContents(index.column());
+}
+
+QMenu *MainWindow::buildContextMenu(QTreeWidgetItem *row)
+{
+    GatewayDesc *d = searchDescByItem(row);
+    if (!row || !d) {
+        qDebug() << "respConextMenuRequest" << "desc = NULL";
+        return nullptr;
+    }
+    const bool config = m_devRole & DeviceRoleConfig;
+    const bool rights = config || m_userId == 2;
+    auto *menu = new QMenu(this);
+    if (row == rootItem) {
+        ui->actionDelete->setEnabled(false);
+        menu->addAction(m_actExpand);
+        menu->addSeparator();
+        if (rights) {
+            menu->addAction(ui->actionAddObject);
+            menu->addAction(ui->actionAddDevice);
+            menu->addAction(ui->actionEdit);
+        }
+    } else if (d->type == DeviceTypeFolder) {
+        if (config)
+            ui->actionDelete->setEnabled(true);
+        menu->addAction(m_actExpand);
+        menu->addSeparator();
+        if (rights) {
+            menu->addAction(ui->actionAddObject);
+            menu->addAction(ui->actionAddDevice);
+            menu->addAction(ui->actionEdit);
+            menu->addAction(ui->actionDelete);
+        }
+    } else {
+        if (config) {
+            ui->actionDelete->setEnabled(true);
+            menu->addAction(ui->actionAddObject);
+            menu->addAction(ui->actionAddDevice);
+            menu->addAction(ui->actionstop_communicating);
+            menu->addAction(ui->actionEdit);
+            menu->addAction(ui->actionDelete);
+        }
+        if (m_userId == 2) {
+            menu->removeAction(ui->actionDelete);
+            menu->addAction(ui->actionDelete);
+            if (d->type == DeviceTypeGateway) {
+                menu->addAction(m_actRoles);
+                menu->addAction(m_actSubscr);
+            } else if (d->type == DeviceTypeXol2 || d->type == DeviceTypeXol3
+                       || d->type == DeviceTypePing) {
+                menu->addAction(m_actRoles);
+            }
+        } else if ((m_devRole & (DeviceRoleView | DeviceRoleManage | DeviceRoleConfig))
+                   && d->type == DeviceTypeGateway) {
+            menu->addAction(m_actSubscr);
+        }
+    }
+    return menu;
+}
+
+void MainWindow::respConextMenuRequest(const QPoint &pos)
+{
+    mnItem = ui->treeWidget->itemAt(pos);
+    if (!mnItem) {
+        qDebug() << "respConextMenuRequest" << "desc = NULL";
+        return;
+    }
+    QMenu *menu = buildContextMenu(mnItem);
+    if (!menu)
+        return;
+    delete m_contextMenu;       // the previous menu goes when the next one comes
+    m_contextMenu = menu;
+    menu->popup(QCursor::pos());
+}

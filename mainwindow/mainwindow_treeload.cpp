@@ -1,0 +1,277 @@
+// Tree load and device-page creation, the reload, and the windows that go
+// with a logout.
+
+#include "mainwindow.h"
+#include "ui_MainWindow.h"
+
+#include "alarmsdialog.h"
+#include "basedevice.h"
+#include "constants.h"
+#include "devicecodes.h"
+#include "devicepages.h"
+#include "gatewaydesc.h"
+#include "gatewayreftables.h"
+#include "logdialog.h"
+#include "login.h"
+#include "settingdialog.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTreeWidgetItem>
+
+namespace {
+
+// The tree ids a node names before placement turns them into links.
+struct PendingLinks {
+    int parent = 0;
+    int preceding = 0;
+};
+
+QJsonArray withoutPasswords(QJsonArray array)
+{
+    for (int i = 0; i < array.size(); ++i) {
+        QJsonObject node = array.at(i).toObject();
+        QJsonObject device = node.value(QStringLiteral("<device>")).toObject();
+        if (device.contains(QStringLiteral("admin_passwd"))) {
+            device.remove(QStringLiteral("admin_passwd"));
+            node.insert(QStringLiteral("<device>"), device);
+            array.replace(i, node);
+        }
+    }
+    return array;
+}
+
+} // namespace
+
+void MainWindow::connectFormAlarms(BaseDevice *page)
+{
+    if (!page)
+        return;
+    connect(page, &BaseDevice::enableAlarm, this, &MainWindow::playAlarm, Qt::UniqueConnection);
+    connect(page, &BaseDevice::stpAlarm, this, &MainWindow::stopAlarm, Qt::UniqueConnection);
+    connect(page, &BaseDevice::ntAlarm, this, &MainWindow::notAlarm, Qt::UniqueConnection);
+}
+
+void MainWindow::getRESTObj_devices(ObjREST *request)
+{
+    qDebug() << "getRESTObj_devices";
+    if (!m_loggedIn) {
+        qDebug() << "no login user";
+        return;
+    }
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    m_userId = reply.value(QStringLiteral("userId")).toInt();
+    setUsersToolTip(m_userId);
+    const QJsonArray array = reply.value(QStringLiteral("array")).toArray();
+    qDebug() << "get" << withoutPasswords(array);
+
+    releaseRefTables();
+
+    // A reply that arrives without a reload or logout before it (a second
+    // login answer, say) must not leave the earlier tree behind.
+    if (rootItem || !gatList.isEmpty())
+        takeTreeDown();
+    gatList.clear();
+
+    ui->actionLogin->setChecked(true);
+    slotTimerStatusAll();
+
+    QHash<GatewayDesc *, PendingLinks> links;
+    links.reserve(array.size());
+    for (const QJsonValue &value : array) {
+        const QJsonObject node = value.toObject();
+        auto *desc = new GatewayDesc;
+        desc->tree_id = node.value(QStringLiteral("tree_id")).toInt();
+        desc->name = node.value(QStringLiteral("name")).toString();
+        desc->type = quint8(node.value(QStringLiteral("type")).toInt());
+        links.insert(desc, {node.value(QStringLiteral("parent")).toInt(),
+                            node.value(QStringLiteral("preceding")).toInt()});
+
+        if (BaseDevice *page = DevicePages::create(desc, &m_rest)) {
+            const QJsonObject dev = node.value(QStringLiteral("<device>")).toObject();
+            desc->form = page;
+            desc->device_id = dev.value(QStringLiteral("device_id")).toInt();
+            page->device_id = desc->device_id;
+            desc->ip = QHostAddress(dev.value(QStringLiteral("ipaddr")).toString());
+            desc->descrpt = dev.value(QStringLiteral("descrpt")).toString();
+            desc->polled = dev.value(QStringLiteral("stop_comm")).toInt() != 0 ? 1 : 0;
+            if (desc->type == DeviceTypeGateway || desc->type == DeviceTypeSfp) {
+                desc->admin_name = dev.value(QStringLiteral("admin_name")).toString();
+                desc->admin_passwd = dev.value(QStringLiteral("admin_passwd")).toString();
+            }
+            m_devRole = dev.value(QStringLiteral("dev_role")).toInt();
+            page->dev_role = m_devRole;
+            DevicePages::prepare(page, desc, m_userId, m_settingDialog);
+            connectFormAlarms(page);
+        }
+        gatList.append(desc);
+        qDebug() << "getRESTObj_devices" << "ADD name:" << desc->name << "dev_id:" << desc->device_id
+                 << "ip:" << desc->ip << "type:" << desc->type;
+
+        if (constTables || desc->type != DeviceTypeGateway) {
+            ui->actionReloadObjects->setEnabled(true);
+            setActionEnable(true);
+        } else {
+            constTables = new GatewayRefTables;
+            m_rest.get(ObjREST::create(this, Rest::PathAllowedCodec, &MainWindow::getRESTallowedcodec));
+        }
+    }
+    SetMenuRoles();
+
+    GatewayDesc *top = searchDesc(1);
+    if (!top) {
+        qDebug() << "searchDesc desc == NULL";
+        return;
+    }
+    rootItem = new QTreeWidgetItem(ui->treeWidget);
+    QFont bold = rootItem->font(0);
+    bold.setWeight(75);
+    rootItem->setFont(0, bold);
+    rootItem->setText(0, top->name);
+    mnItem = rootItem;
+    top->item = rootItem;
+    top->parent = nullptr;
+    top->preceding = nullptr;
+    gatList.markChanged();
+
+    auto label = [this](GatewayDesc *d, QTreeWidgetItem *row) {
+        if (!d->name.isEmpty())
+            row->setText(0, d->name);
+        if (d->type == DeviceTypeFolder) {
+            row->setIcon(0, icon(QStringLiteral("folder")));
+            ui->treeWidget->resizeColumnToContents(0);
+        } else {
+            row->setIcon(0, icon(QStringLiteral("deviceNormal")));
+            row->setToolTip(0, d->descrpt);
+        }
+        row->setFlags(Qt::ItemFlags(0x2d));
+        d->item = row;
+    };
+
+    // Placement: a node is placed once its folder and its previous sibling
+    // have rows; others are deferred to the end of the list. A pass over
+    // the deferred nodes that places none of them ends the placement: their
+    // folder or sibling never gets a row (a missing folder, a cycle).
+    int n = gatList.size();
+    int k = 0;
+    int deferredInARow = 0;
+    while (k < n) {
+        GatewayDesc *e = gatList.items().at(k);
+        if (!e) {
+            qDebug() << "getRESTObj_devices" << "gatList desc == NULL";
+            break;
+        }
+        if (e->tree_id == 1 && e == top) {
+            ++k;
+            deferredInARow = 0;
+            continue;
+        }
+        const PendingLinks pl = links.value(e);
+        GatewayDesc *f = pl.parent ? searchDesc(pl.parent) : nullptr;
+        auto defer = [&] {
+            gatList.moveToEnd(e);
+            if (++deferredInARow > n - k) {
+                qWarning() << "getRESTObj_devices" << "nodes without a placed folder or sibling:"
+                           << n - k;
+                k = n;
+            }
+        };
+        if (f && !f->item) {
+            defer();
+            continue;
+        }
+        if (f && pl.preceding == 0) {
+            e->parent = f;
+            auto *row = new QTreeWidgetItem;
+            f->item->insertChild(0, row);
+            label(e, row);
+            ++k;
+            deferredInARow = 0;
+            continue;
+        }
+        GatewayDesc *s = pl.preceding ? searchDesc(pl.preceding) : nullptr;
+        if (s && !s->item) {
+            defer();
+            continue;
+        }
+        e->parent = f;
+        e->preceding = s;
+        if (s && f) {
+            auto *row = new QTreeWidgetItem;
+            f->item->addChild(row);
+            label(e, row);
+        }
+        ++k;
+        deferredInARow = 0;
+    }
+    gatList.markChanged();
+
+    // Links by rows: next, preceding and first_child follow the rows.
+    std::function<void(QTreeWidgetItem *)> linkRows = [&](QTreeWidgetItem *row) {
+        GatewayDesc *d = searchDescByItem(row);
+        if (d) {
+            d->first_child = row->childCount() ? searchDescByItem(row->child(0)) : nullptr;
+            QTreeWidgetItem *parentRow = row->parent();
+            if (parentRow) {
+                const int i = parentRow->indexOfChild(row);
+                d->next = i + 1 < parentRow->childCount() ? searchDescByItem(parentRow->child(i + 1))
+                                                          : nullptr;
+                d->preceding = i > 0 ? searchDescByItem(parentRow->child(i - 1)) : nullptr;
+            }
+        }
+        row->setExpanded(true);
+        for (int i = 0; i < row->childCount(); ++i)
+            linkRows(row->child(i));
+    };
+    linkRows(rootItem);
+
+    ui->treeWidget->setCurrentItem(rootItem);
+    rootItem->setSelected(true);
+    ui->treeWidget->setFocus();
+    if (m_login)
+        m_login->setResendDone(false);
+    sltGetDevices();
+}
+
+void MainWindow::getObjDevice()
+{
+    qDebug() << "getObjDevice";
+    m_rest.get(ObjREST::create(this, Rest::PathObjDevice, &MainWindow::getRESTObj_devices));
+}
+
+void MainWindow::sltReloadObjects()
+{
+    qDebug() << "sltReloadObjects";
+    ui->actionReloadObjects->setEnabled(false);
+    if (rootItem)
+        takeTreeDown();
+    releaseRefTables();
+    getObjDevice();
+}
+
+void MainWindow::closeAllForm()
+{
+    if (m_logDialog && m_logDialog->isVisible())
+        m_logDialog->close();
+    if (m_alarmsDialog && m_alarmsDialog->isVisible())
+        m_alarmsDialog->close();
+    m_alarmHash = 0;
+    m_hashArmed = false;
+}
+
+BaseDevice *MainWindow::createXolPage(GatewayDesc *desc)
+{
+    if (!desc)
+        return nullptr;
+    BaseDevice *page = DevicePages::createXol(desc, &m_rest);
+    page->applySettings(m_settingDialog);
+    desc->form = page;
+    gatList.markChanged();
+    page->savedPos = pos();
+    connectFormAlarms(page);
+    const ProgramSettings &s = m_settingDialog->settings();
+    page->pollInterval = s.flagInterval ? s.commonInterval : s.xolInterval;
+    return page;
+}

@@ -1,0 +1,3 @@
+#include "gatewayreftables.h"
+
+GatewayRefTables::GatewayRefTables() = default;

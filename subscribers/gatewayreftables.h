@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QtGlobal>
+
+// The reference tables of the gateway subscribers: six maps from a
+// numeric id to a text, each kept in ascending id order. The program-wide
+// instance fills the first four (codecs, fax modes, DTMF modes, V5.2
+// CIDs); the instance of a gateway page fills the last two (its V5.2
+// interfaces and dial plans). A new instance has six empty maps.
+class GatewayRefTables
+{
+public:
+    using Table = QMap<qint32, QString>;
+
+    GatewayRefTables();
+
+    Table codecs;           // "/api/allowedcodec": "allowed_codec_id" -> "codec"
+    Table faxModes;         // "/api/faxmode": "fax_mode_id" -> "mode"
+    Table dtmfModes;        // "/api/dtfmmode": "dtmf_mode_id" -> "mode"
+    Table v52Cids;          // "/api/v52cid": "v52cid_id" -> "cid"
+    Table v52Interfaces;    // per gateway: "id" -> "interf"
+    Table dialPlans;        // per gateway: "id" -> "own_dialp"
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "mainwindow.h"
+#include "dialogscript.h"
+#include "memorycredentialstore.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A main window as the tests need it: settings in a private folder, the
+// SMTP password in memory, the TCP server on a free loopback port.
+class MainWindowFixture
+{
+public:
+    MainWindowFixture();
+    ~MainWindowFixture();
+
+    // Builds (or rebuilds) the window on the current settings store.
+    MainWindow &create();
+    void destroy();
+    MainWindow *window() const { return m_window.get(); }
+    MemoryCredentialStore &credentials() { return m_credentials; }
+    QString settingsPath() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    DialogScript m_fallbackDialogs;
+    MemoryCredentialStore m_credentials;
+    std::unique_ptr<MainWindow> m_window;
+};

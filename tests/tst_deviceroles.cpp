@@ -1,0 +1,301 @@
+#include "adminroledialog.h"
+#include "c_rest.h"
+#include "constants.h"
+#include "deviceroles.h"
+#include "dialogscript.h"
+#include "fakerestserver.h"
+#include "logcapture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTableWidget>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QByteArray Users = R"([{"role":5,"user_id":12,"name":"anna"},
+                             {"role":1,"user_id":13,"name":"bob"},
+                             {"role":0,"user_id":14,"name":"carl"}])";
+
+} // namespace
+
+// A page that edits the rights on a gateway, as the gateway page does:
+// device word "rk24", caption kind 1.
+class GatewayRolePage : public QObject, public par_rest_interf
+{
+    Q_OBJECT
+public:
+    explicit GatewayRolePage(c_rest *rest)
+        : par_rest_interf(rest),
+          roles(this, &GatewayRolePage::getRESTRoles, &GatewayRolePage::putRESTAddRole,
+                &GatewayRolePage::sltOkAdminRole)
+    {
+    }
+    void getRESTRoles(ObjREST *r) { roles.rolesReceived(r); }
+    void putRESTAddRole(ObjREST *r) { roles.saveAnswered(r); }
+    void sltAdminRole() { roles.open(QStringLiteral("gw1"), Rest::rolePath(Rest::DeviceWordGateway, 7), 7, 1); }
+
+    DeviceRoles roles;
+
+public slots:
+    void sltOkAdminRole() { roles.save(); }
+};
+
+class TestDeviceRoles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void openLoadsOneRowPerUser();
+    void replyThatIsNoArrayAddsNoRows_data();
+    void replyThatIsNoArrayAddsNoRows();
+    void applySendsOnePutPerChangedRow();
+    void failedSaveShowsErrorAndReloads_data();
+    void failedSaveShowsErrorAndReloads();
+    void saveAnsweredAfterTheWatchReloadsAgain();
+    void replacedWindowIgnoresTheOldReply();
+    void closeForgetsWindowAndPendingSaves();
+
+private:
+    static const QString RolesPath;
+    AdminRoleDialog *loadedWindow();
+    void routePuts(const FakeRestServer::Response &response);
+
+    std::unique_ptr<FakeRestServer> server;
+    std::unique_ptr<c_rest> rest;
+    std::unique_ptr<GatewayRolePage> page;
+};
+
+const QString TestDeviceRoles::RolesPath = QStringLiteral("/api/devices/rk24/7/user/roles");
+
+void TestDeviceRoles::init()
+{
+    c_rest::resetGetAllowance();
+    server = std::make_unique<FakeRestServer>();
+    QVERIFY(server->listen());
+    server->route(QStringLiteral("GET"), RolesPath, 200, Users);
+    routePuts(FakeRestServer::Response{200, R"({"status":"ok"})"});
+    rest = std::make_unique<c_rest>();
+    rest->setServer(server->baseUrl(), QString(), false);
+    page = std::make_unique<GatewayRolePage>(rest.get());
+}
+
+void TestDeviceRoles::cleanup()
+{
+    page.reset();
+    rest.reset();
+    server.reset();
+}
+
+void TestDeviceRoles::routePuts(const FakeRestServer::Response &response)
+{
+    for (const int user : {12, 13, 14})
+        server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/%1").arg(user), response);
+}
+
+AdminRoleDialog *TestDeviceRoles::loadedWindow()
+{
+    page->sltAdminRole();
+    AdminRoleDialog *w = page->roles.window();
+    if (w && !QTest::qWaitFor([w] { return w->table()->rowCount() == 3; }))
+        return nullptr;
+    return w;
+}
+
+void TestDeviceRoles::openLoadsOneRowPerUser()
+{
+    AdminRoleDialog *w = loadedWindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("User Roles on gw1"));
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->isModal());
+    QVERIFY(!(w->windowFlags() & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 1);
+    QCOMPARE(page->roles.userIds(), (QList<int>{12, 13, 14}));
+    QCOMPARE(w->table()->item(0, 0)->text(), QStringLiteral("anna"));
+    QCOMPARE(w->table()->item(0, 1)->text(), QStringLiteral("View Subscr."));
+    QCOMPARE(w->table()->item(0, 1)->checkState(), Qt::Checked);
+    QCOMPARE(w->table()->item(0, 2)->checkState(), Qt::Unchecked);
+    QCOMPARE(w->table()->item(0, 3)->checkState(), Qt::Checked);
+    QCOMPARE(w->getRowRole(0), 5);
+    QCOMPARE(w->getRowRole(1), 1);
+    QCOMPARE(w->getRowRole(2), 0);
+}
+
+void TestDeviceRoles::replyThatIsNoArrayAddsNoRows_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("error object") << 200 << QByteArray(R"({"status":"norole"})");
+    QTest::newRow("empty body") << 200 << QByteArray();
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>");
+    QTest::newRow("failed transfer") << 500 << QByteArray();
+}
+
+void TestDeviceRoles::replyThatIsNoArrayAddsNoRows()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    server->route(QStringLiteral("GET"), RolesPath, status, body);
+    LogCapture log;
+    page->sltAdminRole();
+    QTRY_VERIFY(log.contains(QStringLiteral("getRESTRoles")));
+    QCOMPARE(page->roles.window()->table()->rowCount(), 0);
+    QVERIFY(page->roles.userIds().isEmpty());
+}
+
+void TestDeviceRoles::applySendsOnePutPerChangedRow()
+{
+    DialogScript script;
+    AdminRoleDialog *w = loadedWindow();
+    QVERIFY(w);
+    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
+    w->table()->item(1, 1)->setCheckState(Qt::Unchecked);   // bob 1 -> 0 -> 1
+    w->table()->item(1, 1)->setCheckState(Qt::Checked);
+
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("pushButton_apply")), Qt::LeftButton);
+    QCOMPARE(page->roles.pendingSaves(), 2);
+    QTRY_COMPARE(page->roles.pendingSaves(), 0);
+
+    QCOMPARE(server->count(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12")), 1);
+    QCOMPARE(server->count(QStringLiteral("PUT"), RolesPath + QStringLiteral("/13")), 1);
+    QCOMPARE(server->count(QStringLiteral("PUT"), RolesPath + QStringLiteral("/14")), 0);
+    const auto body = [this](int user) {
+        return QJsonDocument::fromJson(
+                   server->requests(QStringLiteral("PUT"), RolesPath + QStringLiteral("/%1").arg(user)).first().body)
+            .object();
+    };
+    QCOMPARE(body(12), (QJsonObject{{"device_id", 7}, {"role", 7}}));
+    QCOMPARE(body(13), (QJsonObject{{"device_id", 7}, {"role", 1}}));
+
+    // Saved: the window stays as it is, no box, no reload.
+    QVERIFY(script.seen.isEmpty());
+    QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 1);
+    QCOMPARE(w->getRowRole(0), 7);
+
+    // Nothing changed since: Apply sends nothing.
+    page->sltOkAdminRole();
+    QCOMPARE(page->roles.pendingSaves(), 0);
+}
+
+void TestDeviceRoles::failedSaveShowsErrorAndReloads_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("drop");
+    QTest::newRow("deny") << 200 << QByteArray(R"({"status":"deny","error":"denied"})") << false;
+    QTest::newRow("norole") << 200 << QByteArray(R"({"status":"norole"})") << false;
+    QTest::newRow("no status") << 200 << QByteArray("{}") << false;
+    QTest::newRow("HTTP error") << 500 << QByteArray(R"({"status":"ok"})") << false;
+    QTest::newRow("connection dropped") << 200 << QByteArray() << true;
+}
+
+void TestDeviceRoles::failedSaveShowsErrorAndReloads()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, drop);
+    FakeRestServer::Response refused{status, body};
+    refused.drop = drop;
+    routePuts(refused);
+    page->roles.setSaveWatchMs(300);
+
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    AdminRoleDialog *w = loadedWindow();
+    QVERIFY(w);
+    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
+    w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
+    page->sltOkAdminRole();
+
+    // One box for the whole Apply, then the service's rights come back.
+    QTRY_COMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
+    QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
+    QCOMPARE(script.seen.first().text, QStringLiteral("Error edit user role!"));
+    QCOMPARE(script.unexpected, 0);
+    QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
+    QTRY_COMPARE(w->table()->rowCount(), 3);
+    QCOMPARE(page->roles.window(), w);
+    QCOMPARE(w->getRowRole(0), 5);
+    QCOMPARE(w->getRowRole(2), 0);
+    QCOMPARE(page->roles.userIds(), (QList<int>{12, 13, 14}));
+    int row = -1;
+    QVERIFY(!w->getChangeRow(&row));
+    QCOMPARE(script.seen.size(), 1);
+}
+
+void TestDeviceRoles::saveAnsweredAfterTheWatchReloadsAgain()
+{
+    FakeRestServer::Response slow{200, R"({"status":"ok"})"};
+    slow.delayMs = 600;
+    routePuts(slow);
+    page->roles.setSaveWatchMs(100);
+
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    AdminRoleDialog *w = loadedWindow();
+    QVERIFY(w);
+    w->table()->item(0, 2)->setCheckState(Qt::Checked);
+    page->sltOkAdminRole();
+
+    QTRY_COMPARE(script.seen.size(), 1);
+    QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
+    // The late "ok": saved after all, so the window is loaded once more.
+    QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 3);
+    QTRY_COMPARE(w->table()->rowCount(), 3);
+    QCOMPARE(script.seen.size(), 1);
+}
+
+void TestDeviceRoles::replacedWindowIgnoresTheOldReply()
+{
+    int gets = 0;
+    server->route(QStringLiteral("GET"), RolesPath, [&gets](const FakeRestServer::Request &) {
+        FakeRestServer::Response r{200, Users};
+        if (gets++ == 0)
+            r.delayMs = 400;    // the first window's reply comes last
+        return r;
+    });
+    LogCapture log;
+    page->sltAdminRole();
+    QPointer<AdminRoleDialog> first = page->roles.window();
+    QVERIFY(server->waitForRequests(1));
+    page->sltAdminRole();
+    AdminRoleDialog *second = page->roles.window();
+    QVERIFY(first.isNull());
+    QVERIFY(second);
+
+    QTRY_VERIFY(log.contains(QStringLiteral("no longer shown")));
+    QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
+    QCOMPARE(second->table()->rowCount(), 3);
+    QCOMPARE(page->roles.userIds(), (QList<int>{12, 13, 14}));
+}
+
+void TestDeviceRoles::closeForgetsWindowAndPendingSaves()
+{
+    FakeRestServer::Response hang{200, QByteArray()};
+    hang.hang = true;
+    routePuts(hang);
+    page->roles.setSaveWatchMs(50);
+    DialogScript script;
+    AdminRoleDialog *w = loadedWindow();
+    QVERIFY(w);
+    w->table()->item(0, 2)->setCheckState(Qt::Checked);
+    page->sltOkAdminRole();
+    QCOMPARE(page->roles.pendingSaves(), 1);
+
+    QPointer<AdminRoleDialog> gone = w;
+    page->roles.close();
+    QVERIFY(gone.isNull());
+    QCOMPARE(page->roles.pendingSaves(), 0);
+    QTest::qWait(150);  // past the watch: nothing is reported for a closed window
+    QVERIFY(script.seen.isEmpty());
+}
+
+QTEST_MAIN(TestDeviceRoles)
+#include "tst_deviceroles.moc"

@@ -1,0 +1,318 @@
+#include "alarmsdialog.h"
+#include "dialogscript.h"
+#include "mainwindowfixture.h"
+#include "messageboxes.h"
+#include "programsettings.h"
+#include "settingdialog.h"
+#include "ui_MainWindow.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSound>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void stateAfterConstruction();
+    void actionTable_data();
+    void actionTable();
+    void toolBarOrder();
+    void trayMenuAndActivation();
+    void minMaxCollapseRestoresTheWidth();
+    void closeHidesToTheTray();
+    void exitCancelWritesNothing();
+    void exitOkWritesEverySetting();
+    void settingsAreAppliedAtStart();
+    void roleTable_data();
+    void roleTable();
+    void aboutReplacesThePreviousDialog();
+
+private:
+    MainWindowFixture *fx = nullptr;
+    std::unique_ptr<MainWindowFixture> holder;
+};
+
+void TestMainWindow::init()
+{
+    holder = std::make_unique<MainWindowFixture>();
+    fx = holder.get();
+}
+
+void TestMainWindow::cleanup()
+{
+    holder.reset();
+    fx = nullptr;
+}
+
+void TestMainWindow::stateAfterConstruction()
+{
+    MainWindow &w = fx->create();
+    QVERIFY(w.isPolling());
+    QVERIFY(!w.isLoggedIn());
+    QCOMPARE(w.userId(), 2);
+    QCOMPARE(w.deviceRole(), 0);
+    QVERIFY(w.statusTimer());
+    QVERIFY(!w.statusTimer()->isActive());
+    QVERIFY(w.alarmsDialog());
+    QVERIFY(!w.alarmsDialog()->isVisible());
+    QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved connected to [http://localhost:3000]"));
+    QVERIFY(w.tcpServer().isListening());
+    QVERIFY(!questionBoxOpen);
+    QCOMPARE(w.alarmSound()->loops(), int(QSound::Infinite));
+    QVERIFY(w.alarmSound()->isFinished());
+    QCOMPARE(w.form()->treeWidget->columnCount(), 11);
+    QVERIFY(w.form()->treeWidget->isHeaderHidden());
+    QCOMPARE(w.form()->treeWidget->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(w.form()->MINMAX->text(), QStringLiteral("<"));
+    QCOMPARE(w.loginDialog()->parent(), &w);
+    QCOMPARE(w.rest().loginDialog(), w.loginDialog());
+    QCOMPARE(w.minimumWidth(), 1300);
+}
+
+void TestMainWindow::actionTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("reload") << "actionReloadObjects" << "sltReloadObjects" << "Ctrl+F" << false << true << true;
+    QTest::newRow("add object") << "actionAddObject" << "Add Object" << "Ctrl+O" << false << true << true;
+    QTest::newRow("add device") << "actionAddDevice" << "Add Device" << "Ctrl+D" << false << true << true;
+    QTest::newRow("stop") << "actionstop_communicating" << "Stop/Start communicating" << "Ctrl+C" << false << true << true;
+    QTest::newRow("edit") << "actionEdit" << "Edit" << "Ctrl+E" << false << true << true;
+    QTest::newRow("delete") << "actionDelete" << "Delete" << "Ctrl+R" << false << true << true;
+    QTest::newRow("collapse") << "actionCollapse" << "Collapse" << "" << false << true << true;
+    QTest::newRow("confirm") << "actionConfirmAlarm" << "Confirm Alarm" << "" << false << false << false;
+    QTest::newRow("history") << "actionHistory" << "History" << "" << false << true << true;
+    QTest::newRow("alarms") << "actionAlarms" << "Alarms" << "Ctrl+A" << false << true << true;
+    QTest::newRow("notification") << "actionNotification" << "Notification" << "" << false << false << true;
+    QTest::newRow("settings") << "actionSettings" << "Settings" << "" << false << true << true;
+    QTest::newRow("users") << "actionUsers" << "Users" << "" << false << true << true;
+    QTest::newRow("mute") << "actionMute" << "Mute" << "Ctrl+M" << true << true << true;
+    QTest::newRow("info") << "actionInfo" << "Info" << "" << false << true << true;
+    QTest::newRow("exit") << "actionExit" << "Exit" << "" << false << true << true;
+    QTest::newRow("login") << "actionLogin" << "Login" << "" << true << true << true;
+}
+
+void TestMainWindow::actionTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, checkable);
+    QFETCH(bool, enabled);
+    QFETCH(bool, visible);
+    MainWindow &w = fx->create();
+    auto *action = w.findChild<QAction *>(name);
+    QVERIFY(action);
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->shortcut().toString(), shortcut);
+    QCOMPARE(action->isCheckable(), checkable);
+    QCOMPARE(action->isEnabled(), enabled);
+    QCOMPARE(action->isVisible(), visible);
+    if (checkable)
+        QVERIFY(!action->isChecked());
+}
+
+void TestMainWindow::toolBarOrder()
+{
+    MainWindow &w = fx->create();
+    QStringList names;
+    for (QAction *a : w.form()->mainToolBar->actions())
+        names << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    const QStringList expected = {
+        "actionReloadObjects", "actionAddObject", "actionAddDevice", "actionstop_communicating", "|",
+        "actionEdit", "actionDelete", "|", "actionCollapse", "actionConfirmAlarm", "actionHistory",
+        "actionAlarms", "|", "actionNotification", "actionSettings", "actionUsers", "actionMute", "|",
+        "actionInfo", "actionExit", "actionLogin"};
+    QCOMPARE(names, expected);
+}
+
+void TestMainWindow::trayMenuAndActivation()
+{
+    MainWindow &w = fx->create();
+    QStringList entries;
+    for (QAction *a : w.trayMenu()->actions())
+        entries << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    QCOMPARE(entries, (QStringList{"&Hide", "&Expand", "|", "&Exit"}));
+
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.iconActivated(QSystemTrayIcon::Trigger);
+    QVERIFY(!w.isVisible());
+    w.iconActivated(QSystemTrayIcon::Context);
+    QVERIFY(!w.isVisible());
+    w.iconActivated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(w.isVisible());
+
+    // "&Exit" from the tray: hidden first, then asked; Cancel keeps it hidden.
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Cancel));
+    w.trayMenu()->actions().last()->trigger();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen.first().text, QStringLiteral("Exit the application?"));
+}
+
+void TestMainWindow::minMaxCollapseRestoresTheWidth()
+{
+    MainWindow &w = fx->create();
+    w.resize(1500, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int width = w.geometry().width();
+    w.form()->MINMAX->click();
+    QCOMPARE(w.form()->MINMAX->text(), QStringLiteral(">"));
+    QCOMPARE(w.minimumWidth(), 308);
+    QCOMPARE(w.maximumWidth(), 308);
+    QVERIFY(!w.form()->widgetDevTab->isVisible());
+    w.form()->MINMAX->click();
+    QCOMPARE(w.form()->MINMAX->text(), QStringLiteral("<"));
+    QVERIFY(w.form()->widgetDevTab->isVisible());
+    QCOMPARE(w.minimumWidth(), 1300);
+    QCOMPARE(w.maximumWidth(), QWIDGETSIZE_MAX);
+    QTRY_COMPARE(w.geometry().width(), width);
+}
+
+void TestMainWindow::closeHidesToTheTray()
+{
+    MainWindow &w = fx->create();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.close());
+    QVERIFY(!w.isVisible());
+    QVERIFY(w.close());   // a hidden window accepts; nothing else happens
+    QVERIFY(!w.isVisible());
+}
+
+void TestMainWindow::exitCancelWritesNothing()
+{
+    MainWindow &w = fx->create();
+    w.settingDialog()->settings().fontSize = 13;
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Cancel));
+    QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
+    QMetaObject::invokeMethod(&w, "full_quit");
+    QCOMPARE(script.seen.size(), 1);
+    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+    QVERIFY(!settings.contains(QStringLiteral("MainWindow/fontSize")));
+}
+
+void TestMainWindow::exitOkWritesEverySetting()
+{
+    {
+        MainWindow &w = fx->create();
+        ProgramSettings &s = w.settingDialog()->settings();
+        s.fontSize = 12;
+        s.treeIconSize = 2;
+        s.gatInterval = 7;
+        s.servAddr = QStringLiteral("http://10.1.2.3:3000");
+        w.notificationSettings().smtp_password = QStringLiteral("s3cret");
+        w.notificationSettings().smtpPasswordKnown = true;
+        w.notificationSettings().phone_1 = QStringLiteral("+380441234567");
+        DialogScript script;
+        script.push(DialogScript::button(QMessageBox::Ok));
+        QMetaObject::invokeMethod(&w, "full_quit");
+        QCOMPARE(script.seen.size(), 1);
+    }
+    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+    QCOMPARE(settings.value(QStringLiteral("MainWindow/fontSize")).toInt(), 12);
+    QCOMPARE(settings.value(QStringLiteral("MainWindow/gatInterval")).toInt(), 7);
+    QVERIFY(!settings.contains(QStringLiteral("MainWindow/ModemWork/smtp_password")));
+    QCOMPARE(fx->credentials().entries().value(QStringLiteral("smtp_password")), QStringLiteral("s3cret"));
+
+    // And back at the next start.
+    MainWindow &again = fx->create();
+    const ProgramSettings &s = again.settingDialog()->settings();
+    QCOMPARE(s.fontSize, 12);
+    QCOMPARE(s.treeIconSize, 2);
+    QCOMPARE(again.form()->treeWidget->iconSize(), QSize(20, 20));
+    QCOMPARE(again.windowTitle(), QStringLiteral("XOL Zevaved connected to [http://10.1.2.3:3000]"));
+    QCOMPARE(again.rest().serverAddress(), QStringLiteral("http://10.1.2.3:3000"));
+    QCOMPARE(again.notificationSettings().phone_1, QStringLiteral("+380441234567"));
+    QCOMPARE(again.notificationSettings().smtp_password, QStringLiteral("s3cret"));
+}
+
+void TestMainWindow::settingsAreAppliedAtStart()
+{
+    MainWindow &w = fx->create();
+    // Empty store: icon index 4 gives 28 x 28 on the tree; the alarm window
+    // takes its default geometry.
+    QCOMPARE(w.form()->treeWidget->iconSize(), QSize(28, 28));
+    QCOMPARE(w.alarmsDialog()->geometry().size(), QSize(960, 610));
+}
+
+void TestMainWindow::roleTable_data()
+{
+    QTest::addColumn<int>("userId");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("login");
+    QTest::addColumn<bool>("objects");
+    QTest::addColumn<bool>("roles");
+    QTest::addColumn<QString>("usersTip");
+    QTest::newRow("admin, logged out") << 2 << 0 << false << true << true << "Availables Users";
+    QTest::newRow("admin") << 2 << 0 << true << true << true << "Availables Users";
+    QTest::newRow("config role") << 5 << 4 << true << true << false << "Change password";
+    QTest::newRow("management only") << 5 << 3 << true << false << false << "Change password";
+    QTest::newRow("no role, logged out") << 5 << 0 << false << false << false << "Change password";
+}
+
+void TestMainWindow::roleTable()
+{
+    QFETCH(int, userId);
+    QFETCH(int, role);
+    QFETCH(bool, login);
+    QFETCH(bool, objects);
+    QFETCH(bool, roles);
+    QFETCH(QString, usersTip);
+    MainWindow &w = fx->create();
+    Ui::MainWindow *ui = w.form();
+    w.setUserAndRole(userId, role);
+    w.setUsersToolTip(userId);
+    w.setActionEnable(login);
+    for (QAction *a : {ui->actionReloadObjects, ui->actionCollapse, ui->actionHistory, ui->actionAlarms,
+                       ui->actionUsers, ui->actionMute})
+        QCOMPARE(a->isEnabled(), login);
+    for (QAction *a : {ui->actionSettings, ui->actionInfo, ui->actionExit, ui->actionLogin})
+        QVERIFY(a->isEnabled());
+    for (QAction *a : {ui->actionConfirmAlarm, ui->actionNotification, ui->actionstop_communicating})
+        QVERIFY(!a->isEnabled());
+    for (QAction *a : {ui->actionAddObject, ui->actionAddDevice, ui->actionEdit, ui->actionDelete})
+        QCOMPARE(a->isEnabled(), objects);
+    QCOMPARE(w.actionUserRoles()->isEnabled(), roles);
+    QVERIFY(w.actionSipSubscribers()->isEnabled());
+    QCOMPARE(ui->actionUsers->toolTip(), usersTip);
+}
+
+void TestMainWindow::aboutReplacesThePreviousDialog()
+{
+    MainWindow &w = fx->create();
+    w.form()->actionInfo->trigger();
+    QDialog *first = w.findChild<QDialog *>(QStringLiteral("About"));
+    QVERIFY(!first);   // the About dialog has no parent
+    QList<QWidget *> before;
+    for (QWidget *tl : QApplication::topLevelWidgets())
+        if (tl->objectName() == QLatin1String("About") && tl->isVisible())
+            before << tl;
+    QCOMPARE(before.size(), 1);
+    QPointer<QWidget> old = before.first();
+    QVERIFY(old->windowFlags() & Qt::WindowStaysOnTopHint);
+    w.form()->actionInfo->trigger();
+    QVERIFY(!old);
+    int visible = 0;
+    for (QWidget *tl : QApplication::topLevelWidgets())
+        if (tl->objectName() == QLatin1String("About") && tl->isVisible())
+            ++visible;
+    QCOMPARE(visible, 1);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
