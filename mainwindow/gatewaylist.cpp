@@ -10,7 +10,23 @@ void GatewayList::append(GatewayDesc *desc)
 
 bool GatewayList::removeOne(GatewayDesc *desc)
 {
-    m_dirty = true;
+    // Taking an entry out keeps the indexes valid: its entries go under the
+    // keys it was indexed with, even when its fields changed since. A key
+    // that another descriptor shares is found again by the rebuild on a miss.
+    if (!m_dirty && desc) {
+        const auto keys = m_keys.find(desc);
+        if (keys != m_keys.end()) {
+            auto forget = [desc](auto &index, auto key) {
+                auto it = index.find(key);
+                if (it != index.end() && it.value() == desc)
+                    index.erase(it);
+            };
+            forget(m_byTreeId, keys->treeId);
+            forget(m_byDeviceId, keys->deviceId);
+            forget(m_byItem, keys->item);
+            m_keys.erase(keys);
+        }
+    }
     return m_list.removeOne(desc);
 }
 
@@ -32,7 +48,9 @@ void GatewayList::rebuild() const
     m_byTreeId.clear();
     m_byDeviceId.clear();
     m_byItem.clear();
+    m_keys.clear();
     m_byTreeId.reserve(m_list.size());
+    m_keys.reserve(m_list.size());
     m_byItem.reserve(m_list.size());
     for (GatewayDesc *d : m_list) {
         if (!d)
@@ -43,42 +61,40 @@ void GatewayList::rebuild() const
             m_byDeviceId.insert(d->device_id, d);
         if (!m_byItem.contains(d->item))
             m_byItem.insert(d->item, d);
+        m_keys.insert(d, {d->tree_id, d->device_id, d->item});
     }
     m_dirty = false;
 }
 
-GatewayDesc *GatewayList::byTreeId(int treeId) const
+// A hit that no longer matches, or a miss, may come from a descriptor
+// changed in place since the last rebuild: rebuild once and look again.
+template<typename Key, typename Valid>
+GatewayDesc *GatewayList::find(const QHash<Key, GatewayDesc *> &index, Key key, Valid valid) const
 {
+    bool fresh = m_dirty;
     if (m_dirty)
         rebuild();
-    GatewayDesc *d = m_byTreeId.value(treeId);
-    if (d && d->tree_id != treeId) {   // changed in place without markChanged()
+    GatewayDesc *d = index.value(key);
+    if ((!d || !valid(d)) && !fresh) {
         rebuild();
-        d = m_byTreeId.value(treeId);
+        d = index.value(key);
     }
-    return d;
+    return d && valid(d) ? d : nullptr;
+}
+
+GatewayDesc *GatewayList::byTreeId(int treeId) const
+{
+    return find(m_byTreeId, treeId, [treeId](const GatewayDesc *d) { return d->tree_id == treeId; });
 }
 
 GatewayDesc *GatewayList::byDeviceId(int deviceId) const
 {
-    if (m_dirty)
-        rebuild();
-    GatewayDesc *d = m_byDeviceId.value(deviceId);
-    if (d && (d->device_id != deviceId || !d->form || d->type == 0)) {
-        rebuild();
-        d = m_byDeviceId.value(deviceId);
-    }
-    return d;
+    return find(m_byDeviceId, deviceId, [deviceId](const GatewayDesc *d) {
+        return d->device_id == deviceId && d->form && d->type != 0;
+    });
 }
 
 GatewayDesc *GatewayList::byItem(const QTreeWidgetItem *item) const
 {
-    if (m_dirty)
-        rebuild();
-    GatewayDesc *d = m_byItem.value(item);
-    if (d && d->item != item) {
-        rebuild();
-        d = m_byItem.value(item);
-    }
-    return d;
+    return find(m_byItem, item, [item](const GatewayDesc *d) { return d->item == item; });
 }

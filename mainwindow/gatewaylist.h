@@ -11,9 +11,9 @@ struct GatewayDesc;
 // every node on each status reply and tree load. The list owns nothing by
 // itself: the main window deletes a descriptor after taking it out.
 //
-// The indexes are rebuilt lazily: after the list changes, or after
-// markChanged() when a descriptor's tree id, device id, row or page was
-// changed in place.
+// The indexes are rebuilt lazily: after the list changes, after
+// markChanged(), and when a look-up misses or finds a descriptor whose key
+// was changed in place since.
 class GatewayList
 {
 public:
@@ -41,10 +41,18 @@ public:
 
 private:
     void rebuild() const;
+    template<typename Key, typename Valid>
+    GatewayDesc *find(const QHash<Key, GatewayDesc *> &index, Key key, Valid valid) const;
 
     QList<GatewayDesc *> m_list;
     mutable bool m_dirty = true;
     mutable QHash<int, GatewayDesc *> m_byTreeId;
     mutable QHash<int, GatewayDesc *> m_byDeviceId;
     mutable QHash<const QTreeWidgetItem *, GatewayDesc *> m_byItem;
+    struct IndexedKeys {
+        int treeId;
+        int deviceId;
+        const QTreeWidgetItem *item;
+    };
+    mutable QHash<const GatewayDesc *, IndexedKeys> m_keys;   // the keys each was indexed under
 };

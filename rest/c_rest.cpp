@@ -161,6 +161,14 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
             qDebug() << "del timeout";
             break;
         }
+        if (request->failHandler) {
+            request->body.clear();
+            request->invokeFailHandler();
+            if (!request->fl_remove)
+                removeFromOwner(request);
+            release(request);
+            return;
+        }
         leavePending(request);
         return;
     }

@@ -6,6 +6,12 @@ void ObjREST::invokeHandler()
         (owner->*handler)(this);
 }
 
+void ObjREST::invokeFailHandler()
+{
+    if (owner && failHandler)
+        (owner->*failHandler)(this);
+}
+
 par_rest_interf::par_rest_interf(c_rest *rest)
     : m_rest(rest)
 {

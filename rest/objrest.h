@@ -40,13 +40,23 @@ public:
         handler = static_cast<Handler>(method);
     }
 
+    // For a POST, PUT or DELETE whose owner must know of a failed transfer:
+    // called instead of leaving the request unanswered (the body is empty).
+    template<class T>
+    void setFailHandler(void (T::*method)(ObjREST *))
+    {
+        failHandler = static_cast<Handler>(method);
+    }
+
     void setPath(const QString &p) { m_path = p; }
     QString path() const { return m_path; }
     void setOwner(par_rest_interf *o) { owner = o; }
     void invokeHandler();
+    void invokeFailHandler();
 
     QByteArray body;                    // the reply body, filled before the handler runs
     Handler handler = nullptr;
+    Handler failHandler = nullptr;      // optional, see setFailHandler()
     par_rest_interf *owner = nullptr;
     void *usrPtr = nullptr;             // for the requester's own use
     QMetaObject::Connection connection; // the reply's finished() connection

@@ -57,6 +57,7 @@ private slots:
     void ownerDroppedDuringReconnectBox();
     void logoutReplyClosesTheReconnectBox();
     void nullRequestIsRefused();
+    void failHandlerAnswersAFailedWrite();
 
 private:
     std::unique_ptr<FakeRestServer> server;
@@ -416,6 +417,34 @@ void TestRest::nullRequestIsRefused()
     rest->delt(nullptr);
     QCOMPARE(log.count("rest = 0"), 4);
     QVERIFY(server->requests().isEmpty());
+}
+
+void TestRest::failHandlerAnswersAFailedWrite()
+{
+    FakeRestServer::Response drop;
+    drop.drop = true;
+    server->route(QStringLiteral("PUT"), QStringLiteral("/api/x"), drop);
+    server->route(QStringLiteral("POST"), QStringLiteral("/api/x"), 500, "{}");
+    Requester owner(rest.get());
+    int failures = 0;
+    struct Failing : Requester {
+        using Requester::Requester;
+        int *count = nullptr;
+        void onFail(ObjREST *req) { ++*count; QVERIFY(req->body.isEmpty()); }
+    } failing(rest.get());
+    failing.count = &failures;
+    for (bool put : {true, false}) {
+        ObjREST *req = failing.request(QStringLiteral("/api/x"));
+        req->setFailHandler(&Failing::onFail);
+        if (put)
+            rest->put(req, QJsonDocument(QJsonObject()));
+        else
+            rest->post(req, QJsonDocument(QJsonObject()));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return failures == 2; }));
+    QVERIFY(failing.listObjRest.isEmpty());   // answered, released
+    QVERIFY(failing.bodies.isEmpty());        // the reply handler never ran
+    QCOMPARE(c_rest::getAllowance(), 3);
 }
 
 QTEST_MAIN(TestRest)

@@ -1,0 +1,318 @@
+#include "constants.h"
+#include "dialogscript.h"
+#include "fakerestserver.h"
+#include "logcapture.h"
+#include "login.h"
+#include "mainwindowfixture.h"
+#include "programsettings.h"
+#include "settingdialog.h"
+#include "ui_Login.h"
+#include "ui_MainWindow.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+const QByteArray TreeReply = R"({"userId":2,"array":[
+  {"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0},
+  {"tree_id":2,"name":"Site A","type":0,"parent":1,"preceding":0},
+  {"tree_id":3,"name":"Host","type":5,"parent":2,"preceding":0,
+   "<device>":{"device_id":31,"ipaddr":"127.0.0.1","descrpt":"pinged","stop_comm":1,"dev_role":7}}
+]})";
+
+// Types into the login dialog as an operator would and presses Return in
+// the password field; the answer waits until the dialog has closed or the
+// given title shows.
+DialogScript::Answer typeLogin(const QString &name, const QString &password,
+                               const QString &server = QString(),
+                               const QString &stopAtTitle = QString())
+{
+    return [=](QDialog *dialog) {
+        auto *login = qobject_cast<Login *>(dialog);
+        if (!login)
+            return int(QDialog::Rejected);
+        Ui::Login *ui = login->form();
+        login->show();
+        if (!QTest::qWaitForWindowActive(login))
+            return int(QDialog::Rejected);
+        ui->lineEdit_name->setText(name);
+        if (!server.isEmpty())
+            ui->comboBox_srv_ip->setEditText(server);
+        ui->lineEdit_password->setFocus();
+        QTest::keyClicks(ui->lineEdit_password, password);
+        QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
+        QTest::qWaitFor([&] {
+            return !login->isVisible()
+                   || (!stopAtTitle.isEmpty() && login->windowTitle() == stopAtTitle);
+        }, 5000);
+        login->reject();
+        return login->result();
+    };
+}
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void fullLogin();
+    void badLoginKeepsTheDialogOpen_data();
+    void badLoginKeepsTheDialogOpen();
+    void returnKeyRule();
+    void addressWithoutScheme_data();
+    void addressWithoutScheme();
+    void oneBackgroundReloginPerTreeLoad();
+    void logoutOnlyWhenLoggedIn();
+    void passwordNeverLogged();
+
+private:
+    void routeLogin(const QByteArray &reply = "{\"status\":\"ok\"}");
+    MainWindow &loggedIn();
+
+    std::unique_ptr<MainWindowFixture> fx;
+    std::unique_ptr<FakeRestServer> server;
+};
+
+void TestLogin::init()
+{
+    c_rest::resetGetAllowance();
+    fx = std::make_unique<MainWindowFixture>();
+    server = std::make_unique<FakeRestServer>();
+    QVERIFY(server->listen());
+    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+    settings.setValue(QStringLiteral("MainWindow/servAddr"), server->baseUrl());
+    server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, TreeReply);
+    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
+    server->route(QStringLiteral("GET"), Rest::PathLogout, 200, "{\"status\":\"ok\"}");
+    server->setFallback([](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        r.body = "[]";
+        return r;
+    });
+}
+
+void TestLogin::cleanup()
+{
+    fx.reset();
+    server.reset();
+}
+
+void TestLogin::routeLogin(const QByteArray &reply)
+{
+    FakeRestServer::Response r;
+    r.body = reply;
+    r.setCookies.append(qMakePair(QByteArray("xolsession"), QByteArray("abc123")));
+    server->route(QStringLiteral("POST"), Rest::PathLogin, r);
+}
+
+MainWindow &TestLogin::loggedIn()
+{
+    routeLogin();
+    MainWindow &w = fx->create();
+    DialogScript script;
+    script.push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
+    w.slotLogin(false);
+    [&] { QVERIFY(QTest::qWaitFor([&] { return w.rootTreeItem() != nullptr; })); }();
+    return w;
+}
+
+void TestLogin::fullLogin()
+{
+    routeLogin();
+    MainWindow &w = fx->create();
+    DialogScript script;
+    script.push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
+    QSignalSpy okCancel(&w.rest(), &c_rest::sgnOkCancel);
+    w.slotLogin(false);
+    QCOMPARE(okCancel.count(), 1);
+    QCOMPARE(okCancel.first().first().toInt(), 0);   // the dialog closes itself
+
+    const auto posts = server->requests(QStringLiteral("POST"), Rest::PathLogin);
+    QCOMPARE(posts.size(), 1);
+    const QJsonObject body = QJsonDocument::fromJson(posts.first().body).object();
+    QCOMPARE(body.value("name").toString(), QStringLiteral("operator"));
+    QCOMPARE(body.value("password").toString(), QStringLiteral("pw"));
+    QCOMPARE(body.value("vers").toString(), QStringLiteral("3.15.1"));
+    QCOMPARE(body.value("leng").toInt(-1), 0);
+
+    // The tree request waits for the login, then goes out with the cookie.
+    QVERIFY(QTest::qWaitFor([&] { return w.rootTreeItem() != nullptr; }));
+    const auto trees = server->requests(QStringLiteral("GET"), Rest::PathObjDevice);
+    QCOMPARE(trees.size(), 1);
+    QCOMPARE(trees.first().cookies.value("xolsession"), QByteArray("abc123"));
+    QVERIFY(w.isLoggedIn());
+    QVERIFY(w.form()->actionLogin->isChecked());
+    QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login: operator"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved connected to [%1]").arg(server->baseUrl()));
+    QVERIFY(w.statusTimer()->isActive());
+
+    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+    QCOMPARE(settings.value(QStringLiteral("MainWindow/servAddr")).toString(), server->baseUrl());
+    QCOMPARE(settings.value(QStringLiteral("MainWindow/userName")).toString(), QStringLiteral("operator"));
+    QCOMPARE(settings.value(QStringLiteral("MainWindow/rememberMe")).toBool(), false);
+    QVERIFY(!settings.allKeys().join(' ').contains(QLatin1String("password"), Qt::CaseInsensitive));
+}
+
+void TestLogin::badLoginKeepsTheDialogOpen_data()
+{
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("refused") << false << "XOL Zevaved. Bad login or password";
+    QTest::newRow("no reply") << true << "XOL Zevaved, Server not reply";
+}
+
+void TestLogin::badLoginKeepsTheDialogOpen()
+{
+    QFETCH(bool, drop);
+    QFETCH(QString, title);
+    FakeRestServer::Response r;
+    r.body = Rest::LogoutBody;
+    r.drop = drop;
+    server->route(QStringLiteral("POST"), Rest::PathLogin, r);
+    MainWindow &w = fx->create();
+    DialogScript script;
+    bool okEnabledAgain = false;
+    bool stillOpen = false;
+    script.push([&](QDialog *dialog) {
+        auto *login = qobject_cast<Login *>(dialog);
+        Ui::Login *ui = login->form();
+        login->show();
+        QTest::qWaitForWindowActive(login);
+        ui->lineEdit_name->setText(QStringLiteral("operator"));
+        ui->lineEdit_password->setFocus();
+        QTest::keyClicks(ui->lineEdit_password, QStringLiteral("wrong"));
+        QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
+        QTest::qWaitFor([&] { return login->windowTitle() == title; }, 5000);
+        QTest::qWait(20);
+        stillOpen = login->isVisible();
+        okEnabledAgain = ui->buttonBox->button(QDialogButtonBox::Ok)->isEnabled();
+        login->reject();
+        return login->result();
+    });
+    w.slotLogin(false);
+    QVERIFY(stillOpen);
+    QVERIFY(okEnabledAgain);
+    QVERIFY(!w.isLoggedIn());
+    QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), 0);
+    // Cancelled: the login-dependent actions are off, the tick mark too.
+    QVERIFY(!w.form()->actionLogin->isChecked());
+    QVERIFY(!w.form()->actionReloadObjects->isEnabled());
+}
+
+void TestLogin::returnKeyRule()
+{
+    routeLogin();
+    MainWindow &w = fx->create();
+    DialogScript script;
+    script.push([&](QDialog *dialog) {
+        auto *login = qobject_cast<Login *>(dialog);
+        Ui::Login *ui = login->form();
+        login->show();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(login)); }();
+        // Return in the name field moves on to the password field.
+        ui->lineEdit_name->setFocus();
+        QTest::keyClicks(ui->lineEdit_name, QStringLiteral("operator"));
+        QTest::keyClick(ui->lineEdit_name, Qt::Key_Return);
+        [&] { QCOMPARE(QApplication::focusWidget(), ui->lineEdit_password); }();
+        // Return in the empty password field sends nothing.
+        QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
+        QTest::qWait(50);
+        [&] { QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 0); }();
+        // Leaving the server field for the password field sends nothing either.
+        ui->pushButtonHide->click();
+        ui->comboBox_srv_ip->setFocus();
+        ui->lineEdit_password->setFocus();
+        QTest::qWait(50);
+        [&] { QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 0); }();
+        QTest::keyClicks(ui->lineEdit_password, QStringLiteral("pw"));
+        QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
+        QTest::qWaitFor([&] { return !login->isVisible(); });
+        return login->result();
+    });
+    w.slotLogin(false);
+    QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
+}
+
+void TestLogin::addressWithoutScheme_data()
+{
+    QTest::addColumn<bool>("withScheme");
+    QTest::newRow("typed without scheme") << false;
+    QTest::newRow("typed with scheme") << true;
+}
+
+void TestLogin::addressWithoutScheme()
+{
+    QFETCH(bool, withScheme);
+    routeLogin();
+    MainWindow &w = fx->create();
+    const QString typed = withScheme ? server->baseUrl()
+                                     : QStringLiteral("127.0.0.1:%1").arg(server->port());
+    DialogScript script;
+    script.push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw"), typed));
+    w.slotLogin(false);
+    QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
+    QCOMPARE(w.settingDialog()->settings().servAddr, server->baseUrl());
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathObjDevice) == 1; }));
+}
+
+void TestLogin::oneBackgroundReloginPerTreeLoad()
+{
+    MainWindow &w = loggedIn();
+    server->clearRequests();
+    // The service forgets the login: every GET now answers the logout body,
+    // and the background login stays unanswered.
+    FakeRestServer::Response logout;
+    logout.body = Rest::LogoutBody;
+    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, logout);
+    FakeRestServer::Response hang;
+    hang.hang = true;
+    server->route(QStringLiteral("POST"), Rest::PathLogin, hang);
+    for (int i = 0; i < 3; ++i)
+        w.slotTimerStatusAll();
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathDevicesStatus) >= 3; }));
+    QTest::qWait(100);
+    QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
+    const QJsonObject body = QJsonDocument::fromJson(
+        server->requests(QStringLiteral("POST"), Rest::PathLogin).first().body).object();
+    QCOMPARE(body.value("password").toString(), QStringLiteral("pw"));
+    QVERIFY(w.loginDialog()->resendDone());
+}
+
+void TestLogin::logoutOnlyWhenLoggedIn()
+{
+    {
+        MainWindow &w = fx->create();
+        w.sltLogInOut(false);   // no tree, nobody logged in
+        QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathLogout), 0);
+        QVERIFY(!w.form()->actionMute->isChecked());
+    }
+    MainWindow &w = loggedIn();
+    w.form()->actionLogin->setChecked(false);
+    w.sltLogInOut(false);
+    QVERIFY(!w.rootTreeItem());
+    QCOMPARE(w.descriptors().size(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathLogout) == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return !w.isLoggedIn(); }));
+    QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved connected to [%1]").arg(server->baseUrl()));
+}
+
+void TestLogin::passwordNeverLogged()
+{
+    LogCapture log;
+    loggedIn();
+    QVERIFY(!log.all().contains(QLatin1String("\"pw\"")));
+    for (const LogCapture::Entry &e : log.entries())
+        QVERIFY2(!e.text.contains(QLatin1String("password")), qPrintable(e.text));
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

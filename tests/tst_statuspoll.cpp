@@ -1,0 +1,207 @@
+#include "alarmsdialog.h"
+#include "basedevice.h"
+#include "constants.h"
+#include "devicecodes.h"
+#include "devicetab.h"
+#include "fakerestserver.h"
+#include "gatewaydesc.h"
+#include "logcapture.h"
+#include "mainwindowfixture.h"
+#include "settingdialog.h"
+#include "ui_MainWindow.h"
+#include "xolform.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QSound>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+namespace {
+
+QJsonObject deviceNode(int id, const QString &name, int type, int preceding, int devId)
+{
+    return QJsonObject{{"tree_id", id}, {"name", name}, {"type", type}, {"parent", 1},
+                       {"preceding", preceding},
+                       {"<device>", QJsonObject{{"device_id", devId}, {"ipaddr", "127.0.0.1"},
+                                                {"descrpt", name}, {"stop_comm", 1}, {"dev_role", 7}}}};
+}
+
+QByteArray statusBody(const QList<QPair<int, int>> &states, const QString &hash = QString())
+{
+    QJsonArray array;
+    for (const auto &s : states)
+        array.append(QJsonObject{{"dev_id", s.first}, {"status", s.second}});
+    if (!hash.isNull())
+        array.append(QJsonObject{{"alarm_id_hash", hash}});
+    return QJsonDocument(array).toJson();
+}
+
+} // namespace
+
+class TestStatusPoll : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tickSendsOnlyWhileLoggedInAndPolling();
+    void xolViewFollowsTheStatus();
+    void notPolledDeviceShowsNotPolled();
+    void pingIcons_data();
+    void pingIcons();
+    void unknownDevicesAreLoggedAndSkipped();
+    void alarmHashCountsOnlyOnceArmed();
+
+private:
+    void reply(const QByteArray &body);
+    const QIcon &rowIcon(int treeId) const;
+
+    std::unique_ptr<MainWindowFixture> fx;
+    std::unique_ptr<FakeRestServer> server;
+    MainWindow *w = nullptr;
+};
+
+void TestStatusPoll::init()
+{
+    c_rest::resetGetAllowance();
+    fx = std::make_unique<MainWindowFixture>();
+    server = std::make_unique<FakeRestServer>();
+    QVERIFY(server->listen());
+    server->setFallback([](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        r.body = "[]";
+        return r;
+    });
+    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+    settings.setValue(QStringLiteral("MainWindow/servAddr"), server->baseUrl());
+    w = &fx->create();
+    w->sltSetLoginName(QStringLiteral("operator"));
+    ObjREST tree;
+    tree.body = QJsonDocument(QJsonObject{
+        {"userId", 2},
+        {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
+                             deviceNode(2, "Xol", DeviceTypeXol2, 0, 20),
+                             deviceNode(3, "Host", DeviceTypePing, 2, 30)}}}).toJson();
+    w->getRESTObj_devices(&tree);
+    QVERIFY(w->rootTreeItem());
+}
+
+void TestStatusPoll::cleanup()
+{
+    fx.reset();
+    server.reset();
+}
+
+void TestStatusPoll::reply(const QByteArray &body)
+{
+    ObjREST req;
+    req.body = body;
+    w->getRESTStatusAll(&req);
+}
+
+const QIcon &TestStatusPoll::rowIcon(int treeId) const
+{
+    static QIcon icon;
+    icon = w->searchDesc(treeId)->item->icon(0);
+    return icon;
+}
+
+void TestStatusPoll::tickSendsOnlyWhileLoggedInAndPolling()
+{
+    server->clearRequests();
+    w->slotTimerStatusAll();
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathDevicesStatus) >= 1; }));
+    QVERIFY(w->statusTimer()->isActive());
+    QCOMPARE(w->statusTimer()->interval(), 2000);
+
+    // Given up on the server: the next tick stops the timer.
+    w->sltConnectError(false);
+    QVERIFY(!w->isPolling());
+    w->slotTimerStatusAll();
+    QVERIFY(!w->statusTimer()->isActive());
+}
+
+void TestStatusPoll::xolViewFollowsTheStatus()
+{
+    GatewayDesc *xol = w->searchDesc(2);
+    auto *page = qobject_cast<XolForm *>(xol->form);
+    QVERIFY(page);
+    QVERIFY(page->pagesShown);
+    reply(statusBody({{20, 1}}));
+    QCOMPARE(rowIcon(2).cacheKey(), w->icon("deviceNormal").cacheKey());
+    reply(statusBody({{20, 2}}));
+    QVERIFY(!page->pagesShown);
+    QVERIFY(page->statusFlags & DeviceFlagConnectionLost);
+    QCOMPARE(rowIcon(2).cacheKey(), w->icon("noConnectionXol").cacheKey());
+    reply(statusBody({{20, 2}}));
+    QVERIFY(!page->pagesShown);
+    reply(statusBody({{20, 5}}));   // keeps the view
+    QVERIFY(!page->pagesShown);
+    QVERIFY(rowIcon(2).cacheKey() == w->icon("unknown").cacheKey());
+    QVERIFY(xol->item->toolTip(0).endsWith(QLatin1String(" Wrong Type or Unknown device")));
+    reply(statusBody({{20, 1}}));
+    QVERIFY(page->pagesShown);
+    QVERIFY(page->statusFlags & DeviceFlagConnectionLost);   // only status 0 clears it
+    reply(statusBody({{20, 0}}));
+    QCOMPARE(page->statusFlags, 0u);
+    reply(statusBody({{20, 6}}));
+    QVERIFY(!page->pagesShown);
+    QVERIFY(xol->item->toolTip(0).endsWith(QLatin1String(" Need update")));
+}
+
+void TestStatusPoll::notPolledDeviceShowsNotPolled()
+{
+    GatewayDesc *xol = w->searchDesc(2);
+    xol->polled = 0;
+    const QString tip = xol->item->toolTip(0);
+    reply(statusBody({{20, 4}}));
+    QCOMPARE(xol->status, 4);
+    QCOMPARE(rowIcon(2).cacheKey(), w->icon("notPolled").cacheKey());
+    QCOMPARE(xol->item->toolTip(0), tip);
+}
+
+void TestStatusPoll::pingIcons_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("reachable") << 1 << "pingOk";
+    QTest::newRow("unreachable") << 2 << "pingFail";
+    QTest::newRow("alarm keeps the icon") << 0 << "deviceNormal";
+    QTest::newRow("not polled keeps the icon") << 3 << "deviceNormal";
+}
+
+void TestStatusPoll::pingIcons()
+{
+    QFETCH(int, status);
+    QFETCH(QString, icon);
+    reply(statusBody({{30, status}}));
+    QCOMPARE(rowIcon(3).cacheKey(), w->icon(icon).cacheKey());
+}
+
+void TestStatusPoll::unknownDevicesAreLoggedAndSkipped()
+{
+    LogCapture log;
+    reply(statusBody({{999, 1}}));
+    QVERIFY(log.contains(QStringLiteral("desc = 0, dev_id:")));
+    reply("not json at all");
+    reply(QByteArray());
+    reply("{\"dev_id\":20}");
+}
+
+void TestStatusPoll::alarmHashCountsOnlyOnceArmed()
+{
+    LogCapture log;
+    // Before the event kinds arrived a hash element reads as an unknown device.
+    reply(statusBody({}, QStringLiteral("12345")));
+    QVERIFY(!log.contains(QStringLiteral("New Alarms!")));
+    QVERIFY(log.contains(QStringLiteral("desc = 0, dev_id:")));
+    QSignalSpy askedForEvents(w->alarmsDialog(), &AlarmsDialog::sgnGetEvents);
+    reply(statusBody({}));
+    QCOMPARE(askedForEvents.count(), 1);   // until armed, every reply asks again
+}
+
+QTEST_MAIN(TestStatusPoll)
+#include "tst_statuspoll.moc"
