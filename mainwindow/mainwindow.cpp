@@ -99,8 +99,7 @@ MainWindow::~MainWindow()
     if (m_statusTimer)
         m_statusTimer->stop();
     // Pages hold pointers into the descriptors: take them down first.
-    if (rootItem)
-        takeTreeDown();
+    takeTreeDown();
     closeAllForm();
     delete m_alarmsDialog;
     releaseRefTables();
@@ -540,11 +539,27 @@ void MainWindow::getRESTLogout(ObjREST *request)
 // below the top row, then the top node itself.
 void MainWindow::takeTreeDown()
 {
-    if (!rootItem)
-        return;
-    // Replies about nodes that are going away must not find them.
-    dropPendingRequests([](const ObjREST *req) { return req->device != nullptr; });
-    rmItem(rootItem);
+    // Requests about nodes stay in flight; their replies must find nothing.
+    // A node still being created belongs to its request: it goes now.
+    QSet<const ObjREST *> aboutNodes;
+    QSet<GatewayDesc *> unplaced;
+    for (ObjREST *req : qAsConst(listObjRest)) {
+        if (!req->device)
+            continue;
+        if (!gatList.contains(req->device))
+            unplaced.insert(req->device);
+        req->device = nullptr;
+        aboutNodes.insert(req);
+    }
+    dropPendingRequests([&aboutNodes](const ObjREST *req) { return aboutNodes.contains(req); });
+    for (GatewayDesc *d : qAsConst(unplaced)) {
+        delete d->form;
+        delete d;
+    }
+    // The open object dialogs let go of the nodes, too.
+    forgetOpenEditors();
+    if (rootItem)
+        rmItem(rootItem);
     if (GatewayDesc *top = searchDesc(1)) {
         gatList.removeOne(top);
         delete top;
@@ -556,12 +571,12 @@ void MainWindow::takeTreeDown()
         gatList.removeOne(d);
         delete d;
     }
-    ui->treeWidget->removeItemWidget(rootItem, 0);
-    qDebug() << "sltLogInOut" << static_cast<void *>(rootItem);
-    if (mnItem == rootItem)
-        mnItem = nullptr;
-    delete rootItem;
-    rootItem = nullptr;
+    if (rootItem) {
+        ui->treeWidget->removeItemWidget(rootItem, 0);
+        qDebug() << "sltLogInOut" << static_cast<void *>(rootItem);
+        delete rootItem;
+        rootItem = nullptr;
+    }
     mnItem = nullptr;
 }
 

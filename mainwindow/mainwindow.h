@@ -1,12 +1,16 @@
 #pragma once
 
+#include "addeditgat.h"
+#include "addobjwizard.h"
 #include "c_rest.h"
+#include "cl_addnode.h"
 #include "gatewaylist.h"
 #include "modemworksettings.h"
 #include "objrest.h"
 
 #include <QHostAddress>
 #include <QIcon>
+#include <QJsonDocument>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -125,7 +129,32 @@ public:
     // Releases the program-wide reference tables (tree load, reload, logout).
     void releaseRefTables();
 
+    // --- adding, editing and removing objects -----------------------------
+    QJsonDocument prepJSONObject(const GatewayDesc *desc) const;
+    QJsonDocument prepJSONDevice(const GatewayDesc *desc) const;
+    void addDev(GatewayDesc *desc);
+    void addXol(GatewayDesc *desc);
+    void postRESTDevice(GatewayDesc *desc);
+    void updateREST_DescObject(GatewayDesc *desc);
+    bool confirmRemove(const QString &text);
+    AddObjWizard *addObjectWizard() const { return addObjectForm; }
+    cl_addNode *folderDialog() const { return m_folderDialog; }
+    editGat *deviceEditor() const { return m_deviceEditor; }
+    cl_addNode *folderEditor() const { return m_folderEditor; }
+
     // REST reply handlers
+    bool postRESTObjects(ObjREST *request);
+    void postRESTObjects_addNode(ObjREST *request);
+    void postRESTObjects_addDevice(ObjREST *request);
+    void postRESTObjects_addXol(ObjREST *request);
+    void postRESTObjects_failed(ObjREST *request);
+    void postRESTDevice_resp(ObjREST *request);
+    void putRESTObjects(ObjREST *request);
+    void putRESTObjects_failed(ObjREST *request);
+    void putRESTDevice(ObjREST *request);
+    void putRESTDevice_failed(ObjREST *request);
+    void putRESTAddRole(ObjREST *request);
+    void deleteRESTObjects(ObjREST *request);
     void getRESTObj_devices(ObjREST *request);
     void getRESTLogout(ObjREST *request);
     void getRESTallowedcodec(ObjREST *request);
@@ -163,7 +192,10 @@ public slots:
     // editing the tree (adding, editing, removing)
     void addDevice();
     void addNode_menu();
+    void addFuncSlotNode(GatewayDesc *desc);
+    void addObjectSlot(GatewayDesc *desc);
     void configureDevice();
+    void editNode(GatewayDesc *desc);
     void removeDevice();
 
     // alarms, history, users, status
@@ -212,6 +244,10 @@ private:
     void sendSubsLock(GatewayDesc *desc);
     void removeDevicePage(GatewayDesc *desc);
     void setBranchExpanded(QTreeWidgetItem *row, bool expanded);
+    // The open object dialogs let go of the nodes they were opened on.
+    void forgetOpenEditors(const GatewayDesc *gone = nullptr);
+    void showError(const QString &text);
+    void releaseUnplaced(ObjREST *request);
     QString serverAddress() const;
     QString titleText() const;
 
@@ -241,6 +277,10 @@ private:
     bool m_emailActive = false;
     bool m_modemReady = false;
     QPointer<About> m_about;
+    QPointer<AddObjWizard> addObjectForm;
+    QPointer<cl_addNode> m_folderDialog;
+    QPointer<editGat> m_deviceEditor;
+    QPointer<cl_addNode> m_folderEditor;
     QPointer<LogDialog> m_logDialog;
     QPointer<UsersDialog> m_usersDialog;
     QPointer<ChangePasswd> m_passwdDialog;

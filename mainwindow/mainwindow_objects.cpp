@@ -1,15 +1,24 @@
 // The device tabs' commands of the main window, the TCP acceptance of older
-// XOL controllers, and the object editing commands.
+// XOL controllers, and adding, editing and removing folders and devices.
 
 #include "mainwindow.h"
 #include "ui_MainWindow.h"
 
+#include "addobjwizard.h"
 #include "basedevice.h"
+#include "cl_addnode.h"
+#include "constants.h"
 #include "devicecodes.h"
+#include "devicepages.h"
 #include "devicetab.h"
+#include "dialogrunner.h"
+#include "addeditgat.h"
 #include "gatewaydesc.h"
+#include "settingdialog.h"
 
 #include <QDebug>
+#include <QJsonObject>
+#include <QMessageBox>
 #include <QTcpSocket>
 #include <QTreeWidgetItem>
 
@@ -41,18 +50,571 @@ void MainWindow::newConnection()
     }
 }
 
-void MainWindow::addDevice()
+// --- bodies -------------------------------------------------------------------
+
+QJsonDocument MainWindow::prepJSONObject(const GatewayDesc *desc) const
 {
+    QJsonObject o;
+    o.insert(QStringLiteral("tree_id"), desc->tree_id);
+    o.insert(QStringLiteral("name"), desc->name);
+    o.insert(QStringLiteral("type"), int(desc->type));
+    o.insert(QStringLiteral("parent"), desc->parent ? desc->parent->tree_id : 0);
+    o.insert(QStringLiteral("preceding"), 1);
+    return QJsonDocument(o);
 }
+
+QJsonDocument MainWindow::prepJSONDevice(const GatewayDesc *desc) const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("tree_id"), desc->tree_id);
+    o.insert(QStringLiteral("ipaddr"), desc->ip.toString());
+    o.insert(QStringLiteral("stop_comm"), int(desc->polled));
+    o.insert(QStringLiteral("descrpt"), desc->descrpt);
+    o.insert(QStringLiteral("admin_name"), desc->admin_name);
+    o.insert(QStringLiteral("admin_passwd"), desc->admin_passwd);
+    return QJsonDocument(o);
+}
+
+void MainWindow::showError(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok);
+    DialogRunner::exec(&box);
+}
+
+// --- the open dialogs and the nodes they hold ----------------------------------
+
+void MainWindow::forgetOpenEditors(const GatewayDesc *gone)
+{
+    // The folder dialog and the wizard hold descriptors of their own; they
+    // are tied to the tree they were opened on only through the current row.
+    if (!gone) {
+        if (addObjectForm)
+            addObjectForm->forgetNode();
+        if (m_folderDialog)
+            m_folderDialog->forgetNode();
+    }
+    if (m_deviceEditor && (!gone || m_deviceEditor->desc() == gone))
+        m_deviceEditor->forgetNode();
+    if (m_folderEditor && (!gone || m_folderEditor->desc() == gone))
+        m_folderEditor->forgetNode();
+}
+
+// --- adding ---------------------------------------------------------------------
 
 void MainWindow::addNode_menu()
 {
+    qDebug() << "addNode_menu";
+    delete m_folderDialog;
+    m_folderDialog = new cl_addNode(uniqueName(QStringLiteral("Point_")), this);
+    QFont font = m_folderDialog->font();
+    font.setPointSize(m_settingDialog->settings().fontSize);
+    m_folderDialog->setFont(font);
+    m_folderDialog->setWindowFlags(m_folderDialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    m_folderDialog->setWindowTitle(tr("Add new object"));
+    m_folderDialog->focusName();
+    connect(m_folderDialog, &cl_addNode::returnValue, this, &MainWindow::addFuncSlotNode);
+    m_folderDialog->show();
 }
+
+void MainWindow::addFuncSlotNode(GatewayDesc *desc)
+{
+    if (!desc)
+        return;
+    if (!mnItem) {
+        delete desc;   // nothing is sent: nobody else holds the new descriptor
+        return;
+    }
+    const QJsonDocument body = prepJSONObject(desc);
+    ObjREST *req = ObjREST::create(this, Rest::PathObjects, &MainWindow::postRESTObjects_addNode);
+    req->setFailHandler(&MainWindow::postRESTObjects_failed);
+    req->device = desc;
+    m_rest.post(req, body);
+    qDebug() << "addFuncSlotNode" << body.toJson(QJsonDocument::Indented);
+}
+
+bool MainWindow::postRESTObjects(ObjREST *request)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    qDebug() << "postRESTObjects" << reply;
+    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
+        qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
+        showError(QStringLiteral("Error create object!"));
+        return false;
+    }
+    if (request->device)
+        request->device->tree_id = reply.value(QStringLiteral("tree_id")).toInt();
+    return true;
+}
+
+void MainWindow::postRESTObjects_failed(ObjREST *request)
+{
+    // The creation never reached the service: nothing is added.
+    showError(QStringLiteral("Error create object!"));
+    releaseUnplaced(request);
+}
+
+void MainWindow::releaseUnplaced(ObjREST *request)
+{
+    // The new descriptor (held only by the request) goes; nothing further
+    // is sent for it.
+    GatewayDesc *desc = request->device;
+    request->device = nullptr;
+    if (desc && !gatList.contains(desc)) {
+        delete desc->form;
+        delete desc;
+    }
+}
+
+void MainWindow::postRESTObjects_addNode(ObjREST *request)
+{
+    qDebug() << "postRESTObjects_addNode";
+    if (!postRESTObjects(request)) {
+        releaseUnplaced(request);
+        return;
+    }
+    GatewayDesc *desc = request->device;
+    if (!desc) {
+        qDebug() << "postRESTObjects_addNode" << "desc = 0";
+        return;
+    }
+    addFuncNode(desc);
+    if (!desc->item) {
+        // The tree went away meanwhile: the node has no place to go.
+        request->device = nullptr;
+        delete desc;
+        return;
+    }
+    gatList.append(desc);
+    updateREST_DescObject(desc);
+}
+
+void MainWindow::addDevice()
+{
+    qDebug() << "addDevice";
+    delete addObjectForm;
+    addObjectForm = new AddObjWizard(this);
+    QFont font = addObjectForm->font();
+    font.setPointSize(m_settingDialog->settings().fontSize);
+    addObjectForm->setFont(font);
+    addObjectForm->setWindowFlags(addObjectForm->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    addObjectForm->setMainWindow(this);
+    addObjectForm->connectReturnDev();
+    addObjectForm->show();
+}
+
+void MainWindow::addObjectSlot(GatewayDesc *desc)
+{
+    qDebug() << "addObjectSlot";
+    if (!desc) {
+        qCritical() << "addObjectSlot" << ": desc = 0";
+        return;
+    }
+    if (!addObjectForm) {
+        qCritical() << "addObjectSlot" << ": addObjectForm = 0";
+        delete desc;
+        return;
+    }
+    if (!mnItem) {
+        qDebug() << "addObjectSlot" << ": mnItem = 0";
+        mnItem = rootItem;
+    }
+    if (!mnItem) {
+        delete desc;   // no tree to add to
+        return;
+    }
+    switch (addObjectForm->deviceClass) {
+    case DeviceClassGateway:
+        addDev(desc);
+        break;
+    case DeviceClassXol:
+        addXol(desc);
+        break;
+    default:
+        delete desc;
+        break;
+    }
+}
+
+void MainWindow::addDev(GatewayDesc *desc)
+{
+    if (!desc) {
+        qCritical() << "addDev" << ": desc = NULL";
+        return;
+    }
+    if (desc->type != DeviceTypeGateway && desc->type != DeviceTypeSfp) {
+        delete desc;
+        return;
+    }
+    addItm_pred(desc);
+    const QJsonDocument body = prepJSONObject(desc);
+    ObjREST *req = ObjREST::create(this, Rest::PathObjects, &MainWindow::postRESTObjects_addDevice);
+    req->setFailHandler(&MainWindow::postRESTObjects_failed);
+    req->device = desc;
+    m_rest.post(req, body);
+    qDebug() << "addDev" << body.toJson(QJsonDocument::Indented);
+}
+
+void MainWindow::addXol(GatewayDesc *desc)
+{
+    if (!desc) {
+        qCritical() << "addXol" << ": desc = NULL";
+        return;
+    }
+    if (desc->type != DeviceTypeXol2 && desc->type != DeviceTypeXol3) {
+        delete desc;
+        return;
+    }
+    addItm_pred(desc);
+    const QJsonDocument body = prepJSONObject(desc);
+    ObjREST *req = ObjREST::create(this, Rest::PathObjects, &MainWindow::postRESTObjects_addXol);
+    req->setFailHandler(&MainWindow::postRESTObjects_failed);
+    req->device = desc;
+    m_rest.post(req, body);
+    qDebug() << "addXol" << body.toJson(QJsonDocument::Indented);
+}
+
+void MainWindow::postRESTDevice(GatewayDesc *desc)
+{
+    ObjREST *req = ObjREST::create(this, Rest::PathDevices, &MainWindow::postRESTDevice_resp);
+    req->device = desc;
+    m_rest.post(req, prepJSONDevice(desc));
+}
+
+void MainWindow::postRESTObjects_addDevice(ObjREST *request)
+{
+    if (!postRESTObjects(request)) {
+        releaseUnplaced(request);
+        return;
+    }
+    GatewayDesc *desc = request->device;
+    if (!desc) {
+        qCritical() << "postRESTObjects_addDevice" << ": desc = NULL";
+        return;
+    }
+    addItm(desc);
+    if (!desc->item) {
+        request->device = nullptr;
+        delete desc;
+        return;
+    }
+    BaseDevice *page = DevicePages::create(desc, &m_rest);
+    if (page) {
+        page->applySettings(m_settingDialog);
+        desc->form = page;
+        if (desc->type == DeviceTypeGateway)
+            DevicePages::setConstTables(page, constTablesReady);
+        DevicePages::prepare(page, desc, m_userId, m_settingDialog);
+    }
+    gatList.append(desc);
+    postRESTDevice(desc);
+    updateREST_DescObject(desc->next);
+    sltGetDevices();
+    if (page) {
+        page->descriptionWork(desc->descrpt);
+        page->savedPos = pos();
+        connectFormAlarms(page);
+    }
+    ui->treeWidget->setCurrentItem(mnItem);
+    ui->treeWidget->resizeColumnToContents(0);
+    SetMenuRoles();
+}
+
+void MainWindow::postRESTObjects_addXol(ObjREST *request)
+{
+    qDebug() << "postRESTObjects_addXol";
+    if (!postRESTObjects(request)) {
+        releaseUnplaced(request);
+        return;
+    }
+    GatewayDesc *desc = request->device;
+    if (!desc) {
+        qCritical() << "postRESTObjects_addXol" << ": desc = NULL";
+        return;
+    }
+    addItm(desc);
+    if (!desc->item) {
+        request->device = nullptr;
+        delete desc;
+        return;
+    }
+    if (desc->form) {
+        desc->form->savedPos = pos();
+        connectFormAlarms(desc->form);
+    } else {
+        createXolPage(desc);
+    }
+    gatList.append(desc);
+    postRESTDevice(desc);
+    updateREST_DescObject(desc->next);
+    desc->form->descriptionWork(desc->descrpt);
+    desc->form->savedPos = pos();
+    ui->treeWidget->setCurrentItem(mnItem);
+    ui->treeWidget->resizeColumnToContents(0);
+    SetMenuRoles();
+    sltGetDevices();
+}
+
+void MainWindow::postRESTDevice_resp(ObjREST *request)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    GatewayDesc *desc = request->device;
+    qDebug() << "postRESTDevice_resp" << reply << "desc:" << static_cast<void *>(desc);
+    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
+        qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
+        showError(QStringLiteral("Error create object!"));
+        return;
+    }
+    if (!desc) {
+        qCritical() << "postRESTDevice_resp" << ": desc = NULL";
+        return;
+    }
+    desc->device_id = reply.value(QStringLiteral("dev_id")).toInt();
+    gatList.markChanged();
+    BaseDevice *page = desc->form;
+    if (!page) {
+        qCritical() << "postRESTDevice_resp" << ": gatForm = NULL";
+        return;
+    }
+    qDebug() << "postRESTDevice_resp" << "gatForm->dev_role:" << page->dev_role << "dev_role:" << m_devRole;
+    page->dev_role = m_devRole;
+    page->device_id = desc->device_id;
+    QString word;
+    if (desc->type == DeviceTypeGateway || desc->type == DeviceTypeSfp)
+        word = Rest::DeviceWordGateway;
+    else if (desc->type == DeviceTypeXol2 || desc->type == DeviceTypeXol3)
+        word = Rest::DeviceWordXol;
+    else
+        return;
+    DevicePages::prepare(page, desc, m_userId, m_settingDialog);
+    QJsonObject body;
+    body.insert(QStringLiteral("device_id"), desc->device_id);
+    ObjREST *req = ObjREST::create(this, Rest::rolePath(word, desc->device_id) + QStringLiteral("/0"),
+                                   &MainWindow::putRESTAddRole);
+    m_rest.put(req, QJsonDocument(body));
+}
+
+void MainWindow::putRESTAddRole(ObjREST *request)
+{
+    qDebug() << "putRESTAddRole" << "rest:" << static_cast<void *>(request) << request->body;
+}
+
+// --- editing --------------------------------------------------------------------
 
 void MainWindow::configureDevice()
 {
+    GatewayDesc *desc = searchDescByItem(ui->treeWidget->currentItem());
+    if (!desc || !ui->treeWidget->currentItem()) {
+        qCritical() << "configureDevice" << "desc = 0";
+        return;
+    }
+    auto noHelp = [](QWidget *w) { w->setWindowFlags(w->windowFlags() & ~Qt::WindowContextHelpButtonHint); };
+    auto stillOurs = [this](const GatewayDesc *d) { return gatList.contains(const_cast<GatewayDesc *>(d)); };
+    if (desc->type != DeviceTypeFolder) {
+        delete m_deviceEditor;
+        if (desc->type == DeviceTypeGateway || desc->type == DeviceTypeSfp)
+            qDebug() << "configureDevice" << "add/edit GW/SFP";
+        else if (desc->type == DeviceTypeXol2 || desc->type == DeviceTypeXol3)
+            qDebug() << "configureDevice" << "add/edit XOL";
+        else
+            qDebug() << "configureDevice" << "add/edit Ping";
+        m_deviceEditor = new editGat(desc, this);
+        m_deviceEditor->setNodeCheck(stillOurs);
+        noHelp(m_deviceEditor);
+        m_deviceEditor->setWindowIcon(icon(QStringLiteral("configure")));
+        m_deviceEditor->setWindowTitle(tr("Edit device"));
+        connect(m_deviceEditor, &editGat::returnDev, this, &MainWindow::editNode);
+        if (desc->type != DeviceTypeGateway)
+            m_deviceEditor->hideAdminRows();
+        m_deviceEditor->show();
+    } else {
+        delete m_folderEditor;
+        m_folderEditor = new cl_addNode(desc);
+        m_folderEditor->setNodeCheck(stillOurs);
+        noHelp(m_folderEditor);
+        m_folderEditor->setWindowTitle(tr("Edit objects"));
+        m_folderEditor->focusName();
+        connect(m_folderEditor, &cl_addNode::returnValue, this, &MainWindow::editNode);
+        m_folderEditor->show();
+    }
+}
+
+void MainWindow::editNode(GatewayDesc *desc)
+{
+    qDebug() << __FILE__ << __LINE__ << "editNode";
+    if (!desc || !gatList.contains(desc))
+        return;
+    if (desc->item)
+        desc->item->setText(0, desc->name);
+    if (desc->type != DeviceTypeFolder) {
+        if (desc->item)
+            desc->item->setToolTip(0, desc->descrpt);
+        if (desc->form)
+            desc->form->descriptionWork(desc->descrpt);
+        m_devTab->renameListDev(desc);
+    }
+    ui->treeWidget->resizeColumnToContents(0);
+    updateREST_DescObject(desc);
+}
+
+void MainWindow::updateREST_DescObject(GatewayDesc *desc)
+{
+    if (!desc)
+        return;
+    const QJsonDocument body = prepJSONObject(desc);
+    ObjREST *req = ObjREST::create(this, Rest::PathObjects + QLatin1Char('/') + QString::number(uint(desc->tree_id)),
+                                   &MainWindow::putRESTObjects);
+    req->setFailHandler(&MainWindow::putRESTObjects_failed);
+    req->device = desc;
+    m_rest.put(req, body);
+    qDebug() << "updateREST_DescObject" << body.toJson(QJsonDocument::Indented);
+}
+
+void MainWindow::putRESTObjects(ObjREST *request)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    qDebug() << "putRESTObjects" << reply;
+    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
+        qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
+        showError(QStringLiteral("Error create object!"));
+        return;
+    }
+    const int treeId = reply.value(QStringLiteral("tree_id")).toInt();
+    GatewayDesc *desc = searchDesc(treeId);
+    if (!desc) {
+        qDebug() << "putRESTObjects" << "desc = 0" << treeId;
+        return;
+    }
+    if (reply.value(QStringLiteral("type")).toInt() <= 0)
+        return;
+    ObjREST *req = ObjREST::create(this, Rest::PathDevices + QLatin1Char('/') + QString::number(uint(desc->device_id)),
+                                   &MainWindow::putRESTDevice);
+    req->setFailHandler(&MainWindow::putRESTDevice_failed);
+    req->device = desc;
+    m_rest.put(req, prepJSONDevice(desc));
+}
+
+void MainWindow::putRESTObjects_failed(ObjREST *)
+{
+    // A change the service never received must not look stored.
+    showError(QStringLiteral("Error create object!"));
+}
+
+void MainWindow::putRESTDevice(ObjREST *request)
+{
+    qDebug() << "putRESTDevice";
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
+        qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
+        showError(QStringLiteral("Error edit device!"));
+    }
+}
+
+void MainWindow::putRESTDevice_failed(ObjREST *)
+{
+    showError(QStringLiteral("Error edit device!"));
+}
+
+// --- removing -------------------------------------------------------------------
+
+bool MainWindow::confirmRemove(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, tr("XOL Zevaved"), text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setWindowIcon(QIcon(QStringLiteral(":/resource/icons8-удалить-свойство-40.png")));
+    box.setWindowFlags((box.windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowStaysOnTopHint);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setFocus();
+    DialogRunner::exec(&box);
+    return box.clickedButton() == box.button(QMessageBox::Ok);
 }
 
 void MainWindow::removeDevice()
 {
+    QTreeWidgetItem *row = ui->treeWidget->currentItem();
+    GatewayDesc *desc = searchDescByItem(row);
+    if (!desc || !row)
+        return;
+    if (row == rootItem || desc->tree_id == 1) {
+        ui->actionDelete->setEnabled(false);   // the top node is never removed
+        return;
+    }
+    QString question;
+    if (desc->type != DeviceTypeFolder)
+        question = tr("Delete the device and all related data in the database %1?")
+                       .arg(desc->form ? desc->form->title : desc->name);
+    else
+        question = tr("Delete this object and all associated devices: %1?").arg(getLongName(desc));
+    if (!confirmRemove(question))
+        return;
+    ObjREST *req = ObjREST::create(this, Rest::PathObjects + QLatin1Char('/') + QString::number(uint(desc->tree_id)),
+                                   &MainWindow::deleteRESTObjects);
+    req->device = desc;
+    m_rest.delt(req);
+    qDebug() << "removeDevice";
+}
+
+void MainWindow::deleteRESTObjects(ObjREST *request)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    qDebug() << "deleteRESTObjects" << reply;
+    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
+        qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
+        showError(QStringLiteral("Error delete object!"));
+        return;
+    }
+    GatewayDesc *desc = request->device;
+    if (!desc || !gatList.contains(desc)) {
+        qDebug() << "deleteRESTObjects" << "desc = 0";
+        return;
+    }
+    if (desc->tree_id == 1 || desc->item == rootItem)
+        return;   // the top node stays, whatever the service says
+
+    const bool counts = desc->type == DeviceTypeFolder || (desc->form && desc->form->statusFlags);
+    if (counts && desc->alarm_count > 0)
+        subAlarmUpTree(desc->parent, desc->alarm_count);
+
+    if (desc->parent && desc->parent->first_child == desc)
+        desc->parent->first_child = desc->next;
+    if (desc->preceding)
+        desc->preceding->next = desc->next;
+    if (desc->next)
+        desc->next->preceding = desc->preceding;
+
+    QTreeWidgetItem *select = desc->item ? desc->item->parent() : nullptr;
+    if (desc->type == DeviceTypeFolder && desc->item) {
+        // Editors open on nodes below go first, then the nodes.
+        for (GatewayDesc *d : gatList)
+            for (GatewayDesc *p = d ? d->parent : nullptr; p; p = p->parent)
+                if (p == desc)
+                    forgetOpenEditors(d);
+        rmItem(desc->item);
+    }
+    if (desc->form) {
+        const int tab = m_devTab->indexOfPage(desc->form);
+        removeDevicePage(desc);
+        qDebug() << "1 delete form tab:" << tab;
+        qDebug() << "1 delete form";
+    }
+    forgetOpenEditors(desc);
+    // Other requests about this node must not find it.
+    for (ObjREST *r : qAsConst(listObjRest))
+        if (r->device == desc && r != request)
+            r->device = nullptr;
+    request->device = nullptr;
+    qDebug() << "1 delete object " << desc->name;
+    QTreeWidgetItem *row = desc->item;
+    gatList.removeOne(desc);
+    delete desc;
+    if (row) {
+        ui->treeWidget->removeItemWidget(row, 0);
+        if (mnItem == row)
+            mnItem = nullptr;
+        delete row;
+    }
+    ui->treeWidget->resizeColumnToContents(0);
+    if (select) {
+        ui->treeWidget->setCurrentItem(select);
+        mnItem = select;
+    }
+    updateDeleteAction();
 }

@@ -245,8 +245,7 @@ void MainWindow::sltReloadObjects()
 {
     qDebug() << "sltReloadObjects";
     ui->actionReloadObjects->setEnabled(false);
-    if (rootItem)
-        takeTreeDown();
+    takeTreeDown();
     releaseRefTables();
     getObjDevice();
 }
