@@ -248,6 +248,8 @@ private:
     void forgetOpenEditors(const GatewayDesc *gone = nullptr);
     void showError(const QString &text);
     void releaseUnplaced(ObjREST *request);
+    void requestDeviceObject(GatewayDesc *desc, const char *operation, quint8 typeA, quint8 typeB,
+                             ObjREST::Handler handler);
     QString serverAddress() const;
     QString titleText() const;
 

@@ -235,42 +235,41 @@ void MainWindow::addObjectSlot(GatewayDesc *desc)
     }
 }
 
-void MainWindow::addDev(GatewayDesc *desc)
+// The object request of a new device of the given class; a descriptor whose
+// type does not belong to the class is not requested.
+void MainWindow::requestDeviceObject(GatewayDesc *desc, const char *operation, quint8 typeA,
+                                     quint8 typeB, ObjREST::Handler handler)
 {
     if (!desc) {
-        qCritical() << "addDev" << ": desc = NULL";
+        qCritical() << operation << ": desc = NULL";
         return;
     }
-    if (desc->type != DeviceTypeGateway && desc->type != DeviceTypeSfp) {
+    if (desc->type != typeA && desc->type != typeB) {
         delete desc;
         return;
     }
     addItm_pred(desc);
     const QJsonDocument body = prepJSONObject(desc);
-    ObjREST *req = ObjREST::create(this, Rest::PathObjects, &MainWindow::postRESTObjects_addDevice);
+    auto *req = new ObjREST;
+    req->setOwner(this);
+    req->setPath(Rest::PathObjects);
+    req->handler = handler;
     req->setFailHandler(&MainWindow::postRESTObjects_failed);
     req->device = desc;
     m_rest.post(req, body);
-    qDebug() << "addDev" << body.toJson(QJsonDocument::Indented);
+    qDebug() << operation << body.toJson(QJsonDocument::Indented);
+}
+
+void MainWindow::addDev(GatewayDesc *desc)
+{
+    requestDeviceObject(desc, "addDev", DeviceTypeGateway, DeviceTypeSfp,
+                        static_cast<ObjREST::Handler>(&MainWindow::postRESTObjects_addDevice));
 }
 
 void MainWindow::addXol(GatewayDesc *desc)
 {
-    if (!desc) {
-        qCritical() << "addXol" << ": desc = NULL";
-        return;
-    }
-    if (desc->type != DeviceTypeXol2 && desc->type != DeviceTypeXol3) {
-        delete desc;
-        return;
-    }
-    addItm_pred(desc);
-    const QJsonDocument body = prepJSONObject(desc);
-    ObjREST *req = ObjREST::create(this, Rest::PathObjects, &MainWindow::postRESTObjects_addXol);
-    req->setFailHandler(&MainWindow::postRESTObjects_failed);
-    req->device = desc;
-    m_rest.post(req, body);
-    qDebug() << "addXol" << body.toJson(QJsonDocument::Indented);
+    requestDeviceObject(desc, "addXol", DeviceTypeXol2, DeviceTypeXol3,
+                        static_cast<ObjREST::Handler>(&MainWindow::postRESTObjects_addXol));
 }
 
 void MainWindow::postRESTDevice(GatewayDesc *desc)

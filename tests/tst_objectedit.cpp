@@ -46,51 +46,38 @@ private:
     GatewayDesc *node(int treeId) { return w->searchDesc(treeId); }
 
     std::unique_ptr<MainWindowFixture> fx;
-    std::unique_ptr<FakeRestServer> server;
+    FakeRestServer *server = nullptr;
     MainWindow *w = nullptr;
     int nextTreeId = 100;
 };
 
 void TestObjectEdit::init()
 {
-    c_rest::resetGetAllowance();
     nextTreeId = 100;
     fx = std::make_unique<MainWindowFixture>();
-    server = std::make_unique<FakeRestServer>();
-    QVERIFY(server->listen());
-    server->setFallback([](const FakeRestServer::Request &r) {
-        FakeRestServer::Response resp;
-        resp.body = r.method == QLatin1String("GET") ? "[]" : "{\"status\":\"ok\"}";
-        return resp;
-    });
+    server = &fx->useFakeServer();
     server->route(QStringLiteral("POST"), Rest::PathObjects, [this](const FakeRestServer::Request &) {
         FakeRestServer::Response r;
         r.body = QJsonDocument(QJsonObject{{"status", "ok"}, {"tree_id", nextTreeId++}}).toJson();
         return r;
     });
     server->route(QStringLiteral("POST"), Rest::PathDevices, 200, "{\"status\":\"ok\",\"dev_id\":555}");
-    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
-    settings.setValue(QStringLiteral("MainWindow/servAddr"), server->baseUrl());
     w = &fx->create();
-    w->sltSetLoginName(QStringLiteral("operator"));
-    ObjREST tree;
-    tree.body = R"({"userId":2,"array":[
+    QVERIFY(fx->loadTree(R"({"userId":2,"array":[
       {"tree_id":1,"name":"Network","type":0},
       {"tree_id":2,"name":"Site","type":0,"parent":1,"preceding":0},
       {"tree_id":3,"name":"Sub","type":0,"parent":2,"preceding":0},
       {"tree_id":4,"name":"Xol","type":2,"parent":3,"preceding":0,
        "<device>":{"device_id":40,"ipaddr":"10.0.0.4","descrpt":"d","stop_comm":1,"dev_role":7}},
       {"tree_id":5,"name":"Host","type":5,"parent":2,"preceding":3,
-       "<device>":{"device_id":50,"ipaddr":"10.0.0.5","descrpt":"h","stop_comm":1,"dev_role":7}}]})";
-    w->getRESTObj_devices(&tree);
-    QVERIFY(w->rootTreeItem());
+       "<device>":{"device_id":50,"ipaddr":"10.0.0.5","descrpt":"h","stop_comm":1,"dev_role":7}}]})"));
     server->clearRequests();
 }
 
 void TestObjectEdit::cleanup()
 {
     fx.reset();
-    server.reset();
+    server = nullptr;
 }
 
 void TestObjectEdit::addFolderPostsThenPutsItsParent()

@@ -60,39 +60,26 @@ private:
     const QIcon &rowIcon(int treeId) const;
 
     std::unique_ptr<MainWindowFixture> fx;
-    std::unique_ptr<FakeRestServer> server;
+    FakeRestServer *server = nullptr;
     MainWindow *w = nullptr;
 };
 
 void TestStatusPoll::init()
 {
-    c_rest::resetGetAllowance();
     fx = std::make_unique<MainWindowFixture>();
-    server = std::make_unique<FakeRestServer>();
-    QVERIFY(server->listen());
-    server->setFallback([](const FakeRestServer::Request &) {
-        FakeRestServer::Response r;
-        r.body = "[]";
-        return r;
-    });
-    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
-    settings.setValue(QStringLiteral("MainWindow/servAddr"), server->baseUrl());
+    server = &fx->useFakeServer();
     w = &fx->create();
-    w->sltSetLoginName(QStringLiteral("operator"));
-    ObjREST tree;
-    tree.body = QJsonDocument(QJsonObject{
+    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
         {"userId", 2},
         {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
                              deviceNode(2, "Xol", DeviceTypeXol2, 0, 20),
-                             deviceNode(3, "Host", DeviceTypePing, 2, 30)}}}).toJson();
-    w->getRESTObj_devices(&tree);
-    QVERIFY(w->rootTreeItem());
+                             deviceNode(3, "Host", DeviceTypePing, 2, 30)}}}).toJson()));
 }
 
 void TestStatusPoll::cleanup()
 {
     fx.reset();
-    server.reset();
+    server = nullptr;
 }
 
 void TestStatusPoll::reply(const QByteArray &body)

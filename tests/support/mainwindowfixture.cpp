@@ -12,6 +12,7 @@ MainWindowFixture::MainWindowFixture()
 MainWindowFixture::~MainWindowFixture()
 {
     destroy();
+    m_server.reset();
 }
 
 MainWindow &MainWindowFixture::create()
@@ -28,4 +29,30 @@ MainWindow &MainWindowFixture::create()
 void MainWindowFixture::destroy()
 {
     m_window.reset();
+}
+
+FakeRestServer &MainWindowFixture::useFakeServer()
+{
+    c_rest::resetGetAllowance();
+    m_server = std::make_unique<FakeRestServer>();
+    m_server->listen();
+    m_server->setFallback([](const FakeRestServer::Request &r) {
+        FakeRestServer::Response resp;
+        resp.body = r.method == QLatin1String("GET") ? "[]" : "{\"status\":\"ok\"}";
+        return resp;
+    });
+    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+    settings.setValue(QStringLiteral("MainWindow/servAddr"), m_server->baseUrl());
+    return *m_server;
+}
+
+bool MainWindowFixture::loadTree(const QByteArray &reply)
+{
+    if (!m_window)
+        return false;
+    m_window->sltSetLoginName(QStringLiteral("operator"));
+    ObjREST request;
+    request.body = reply;
+    m_window->getRESTObj_devices(&request);
+    return m_window->rootTreeItem() != nullptr;
 }

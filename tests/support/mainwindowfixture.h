@@ -2,6 +2,7 @@
 
 #include "mainwindow.h"
 #include "dialogscript.h"
+#include "fakerestserver.h"
 #include "memorycredentialstore.h"
 
 #include <QTemporaryDir>
@@ -17,6 +18,14 @@ public:
 
     // Builds (or rebuilds) the window on the current settings store.
     MainWindow &create();
+    // Points the client at a fake REST service on loopback, which answers
+    // "[]" to every GET and {"status":"ok"} to anything else unless a test
+    // routes it. Call before create().
+    FakeRestServer &useFakeServer();
+    FakeRestServer *server() const { return m_server.get(); }
+    // Marks the window logged in (as a successful login does) and hands it
+    // the tree reply; true when the tree got its top row.
+    bool loadTree(const QByteArray &reply);
     void destroy();
     MainWindow *window() const { return m_window.get(); }
     MemoryCredentialStore &credentials() { return m_credentials; }
@@ -26,5 +35,6 @@ private:
     QTemporaryDir m_dir;
     DialogScript m_fallbackDialogs;
     MemoryCredentialStore m_credentials;
+    std::unique_ptr<FakeRestServer> m_server;
     std::unique_ptr<MainWindow> m_window;
 };
