@@ -129,13 +129,10 @@ bool pageWizard1::validatePage()
         return false;
 
     // A device with this address may have joined the tree since the page
-    // was opened.
+    // was opened: refused like the others.
     if (m_sources.ipInTree && m_sources.ipInTree(desc->ip)) {
-        const bool goOn = askQuestion(&questionBoxOpen, QuestionDuplicateIp);
-        // The box ran a nested event loop: the wizard may have been
-        // abandoned meanwhile, and desc belongs to the editor.
-        if (m_forgotten || !m_editor || !goOn)
-            return false;
+        showInfoBox(QStringLiteral("XOL Zevaved"), QObject::tr("IP address already exists"));
+        return false;
     }
 
     if (const DeviceKind *kind = kindAt(deviceKind))

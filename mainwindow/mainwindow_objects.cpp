@@ -93,9 +93,9 @@ void MainWindow::forgetOpenEditors(const GatewayDesc *gone)
         if (m_folderDialog)
             m_folderDialog->forgetNode();
     }
-    if (m_deviceEditor && (!gone || m_deviceEditor->desc() == gone))
+    if (m_deviceEditor && (!gone || m_deviceEditor->holdsNode(gone)))
         m_deviceEditor->forgetNode();
-    if (m_folderEditor && (!gone || m_folderEditor->desc() == gone))
+    if (m_folderEditor && (!gone || m_folderEditor->holdsNode(gone)))
         m_folderEditor->forgetNode();
 }
 
