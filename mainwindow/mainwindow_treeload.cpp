@@ -67,13 +67,13 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     const QJsonArray array = reply.value(QStringLiteral("array")).toArray();
     qDebug() << "get" << withoutPasswords(array);
 
-    releaseRefTables();
-
     // A reply that arrives without a reload or logout before it (a second
-    // login answer, say) must not leave the earlier tree behind.
+    // login answer, say) must not leave the earlier tree behind. Its pages
+    // go before the reference tables they point to.
     if (rootItem || !gatList.isEmpty())
         takeTreeDown();
     gatList.clear();
+    releaseRefTables();
 
     ui->actionLogin->setChecked(true);
     slotTimerStatusAll();
