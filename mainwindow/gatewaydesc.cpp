@@ -4,11 +4,15 @@
 #include <QSettings>
 
 namespace {
-QString deviceDefault(const char *key, const char *fallback)
+// The program's own settings override the defaults shipped with it.
+QString deviceDefault(const char *key)
 {
+    const QString name = QStringLiteral("Devices/") + QLatin1String(key);
     QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
-    settings.beginGroup(QStringLiteral("Devices"));
-    return settings.value(QLatin1String(key), QLatin1String(fallback)).toString();
+    if (settings.contains(name))
+        return settings.value(name).toString();
+    QSettings shipped(QStringLiteral(":/defaults/devices.ini"), QSettings::IniFormat);
+    return shipped.value(name).toString();
 }
 } // namespace
 
@@ -19,7 +23,7 @@ GatewayDesc::GatewayDesc()
 
 QString defaultDeviceAdminName()
 {
-    static const QString name = deviceDefault("defaultAdminName", "admin");
+    static const QString name = deviceDefault("defaultAdminName");
     return name;
 }
 
@@ -27,7 +31,7 @@ QString defaultDeviceAdminPassword()
 {
     // The factory password of the supervised devices; sites that changed it
     // set Devices/defaultAdminPassword. Read once per run.
-    static const QString password = deviceDefault("defaultAdminPassword", "kopre");
+    static const QString password = deviceDefault("defaultAdminPassword");
     return password;
 }
 

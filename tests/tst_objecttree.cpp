@@ -7,6 +7,7 @@
 #include "ui_MainWindow.h"
 
 #include <QMenu>
+#include <QSettings>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
@@ -71,6 +72,7 @@ private slots:
     void contextMenu();
     void collapseToggleAndReturnKey();
     void lookupsFollowChangesInPlace();
+    void newDescriptorTakesTheShippedDefaults();
 
 private:
     // Top (1) with folder A (2) holding device X (3) and device Y (4), and
@@ -327,6 +329,18 @@ void TestObjectTree::lookupsFollowChangesInPlace()
     QCOMPARE(w->searchDesc(300), x);
     QVERIFY(!w->searchDesc(3));
     QCOMPARE(x->form->device_id, 77);
+}
+
+void TestObjectTree::newDescriptorTakesTheShippedDefaults()
+{
+    QSettings shipped(QStringLiteral(":/defaults/devices.ini"), QSettings::IniFormat);
+    const QString password = shipped.value(QStringLiteral("Devices/defaultAdminPassword")).toString();
+    QVERIFY(!password.isEmpty());
+    GatewayDesc d;
+    QCOMPARE(d.admin_name, QStringLiteral("admin"));
+    QCOMPARE(d.admin_passwd, password);
+    QCOMPARE(d.polled, quint8(1));
+    QVERIFY(d.status != DeviceStatusWrongType && d.status != DeviceStatusNeedUpdate);
 }
 
 QTEST_MAIN(TestObjectTree)
