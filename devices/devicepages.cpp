@@ -3,7 +3,10 @@
 #include "basedevice.h"
 #include "devicecodes.h"
 #include "gatewaydesc.h"
+#include "gatewayform.h"
+#include "gatewayreftables.h"
 #include "pingform.h"
+#include "sipsubscrib.h"
 #include "xolform.h"
 
 #include <QJsonArray>
@@ -15,6 +18,15 @@ BaseDevice *create(GatewayDesc *desc, c_rest *rest)
     if (!desc)
         return nullptr;
     switch (desc->type) {
+    case DeviceTypeGateway:
+    case DeviceTypeSfp: {
+        auto *page = new gatewayForm(desc, rest);
+        // Every gateway page has its own reference tables, filled when its
+        // subscribers are loaded.
+        if (!page->sipSbsrData)
+            page->sipSbsrData = new GatewayRefTables;
+        return page;
+    }
     case DeviceTypeXol2:
     case DeviceTypeXol3:
         return createXol(desc, rest);
@@ -34,6 +46,13 @@ void prepare(BaseDevice *page, GatewayDesc *desc, int userId, SettingDialog *set
 {
     if (!page || !desc)
         return;
+    if (auto *gateway = qobject_cast<gatewayForm *>(page)) {
+        gateway->enToolButton(userId);
+        gateway->applySettings(settings);
+        if (desc->type == DeviceTypeSfp)
+            gateway->setViewSFP();
+        return;
+    }
     if (auto *xol = qobject_cast<XolForm *>(page))
         xol->enToolButton(userId);
     page->applySettings(settings);
@@ -41,31 +60,49 @@ void prepare(BaseDevice *page, GatewayDesc *desc, int userId, SettingDialog *set
 
 void setConstTables(BaseDevice *page, GatewayRefTables *tables)
 {
-    Q_UNUSED(page)
-    Q_UNUSED(tables)
+    if (auto *gateway = qobject_cast<gatewayForm *>(page))
+        gateway->setConstSIPSubscribDATA(tables);
 }
 
 void setAccessible(BaseDevice *page, bool accessible)
 {
-    Q_UNUSED(page)
-    Q_UNUSED(accessible)
+    if (auto *gateway = qobject_cast<gatewayForm *>(page))
+        gateway->setAccessible(accessible);
 }
 
 void clearDevParams(BaseDevice *page)
 {
-    Q_UNUSED(page)
+    if (auto *gateway = qobject_cast<gatewayForm *>(page))
+        gateway->clearDevParams();
 }
 
 QJsonArray lockedSubscribers(BaseDevice *page)
 {
-    Q_UNUSED(page)
-    return QJsonArray();
+    auto *gateway = qobject_cast<gatewayForm *>(page);
+    return gateway ? gateway->getLockSubs() : QJsonArray();
 }
 
 void handleSubsLockReply(BaseDevice *page, const QJsonObject &reply)
 {
-    Q_UNUSED(page)
-    Q_UNUSED(reply)
+    auto *gateway = qobject_cast<gatewayForm *>(page);
+    if (!gateway)
+        return;
+    if (reply.value(QStringLiteral("reg")).toString() == QLatin1String("read"))
+        gateway->sltSIPSubscrReg();
+    SIPSubscrib *window = gateway->subscriberWindow();
+    if (!window)
+        return;
+    const QString status = reply.value(QStringLiteral("status")).toString();
+    if (status == QLatin1String("ok")) {
+        window->setWaitLock(false);
+    } else if (status == QLatin1String("lock")) {
+        window->showLockSubscr(reply.value(QStringLiteral("ph_id")).toInt());
+    } else if (status == QLatin1String("read")) {
+        // The list changed on the service: reload it, unless that would
+        // throw away what the operator is editing, deleting or adding.
+        if (window->listPhId.isEmpty() && !window->flgDel && !window->flgAdd)
+            window->sltButtonReload();
+    }
 }
 
 void setXolLostView(BaseDevice *page, bool lost)

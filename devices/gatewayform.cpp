@@ -1,0 +1,800 @@
+#include "gatewayform.h"
+
+#include "c_rest.h"
+#include "constants.h"
+#include "devicecodes.h"
+#include "deviceroles.h"
+#include "gatewaydesc.h"
+#include "gatewayreftables.h"
+#include "indicator.h"
+#include "settingdialog.h"
+#include "sipsubscrib.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QGridLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// How a channel state counts in the counter line under a grid.
+enum Counter { CountFree, CountBusy, CountActive, CountBlock, CountNone, Counters = CountNone };
+
+struct ChannelState
+{
+    QColor color;
+    Counter counter;
+};
+
+// TDM timeslot states by code; the first seven are the legend in its order.
+const std::array<ChannelState, 7> &tdmStates()
+{
+    static const std::array<ChannelState, 7> table = {{
+        {QColor(198, 255, 198), CountFree},     // Idle
+        {Rest::ColorTdmActive, CountActive},    // Active
+        {Rest::ColorTdmBlocked, CountBlock},    // Block
+        {QColor(255, 243, 115), CountBusy},     // Busy
+        {QColor(156, 0, 255), CountNone},       // Sync
+        {QColor(0, 255, 255), CountNone},       // Signal
+        {QColor(206, 206, 206), CountNone},     // Not Used
+    }};
+    return table;
+}
+
+// SIP channel states by code; the first seven are the legend in its order.
+const std::array<ChannelState, 8> &sipStates()
+{
+    static const std::array<ChannelState, 8> table = {{
+        {QColor(198, 255, 198), CountFree},     // Idle
+        {Rest::ColorSipActive, CountActive},    // Active G.711
+        {QColor(0, 144, 0), CountActive},       // Active G.729
+        {Rest::ColorSipBlocked, CountBlock},    // Block
+        {QColor(255, 243, 115), CountBusy},     // Busy
+        {QColor(0, 255, 255), CountNone},       // Test
+        {QColor(206, 206, 206), CountNone},     // Not Used
+        {QColor(206, 206, 206), CountNone},     // Not Used
+    }};
+    return table;
+}
+
+// The colour of an E1 port state; false for the codes that leave the lamp
+// as it is (3 to 9, and everything outside 0 to 14).
+bool e1Color(int code, QColor *color)
+{
+    switch (code) {
+    case 0: *color = QColor(255, 255, 255); return true;    // Not Installed
+    case 1: *color = QColor(206, 206, 206); return true;    // Not Used
+    case 2: *color = QColor(148, 0, 0); return true;        // E1 Reset
+    case 10: *color = QColor(0, 255, 0); return true;       // E1 Up
+    case 11: *color = QColor(255, 0, 0); return true;       // E1 Down (LOSS)
+    case 12:
+    case 13:
+    case 14: *color = QColor(255, 97, 99); return true;     // E1 Down (AISS|RAIS)
+    default: return false;
+    }
+}
+
+QColor e1LegendColor(int code)
+{
+    QColor color;
+    e1Color(code, &color);
+    return color;
+}
+
+void paint(Indicator *lamp, const QColor &color)
+{
+    if (lamp)
+        lamp->setColor(color);
+}
+
+void setShown(QWidget *widget, bool visible)
+{
+    if (widget)
+        widget->setVisible(visible);
+}
+
+// A JSON number as an integer; anything else, or a number out of range, is 0.
+qint64 jsonInteger(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || std::fabs(d) > 9.0e18)
+        return 0;
+    return qint64(d);
+}
+
+template<class T>
+T *cellAt(QGridLayout *grid, int row, int column)
+{
+    QLayoutItem *item = grid ? grid->itemAtPosition(row, column) : nullptr;
+    T *widget = item ? qobject_cast<T *>(item->widget()) : nullptr;
+    if (!widget)
+        qCritical() << "gatewayForm" << "no widget in grid cell" << row << column;
+    return widget;
+}
+
+// Lays the rows of a channel reply into a row-major lamp grid, cell after
+// cell across the rows, colours each lamp by its state and counts it. A
+// code without a state leaves its lamp alone and is not counted; cells
+// beyond the grid are ignored. `rowDone` runs after each row.
+template<std::size_t Lamps, std::size_t States>
+std::array<int, Counters> layChannels(const QJsonArray &rows, const std::array<Indicator *, Lamps> &lamps,
+                                      const std::array<ChannelState, States> &states,
+                                      const std::function<void(int)> &rowDone)
+{
+    std::array<int, Counters> counts{};
+    std::size_t cell = 0;
+    bool overflow = false;
+    for (int j = 0; j < rows.size(); ++j) {
+        const QJsonArray row = rows.at(j).toArray();
+        for (const QJsonValue &value : row) {
+            const int code = value.toInt();
+            if (cell >= Lamps) {
+                overflow = true;
+            } else if (code >= 0 && std::size_t(code) < States) {
+                const ChannelState &state = states[std::size_t(code)];
+                paint(lamps[cell], state.color);
+                if (state.counter != CountNone)
+                    ++counts[state.counter];
+            }
+            ++cell;
+        }
+        rowDone(j);
+    }
+    if (overflow)
+        qWarning() << "layChannels" << "cells beyond the grid ignored:" << cell - Lamps;
+    return counts;
+}
+
+} // namespace
+
+gatewayForm::gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
+    : GatewayBaseFunc(desc, parent),
+      par_rest_interf(rest),
+      m_roles(new DeviceRoles(this, &gatewayForm::getRESTRoles, &gatewayForm::putRESTAddRole,
+                              &gatewayForm::sltOkAdminRole))
+{
+    setupUi(this);
+    qDebug() << "\tConstructor" << "gatewayForm";
+
+    pr_type = PrType;
+    m_polling = false;
+    device_id = -1;
+    flgDelReady = true;
+
+    paintLegends();
+    gatherWidgets();
+
+    label_3->setText(desc ? desc->ip.toString() : QString());
+
+    m_subscrib = new SIPSubscrib(nullptr);
+    m_subscrib->setWindowFlags(m_subscrib->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    connect(m_subscrib, &SIPSubscrib::sgnSaveSnd, this, &gatewayForm::sltSIPSubscrbChg);
+    connect(m_subscrib, &SIPSubscrib::sgnSaveDel, this, &gatewayForm::sltSIPSubscrbDel);
+    connect(m_subscrib, &SIPSubscrib::sgnSIPSubscrReload, this, &gatewayForm::sltSIPSubscrReload);
+    connect(m_subscrib, &SIPSubscrib::sgnSaveAdd, this, &gatewayForm::sltSIPSubscrbAdd);
+    connect(m_subscrib, &SIPSubscrib::sgnClose, this, &gatewayForm::sltCloseSIPSubscr);
+
+    toolButton_confirm->hide();
+
+    // The page never shows the lost-connection page of its form.
+    const int lost = tabDeviceWidget->indexOf(tab_lost_conn);
+    if (lost >= 0)
+        tabDeviceWidget->removeTab(lost);
+    tabDeviceWidget->setCurrentIndex(PageParams);
+
+    m_sfpView = false;
+    m_sipFirstBlock = true;
+    m_sipSecondBlock = true;
+    dev_role = DeviceRoleNone;
+    m_waitAllowance.fill(true);
+}
+
+gatewayForm::~gatewayForm()
+{
+    // The role and subscriber windows are windows of their own; they go
+    // with the page, and so do the replies still on their way.
+    delete m_roles;
+    delete m_subscrib.data();
+    dropPendingRequests();
+    delete sipSbsrData;
+}
+
+void gatewayForm::paintLegends()
+{
+    paint(chn1_407, e1LegendColor(10));
+    paint(chn1_408, e1LegendColor(2));
+    paint(chn1_197, e1LegendColor(11));
+    paint(chn1_196, e1LegendColor(12));
+    paint(chn1_198, Rest::DChannelColors[2]);
+    paint(chn1_195, Rest::DChannelColors[3]);
+    paint(chn1_405, e1LegendColor(1));
+    paint(chn1_406, e1LegendColor(0));
+
+    const std::array<Indicator *, 7> tdmLegend = {chn1_21, chn1_22, chn1_23, chn1_24,
+                                                  chn1_25, chn1_26, chn1_27};
+    for (std::size_t i = 0; i < tdmLegend.size(); ++i)
+        paint(tdmLegend[i], tdmStates()[i].color);
+
+    const std::array<Indicator *, 7> sipLegend = {chn1_188, chn1_189, chn1_190, chn1_191,
+                                                  chn1_192, chn1_193, chn1_194};
+    for (std::size_t i = 0; i < sipLegend.size(); ++i)
+        paint(sipLegend[i], sipStates()[i].color);
+}
+
+void gatewayForm::gatherWidgets()
+{
+    for (int p = 0; p < E1Ports; ++p) {
+        m_e1Headers[p] = cellAt<QLabel>(gridLayout_8, 0, p + 1);
+        m_e1Lamps[p] = cellAt<Indicator>(gridLayout_8, 1, p + 1);
+        m_dLamps[p] = cellAt<Indicator>(gridLayout_8, 2, p + 1);
+    }
+    for (int r = 0; r < TdmLinks; ++r) {
+        m_pcmCaptions[r] = cellAt<QLabel>(gridLayout_9, r + 1, 0);
+        for (int c = 0; c < TdmSlots; ++c)
+            m_tdmLamps[r * TdmSlots + c] = cellAt<Indicator>(gridLayout_9, r + 1, c + 1);
+    }
+    for (int c = 0; c < SipChannels; ++c)
+        m_sipHeaders[c] = cellAt<QLabel>(gridLayout_10, 0, c + 1);
+    for (int r = 0; r < SipCores; ++r) {
+        m_sipCaptions[r] = cellAt<QLabel>(gridLayout_10, r + 1, 0);
+        for (int c = 0; c < SipChannels; ++c)
+            m_sipLamps[r * SipChannels + c] = cellAt<Indicator>(gridLayout_10, r + 1, c + 1);
+    }
+}
+
+Indicator *gatewayForm::tdmLamp(int link, int slot) const
+{
+    if (link < 0 || link >= TdmLinks || slot < 0 || slot >= TdmSlots)
+        return nullptr;
+    return m_tdmLamps[link * TdmSlots + slot];
+}
+
+Indicator *gatewayForm::sipLamp(int core, int channel) const
+{
+    if (core < 0 || core >= SipCores || channel < 0 || channel >= SipChannels)
+        return nullptr;
+    return m_sipLamps[core * SipChannels + channel];
+}
+
+// --- page operations -------------------------------------------------------
+
+void gatewayForm::descriptionWork(const QString &text)
+{
+    if (text.isEmpty()) {
+        groupBox_Descrpt->hide();
+        label_Descrpt->hide();
+        return;
+    }
+    groupBox_Descrpt->show();
+    label_Descrpt->show();
+    label_Descrpt->setText(text);
+}
+
+void gatewayForm::setDeviceDesc(GatewayDesc *d)
+{
+    if (!d)
+        return;
+    desc = d;
+    const QString address = d->ip.toString();
+    title = getLongName(d);
+    label->setText(title);
+    label_3->setText(address);
+    if (detached)
+        setWindowTitle(title + QStringLiteral(" : ") + address);
+}
+
+void gatewayForm::setCurrentPage(int index)
+{
+    tabDeviceWidget->setCurrentIndex(index);
+}
+
+int gatewayForm::currentPage()
+{
+    return tabDeviceWidget->currentIndex();
+}
+
+void gatewayForm::applySettings(SettingDialog *settings)
+{
+    if (!settings)
+        return;
+    const ProgramSettings &values = settings->settings();
+    // Setting a font reaches every one of the page's widgets: only when it
+    // changes.
+    if (values.fontSize > 0 && font().pointSize() != values.fontSize) {
+        QFont f = font();
+        f.setPointSize(values.fontSize);
+        setFont(f);
+    }
+    const int side = toolIconSize(values.treeIconSize);
+    const QSize iconSize(side, side);
+    for (QToolButton *button : {toolButton_confirm, toolButton_WEB, toolButton_role,
+                                toolButton_reloadSIP, toolButton_subscribe})
+        button->setIconSize(iconSize);
+    copySipPassName = values.copySipPassName;
+    pollInterval = chosenInterval(values, values.gatInterval);
+}
+
+void gatewayForm::stopRequests()
+{
+    m_polling = false;
+}
+
+void gatewayForm::connectionLost()
+{
+}
+
+void gatewayForm::acknowledgeLost()
+{
+}
+
+bool gatewayForm::logEvent()
+{
+    return true;
+}
+
+void gatewayForm::closeEvent(QCloseEvent *event)
+{
+    qDebug() << "closeEvent";
+    savedPos = pos();
+    stopRequests();
+    detached = false;
+    QWidget::closeEvent(event);
+}
+
+void gatewayForm::removeObjRest()
+{
+    qDebug() << "removeObjRest";
+    // The device leaves the tree: nothing more goes out for it.
+    m_removed = true;
+    m_polling = false;
+    if (m_pollTimer)
+        m_pollTimer->stop();
+    closeAdminRoleSubs();
+    for (const ObjREST *request : qAsConst(listObjRest))
+        qDebug() << "remove:" << static_cast<const void *>(request);
+    dropPendingRequests();
+}
+
+void gatewayForm::closeAdminRoleSubs()
+{
+    qDebug() << "closeAdminRoleSubs";
+    m_roles->close();
+    if (m_subscrib) {
+        m_subscrib->hide();
+        delete m_subscrib.data();
+        m_subscrib = nullptr;
+    }
+}
+
+void gatewayForm::sltAcknowlageLostConnGateway()
+{
+    qDebug() << "sltAcknowlageLostConnGateway";
+    const int lost = tabDeviceWidget->indexOf(tab_lost_conn);
+    if (lost >= 0)
+        tabDeviceWidget->removeTab(lost);
+    tabDeviceWidget->setCurrentWidget(tab);
+    if (!isLostConnection())
+        tabDeviceWidget->setEnabled(true);
+}
+
+void gatewayForm::enToolButton(int userId)
+{
+    qDebug() << "enToolButton" << "dev_role:" << dev_role << "user_id:" << userId;
+    toolButton_role->setEnabled(false);
+    toolButton_reloadSIP->setEnabled(false);
+    toolButton_subscribe->setEnabled(false);
+    toolButton_WEB->setEnabled(false);
+    if (m_subscrib)
+        m_subscrib->setReadOnly(true);
+
+    if (dev_role & DeviceRoleConfig) {
+        if (m_subscrib)
+            m_subscrib->setReadOnly(false);
+        if (userId == 2) {
+            toolButton_role->setEnabled(true);
+            toolButton_WEB->setEnabled(true);
+            toolButton_reloadSIP->setEnabled(true);
+        }
+        toolButton_subscribe->setEnabled(true);
+        toolButton_reloadSIP->setEnabled(true);
+    } else if (dev_role & DeviceRoleManage) {
+        if (m_subscrib)
+            m_subscrib->setReadOnly(false);
+        toolButton_subscribe->setEnabled(true);
+        toolButton_reloadSIP->setEnabled(true);
+    } else if (dev_role & DeviceRoleView) {
+        toolButton_subscribe->setEnabled(true);
+    }
+}
+
+void gatewayForm::setViewSFP()
+{
+    m_sfpView = true;
+    groupBox_Mediacore->hide();
+    for (QLabel *row : {label514_t, label514_d, label515_t, label515_d, label516_t, label516_d})
+        row->hide();
+    for (QLabel *row : {label519_t, label519_d, label510_t, label510_d, label511_t, label511_d})
+        row->setText(QString());
+}
+
+void gatewayForm::clearDevParams()
+{
+    const QString dash = QStringLiteral("-");
+    labelUpTime_d->setText(QStringLiteral("--:--:--"));
+    for (QLabel *value : {labelCpuLoad_d, label50_d, label51_d, label52_d, label58_d, label59_d,
+                          label510_d, label511_d, label514_d, label515_d, label516_d, label517_d,
+                          label518_d, label519_d, label512_d, label513_d})
+        value->setText(dash);
+    label_5->setText(QStringLiteral("XX:XX:XX:XX:XX:XX"));
+    label_7->setText(QStringLiteral("X.X"));
+}
+
+// --- polling ---------------------------------------------------------------
+
+void gatewayForm::tabSelected(int index)
+{
+    qDebug() << metaObject()->className() << "tabSelected" << index;
+    if (!isVisible()) {
+        qDebug() << "tabSelected" << "tab not ready!";
+        return;
+    }
+    stopRequests();
+    initTimerStatus();
+    m_selectedTab = index;
+    switch (index) {
+    case PageParams:
+        descriptionWork(desc ? desc->descrpt : QString());
+        m_pollOp = &gatewayForm::getDeviceParams;
+        break;
+    case PageE1:
+        m_pollOp = &gatewayForm::sendE1status;
+        break;
+    case PageTdm:
+        m_pollOp = &gatewayForm::sendTDMstatus;
+        break;
+    case PageSip:
+        m_pollOp = &gatewayForm::sendSIPstatus;
+        break;
+    default:
+        return;
+    }
+    m_polling = true;
+    slotTimerStatus();
+}
+
+void gatewayForm::initTimerStatus()
+{
+    if (m_pollTimer)
+        return;
+    m_pollTimer = new QTimer(this);
+    connect(m_pollTimer, &QTimer::timeout, this, &gatewayForm::slotTimerStatus);
+    m_pollOp = nullptr;
+}
+
+void gatewayForm::slotTimerStatus()
+{
+    qDebug() << "slotTimerStatus" << (m_polling ? "true" : "false") << "tab:" << m_selectedTab
+             << "dev_id:" << device_id;
+    if (!m_polling) {
+        if (m_pollTimer)
+            m_pollTimer->stop();
+        return;
+    }
+    if (m_pollOp)
+        (this->*m_pollOp)();
+    if (m_pollTimer) {
+        // A zero or negative interval from a damaged setting must not spin.
+        const int interval = qMax(1, pollInterval);
+        m_pollTimer->start(interval * pollUnitMs);
+        qDebug() << "slotTimerStatus" << "timeout" << interval << "sec";
+    }
+}
+
+void gatewayForm::sendGet(const QString &path, void (gatewayForm::*handler)(ObjREST *))
+{
+    if (m_removed || !m_rest)
+        return;
+    m_rest->get(ObjREST::create(this, path.arg(device_id), handler));
+}
+
+void gatewayForm::getDeviceParams()
+{
+    qDebug() << "getDeviceParams" << "gw";
+    sendGet(Rest::PathGwParams, &gatewayForm::getRESTdevparams);
+}
+
+void gatewayForm::sendE1status()
+{
+    qDebug() << "sendE1status";
+    sendGet(Rest::PathGwE1Ports, &gatewayForm::getRESTe1status);
+}
+
+void gatewayForm::sendTDMstatus()
+{
+    qDebug() << "sendTDMstatus";
+    sendGet(Rest::PathGwTdmChans, &gatewayForm::getRESTtdmstatus);
+    QTimer::singleShot(LinkNameDelayMs, this, &gatewayForm::getTdmLinkName);
+}
+
+void gatewayForm::getTdmLinkName()
+{
+    qDebug() << "getTdmLinkName";
+    sendGet(Rest::PathGwTdmLinkNames, &gatewayForm::getRESTtdmlname);
+}
+
+void gatewayForm::sendSIPstatus()
+{
+    qDebug() << "sendSIPstatus";
+    sendGet(Rest::PathGwSipChans, &gatewayForm::getRESTsipstatus);
+}
+
+bool gatewayForm::handleWait(const QJsonObject &reply, WaitKind kind, Operation resend)
+{
+    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("wait"))
+        return false;
+    if (m_waitAllowance[kind]) {
+        m_waitAllowance[kind] = false;
+        QTimer::singleShot(WaitResendMs, this, [this, resend] { (this->*resend)(); });
+    }
+    return true;
+}
+
+// --- replies -----------------------------------------------------------------
+
+void gatewayForm::applyLinkNames(const QJsonArray &names)
+{
+    const int count = qMin(names.size(), TdmLinks);
+    if (names.size() > TdmLinks)
+        qWarning() << "link_name" << "names beyond the last PCM link ignored:" << names.size() - TdmLinks;
+    for (int i = 0; i < count; ++i) {
+        const QString name = names.at(i).toString();
+        if (QLabel *caption = m_pcmCaptions[i])
+            caption->setText(name.isEmpty() ? QStringLiteral("PCM-%1").arg(i) : name);
+    }
+}
+
+void gatewayForm::getRESTdevparams(ObjREST *request)
+{
+    qDebug() << "getRESTdevparams" << "gw";
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    if (handleWait(reply, WaitParams, &gatewayForm::getDeviceParams))
+        return;
+    if (reply.isEmpty())
+        return;
+
+    applyLinkNames(reply.value(QStringLiteral("link_name")).toArray());
+
+    // Texts from the device go into rich-text formats: escaped, so that
+    // they show as sent.
+    const auto text = [&reply](const char *key) {
+        return reply.value(QLatin1String(key)).toString();
+    };
+    const auto number = [&reply](const char *key) {
+        return jsonInteger(reply.value(QLatin1String(key)));
+    };
+    const auto bold = [](const QString &value) { return tr("<b>%1</b>").arg(value.toHtmlEscaped()); };
+    const auto boldNumber = [](qint64 value) { return tr("<b>%1</b>").arg(value); };
+    const auto temperature = [&text](const char *key, const QString &none) {
+        const QString value = text(key);
+        return tr("<b>%1</b>\u00B0C").arg(value.isEmpty() ? none : value.chopped(1).toHtmlEscaped());
+    };
+    const auto link = [&number](const char *key) {
+        return tr("<b>%1</b>").arg(number(key) != 0 ? tr("Up") : tr("Down"));
+    };
+    const auto core = [&number](const char *key) {
+        const qint64 state = number(key);
+        switch (state) {
+        case 0: return tr("None");
+        case 1: return tr("Present");
+        case 2: return QString();
+        case 3: return tr("Started");
+        default: return QString::number(state);
+        }
+    };
+
+    labelUpTime_d->setText(text("uptime"));
+    labelCpuLoad_d->setText(bold(text("cpu_load")));
+    label50_d->setText(boldNumber(number("succs_calls")));
+    label51_d->setText(boldNumber(number("norm_calls")));
+    label52_d->setText(boldNumber(number("fail_calls")));
+    label58_d->setText(bold(text("total_mem")));
+    label59_d->setText(bold(text("used_mem")));
+    label510_d->setText(bold(text("total_mem_sd")));
+    label511_d->setText(bold(text("used_mem_sd")));
+    label514_d->setText(temperature("mc0_temp", QStringLiteral("-    ")));
+    label515_d->setText(temperature("mc1_temp", QStringLiteral("-    ")));
+    label516_d->setText(temperature("input_air", QStringLiteral("-    ")));
+    label517_d->setText(temperature("cpu_temp", QStringLiteral("-.-  ")));
+    label_5->setText(tr("%1").arg(text("hw_address")));
+    label_7->setText(tr("%1").arg(text("fw_vers")));
+    label518_d->setText(link("eth1"));
+    label519_d->setText(link("eth2"));
+    label512_d->setText(core("ac0"));
+    label513_d->setText(core("ac1"));
+}
+
+void gatewayForm::showE1Port(int port, bool visible)
+{
+    if (port < 0 || port >= E1Ports) {
+        qCritical() << "bad port " << port;
+        return;
+    }
+    setShown(m_e1Lamps[port], visible);
+    setShown(m_dLamps[port], visible);
+    setShown(m_e1Headers[port], visible);
+}
+
+void gatewayForm::getRESTe1status(ObjREST *request)
+{
+    qDebug() << "getRESTe1status";
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    if (handleWait(reply, WaitE1, &gatewayForm::sendE1status))
+        return;
+    const QJsonArray e1 = reply.value(QStringLiteral("E1")).toArray();
+    const QJsonArray dc = reply.value(QStringLiteral("DC")).toArray();
+
+    for (int i = 0; i < e1.size(); ++i) {
+        QColor color;
+        if (i < E1Ports && e1Color(e1.at(i).toInt(), &color))
+            paint(m_e1Lamps[i], color);
+        showE1Port(i, true);
+    }
+    for (int p = e1.size(); p < E1Ports; ++p)
+        showE1Port(p, false);
+
+    // Codes outside the table are skipped: the next valid code takes the lamp.
+    int position = 0;
+    for (const QJsonValue &value : dc) {
+        const int code = value.toInt();
+        if (code < 0 || std::size_t(code) >= Rest::DChannelColors.size())
+            continue;
+        if (position < E1Ports)
+            paint(m_dLamps[position], Rest::DChannelColors[std::size_t(code)]);
+        ++position;
+    }
+}
+
+void gatewayForm::showTdmRow(int link, bool visible)
+{
+    if (link < 0 || link >= TdmLinks) {
+        qCritical() << "bad channel " << link;
+        return;
+    }
+    for (int c = 0; c < TdmSlots; ++c)
+        setShown(m_tdmLamps[link * TdmSlots + c], visible);
+    setShown(m_pcmCaptions[link], visible);
+}
+
+void gatewayForm::getRESTtdmstatus(ObjREST *request)
+{
+    qDebug() << "getRESTtdmstatus";
+    const QJsonDocument doc = QJsonDocument::fromJson(request->body);
+    if (handleWait(doc.object(), WaitTdm, &gatewayForm::sendTDMstatus))
+        return;
+    const QJsonArray rows = doc.array();
+    const auto counts = layChannels(rows, m_tdmLamps, tdmStates(),
+                                    [this](int row) { showTdmRow(row, true); });
+    label_TDMcnt->setText(tr("Free: %1  Busy: %2  Active: %3  Block: %4")
+                              .arg(counts[CountFree])
+                              .arg(counts[CountBusy])
+                              .arg(counts[CountActive])
+                              .arg(counts[CountBlock]));
+    for (int r = rows.size(); r < TdmLinks; ++r)
+        showTdmRow(r, false);
+}
+
+void gatewayForm::getRESTsipstatus(ObjREST *request)
+{
+    qDebug() << "getRESTsipstatus";
+    const QJsonDocument doc = QJsonDocument::fromJson(request->body);
+    if (handleWait(doc.object(), WaitSip, &gatewayForm::sendSIPstatus))
+        return;
+    const QJsonArray rows = doc.array();
+    const auto counts = layChannels(rows, m_sipLamps, sipStates(),
+                                    [this](int row) { removeSIPstatus(row, true); });
+    label_SIPcnt->setText(tr("Free: %1  Busy: %2  Active: %3  Block: %4")
+                              .arg(counts[CountFree])
+                              .arg(counts[CountBusy])
+                              .arg(counts[CountActive])
+                              .arg(counts[CountBlock]));
+    for (int r = rows.size(); r < SipCores; ++r)
+        removeSIPstatus(r, false);
+}
+
+void gatewayForm::getRESTtdmlname(ObjREST *request)
+{
+    qDebug() << "getRESTtdmlname";
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    if (reply.isEmpty())
+        return;
+    applyLinkNames(reply.value(QStringLiteral("link_name")).toArray());
+}
+
+void gatewayForm::setSipCells(int core, int firstChannel, int lastChannel, bool visible)
+{
+    for (int c = firstChannel; c <= lastChannel; ++c)
+        setShown(m_sipLamps[core * SipChannels + c], visible);
+}
+
+void gatewayForm::sipHeaderRule(bool visible, bool otherBlock)
+{
+    if (visible) {
+        for (int c = 0; c < SipChannels; ++c)
+            if (c < 32 || !m_sfpView)
+                setShown(m_sipHeaders[c], true);
+        return;
+    }
+    if (otherBlock)
+        return;
+    for (QLabel *header : m_sipHeaders)
+        setShown(header, false);
+}
+
+void gatewayForm::removeSIPstatus(int part, bool visible)
+{
+    const auto middleSet = [this, visible] {
+        setSipCells(0, 32, SipChannels - 1, visible);
+        for (int core = 1; core <= 5; ++core) {
+            setSipCells(core, 0, SipChannels - 1, visible);
+            setShown(m_sipCaptions[core], visible);
+        }
+    };
+    switch (part) {
+    case 0:
+        setSipCells(0, 0, 31, visible);
+        setShown(m_sipCaptions[0], visible);
+        middleSet();
+        sipHeaderRule(visible, m_sipSecondBlock);
+        m_sipFirstBlock = visible;
+        break;
+    case 6:
+        for (int core = 6; core < SipCores; ++core) {
+            setSipCells(core, 0, SipChannels - 1, visible);
+            setShown(m_sipCaptions[core], visible);
+        }
+        sipHeaderRule(visible, m_sipFirstBlock);
+        m_sipSecondBlock = visible;
+        break;
+    case 1:
+        middleSet();
+        removeSIPstatus(6, visible);
+        for (int c = 32; c < SipChannels; ++c)
+            setShown(m_sipHeaders[c], visible);
+        break;
+    default:
+        qDebug() << "removeSIPstatus" << "Undefine";
+        break;
+    }
+}
+
+// --- roles -------------------------------------------------------------------
+
+void gatewayForm::sltAdminRole()
+{
+    m_roles->open(deviceName(), Rest::rolePath(Rest::DeviceWordGateway, device_id), device_id,
+                  RoleCaptionKind);
+}
+
+void gatewayForm::sltOkAdminRole()
+{
+    m_roles->save();
+}
+
+void gatewayForm::getRESTRoles(ObjREST *request)
+{
+    m_roles->rolesReceived(request);
+}
+
+void gatewayForm::putRESTAddRole(ObjREST *request)
+{
+    m_roles->saveAnswered(request);
+}

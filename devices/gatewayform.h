@@ -1,0 +1,216 @@
+#pragma once
+
+#include "gatewaybasefunc.h"
+#include "objrest.h"
+// The generated setupUi() builds over a thousand lamps in one function;
+// instrumenting it makes the sanitizer build spend minutes on this file
+// alone. The widgets it creates are still checked.
+#define setupUi __attribute__((no_sanitize("address", "undefined"))) setupUi
+#include "ui_gatewayForm.h"
+#undef setupUi
+
+#include <QJsonArray>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <array>
+
+class DeviceRoles;
+class GatewayRefTables;
+class Indicator;
+class QJsonObject;
+class QLabel;
+class QTimer;
+class SIPSubscrib;
+class c_rest;
+
+// The device page of a digital VoIP gateway, also serving SFP VoIP
+// converters (switched to their converter view). While on screen it polls
+// the inner page the operator looks at: device parameters, E1 ports with
+// their D channels, TDM timeslots with the PCM link names, or SIP channels,
+// and shows them as labels and lamp grids. It owns the gateway's subscriber
+// window and its role window.
+//
+// The lamps and captions of the form's grids are gathered once, by their
+// grid position, into the arrays below; every later change goes through
+// those arrays.
+class gatewayForm : public GatewayBaseFunc, public par_rest_interf, public Ui::gatewayForm
+{
+    Q_OBJECT
+public:
+    static constexpr int E1Ports = 16;
+    static constexpr int TdmLinks = 16;
+    static constexpr int TdmSlots = 32;
+    static constexpr int SipCores = 12;
+    static constexpr int SipChannels = 39;
+    static constexpr int V52PortSets = 17;      // V5.2 interface ids -1 to 15
+    static constexpr int WaitResendMs = 500;    // resend after a "wait" answer
+    static constexpr int LinkNameDelayMs = 500; // link names after a TDM request
+    static constexpr int ReloadSipLockMs = 10000;
+    static constexpr int RoleCaptionKind = 1;
+    static constexpr int PrType = 44;
+
+    // Inner pages of tabDeviceWidget.
+    enum InnerPage { PageParams = 0, PageE1 = 1, PageTdm = 2, PageSip = 3 };
+
+    gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent = nullptr);
+    ~gatewayForm() override;
+
+    // --- page operations -------------------------------------------------
+    void descriptionWork(const QString &text) override;
+    void setDeviceDesc(GatewayDesc *desc) override;
+    void setCurrentPage(int index) override;
+    int currentPage() override;
+    void applySettings(SettingDialog *settings) override;
+    void stopRequests() override;
+    void connectionLost() override;
+    void acknowledgeLost() override;
+    bool logEvent() override;
+    void removeObjRest() override;
+
+    // Enables the tool buttons and the subscriber window's editing by
+    // dev_role; user 2 also gets the role and web buttons.
+    void enToolButton(int userId);
+    // The SFP converter view: no media cores, no input air, no second LAN
+    // and no SD memory.
+    void setViewSFP();
+    bool isSfpView() const { return m_sfpView; }
+    // Placeholders in every parameter label (the device is not accessible).
+    void clearDevParams();
+
+    // The status poll's verdict: the device can be worked with.
+    void setAccessible(bool accessible) { m_accessible = accessible; }
+    bool isAccessible() const { return m_accessible; }
+
+    // --- polling -----------------------------------------------------------
+    // Creates the poll timer once; no poll operation after creation.
+    void initTimerStatus();
+    // The request operations of the inner pages.
+    void getDeviceParams();
+    void sendE1status();
+    void sendTDMstatus();
+    void getTdmLinkName();
+    void sendSIPstatus();
+    bool isPolling() const { return m_polling; }
+    QTimer *pollTimer() const { return m_pollTimer; }
+    // Milliseconds per unit of pollInterval (seconds); tests shorten it.
+    int pollUnitMs = 1000;
+
+    // --- reply handlers ------------------------------------------------------
+    void getRESTdevparams(ObjREST *request);
+    void getRESTe1status(ObjREST *request);
+    void getRESTtdmstatus(ObjREST *request);
+    void getRESTsipstatus(ObjREST *request);
+    void getRESTtdmlname(ObjREST *request);
+    void getRESTRoles(ObjREST *request);
+    void putRESTAddRole(ObjREST *request);
+    void getRESTsubscribReg(ObjREST *request);
+    void getRESTsubscribRead(ObjREST *request);
+
+    // Shows or hides one block of the SIP grid: 0 core 0 with cores 1 to
+    // 5, 1 cores 1 to 5 with cores 6 to 11, 6 cores 6 to 11.
+    void removeSIPstatus(int part, bool visible);
+
+    // --- subscribers -----------------------------------------------------------
+    // The ids of the subscribers the window holds under edit or deletion.
+    QJsonArray getLockSubs() const;
+    // The program-wide reference tables for the subscriber window (not a copy).
+    void setConstSIPSubscribDATA(GatewayRefTables *tables);
+    // This gateway's own tables for the subscriber window.
+    void setSIPSubscribDATA(GatewayRefTables *tables);
+    SIPSubscrib *subscriberWindow() const;
+    DeviceRoles *roles() const { return m_roles; }
+
+    // The gateway's V5.2 interfaces and dial plans; owned by the page, made
+    // by the page's creator or by the first reply that needs it.
+    GatewayRefTables *sipSbsrData = nullptr;
+    QSet<QString> setSubscribNum;                       // subscriber numbers in use
+    std::array<QSet<qint32>, V52PortSets> setv52Port;   // used V5.2 ports per interface id + 1
+    bool flgDelReady = true;                            // ready to send the next change
+    bool copySipPassName = false;                       // new subscribers take their number as SIP name
+
+    // --- the gathered widgets ---------------------------------------------------
+    Indicator *e1Lamp(int port) const { return at(m_e1Lamps, port); }
+    Indicator *dChannelLamp(int port) const { return at(m_dLamps, port); }
+    QLabel *e1Header(int port) const { return at(m_e1Headers, port); }
+    Indicator *tdmLamp(int link, int slot) const;
+    QLabel *pcmCaption(int link) const { return at(m_pcmCaptions, link); }
+    Indicator *sipLamp(int core, int channel) const;
+    QLabel *sipCaption(int core) const { return at(m_sipCaptions, core); }
+    QLabel *sipHeader(int channel) const { return at(m_sipHeaders, channel); }
+    bool sipFirstBlockShown() const { return m_sipFirstBlock; }
+    bool sipSecondBlockShown() const { return m_sipSecondBlock; }
+
+public slots:
+    // An inner page was selected (or the page's device tab was).
+    void tabSelected(int index);
+    // The poll timer's tick.
+    void slotTimerStatus();
+    // Hides and deletes the role and subscriber windows.
+    void closeAdminRoleSubs();
+    void sltAcknowlageLostConnGateway();
+
+    void sltAdminRole();
+    void sltOkAdminRole();
+
+    void sltSIPSubscriber();
+    void sltReloadSIPsubscrib();
+    void sltSIPSubscrReg();
+    void sltSIPSubscrbChg();
+    void sltSIPSubscrbDel();
+    void sltSIPSubscrReload();
+    void sltSIPSubscrbAdd(int row);
+    void sltSIPSubscrbItmChng(int row);
+    void sltCloseSIPSubscr();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    using Operation = void (gatewayForm::*)();
+    // The four kinds of request that a "wait" answer may repeat once.
+    enum WaitKind { WaitParams, WaitE1, WaitTdm, WaitSip, WaitKinds };
+
+    template<class T, std::size_t N>
+    static T *at(const std::array<T *, N> &items, int i)
+    {
+        return i >= 0 && std::size_t(i) < N ? items[std::size_t(i)] : nullptr;
+    }
+
+    void gatherWidgets();
+    void paintLegends();
+    // Sends a GET of the page on `path` (device id filled in).
+    void sendGet(const QString &path, void (gatewayForm::*handler)(ObjREST *));
+    // True when the body is {"status":"wait"}: then the request of that kind
+    // goes out once more after 500 ms, the first time only.
+    bool handleWait(const QJsonObject &reply, WaitKind kind, Operation resend);
+    void applyLinkNames(const QJsonArray &names);
+    void showE1Port(int port, bool visible);
+    void showTdmRow(int link, bool visible);
+    void sipHeaderRule(bool visible, bool otherBlock);
+    void setSipCells(int core, int firstChannel, int lastChannel, bool visible);
+
+    bool m_accessible = false;
+    bool m_polling = false;
+    bool m_sfpView = false;
+    bool m_sipFirstBlock = true;
+    bool m_sipSecondBlock = true;
+    bool m_removed = false;         // the device left the tree: send nothing more
+    std::array<bool, WaitKinds> m_waitAllowance{{true, true, true, true}};
+    QTimer *m_pollTimer = nullptr;
+    Operation m_pollOp = nullptr;
+    int m_selectedTab = -1;
+
+    QPointer<SIPSubscrib> m_subscrib;
+    DeviceRoles *m_roles;
+
+    std::array<Indicator *, E1Ports> m_e1Lamps{};
+    std::array<Indicator *, E1Ports> m_dLamps{};
+    std::array<QLabel *, E1Ports> m_e1Headers{};
+    std::array<Indicator *, TdmLinks * TdmSlots> m_tdmLamps{};
+    std::array<QLabel *, TdmLinks> m_pcmCaptions{};
+    std::array<Indicator *, SipCores * SipChannels> m_sipLamps{};
+    std::array<QLabel *, SipCores> m_sipCaptions{};
+    std::array<QLabel *, SipChannels> m_sipHeaders{};
+};

@@ -1,0 +1,136 @@
+// The gateway page's side of its subscriber window: opening and closing the
+// window, the edit-lock list for the status poll, the reference tables,
+// the registration refresh and the read from the gateway. The loading of
+// the list and the commit of changes are not part of this version: their
+// slots only write their diagnostic line.
+
+#include "gatewayform.h"
+
+#include "constants.h"
+#include "dialogrunner.h"
+#include "gatewaydesc.h"
+#include "sipsubscrib.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
+SIPSubscrib *gatewayForm::subscriberWindow() const
+{
+    return m_subscrib.data();
+}
+
+QJsonArray gatewayForm::getLockSubs() const
+{
+    QJsonArray ids;
+    if (!m_subscrib) {
+        qDebug() << "getLockSubs" << "NULL";
+        return ids;
+    }
+    for (int id : qAsConst(m_subscrib->listPhId))
+        ids.append(id);
+    return ids;
+}
+
+void gatewayForm::setConstSIPSubscribDATA(GatewayRefTables *tables)
+{
+    qDebug() << "setConstSIPSubscribDATA" << static_cast<void *>(tables);
+    if (m_subscrib)
+        m_subscrib->constSubs = tables;
+}
+
+void gatewayForm::setSIPSubscribDATA(GatewayRefTables *tables)
+{
+    qDebug() << "setSIPSubscribDATA" << static_cast<void *>(tables);
+    if (m_subscrib)
+        m_subscrib->sipSubs = tables;
+}
+
+void gatewayForm::sltSIPSubscriber()
+{
+    if (!m_accessible) {
+        // The box runs a nested event loop in which the page may go away.
+        QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, tr("Warning"),
+                                                    tr("Device not accessible!"), QMessageBox::Ok, this);
+        DialogRunner::exec(box);
+        delete box.data();
+        return;
+    }
+    if (!m_subscrib) {
+        qDebug() << "sltSIPSubscriber" << "no subscriber window";
+        return;
+    }
+    sltSIPSubscrReload();
+    m_subscrib->setWindowTitle(tr("SIP Subscribers on ") + deviceName());
+    if (m_subscrib->isMinimized())
+        m_subscrib->setWindowState((m_subscrib->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    else if (m_subscrib->isVisible())
+        m_subscrib->setWindowState(m_subscrib->windowState() | Qt::WindowActive);
+    else
+        m_subscrib->show();
+    m_subscrib->activateWindow();
+}
+
+void gatewayForm::sltCloseSIPSubscr()
+{
+    if (!desc) {
+        qDebug() << "sltCloseSIPSubscr" << "desc = 0";
+        return;
+    }
+    desc->subs_open = 0;
+}
+
+void gatewayForm::sltReloadSIPsubscrib()
+{
+    qDebug() << "sltReloadSIPsubscrib";
+    toolButton_reloadSIP->setEnabled(false);
+    sendGet(Rest::PathGwReadSubscrib, &gatewayForm::getRESTsubscribRead);
+    QTimer::singleShot(ReloadSipLockMs, this, [this] { toolButton_reloadSIP->setEnabled(true); });
+}
+
+void gatewayForm::getRESTsubscribRead(ObjREST *request)
+{
+    qDebug() << "gatewayForm::" << "getRESTsubscribRead" << request->body.size();
+}
+
+void gatewayForm::sltSIPSubscrReg()
+{
+    qDebug() << "sltSIPSubscrReg";
+    sendGet(Rest::PathGwSubscribReg, &gatewayForm::getRESTsubscribReg);
+}
+
+void gatewayForm::getRESTsubscribReg(ObjREST *request)
+{
+    qDebug() << "gatewayForm::" << "getRESTsubscribReg";
+    // The window holds no subscriber records yet, so no state can change.
+    if (QJsonDocument::fromJson(request->body).array().isEmpty())
+        qDebug() << "getRESTsubscribReg" << "NO data!";
+}
+
+void gatewayForm::sltSIPSubscrReload()
+{
+    qDebug() << "sltSIPSubscrReload";
+}
+
+void gatewayForm::sltSIPSubscrbChg()
+{
+    qDebug() << "sltSIPSubscrbChg";
+}
+
+void gatewayForm::sltSIPSubscrbDel()
+{
+    qDebug() << "sltSIPSubscrbDel";
+}
+
+void gatewayForm::sltSIPSubscrbAdd(int row)
+{
+    qDebug() << "sltSIPSubscrbAdd" << row;
+}
+
+void gatewayForm::sltSIPSubscrbItmChng(int row)
+{
+    qDebug() << "sltSIPSubscrbItmChng" << row;
+}

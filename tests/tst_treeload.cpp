@@ -1,0 +1,215 @@
+#include "basedevice.h"
+#include "constants.h"
+#include "devicecodes.h"
+#include "fakerestserver.h"
+#include "gatewaydesc.h"
+#include "gatewayreftables.h"
+#include "logcapture.h"
+#include "mainwindowfixture.h"
+#include "ui_MainWindow.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+namespace {
+
+QJsonObject node(int id, const QString &name, int type, int parent, int preceding)
+{
+    return QJsonObject{{"tree_id", id}, {"name", name}, {"type", type}, {"parent", parent},
+                       {"preceding", preceding}};
+}
+
+QJsonObject deviceNode(int id, const QString &name, int type, int parent, int preceding, int devId,
+                       int role = 7, int stopComm = 1)
+{
+    QJsonObject n = node(id, name, type, parent, preceding);
+    n.insert("<device>", QJsonObject{{"device_id", devId}, {"ipaddr", "127.0.0.1"},
+                                     {"descrpt", name + " desc"}, {"stop_comm", stopComm},
+                                     {"admin_name", "admin"}, {"admin_passwd", "topsecret"},
+                                     {"dev_role", role}});
+    return n;
+}
+
+QStringList rows(QTreeWidgetItem *row, int depth = 0)
+{
+    QStringList out;
+    out << QString(depth, QLatin1Char(' ')) + row->text(0);
+    for (int i = 0; i < row->childCount(); ++i)
+        out << rows(row->child(i), depth + 1);
+    return out;
+}
+
+} // namespace
+
+class TestTreeLoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void placementFollowsThePrecedingChain();
+    void nodesWithoutPlaceGetNoRow();
+    void replyFieldsAndRoles();
+    void referenceTableChain();
+    void passwordsNeverReachTheLog();
+    void replyWithoutLoginIsIgnored();
+    void reloadTakesTheTreeDownAndAsksAgain();
+
+private:
+    void load(const QJsonArray &array, int userId = 2);
+
+    std::unique_ptr<MainWindowFixture> fx;
+    FakeRestServer *server = nullptr;
+    MainWindow *w = nullptr;
+};
+
+void TestTreeLoad::init()
+{
+    fx = std::make_unique<MainWindowFixture>();
+    server = &fx->useFakeServer();
+    w = &fx->create();
+    w->sltSetLoginName(QStringLiteral("operator"));
+}
+
+void TestTreeLoad::cleanup()
+{
+    fx.reset();
+    server = nullptr;
+}
+
+void TestTreeLoad::load(const QJsonArray &array, int userId)
+{
+    fx->loadTree(QJsonDocument(QJsonObject{{"userId", userId}, {"array", array}}).toJson());
+}
+
+void TestTreeLoad::placementFollowsThePrecedingChain()
+{
+    // Children before their folders, siblings in reverse, top node last.
+    load({deviceNode(12, "D2", DeviceTypePing, 10, 11, 102), deviceNode(11, "D1", DeviceTypePing, 10, 0, 101),
+          node(10, "Site", 0, 1, 0), node(20, "Other", 0, 1, 10), node(1, "Network", 0, 99, 55)});
+    QVERIFY(w->rootTreeItem());
+    QCOMPARE(rows(w->rootTreeItem()), (QStringList{"Network", " Site", "  D1", "  D2", " Other"}));
+    GatewayDesc *site = w->searchDesc(10);
+    GatewayDesc *d1 = w->searchDesc(11);
+    GatewayDesc *d2 = w->searchDesc(12);
+    QCOMPARE(site->first_child, d1);
+    QCOMPARE(d1->next, d2);
+    QCOMPARE(d2->preceding, d1);
+    QCOMPARE(site->next, w->searchDesc(20));
+    QCOMPARE(w->searchDesc(1)->first_child, site);
+    QVERIFY(!w->searchDesc(1)->parent);
+    QVERIFY(w->rootTreeItem()->isExpanded());
+    QCOMPARE(w->currentItem(), w->rootTreeItem());
+    QCOMPARE(w->rootTreeItem()->font(0).weight(), 75);
+}
+
+void TestTreeLoad::nodesWithoutPlaceGetNoRow()
+{
+    LogCapture log;
+    load({node(1, "Network", 0, 0, 0), deviceNode(5, "Lost sibling", DeviceTypePing, 1, 77, 105),
+          node(6, "Cycle A", 0, 1, 7), node(7, "Cycle B", 0, 1, 6), deviceNode(8, "Fine", DeviceTypePing, 1, 0, 108)});
+    QCOMPARE(rows(w->rootTreeItem()), (QStringList{"Network", " Fine"}));
+    // Their descriptors and pages stay.
+    QCOMPARE(w->descriptors().size(), 5);
+    QVERIFY(w->searchDesc(5)->form);
+    QVERIFY(!w->searchDesc(6)->item);
+}
+
+void TestTreeLoad::replyFieldsAndRoles()
+{
+    load({node(1, "Network", 0, 0, 0), deviceNode(2, "Stopped", DeviceTypeXol2, 1, 0, 202, 1, 0),
+          deviceNode(3, "Ping", DeviceTypePing, 1, 2, 203, 4)},
+         5);
+    GatewayDesc *stopped = w->searchDesc(2);
+    QCOMPARE(stopped->polled, quint8(0));
+    QCOMPARE(stopped->device_id, 202);
+    QCOMPARE(stopped->form->device_id, 202);
+    QCOMPARE(stopped->form->dev_role, 1);
+    QCOMPARE(stopped->ip, QHostAddress(QStringLiteral("127.0.0.1")));
+    QCOMPARE(stopped->descrpt, QStringLiteral("Stopped desc"));
+    QCOMPARE(stopped->item->toolTip(0), QStringLiteral("Stopped desc"));
+    // Admin credentials are read for gateways and converters only.
+    QCOMPARE(stopped->admin_passwd, defaultDeviceAdminPassword());
+    QCOMPARE(w->userId(), 5);
+    QCOMPARE(w->deviceRole(), 4);   // the last device's role
+    QVERIFY(w->form()->actionAddDevice->isEnabled());
+    QVERIFY(w->form()->actionLogin->isChecked());
+    QCOMPARE(w->form()->actionUsers->toolTip(), QStringLiteral("Change password"));
+    QVERIFY(w->statusTimer()->isActive());
+    QVERIFY(!w->refTables());
+    // Folders only: the role of the previous load stays.
+    w->sltReloadObjects();
+    load({node(1, "Network", 0, 0, 0)}, 5);
+    QCOMPARE(w->deviceRole(), 4);
+}
+
+void TestTreeLoad::referenceTableChain()
+{
+    server->route(QStringLiteral("GET"), Rest::PathAllowedCodec, 200,
+                  R"([{"allowed_codec_id":1,"codec":"G.711"},{"allowed_codec_id":2,"codec":"G.729"}])");
+    server->route(QStringLiteral("GET"), Rest::PathFaxMode, 200,
+                  R"([{"fax_mode_id":1,"mode":"T.38"},{"fax_mode_id":1,"mode":"T.30"}])");
+    server->route(QStringLiteral("GET"), Rest::PathDtmfMode, 500, "{}");   // fails once: empty table
+    server->route(QStringLiteral("GET"), Rest::PathV52Cid, 200, R"([{"v52cid_id":3,"cid":"cid3"}])");
+    load({node(1, "Network", 0, 0, 0), deviceNode(2, "Ping", DeviceTypePing, 1, 0, 9),
+          deviceNode(3, "GW1", DeviceTypeGateway, 1, 2, 10), deviceNode(4, "GW2", DeviceTypeGateway, 1, 3, 11)});
+    QVERIFY(w->refTables());
+    QVERIFY(QTest::qWaitFor([&] { return w->refTablesReady() != nullptr; }));
+    QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathAllowedCodec), 1);
+    GatewayRefTables *t = w->refTables();
+    QCOMPARE(t->codecs.value(2), QStringLiteral("G.729"));
+    QCOMPARE(t->faxModes.value(1), QStringLiteral("T.30"));
+    QVERIFY(t->dtmfModes.isEmpty());
+    QCOMPARE(t->v52Cids.value(3), QStringLiteral("cid3"));
+    QVERIFY(w->form()->actionReloadObjects->isEnabled());
+    // A reload releases them; a late chain reply finds none and stops.
+    w->sltReloadObjects();
+    QVERIFY(!w->refTables());
+    QVERIFY(!w->refTablesReady());
+}
+
+void TestTreeLoad::passwordsNeverReachTheLog()
+{
+    LogCapture log;
+    load({node(1, "Network", 0, 0, 0), deviceNode(3, "GW1", DeviceTypeSfp, 1, 0, 10)});
+    QVERIFY(log.contains(QStringLiteral("getRESTObj_devices")));
+    QVERIFY(!log.all().contains(QLatin1String("topsecret")));
+    QCOMPARE(w->searchDesc(3)->admin_passwd, QStringLiteral("topsecret"));
+}
+
+void TestTreeLoad::replyWithoutLoginIsIgnored()
+{
+    MainWindow &fresh = fx->create();
+    ObjREST req;
+    req.body = QJsonDocument(QJsonObject{{"userId", 2}, {"array", QJsonArray{node(1, "Network", 0, 0, 0)}}}).toJson();
+    LogCapture log;
+    fresh.getRESTObj_devices(&req);
+    QVERIFY(log.contains(QStringLiteral("no login user")));
+    QVERIFY(!fresh.rootTreeItem());
+    w = &fresh;
+}
+
+void TestTreeLoad::reloadTakesTheTreeDownAndAsksAgain()
+{
+    load({node(1, "Network", 0, 0, 0), deviceNode(2, "Ping", DeviceTypePing, 1, 0, 9)});
+    QPointer<BaseDevice> page = w->searchDesc(2)->form;
+    w->openTabDevice(w->searchDesc(2));
+    w->sltReloadObjects();
+    QVERIFY(!page);
+    QVERIFY(!w->rootTreeItem());
+    QVERIFY(w->descriptors().isEmpty());
+    QVERIFY(!w->form()->actionReloadObjects->isEnabled());
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathObjDevice) == 1; }));
+    // An empty (failed) reply leaves an empty tree, no crash.
+    ObjREST empty;
+    w->getRESTObj_devices(&empty);
+    QVERIFY(!w->rootTreeItem());
+    QCOMPARE(w->userId(), 0);
+}
+
+QTEST_MAIN(TestTreeLoad)
+#include "tst_treeload.moc"
