@@ -248,6 +248,7 @@ private:
     void forgetOpenEditors(const GatewayDesc *gone = nullptr);
     void showError(const QString &text);
     void releaseUnplaced(ObjREST *request);
+    GatewayDesc *placeCreated(ObjREST *request, const char *operation);
     void requestDeviceObject(GatewayDesc *desc, const char *operation, quint8 typeA, quint8 typeB,
                              ObjREST::Handler handler);
     QString serverAddress() const;

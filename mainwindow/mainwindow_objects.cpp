@@ -165,25 +165,38 @@ void MainWindow::releaseUnplaced(ObjREST *request)
     }
 }
 
-void MainWindow::postRESTObjects_addNode(ObjREST *request)
+// The common first steps of a creation reply: the service's answer, then
+// the node's row relative to the current row. Null when nothing is to be
+// added (refused, no descriptor, or the tree went away meanwhile); the
+// node's descriptor is then released.
+GatewayDesc *MainWindow::placeCreated(ObjREST *request, const char *operation)
 {
-    qDebug() << "postRESTObjects_addNode";
     if (!postRESTObjects(request)) {
         releaseUnplaced(request);
-        return;
+        return nullptr;
     }
     GatewayDesc *desc = request->device;
     if (!desc) {
-        qDebug() << "postRESTObjects_addNode" << "desc = 0";
-        return;
+        qCritical() << operation << ": desc = NULL";
+        return nullptr;
     }
-    addFuncNode(desc);
+    if (desc->type == DeviceTypeFolder)
+        addFuncNode(desc);
+    else
+        addItm(desc);
     if (!desc->item) {
-        // The tree went away meanwhile: the node has no place to go.
-        request->device = nullptr;
-        delete desc;
-        return;
+        releaseUnplaced(request);
+        return nullptr;
     }
+    return desc;
+}
+
+void MainWindow::postRESTObjects_addNode(ObjREST *request)
+{
+    qDebug() << "postRESTObjects_addNode";
+    GatewayDesc *desc = placeCreated(request, "postRESTObjects_addNode");
+    if (!desc)
+        return;
     gatList.append(desc);
     updateREST_DescObject(desc);
 }
@@ -281,21 +294,9 @@ void MainWindow::postRESTDevice(GatewayDesc *desc)
 
 void MainWindow::postRESTObjects_addDevice(ObjREST *request)
 {
-    if (!postRESTObjects(request)) {
-        releaseUnplaced(request);
+    GatewayDesc *desc = placeCreated(request, "postRESTObjects_addDevice");
+    if (!desc)
         return;
-    }
-    GatewayDesc *desc = request->device;
-    if (!desc) {
-        qCritical() << "postRESTObjects_addDevice" << ": desc = NULL";
-        return;
-    }
-    addItm(desc);
-    if (!desc->item) {
-        request->device = nullptr;
-        delete desc;
-        return;
-    }
     BaseDevice *page = DevicePages::create(desc, &m_rest);
     if (page) {
         page->applySettings(m_settingDialog);
@@ -321,21 +322,9 @@ void MainWindow::postRESTObjects_addDevice(ObjREST *request)
 void MainWindow::postRESTObjects_addXol(ObjREST *request)
 {
     qDebug() << "postRESTObjects_addXol";
-    if (!postRESTObjects(request)) {
-        releaseUnplaced(request);
+    GatewayDesc *desc = placeCreated(request, "postRESTObjects_addXol");
+    if (!desc)
         return;
-    }
-    GatewayDesc *desc = request->device;
-    if (!desc) {
-        qCritical() << "postRESTObjects_addXol" << ": desc = NULL";
-        return;
-    }
-    addItm(desc);
-    if (!desc->item) {
-        request->device = nullptr;
-        delete desc;
-        return;
-    }
     if (desc->form) {
         desc->form->savedPos = pos();
         connectFormAlarms(desc->form);

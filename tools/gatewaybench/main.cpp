@@ -10,6 +10,8 @@
 #include "basedevice.h"
 #include "gatewayform.h"
 
+#include "../benchutil.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,18 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Resident set size in bytes, from /proc/self/statm.
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
-    if (fields.size() < 2)
-        return -1;
-    return fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &)
 {

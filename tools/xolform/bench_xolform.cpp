@@ -9,6 +9,8 @@
 
 #include "ui_XolForm.h"
 
+#include "../benchutil.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,24 +21,6 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-namespace {
-
-// Resident set size in bytes, from /proc/self/statm (second field, pages).
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
-    if (fields.size() < 2)
-        return -1;
-    bool ok = false;
-    const qint64 pages = fields.at(1).toLongLong(&ok);
-    return ok ? pages * sysconf(_SC_PAGESIZE) : -1;
-}
-
-} // namespace
 
 // A page widget with the slots the form connects to and binds by name, all
 // empty, so that the build makes every one of its connections as it does
