@@ -85,6 +85,8 @@ void MainWindow::applyXolStatus(GatewayDesc *desc, int shown)
         break;
     case DeviceStatusNormal:
         normalView();
+        if (page)
+            page->statusFlags &= ~quint32(DeviceFlagConnectionLost);   // connected again
         desc->item->setIcon(0, icon(QStringLiteral("deviceNormal")));
         break;
     case DeviceStatusNoConnection:
@@ -96,6 +98,8 @@ void MainWindow::applyXolStatus(GatewayDesc *desc, int shown)
         break;
     case DeviceStatusNotPolled:
         normalView();
+        if (page)
+            page->statusFlags &= ~quint32(DeviceFlagConnectionLost);
         desc->item->setIcon(0, icon(QStringLiteral("notPolled")));
         break;
     case DeviceStatusBadLogin:
@@ -125,10 +129,11 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
 
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
-        bool ok = false;
-        const uint hash = element.value(QStringLiteral("alarm_id_hash")).toString().toUInt(&ok);
-        if (ok && hash != 0 && m_hashArmed) {
-            if (hash != m_alarmHash) {
+        if (element.contains(QStringLiteral("alarm_id_hash"))) {
+            // The alarm element is never a device element, armed or not.
+            bool ok = false;
+            const uint hash = element.value(QStringLiteral("alarm_id_hash")).toString().toUInt(&ok);
+            if (ok && hash != 0 && m_hashArmed && hash != m_alarmHash) {
                 m_alarmHash = hash;
                 newAlarms = true;
             }

@@ -131,7 +131,12 @@ void TestStatusPoll::xolViewFollowsTheStatus()
     QVERIFY(xol->item->toolTip(0).endsWith(QLatin1String(" Wrong Type or Unknown device")));
     reply(statusBody({{20, 1}}));
     QVERIFY(page->pagesShown);
-    QVERIFY(page->statusFlags & DeviceFlagConnectionLost);   // only status 0 clears it
+    QVERIFY(!(page->statusFlags & DeviceFlagConnectionLost));   // connected again
+    reply(statusBody({{20, 2}}));
+    QVERIFY(page->statusFlags & DeviceFlagConnectionLost);
+    reply(statusBody({{20, 3}}));
+    QVERIFY(!(page->statusFlags & DeviceFlagConnectionLost));
+    page->statusFlags = DeviceFlagHumidity;
     reply(statusBody({{20, 0}}));
     QCOMPARE(page->statusFlags, 0u);
     reply(statusBody({{20, 6}}));
@@ -181,10 +186,11 @@ void TestStatusPoll::unknownDevicesAreLoggedAndSkipped()
 void TestStatusPoll::alarmHashCountsOnlyOnceArmed()
 {
     LogCapture log;
-    // Before the event kinds arrived a hash element reads as an unknown device.
+    // Before the event kinds arrived a hash element counts for nothing, and
+    // it is never taken for a device (device 0).
     reply(statusBody({}, QStringLiteral("12345")));
     QVERIFY(!log.contains(QStringLiteral("New Alarms!")));
-    QVERIFY(log.contains(QStringLiteral("desc = 0, dev_id:")));
+    QVERIFY(!log.contains(QStringLiteral("desc = 0, dev_id:")));
     QSignalSpy askedForEvents(w->alarmsDialog(), &AlarmsDialog::sgnGetEvents);
     reply(statusBody({}));
     QCOMPARE(askedForEvents.count(), 1);   // until armed, every reply asks again
