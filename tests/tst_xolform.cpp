@@ -1,4 +1,8 @@
+// The generated setupUi() is one very long function: the sanitizer build
+// leaves it uninstrumented (the widgets it creates are still checked).
+#define setupUi __attribute__((no_sanitize("address", "undefined"))) setupUi
 #include "ui_XolForm.h"
+#undef setupUi
 
 #include "logcapture.h"
 #include "mytableview.h"
