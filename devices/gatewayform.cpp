@@ -639,17 +639,27 @@ void gatewayForm::getRESTe1status(ObjREST *request)
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (handleWait(reply, WaitE1, &gatewayForm::sendE1status))
         return;
-    const QJsonArray e1 = reply.value(QStringLiteral("E1")).toArray();
-    const QJsonArray dc = reply.value(QStringLiteral("DC")).toArray();
-
-    for (int i = 0; i < e1.size(); ++i) {
-        QColor color;
-        if (i < E1Ports && e1Color(e1.at(i).toInt(), &color))
-            paint(m_e1Lamps[i], color);
-        showE1Port(i, true);
+    // A failed or empty reply says nothing about the ports: the lamps keep
+    // what the last good reply showed.
+    const QJsonValue e1Value = reply.value(QStringLiteral("E1"));
+    const QJsonValue dcValue = reply.value(QStringLiteral("DC"));
+    if (!e1Value.isArray() && !dcValue.isArray()) {
+        qDebug() << "getRESTe1status" << "no port states in the reply; lamps left as they were";
+        return;
     }
-    for (int p = e1.size(); p < E1Ports; ++p)
-        showE1Port(p, false);
+    const QJsonArray dc = dcValue.toArray();
+
+    if (e1Value.isArray()) {
+        const QJsonArray e1 = e1Value.toArray();
+        for (int i = 0; i < e1.size(); ++i) {
+            QColor color;
+            if (i < E1Ports && e1Color(e1.at(i).toInt(), &color))
+                paint(m_e1Lamps[i], color);
+            showE1Port(i, true);
+        }
+        for (int p = e1.size(); p < E1Ports; ++p)
+            showE1Port(p, false);
+    }
 
     // Codes outside the table are skipped: the next valid code takes the lamp.
     int position = 0;
@@ -680,6 +690,10 @@ void gatewayForm::getRESTtdmstatus(ObjREST *request)
     const QJsonDocument doc = QJsonDocument::fromJson(request->body);
     if (handleWait(doc.object(), WaitTdm, &gatewayForm::sendTDMstatus))
         return;
+    if (!doc.isArray()) {
+        qDebug() << "getRESTtdmstatus" << "no channel states in the reply; lamps left as they were";
+        return;
+    }
     const QJsonArray rows = doc.array();
     const auto counts = layChannels(rows, m_tdmLamps, tdmStates(),
                                     [this](int row) { showTdmRow(row, true); });
@@ -698,6 +712,10 @@ void gatewayForm::getRESTsipstatus(ObjREST *request)
     const QJsonDocument doc = QJsonDocument::fromJson(request->body);
     if (handleWait(doc.object(), WaitSip, &gatewayForm::sendSIPstatus))
         return;
+    if (!doc.isArray()) {
+        qDebug() << "getRESTsipstatus" << "no channel states in the reply; lamps left as they were";
+        return;
+    }
     const QJsonArray rows = doc.array();
     const auto counts = layChannels(rows, m_sipLamps, sipStates(),
                                     [this](int row) { removeSIPstatus(row, true); });

@@ -107,7 +107,7 @@ private slots:
 
     void garbageRepliesAreHarmless_data();
     void garbageRepliesAreHarmless();
-    void failedGetReachesTheHandlerEmpty();
+    void failedGetLeavesLampsAsTheyWere();
     void waitIsResentOnce_data();
     void waitIsResentOnce();
 
@@ -539,9 +539,14 @@ void TestGatewayFormPage::e1AndDChannelLamps_data()
                                                  << QStringList{lightGreen, yellow, kept} << 3;
     QTest::newRow("more than 16 ports") << QByteArray(R"({"E1":[10,10,10,10,10,10,10,10,10,10,10,10,10,10,10,11,11,11]})")
                                         << QStringList{green} << QStringList{kept} << 16;
+    // Before each row a good reply showed five ports; a reply without port
+    // states leaves them as they were.
     QTest::newRow("no E1 key") << QByteArray(R"({"DC":[2]})") << QStringList{kept}
-                               << QStringList{lightGreen} << 0;
-    QTest::newRow("empty body") << QByteArray() << QStringList{kept} << QStringList{kept} << 0;
+                               << QStringList{lightGreen} << 5;
+    QTest::newRow("empty body") << QByteArray() << QStringList{kept} << QStringList{kept} << 5;
+    QTest::newRow("not JSON") << QByteArray("E1=10") << QStringList{kept} << QStringList{kept} << 5;
+    QTest::newRow("no ports at all") << QByteArray(R"({"E1":[],"DC":[]})") << QStringList{kept}
+                                     << QStringList{kept} << 0;
 }
 
 void TestGatewayFormPage::e1AndDChannelLamps()
@@ -550,6 +555,7 @@ void TestGatewayFormPage::e1AndDChannelLamps()
     QFETCH(QStringList, e1);
     QFETCH(QStringList, dc);
     QFETCH(int, shownPorts);
+    answer(gatewayForm::PageE1, E1Ports, R"({"E1":[10,10,10,10,10],"DC":[2,2,2,2,2]})");
     paintAllLamps(Marker);
     LogCapture log;
     answer(gatewayForm::PageE1, E1Ports, body);
@@ -586,11 +592,13 @@ void TestGatewayFormPage::tdmGrid_data()
                                      << "Free: 0  Busy: 512  Active: 0  Block: 0" << QList<int>{15, 31, 3};
     QTest::newRow("unknown codes") << rowsJson({{7, -1, 99, 0}}) << 1
                                    << "Free: 1  Busy: 0  Active: 0  Block: 0" << QList<int>{0, 0, -1};
-    QTest::newRow("object other than wait") << QByteArray(R"({"status":"ok"})") << 0
-                                            << "Free: 0  Busy: 0  Active: 0  Block: 0"
+    // Before each row a good reply showed three links; a reply without
+    // channel states leaves lamps and counters as they were.
+    QTest::newRow("object other than wait") << QByteArray(R"({"status":"ok"})") << 3 << "kept"
                                             << QList<int>{0, 0, -1};
-    QTest::newRow("empty body") << QByteArray() << 0 << "Free: 0  Busy: 0  Active: 0  Block: 0"
-                                << QList<int>{0, 0, -1};
+    QTest::newRow("empty body") << QByteArray() << 3 << "kept" << QList<int>{0, 0, -1};
+    QTest::newRow("no links") << QByteArray("[]") << 0 << "Free: 0  Busy: 0  Active: 0  Block: 0"
+                              << QList<int>{0, 0, -1};
 }
 
 void TestGatewayFormPage::tdmGrid()
@@ -602,6 +610,8 @@ void TestGatewayFormPage::tdmGrid()
     const QList<QColor> colours = {QColor(198, 255, 198), QColor(0, 255, 0), QColor(255, 0, 0),
                                    QColor(255, 243, 115), QColor(156, 0, 255), QColor(0, 255, 255),
                                    QColor(206, 206, 206)};
+    answer(gatewayForm::PageTdm, TdmChans, rowsJson({repeat(6, 32), repeat(6, 32), repeat(6, 32)}));
+    page->label_TDMcnt->setText(QStringLiteral("kept"));
     paintAllLamps(Marker);
     LogCapture log;
     answer(gatewayForm::PageTdm, TdmChans, body);
@@ -672,7 +682,12 @@ void TestGatewayFormPage::sipRowsKeepTheirColoursWhenFewerArrive()
     for (int k = 0; k < 12; ++k)
         all << repeat(3, 39);
     answer(gatewayForm::PageSip, SipChans, rowsJson(all));
+    // A failed or empty reply changes nothing.
     answer(gatewayForm::PageSip, SipChans, QByteArray());
+    QVERIFY(!page->sipLamp(11, 38)->isHidden());
+    QCOMPARE(rgb(page->sipLamp(11, 38)->color()), QStringLiteral("255,0,0"));
+    // An empty list: the gateway reports no channels.
+    answer(gatewayForm::PageSip, SipChans, QByteArray("[]"));
     QVERIFY(page->sipLamp(11, 38)->isHidden());
     QVERIFY(page->sipHeader(0)->isHidden());
     QVERIFY(!page->sipFirstBlockShown() && !page->sipSecondBlockShown());
@@ -897,18 +912,20 @@ void TestGatewayFormPage::garbageRepliesAreHarmless()
         QTRY_COMPARE(server->count(Get, TdmNames), 2 * junk.size());
 }
 
-void TestGatewayFormPage::failedGetReachesTheHandlerEmpty()
+void TestGatewayFormPage::failedGetLeavesLampsAsTheyWere()
 {
     answer(gatewayForm::PageE1, E1Ports, R"({"E1":[10,10],"DC":[2,2]})");
     QVERIFY(!page->e1Lamp(1)->isHidden());
     // A server error: the handler gets an empty body within the allowance.
-    answer(gatewayForm::PageE1, E1Ports, R"({"E1":[10,10]})", 500);
+    // The lamps keep what the last good reply showed.
+    answer(gatewayForm::PageE1, E1Ports, R"({"E1":[11,11]})", 500);
     QCOMPARE(c_rest::getAllowance(), c_rest::GetAllowance - 1);
-    QVERIFY(page->e1Lamp(0)->isHidden());
+    QVERIFY(!page->e1Lamp(1)->isHidden());
     QCOMPARE(rgb(page->e1Lamp(0)->color()), QStringLiteral("0,255,0"));
-    answer(gatewayForm::PageTdm, TdmChans, rowsJson({repeat(1, 32)}), 503);
-    QCOMPARE(page->label_TDMcnt->text(), QStringLiteral("Free: 0  Busy: 0  Active: 0  Block: 0"));
-    QVERIFY(page->pcmCaption(0)->isHidden());
+    answer(gatewayForm::PageTdm, TdmChans, rowsJson({repeat(1, 32)}));
+    answer(gatewayForm::PageTdm, TdmChans, rowsJson({repeat(0, 32)}), 503);
+    QCOMPARE(page->label_TDMcnt->text(), QStringLiteral("Free: 0  Busy: 0  Active: 32  Block: 0"));
+    QVERIFY(!page->pcmCaption(0)->isHidden());
 }
 
 void TestGatewayFormPage::waitIsResentOnce_data()
