@@ -1,123 +1,671 @@
 #include "alarmsdialog.h"
+#include "ui_AlarmsDialog.h"
 
-#include <QCheckBox>
+#include "accntuser.h"
+#include "devicecodes.h"
+#include "eventdesc.h"
+#include "gatewaydesc.h"
+#include "multiplefilterproxymodel.h"
+#include "mytableview.h"
+#include "tabbaralert.h"
+#include "tabwidgetalert.h"
+
 #include <QDebug>
-#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QJsonObject>
-#include <QTabWidget>
-#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QRegExp>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 
 namespace {
 
-// One row of an alarm list reply. Rows without "alarm_id" carry their
-// fields under the keys "1" to "9" instead ("1" alarm, "3" device, "6" user).
-alarmRec recordOf(const QJsonObject &row)
+constexpr int BlinkIntervalMs = 1000;
+const QColor InactiveHighlight(51, 153, 255);
+const QColor AlternateBase(225, 225, 225);
+const char *const DateFormat = "yyyy-MM-ddTHH:mm:ss";
+
+// Column widths after each fill; the current table's last column stretches.
+const int CurrentWidths[] = {150, 220, 180, 80, 150};
+const int ArchiveWidths[] = {150, 150, 220, 180, 80, 150, 200};
+
+// One alarm row of a list reply. A row without "alarm_id" carries its
+// fields under the keys "1" to "9" instead, in the order below.
+struct AlarmRow
 {
-    const bool named = !row.value(QLatin1String("alarm_id")).isUndefined();
-    const auto field = [&](const char *name, const char *number) {
-        return row.value(QLatin1String(named ? name : number)).toInt();
-    };
     alarmRec rec;
-    rec.alarm_id = field("alarm_id", "1");
-    rec.device_id = field("device_id", "3");
-    rec.user_id = field("user_id", "6");
-    return rec;
+    int eventId = 0;
+    QString startDate, endDate, userDate, descr, numb;
+
+    static AlarmRow fromJson(const QJsonObject &row)
+    {
+        const bool named = !row.value(QLatin1String("alarm_id")).isUndefined();
+        auto value = [&](const char *name, const char *number) {
+            return row.value(QLatin1String(named ? name : number));
+        };
+        auto number = [&](const char *name, const char *key) { return value(name, key).toInt(); };
+        auto text = [&](const char *name, const char *key) { return value(name, key).toString(); };
+        AlarmRow r;
+        r.rec.alarm_id = number("alarm_id", "1");
+        r.eventId = number("event_id", "2");
+        r.rec.device_id = number("device_id", "3");
+        r.startDate = text("start_date", "4");
+        r.endDate = text("end_date", "5");
+        r.rec.user_id = number("user_id", "6");
+        r.userDate = text("user_date", "7");
+        r.descr = text("descr", "8");
+        r.numb = text("numb", "9");
+        return r;
+    }
+};
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// A pattern that finds `text` literally as a whole word: word boundaries
+// only where the text itself begins or ends with a word character.
+QString literalWordPattern(const QString &text)
+{
+    QString pattern = QRegExp::escape(text);
+    if (isWordChar(text.front()))
+        pattern.prepend(QLatin1String("\\b"));
+    if (isWordChar(text.back()))
+        pattern.append(QLatin1String("\\b"));
+    return pattern;
 }
 
 } // namespace
 
 AlarmsDialog::AlarmsDialog(QWidget *parent)
     : QWidget(parent)
-    , m_tabs(new QTabWidget(this))
-    , m_confirm(new QCheckBox(tr("Confirm"), this))
+    , ui(new Ui_AlarmsDialog)
 {
-    setObjectName(QStringLiteral("AlarmsDialog"));
-    setWindowTitle(tr("Alarms"));
+    ui->setupUi(this);
+    addRowView(QJsonArray(), ALARM_TAB_CURRENT);
+    addRowView(QJsonArray(), ALARM_TAB_ARCHIVE);
+    ui->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_CURRENT);
     setWindowIcon(QIcon(QStringLiteral(":/resource/noun-alert.png")));
-    resize(960, 610);
-    setMinimumWidth(960);
-    m_confirm->setObjectName(QStringLiteral("checkBoxConfirm"));
-    m_tabs->setObjectName(QStringLiteral("tabWidgetAlarms"));
-    m_tabs->addTab(new QWidget(m_tabs), tr("Current"));
-    m_tabs->addTab(new QWidget(m_tabs), tr("Archive"));
-    auto *layout = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(m_confirm);
-    layout->addLayout(row);
-    layout->addWidget(m_tabs);
+    setWindowTitle(tr("Alarms"));
+    m_selCurrAlarm = 0;
+    m_selCurrRow = -1;
+    m_selArchAlarm = 0;
+    m_selArchRow = -1;
+    m_paused = false;
+    m_filterTab = ALARM_TAB_CURRENT;
+    m_devType = -1;
+    ui->comboBoxLimitArch->setCurrentIndex(1);
+    connect(ui->tableViewAlarms, &myTableView::sgnKeyPressed, this, &AlarmsDialog::sltKeyPressed);
 }
 
-AlarmsDialog::~AlarmsDialog() = default;
-
-void AlarmsDialog::setNotifDisabled(bool disabled)
+AlarmsDialog::~AlarmsDialog()
 {
-    m_paused = disabled;
+    delete ui;
 }
 
-void AlarmsDialog::resetFilterAlarms()
+myTableView *AlarmsDialog::currentTable() const
 {
-    m_confirm->setChecked(false);
+    return ui->tableViewAlarms;
 }
 
-void AlarmsDialog::initArchiveFilter()
+myTableView *AlarmsDialog::archiveTable() const
 {
-    const QDate today = QDate::currentDate();
-    m_archiveFrom = QDateTime(today.addDays(-2), QTime(0, 0, 0));
-    m_archiveTo = QDateTime(today, QTime(23, 59, 59));
-    emit sgnGetUsers();
-    emit sgnGetEvents();
-    emit sgnGetDevices();
+    return ui->tableViewArchive;
 }
 
-bool AlarmsDialog::hasUncontrolledAlarms() const
+QCheckBox *AlarmsDialog::checkBoxConfirm() const
 {
-    for (const alarmRec &rec : m_currentRows) {
-        if (rec.user_id == 0)
-            return true;
-    }
-    return false;
+    return ui->checkBoxConfirm;
 }
 
-bool AlarmsDialog::isConfirmChecked() const
+QDateTime AlarmsDialog::archiveFrom() const
 {
-    return m_confirm->isChecked();
+    return ui->dateEditFromArchive->dateTime();
 }
+
+QDateTime AlarmsDialog::archiveTo() const
+{
+    return ui->dateEditToArchive->dateTime();
+}
+
+// --- building the tables ----------------------------------------------------
 
 void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
 {
-    QMap<int, alarmRec> *table = tab == ALARM_TAB_CURRENT ? &m_currentRows
-                                 : tab == ALARM_TAB_ARCHIVE ? &m_archiveRows
-                                                            : nullptr;
-    if (!table)
+    if (tab != ALARM_TAB_CURRENT && tab != ALARM_TAB_ARCHIVE)
         return;
     qDebug() << "addRowView" << "row:" << rows.size();
-    table->clear();
-    for (int i = 0; i < rows.size(); ++i)
-        table->insert(i, recordOf(rows.at(i).toObject()));
+    // Device names come from the main window's list as it is now: the list
+    // kept from the last setDevices may hold nodes that have gone since.
+    emit sgnGatSync();
+    const bool current = tab == ALARM_TAB_CURRENT;
+    myTableView *view = current ? ui->tableViewAlarms : ui->tableViewArchive;
+    QMap<int, alarmRec> &records = current ? m_currentRows : m_archiveRows;
+
+    QStringList headers;
+    if (current)
+        headers << tr("DateTime");
+    else
+        headers << tr("Start DateTime") << tr("End DateTime");
+    headers << tr("Device") << tr("Alarm") << tr("Control ") << tr("Control DateTime") << tr("Description");
+    records.clear();
+
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->reset();
+    auto *model = new QStandardItemModel(rows.size(), headers.size(), this);
+    model->setHorizontalHeaderLabels(headers);
+    QStringList numbers;
+    for (int i = 1; i <= rows.size(); ++i)
+        numbers << QString::number(i);
+    model->setVerticalHeaderLabels(numbers);
+
+    // Selected rows keep their colours when the window loses the focus.
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, InactiveHighlight);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::All, QPalette::Base, Qt::white);
+    palette.setColor(QPalette::All, QPalette::AlternateBase, AlternateBase);
+    view->setPalette(palette);
+
+    m_uncontrolledArch.clear();
+
+    for (int i = 0; i < rows.size(); ++i) {
+        const AlarmRow row = AlarmRow::fromJson(rows.at(i).toObject());
+        const bool uncontrolled = row.rec.user_id < 1;
+        if (uncontrolled && !current)
+            m_uncontrolledArch.append(row.rec.alarm_id);
+        QFont font = view->font();
+        font.setWeight(uncontrolled ? QFont::Bold : QFont::Normal);
+        const QBrush colour(uncontrolled ? Qt::red : Qt::black);
+
+        int col = 0;
+        auto put = [&](const QString &text) {
+            auto *cell = new QStandardItem(text);
+            cell->setTextAlignment(Qt::AlignCenter);
+            cell->setForeground(colour);
+            cell->setFont(font);
+            model->setItem(i, col++, cell);
+        };
+        put(row.startDate);
+        if (!row.endDate.isEmpty())
+            put(row.endDate);
+        if (row.rec.device_id >= 0)
+            put(getDeviceName(row.rec.device_id));
+        put(getEventName(row.eventId));
+        records.insert(i, row.rec);
+        if (!row.numb.isEmpty())
+            put(row.numb);
+        put(row.rec.user_id > 0 ? getUserName(row.rec.user_id) : QString());
+        put(row.userDate);
+        put(row.descr);
+    }
+
+    // The "Archive" tab blinks while the archive holds alarms nobody controls.
+    if (!m_uncontrolledArch.isEmpty() && !ui->tabWidgetAlarms->isBlinking())
+        ui->tabWidgetAlarms->startBlink(ALARM_TAB_ARCHIVE, BlinkIntervalMs);
+    else if (m_uncontrolledArch.isEmpty() && ui->tabWidgetAlarms->isBlinking())
+        ui->tabWidgetAlarms->stopBlink();
+
+    QItemSelectionModel *oldSelection = view->selectionModel();
+    QAbstractItemModel *oldModel = view->model();
+    if (current) {
+        auto *filter = new multipleFilterProxyModel(this);
+        filter->setFilterColumnCount(FilteredColumns);
+        for (int c = 0; c < FilteredColumns; ++c)
+            filter->setColPatternOptions(c, Qt::CaseInsensitive, QRegExp::RegExp);
+        filter->setSourceModel(model);
+        view->setModel(filter);
+        delete m_filter;
+        m_filter = filter;
+        delete m_currentModel;
+        m_currentModel = model;
+        for (int c = 0; c < int(sizeof(CurrentWidths) / sizeof(CurrentWidths[0])); ++c)
+            view->setColumnWidth(c, CurrentWidths[c]);
+        view->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+    } else {
+        view->setModel(model);
+        delete oldModel;
+        m_archiveModel = model;
+        for (int c = 0; c < int(sizeof(ArchiveWidths) / sizeof(ArchiveWidths[0])); ++c)
+            view->setColumnWidth(c, ArchiveWidths[c]);
+    }
+    delete oldSelection;
+    view->resizeRowsToContents();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    if (!rows.isEmpty()) {
+        restoreCurrentSelection(rows.size());
+        ui->tableViewAlarms->setFocus();
+    }
 }
+
+void AlarmsDialog::restoreCurrentSelection(int builtRows)
+{
+    if (m_selCurrRow < 0)
+        return;
+    // The alarm the operator selected keeps its highlight where it moved to;
+    // when it is gone, the row of the same number (or the first) is selected.
+    for (auto it = m_currentRows.cbegin(); it != m_currentRows.cend(); ++it) {
+        if (m_selCurrAlarm != 0 && it.value().alarm_id == m_selCurrAlarm) {
+            selectCurrentRow(it.key());
+            return;
+        }
+    }
+    const int row = m_selCurrRow < builtRows ? m_selCurrRow : 0;
+    if (m_currentRows.contains(row))
+        selectCurrentRow(row);
+}
+
+// --- filling the combos -------------------------------------------------------
 
 void AlarmsDialog::setUsers(const QList<accntUser *> &users)
 {
     m_users = users;
+    for (QComboBox *combo : {ui->comboBoxUserCurr, ui->comboBoxUserArch}) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        combo->addItem(tr("All"), -1);
+        for (const accntUser *user : users)
+            if (user)
+                combo->addItem(user->login, user->userId);
+    }
+    applyFilters(ColUser, ui->comboBoxUserCurr->currentText());
 }
 
 void AlarmsDialog::setEvents(const QList<EventDesc *> &events)
 {
     m_events = events;
+    fillEventCombos();
+}
+
+void AlarmsDialog::fillEventCombos()
+{
+    // Which history kinds ("type_log") are alarms of the chosen device type.
+    auto fits = [this](int typeLog) {
+        switch (m_devType) {
+        case DeviceTypeGateway:
+        case DeviceTypeSfp:
+            return typeLog == 0 || typeLog == 4;
+        case DeviceTypeXol2:
+        case DeviceTypeXol3:
+            return typeLog == 0 || typeLog == 6;
+        case -1:
+            return typeLog == 0 || typeLog == 4 || typeLog == 6;
+        default:
+            return false;
+        }
+    };
+    for (QComboBox *combo : {ui->comboBoxEventAlarms, ui->comboBoxEventArchive}) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        combo->addItem(tr("All"), -1);
+        for (const EventDesc *event : qAsConst(m_events))
+            if (event && fits(event->typeLog))
+                combo->addItem(event->descr, event->id);
+    }
+    applyFilters(ColEvent, ui->comboBoxEventAlarms->currentText());
 }
 
 void AlarmsDialog::setDevices(const QList<GatewayDesc *> &devices)
 {
-    qDebug() << "Alarms" << "setDevices" << devices.size();
+    qDebug() << "Alarms" << "setDevices" << devices;
     m_devices = devices;
+    for (QComboBox *combo : {ui->comboBoxDeviceAlarms, ui->comboBoxDeviceArchive}) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        combo->addItem(tr("All"), -1);
+        for (const GatewayDesc *desc : devices) {
+            if (!desc)
+                continue;
+            switch (desc->type) {
+            case DeviceTypeGateway:
+            case DeviceTypeXol2:
+            case DeviceTypeSfp:
+            case DeviceTypeXol3:
+                combo->addItem(QStringLiteral("%1 [%2]").arg(desc->name, desc->ip.toString()),
+                               desc->device_id);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    // Both combos stand on "All" again: when a device was chosen before,
+    // its filter and event kinds go, as after the operator's choice of "All".
+    if (m_devType != -1 || (m_filter && !m_filter->colFilter(ColDevice).isEmpty()))
+        onDeviceComboChanged(ui->comboBoxDeviceAlarms->currentText());
 }
 
 void AlarmsDialog::replaceDevices(const QList<GatewayDesc *> &devices)
 {
     m_devices = devices;
 }
+
+// --- look-ups -------------------------------------------------------------------
+
+QString AlarmsDialog::getDeviceName(int id) const
+{
+    if (id == 0)
+        return QString();
+    for (const GatewayDesc *desc : m_devices)
+        if (desc && desc->device_id == id)
+            return desc->name;
+    return QStringLiteral("<undef>");
+}
+
+QString AlarmsDialog::getEventName(int id) const
+{
+    for (const EventDesc *event : m_events)
+        if (event && event->id == id)
+            return event->descr;
+    return QStringLiteral("<undef>");
+}
+
+QString AlarmsDialog::getUserName(int id) const
+{
+    for (const accntUser *user : m_users)
+        if (user && user->userId == id)
+            return user->login;
+    return QStringLiteral("<undef>");
+}
+
+int AlarmsDialog::getDeviceType(int id)
+{
+    emit sgnGatSync();
+    for (const GatewayDesc *desc : qAsConst(m_devices)) {
+        if (!desc)
+            break;
+        if (desc->device_id == id)
+            return desc->type;
+    }
+    return -1;
+}
+
+alarmRec AlarmsDialog::recordAt(const QMap<int, alarmRec> &rows, int row) const
+{
+    return rows.value(row);
+}
+
+int AlarmsDialog::getAlarmId(alarm_tab_t tab, int row) const
+{
+    if (tab == ALARM_TAB_CURRENT)
+        return recordAt(m_currentRows, row).alarm_id;
+    if (tab == ALARM_TAB_ARCHIVE) {
+        const alarmRec rec = recordAt(m_archiveRows, row);
+        return rec.user_id != 0 ? -2 : rec.alarm_id;
+    }
+    return -1;
+}
+
+int AlarmsDialog::selectedAlarm(alarm_tab_t tab) const
+{
+    return tab == ALARM_TAB_ARCHIVE ? m_selArchAlarm : m_selCurrAlarm;
+}
+
+int AlarmsDialog::selectedRow(alarm_tab_t tab) const
+{
+    return tab == ALARM_TAB_ARCHIVE ? m_selArchRow : m_selCurrRow;
+}
+
+QModelIndexList AlarmsDialog::getSelectedArchRows() const
+{
+    const QItemSelectionModel *selection = ui->tableViewArchive->selectionModel();
+    return selection ? selection->selectedRows(0) : QModelIndexList();
+}
+
+// --- state the main window reads ---------------------------------------------------
+
+bool AlarmsDialog::hasUncontrolledAlarms() const
+{
+    for (const alarmRec &rec : m_currentRows)
+        if (rec.user_id == 0)
+            return true;
+    return false;
+}
+
+bool AlarmsDialog::isConfirmChecked() const
+{
+    return ui->checkBoxConfirm->isChecked();
+}
+
+void AlarmsDialog::setNotifDisabled(bool disabled)
+{
+    m_paused = disabled;
+}
+
+void AlarmsDialog::initArchiveFilter()
+{
+    const QDate today = QDate::currentDate();
+    ui->dateEditFromArchive->setDateTime(QDateTime(today.addDays(-2), QTime(0, 0, 0)));
+    ui->dateEditToArchive->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+    emit sgnGetUsers();
+    emit sgnGetEvents();
+    emit sgnGetDevices();
+}
+
+void AlarmsDialog::resetFilterAlarms()
+{
+    ui->comboBoxDeviceAlarms->setCurrentIndex(0);
+    ui->comboBoxEventAlarms->setCurrentIndex(0);
+    ui->comboBoxUserCurr->setCurrentIndex(0);
+    ui->lineEditDescAlarms->clear();
+    resizeCurrentRows();
+    ui->checkBoxConfirm->setChecked(false);
+}
+
+// --- filters ------------------------------------------------------------------------
+
+int AlarmsDialog::getDeviceIdFilter() const
+{
+    if (m_filterTab == ALARM_TAB_CURRENT)
+        return ui->comboBoxDeviceAlarms->currentData().toInt();
+    if (m_filterTab == ALARM_TAB_ARCHIVE)
+        return ui->comboBoxDeviceArchive->currentData().toInt();
+    return -1;
+}
+
+int AlarmsDialog::getEventIdFilter() const
+{
+    return m_filterTab == ALARM_TAB_ARCHIVE ? ui->comboBoxEventArchive->currentData().toInt() : -1;
+}
+
+int AlarmsDialog::getUserIdFilter() const
+{
+    return m_filterTab == ALARM_TAB_ARCHIVE ? ui->comboBoxUserArch->currentData().toInt() : -1;
+}
+
+QString AlarmsDialog::getDescFilter() const
+{
+    return m_filterTab == ALARM_TAB_ARCHIVE ? ui->lineEditDescArchive->text() : QString();
+}
+
+QString AlarmsDialog::getFromDateFilter() const
+{
+    return m_filterTab == ALARM_TAB_ARCHIVE
+               ? ui->dateEditFromArchive->dateTime().toString(QLatin1String(DateFormat))
+               : QString();
+}
+
+QString AlarmsDialog::getToDateFilter() const
+{
+    return m_filterTab == ALARM_TAB_ARCHIVE
+               ? ui->dateEditToArchive->dateTime().toString(QLatin1String(DateFormat))
+               : QString();
+}
+
+int AlarmsDialog::getRowLimit() const
+{
+    if (m_filterTab != ALARM_TAB_CURRENT && m_filterTab != ALARM_TAB_ARCHIVE)
+        return -1;
+    const QString text = ui->comboBoxLimitArch->currentText();
+    return text == QLatin1String("ALL") ? 0 : text.toInt();
+}
+
+void AlarmsDialog::applyFilters(int col, const QString &text, bool literal)
+{
+    if (!m_filter)
+        return;
+    QString pattern;
+    // An emptied text filters nothing: a row with an empty cell stays.
+    if (!text.isEmpty() && text != tr("All"))
+        pattern = literal ? literalWordPattern(text) : QStringLiteral("\\b%1\\b").arg(text);
+    m_filter->setColFilter(pattern, col);
+    resizeCurrentRows();
+}
+
+void AlarmsDialog::onDeviceComboChanged(const QString &text)
+{
+    m_filterTab = ui->tabWidgetAlarms->currentIndex();
+    // The entries read "name [address]": the device cell holds the name.
+    applyFilters(ColDevice, text.split(QLatin1Char(' ')).value(0));
+    m_devType = getDeviceType(getDeviceIdFilter());
+    emit sgnGetEvents();
+}
+
+void AlarmsDialog::resizeCurrentRows()
+{
+    ui->tableViewAlarms->resizeRowsToContents();
+}
+
+// --- rows -------------------------------------------------------------------------------
+
+int AlarmsDialog::currentModelRow(const QModelIndex &viewIndex) const
+{
+    if (!viewIndex.isValid())
+        return -1;
+    if (m_filter && viewIndex.model() == m_filter)
+        return m_filter->mapToSource(viewIndex).row();
+    return viewIndex.row();
+}
+
+void AlarmsDialog::selectCurrentRow(int row)
+{
+    m_selCurrRow = row;
+    if (row < 0)
+        return;
+    m_selCurrAlarm = recordAt(m_currentRows, row).alarm_id;
+    if (!m_filter || !m_currentModel)
+        return;
+    const QModelIndex shown = m_filter->mapFromSource(m_currentModel->index(row, 0));
+    if (shown.isValid())
+        ui->tableViewAlarms->setCurrentIndex(shown);
+}
+
+// --- slots --------------------------------------------------------------------------------
+
+void AlarmsDialog::on_btnResetFilterAlarms_clicked()
+{
+    resetFilterAlarms();
+}
+
+void AlarmsDialog::on_btnAcceptAlarms_clicked()
+{
+    emit sgnGetControl(ALARM_TAB_CURRENT);
+}
+
+void AlarmsDialog::on_btnControlArchive_clicked()
+{
+    emit sgnGetControl(ALARM_TAB_ARCHIVE);
+}
+
+void AlarmsDialog::on_tableViewAlarms_clicked(const QModelIndex &index)
+{
+    const int row = currentModelRow(index);
+    qDebug() << "alarmsdialog" << "row:" << row << "col:" << index.column();
+    m_selCurrRow = row;
+    m_selCurrAlarm = recordAt(m_currentRows, row).alarm_id;
+}
+
+void AlarmsDialog::on_tableViewArchive_clicked(const QModelIndex &index)
+{
+    m_selArchRow = index.row();
+    m_selArchAlarm = recordAt(m_archiveRows, m_selArchRow).alarm_id;
+    qDebug() << "row:" << m_selArchRow << "col:" << index.column() << "arch_alarm_id:" << m_selArchAlarm;
+}
+
+void AlarmsDialog::on_tableViewAlarms_doubleClicked(const QModelIndex &index)
+{
+    m_selCurrRow = currentModelRow(index);
+    emit sgnGotoDevice(recordAt(m_currentRows, m_selCurrRow).device_id);
+}
+
+void AlarmsDialog::on_btnGoto_pressed()
+{
+    if (m_selCurrRow >= 0)
+        emit sgnGotoDevice(recordAt(m_currentRows, m_selCurrRow).device_id);
+}
+
+void AlarmsDialog::sltKeyPressed(QKeyEvent *event, QModelIndex index)
+{
+    const int row = currentModelRow(index);
+    qDebug() << "sltKeyPressed" << "row:" << row;
+    // The row the keys reach is the one "Control" acts on, as after a click.
+    m_selCurrRow = row;
+    if (row >= 0)
+        m_selCurrAlarm = recordAt(m_currentRows, row).alarm_id;
+    if (event && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        emit sgnGotoDevice(recordAt(m_currentRows, row).device_id);
+}
+
+void AlarmsDialog::on_comboBoxEventAlarms_currentIndexChanged(const QString &text)
+{
+    applyFilters(ColEvent, text);
+}
+
+void AlarmsDialog::on_comboBoxUserCurr_currentIndexChanged(const QString &text)
+{
+    applyFilters(ColUser, text);
+}
+
+void AlarmsDialog::on_lineEditDescAlarms_textChanged(const QString &text)
+{
+    applyFilters(ColDesc, text, false);
+}
+
+void AlarmsDialog::on_lineEditDescAlarms_returnPressed()
+{
+    applyFilters(ColDesc, ui->lineEditDescAlarms->text(), false);
+}
+
+void AlarmsDialog::on_comboBoxDeviceAlarms_currentIndexChanged(const QString &text)
+{
+    onDeviceComboChanged(text);
+}
+
+void AlarmsDialog::on_comboBoxDeviceArchive_currentIndexChanged(const QString &text)
+{
+    onDeviceComboChanged(text);
+}
+
+void AlarmsDialog::on_tabWidgetAlarms_currentChanged(int index)
+{
+    m_filterTab = index;
+    if (index == ALARM_TAB_ARCHIVE)
+        emit sgnGetFilterArchAlarms();
+    const int devId = getDeviceIdFilter();
+    m_devType = getDeviceType(devId);
+    qDebug() << "on_tabWidgetAlarms_currentChanged" << "dev_id:" << devId << "dev_type:" << m_devType;
+    emit sgnGetEvents();
+}
+
+void AlarmsDialog::on_btnFilterArchive_clicked()
+{
+    m_filterTab = ui->tabWidgetAlarms->currentIndex();
+    emit sgnGetFilterArchAlarms();
+}
+
+void AlarmsDialog::on_comboBox_DisTimer_currentIndexChanged(int index)
+{
+    qDebug() << "AlarmsDialog" << "on_comboBox_DisTimer_currentIndexChanged" << "index:" << index
+             << "flg:" << (m_paused ? "true" : "false");
+    m_paused = index > 0;
+    emit sgnDisAlarm(index);
+}
+
+// --- window events ----------------------------------------------------------------------------
 
 void AlarmsDialog::moveEvent(QMoveEvent *event)
 {
@@ -129,4 +677,17 @@ void AlarmsDialog::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     emit sgnResizeForm(geometry());
+}
+
+void AlarmsDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    qDebug() << "showEvent";
+    ui->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_CURRENT);
+    if (!m_paused)
+        ui->comboBox_DisTimer->setCurrentIndex(0);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        resizeCurrentRows();
+    }
 }

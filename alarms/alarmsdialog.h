@@ -4,14 +4,21 @@
 #include <QJsonArray>
 #include <QList>
 #include <QMap>
+#include <QModelIndex>
 #include <QRect>
+#include <QString>
+#include <QVector>
 #include <QWidget>
 
 struct accntUser;
 struct EventDesc;
 struct GatewayDesc;
 class QCheckBox;
-class QTabWidget;
+class QKeyEvent;
+class QStandardItemModel;
+class multipleFilterProxyModel;
+class myTableView;
+class Ui_AlarmsDialog;
 
 // Which alarm table an operator action refers to.
 enum alarm_tab_t { ALARM_TAB_CURRENT = 0, ALARM_TAB_ARCHIVE = 1 };
@@ -24,10 +31,12 @@ struct alarmRec
     qint32 device_id = 0;
 };
 
-// The alarm window: a top-level widget without parent. This version
-// carries its interface towards the main window (request signals, fillers,
-// the queries of the status poll, the pause flag and the geometry report)
-// and keeps the records of the current alarms without showing tables.
+// The operator's alarm window: a top-level widget without parent with the
+// tabs "Current" (the alarms the service reports as current, filtered by
+// column) and "Archive" (a filtered query of past alarms). It holds no
+// network code: every request is a signal that the main window answers,
+// and the main window hands the replies back (addRowView, setUsers,
+// setEvents, setDevices).
 class AlarmsDialog : public QWidget
 {
     Q_OBJECT
@@ -35,32 +44,72 @@ public:
     explicit AlarmsDialog(QWidget *parent = nullptr);
     ~AlarmsDialog() override;
 
-    // The notifications-paused flag.
-    void setNotifDisabled(bool disabled);
-    bool isNotifDisabled() const { return m_paused; }
+    // Rebuilds the current (0) or archive (1) table from a JSON array of
+    // alarm rows; any other tab does nothing.
+    void addRowView(const QJsonArray &rows, int tab);
+    // Refill the combos of both tabs and keep the lists (not owned).
+    void setUsers(const QList<accntUser *> &users);
+    void setEvents(const QList<EventDesc *> &events);
+    void setDevices(const QList<GatewayDesc *> &devices);
+    // Keeps the list without touching the combos.
+    void replaceDevices(const QList<GatewayDesc *> &devices);
 
-    // Current-tab filters back to "All" and checkBoxConfirm unticked.
-    void resetFilterAlarms();
     // Archive dates to two days ago 00:00:00 .. today 23:59:59, then asks
     // for users, event kinds and devices.
     void initArchiveFilter();
+    // Current-tab filters back to "All", description emptied, the confirm
+    // box unticked.
+    void resetFilterAlarms();
     // True when a current alarm has nobody in control (user id 0).
     bool hasUncontrolledAlarms() const;
     bool isConfirmChecked() const;
 
-    // Rebuilds the current (0) or archive (1) rows from a JSON array.
-    void addRowView(const QJsonArray &rows, int tab);
-    void setUsers(const QList<accntUser *> &users);
-    void setEvents(const QList<EventDesc *> &events);
-    void setDevices(const QList<GatewayDesc *> &devices);
-    void replaceDevices(const QList<GatewayDesc *> &devices);
+    // The notifications-paused flag (the pause ended or was set elsewhere).
+    void setNotifDisabled(bool disabled);
+    bool isNotifDisabled() const { return m_paused; }
 
-    QDateTime archiveFrom() const { return m_archiveFrom; }
-    QDateTime archiveTo() const { return m_archiveTo; }
+    // The archive query's filter values; they depend on the tab the
+    // filters refer to (the tab last selected or filtered).
+    int getEventIdFilter() const;
+    int getDeviceIdFilter() const;
+    int getUserIdFilter() const;
+    int getRowLimit() const;
+    QString getFromDateFilter() const;
+    QString getToDateFilter() const;
+    QString getDescFilter() const;
+
+    // Column 0 of each selected archive row; empty when none is selected.
+    QModelIndexList getSelectedArchRows() const;
+    // Current tab: the row's alarm id. Archive: -2 when somebody controls
+    // the row's alarm, else its alarm id. -1 for any other tab. A row
+    // without a record reads as an all-zero record.
+    int getAlarmId(alarm_tab_t tab, int row) const;
+    // The alarm that "Control" acts on: the one last selected in that table.
+    int selectedAlarm(alarm_tab_t tab) const;
+    int selectedRow(alarm_tab_t tab) const;
+    // Login of the user, "<undef>" when unknown.
+    QString getUserName(int id) const;
+    // Name of the device with that device id, empty for 0, "<undef>" when unknown.
+    QString getDeviceName(int id) const;
+    // Description of the event kind, "<undef>" when unknown.
+    QString getEventName(int id) const;
+
+    // For the main window and the tests.
+    Ui_AlarmsDialog *form() const { return ui; }
+    myTableView *currentTable() const;
+    myTableView *archiveTable() const;
+    multipleFilterProxyModel *currentFilter() const { return m_filter; }
+    QStandardItemModel *currentModel() const { return m_currentModel; }
+    QStandardItemModel *archiveModel() const { return m_archiveModel; }
+    QDateTime archiveFrom() const;
+    QDateTime archiveTo() const;
     QMap<int, alarmRec> currentRows() const { return m_currentRows; }
     QMap<int, alarmRec> archiveRows() const { return m_archiveRows; }
+    QVector<int> uncontrolledArchiveIds() const { return m_uncontrolledArch; }
     QList<GatewayDesc *> devices() const { return m_devices; }
-    QCheckBox *checkBoxConfirm() const { return m_confirm; }
+    QCheckBox *checkBoxConfirm() const;
+    int filterTab() const { return m_filterTab; }
+    int selectedDeviceType() const { return m_devType; }
 
 signals:
     void sgnGetUsers();
@@ -73,19 +122,75 @@ signals:
     void sgnGotoDevice(int deviceId);
     void sgnResizeForm(QRect geometry);
 
+public slots:
+    void sltKeyPressed(QKeyEvent *event, QModelIndex index);
+
+private slots:
+    // Bound to the form by name.
+    void on_btnResetFilterAlarms_clicked();
+    void on_btnAcceptAlarms_clicked();
+    void on_btnControlArchive_clicked();
+    void on_tableViewAlarms_clicked(const QModelIndex &index);
+    void on_tableViewArchive_clicked(const QModelIndex &index);
+    void on_tableViewAlarms_doubleClicked(const QModelIndex &index);
+    void on_btnGoto_pressed();
+    void on_comboBoxEventAlarms_currentIndexChanged(const QString &text);
+    void on_comboBoxUserCurr_currentIndexChanged(const QString &text);
+    void on_lineEditDescAlarms_textChanged(const QString &text);
+    void on_lineEditDescAlarms_returnPressed();
+    void on_comboBoxDeviceAlarms_currentIndexChanged(const QString &text);
+    void on_comboBoxDeviceArchive_currentIndexChanged(const QString &text);
+    void on_tabWidgetAlarms_currentChanged(int index);
+    void on_btnFilterArchive_clicked();
+    void on_comboBox_DisTimer_currentIndexChanged(int index);
+
 protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    QTabWidget *m_tabs;
-    QCheckBox *m_confirm;
+    // Filtered columns of the current table.
+    enum FilterColumn { ColDevice = 1, ColEvent = 2, ColUser = 3, ColDesc = 5 };
+    static constexpr int FilteredColumns = 6;
+
+    // The current-table filter of one column: "All" (and an empty text)
+    // clears it, anything else keeps rows whose cell holds the text as a
+    // whole word. A combo's text is matched literally; the typed
+    // description keeps the meaning of regular-expression characters.
+    void applyFilters(int col, const QString &text, bool literal = true);
+    void onDeviceComboChanged(const QString &text);
+    // DeviceType of the device with that id (-1 when none), after the main
+    // window has synchronised the device list.
+    int getDeviceType(int id);
+    // The model row behind an index of the current table's view.
+    int currentModelRow(const QModelIndex &viewIndex) const;
+    // Makes a model row of the current table the one "Control" and "Goto"
+    // act on.
+    void selectCurrentRow(int row);
+    // After a rebuild: the selected alarm's row becomes the current one.
+    void restoreCurrentSelection(int builtRows);
+    alarmRec recordAt(const QMap<int, alarmRec> &rows, int row) const;
+    void fillEventCombos();
+    void resizeCurrentRows();
+
+    int m_selCurrAlarm = 0;
+    int m_selCurrRow = -1;
+    int m_selArchAlarm = 0;
+    int m_selArchRow = -1;
+    QVector<int> m_uncontrolledArch;
+    multipleFilterProxyModel *m_filter = nullptr;
     bool m_paused = false;
-    QDateTime m_archiveFrom;
-    QDateTime m_archiveTo;
-    QMap<int, alarmRec> m_currentRows;
-    QMap<int, alarmRec> m_archiveRows;
-    QList<accntUser *> m_users;
+    Ui_AlarmsDialog *ui;
+    int m_filterTab = 0;
+    int m_devType = -1;
     QList<EventDesc *> m_events;
     QList<GatewayDesc *> m_devices;
+    QList<accntUser *> m_users;
+    QMap<int, alarmRec> m_currentRows;
+    QMap<int, alarmRec> m_archiveRows;
+
+    QStandardItemModel *m_currentModel = nullptr;
+    QStandardItemModel *m_archiveModel = nullptr;
+    bool m_shownOnce = false;
 };

@@ -15,6 +15,12 @@
 #include <QSet>
 #include <QString>
 #include <array>
+#include <memory>
+#include <vector>
+
+// --- subscribers (SUB) ---
+#include "sipsbscrb.h"
+#include <QJsonDocument>
 
 class DeviceRoles;
 class GatewayRefTables;
@@ -130,6 +136,30 @@ public:
     bool flgDelReady = true;                            // ready to send the next change
     bool copySipPassName = false;                       // new subscribers take their number as SIP name
 
+    // --- subscribers: load, registrations and commit (SUB) ---------------------
+    static constexpr int SubscrRetryMs = 100;   // list asked again after "retry"
+    static constexpr int SubscrStepMs = 200;    // next commit step after a reply
+    static constexpr int SubscrReloadMs = 1000; // reload after the last change / a refusal
+    // Enters a record into the indexes, the window's table and its list.
+    void insertSubscrIndex(sipSbscrb *record, bool addMode);
+    // The body of a changed or new subscriber; "nosave" false for the last.
+    QJsonDocument prepJSONSubscrib(const sipSbscrb *record, bool last) const;
+    // After table row `row` was removed, the rows below move up by one.
+    void shiftSubscrRows(int row);
+    void getRESTv52interf(ObjREST *request);
+    void getRESTdialplans(ObjREST *request);
+    void getRESTsubscrib(ObjREST *request);
+    void delRESTSubscrib(ObjREST *request);
+    void putRESTSubscrib(ObjREST *request);
+    void postRESTSubscrib(ObjREST *request);
+    // A DELETE whose transfer failed: the commit goes on without it.
+    void failRESTdelSubscrib(ObjREST *request);
+    // Records whose deletion is still to be sent, oldest first.
+    QList<sipSbscrb *> listDelSubscr;
+    // True while the page still holds the record (not freed).
+    bool ownsSubscriber(const sipSbscrb *record) const;
+    int subscriberRecordCount() const { return int(m_subscrRecords.size()); }
+
     // --- the gathered widgets ---------------------------------------------------
     Indicator *e1Lamp(int port) const { return at(m_e1Lamps, port); }
     Indicator *dChannelLamp(int port) const { return at(m_dLamps, port); }
@@ -203,6 +233,18 @@ private:
     int m_selectedTab = -1;
 
     QPointer<SIPSubscrib> m_subscrib;
+
+    // --- subscribers (SUB) ---
+    sipSbscrb *newSubscriber();
+    void freeSubscriber(sipSbscrb *record);
+    // The service refused a change or deletion: drop the queued work, reload.
+    void refuseSubscrCommit();
+    void sendSubscrRequest(const QString &method, const QString &path,
+                           void (gatewayForm::*handler)(ObjREST *), sipSbscrb *record,
+                           const QJsonDocument &body = QJsonDocument());
+    // Every subscriber record of the page; a record lives until the service
+    // confirms its deletion or the page goes.
+    std::vector<std::unique_ptr<sipSbscrb>> m_subscrRecords;
     DeviceRoles *m_roles;
 
     std::array<Indicator *, E1Ports> m_e1Lamps{};

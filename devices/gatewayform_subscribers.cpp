@@ -1,8 +1,7 @@
 // The gateway page's side of its subscriber window: opening and closing the
-// window, the edit-lock list for the status poll, the reference tables,
-// the registration refresh and the read from the gateway. The loading of
-// the list and the commit of changes are not part of this version: their
-// slots only write their diagnostic line.
+// window, the edit-lock list for the status poll, the reference tables and
+// the read from the gateway. The loading of the list, the registration
+// refresh and the commit of changes are in gatewayform_subscr.cpp.
 
 #include "gatewayform.h"
 
@@ -94,40 +93,6 @@ void gatewayForm::sltReloadSIPsubscrib()
 void gatewayForm::getRESTsubscribRead(ObjREST *request)
 {
     qDebug() << "gatewayForm::" << "getRESTsubscribRead" << request->body.size();
-}
-
-void gatewayForm::sltSIPSubscrReg()
-{
-    qDebug() << "sltSIPSubscrReg";
-    sendGet(Rest::PathGwSubscribReg, &gatewayForm::getRESTsubscribReg);
-}
-
-void gatewayForm::getRESTsubscribReg(ObjREST *request)
-{
-    qDebug() << "gatewayForm::" << "getRESTsubscribReg";
-    // The window holds no subscriber records yet, so no state can change.
-    if (QJsonDocument::fromJson(request->body).array().isEmpty())
-        qDebug() << "getRESTsubscribReg" << "NO data!";
-}
-
-void gatewayForm::sltSIPSubscrReload()
-{
-    qDebug() << "sltSIPSubscrReload";
-}
-
-void gatewayForm::sltSIPSubscrbChg()
-{
-    qDebug() << "sltSIPSubscrbChg";
-}
-
-void gatewayForm::sltSIPSubscrbDel()
-{
-    qDebug() << "sltSIPSubscrbDel";
-}
-
-void gatewayForm::sltSIPSubscrbAdd(int row)
-{
-    qDebug() << "sltSIPSubscrbAdd" << row;
 }
 
 void gatewayForm::sltSIPSubscrbItmChng(int row)

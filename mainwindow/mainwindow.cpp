@@ -329,10 +329,13 @@ void MainWindow::sltGlbSttChng()
     applyTreeIconSize(true);
     applyFontSize();
     if (m_alarmsDialog) {
-        m_alarmsDialog->setStyleSheet(
-            QStringLiteral("#AlarmsDialog {background-color: rgb(255, 0, 0);\nfont: %1pt \"MS Shell Dlg 2\";}")
-                .arg(s.fontSize));
+        m_alarmsDialog->setStyleSheet(alarmsStyleSheet(s.fontSize));
+        // Changing a window's flags hides it: an alarm window on show stays
+        // on show.
+        const bool shown = m_alarmsDialog->isVisible();
         m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint, s.AlwaysOnTop);
+        if (shown && !m_alarmsDialog->isVisible())
+            m_alarmsDialog->show();
     }
     const QList<GatewayDesc *> copy = gatList.items();
     for (GatewayDesc *desc : copy) {

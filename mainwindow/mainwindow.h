@@ -2,8 +2,10 @@
 
 #include "addeditgat.h"
 #include "addobjwizard.h"
+#include "alarmsdialog.h"   // alarms
 #include "c_rest.h"
 #include "cl_addnode.h"
+#include "eventdesc.h"   // history
 #include "gatewaylist.h"
 #include "modemworksettings.h"
 #include "objrest.h"
@@ -14,6 +16,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>   // notify
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <memory>
@@ -38,7 +41,14 @@ class QTimer;
 class QTreeWidgetItem;
 class SettingDialog;
 class UsersDialog;
+// users
+struct accntUser;
+struct passwdUser;
 struct GatewayDesc;
+// legacy XOL
+class QTcpSocket;
+class XolForm;
+struct XolInfo;
 
 // The client's one main window: the REST client and its login, the object
 // tree with its descriptors, the device tabs, the settings, the alarm
@@ -165,6 +175,44 @@ public:
     void putRESTSubsLock(ObjREST *request);
     void getRESTUserState(ObjREST *request);
 
+    // --- users: accounts, connected users, own password -------------------
+    void getRESTUsers(ObjREST *request);
+    void postRESTUsers(ObjREST *request);
+    void postRESTUsers_failed(ObjREST *request);
+    void putRESTUsers(ObjREST *request);
+    void delRESTUser(ObjREST *request);
+    void getRESTUsersSess(ObjREST *request);
+    void putRESTPasswd(ObjREST *request);
+    QJsonDocument prepJSONUser(const accntUser *user) const;
+    QJsonDocument prepJSONPasswd(const passwdUser *change) const;
+    accntUser *findUserByRow(int row) const;
+    void shiftUserRows(int row);
+    // The account records in the order of the last list reply.
+    QList<accntUser *> userList() const;
+    UsersDialog *usersDialog() const;
+    ChangePasswd *passwdDialog() const;
+    // --- end users ---------------------------------------------------------
+
+    // --- history: event kinds and the four log queries ---------------------
+    void getRESTEvents(ObjREST *request);
+    void postRESTLogUsers(ObjREST *request);
+    void postRESTLogDeveces(ObjREST *request);
+    void postRESTLogSubscr(ObjREST *request);
+    void postRESTLogCallStat(ObjREST *request);
+    void postRESTLog_failed(ObjREST *request);
+    // The status check of a users-log reply; true when it has been dealt with.
+    bool logUsers(const QByteArray &body);
+    QJsonDocument prepJSONLogUsers() const;
+    QJsonDocument prepJSONLogDevices() const;
+    QJsonDocument prepJSONLogSubscr() const;
+    QJsonDocument prepJSONLogCallStat() const;
+    LogDialog *logDialog() const;
+    const QList<EventDesc *> &eventList() const { return m_events.items(); }
+    // The event kinds have arrived since the last logout (this also arms the
+    // status poll's alarm-hash check).
+    bool eventsLoaded() const { return m_hashArmed; }
+    // --- end history -------------------------------------------------------
+
 public slots:
     void slotLogin(bool flg = false);
     void slotResendLogin();
@@ -216,6 +264,20 @@ public slots:
     void sltMainOpenRole();
     void slotTimerStatusAll();
     void newConnection();
+
+    // users
+    void sltReloadUsers();
+    void sltReloadUsersSess();
+    void sltAddAcntUser(accntUser *p_user);
+    void sltDelUser();
+    void sltChangePasswd(passwdUser *p);
+
+    // history
+    void sltGetEvents();
+    void sltGetFilterLogUsers();
+    void sltGetFilterLogDevices();
+    void sltGetFilterLogSubscr();
+    void sltGetFilterLogCallStat();
 
 private slots:
     void SlotMINMAX();
@@ -285,8 +347,20 @@ private:
     QPointer<editGat> m_deviceEditor;
     QPointer<cl_addNode> m_folderEditor;
     QPointer<LogDialog> m_logDialog;
+    // history: the event kinds of the last reply (shared with the history
+    // and alarm windows as plain pointers)
+    EventDescList m_events;
+    void sendLogQuery(const QString &path, void (MainWindow::*handler)(ObjREST *), const QJsonDocument &body);
     QPointer<UsersDialog> m_usersDialog;
     QPointer<ChangePasswd> m_passwdDialog;
+    // users: the account list (records shared with the windows that show
+    // them), the list the windows received last (kept alive for them), and
+    // the records of adds waiting for their reply, by request number
+    QList<std::shared_ptr<accntUser>> m_userList;
+    QList<std::shared_ptr<accntUser>> m_usersHandedOut;
+    QHash<int, std::shared_ptr<accntUser>> m_pendingUserAdds;
+    int m_nextUserAdd = 0;
+    void handOutUsers();
     QHash<QString, QIcon> m_icons;
     QAction *m_actSubscr = nullptr;
     QAction *m_actRoles = nullptr;
@@ -297,4 +371,98 @@ private:
     int m_savedWidth = 0;
     QTreeWidgetItem *mnItem = nullptr;
     QTreeWidgetItem *rootItem = nullptr;
+
+    // --- alarms: the alarm window's exchange and the tree's alarm display ---
+public:
+    // Reply handlers of the alarm lists and of taking control.
+    void getRESTAlarms(ObjREST *request);
+    void postRESTAlarmsArchive(ObjREST *request);
+    void putRESTControl(ObjREST *request);
+    // Body of the archive query: today's dates for a "today" query, else
+    // the alarm window's filters.
+    QJsonDocument prepJSONAlarmsArch(bool today) const;
+    // The cause icons of a device row (columns 2 to 10) from its page.
+    void iconToTree(GatewayDesc *desc);
+    // Loop kind `state` (1 to 4) as icon and tool tip in column `num`.
+    void setIcons(GatewayDesc *desc, int state, int num);
+    // One alarmed device less on `node` and every folder above it.
+    void decAlarmUpTree(GatewayDesc *node);
+    // The confirmation box of a stop of communication; true for Ok.
+    bool warnStopCommun(GatewayDesc *desc);
+    // What the status poll does with the alarm window after each reply:
+    // new alarms reload it, uncontrolled alarms bring it up and loop the
+    // sound, no uncontrolled alarm stops the sound.
+    void alarmsAfterStatus(bool newAlarms);
+    bool isAlarmSoundPlaying() const;
+    // The alarm window's style sheet (red background) for a font size.
+    static QString alarmsStyleSheet(int fontSize);
+    // True while some device (not a folder) has its alarm flag set.
+    bool anyDeviceInAlarm() const;
+public slots:
+    void sltGetFilterArchAlarms(bool today = false);
+    void sltGetControl(alarm_tab_t tab);
+    void sltGatSync();
+    void sltGotoDevice(int device_id);
+private:
+    // Starts the looping sound with an attention request, unless it plays
+    // or mute is on; `caller` names the operation in the diagnostic.
+    void soundAlarm(const char *caller);
+    void silenceAlarm(const char *caller);
+    // --- end alarms -------------------------------------------------------
+
+    // --- notify: alarm e-mails and the notification pause ----------------
+public:
+    // Time-out of each blocking wait of an alarm mail (connect, TLS).
+    static constexpr int SmtpTimeoutMs = 30000;
+    // Mails the causes the page has raised and not yet announced, when
+    // e-mail is switched on and chosen for them; then clears them.
+    void notificationSlot(GatewayDesc *desc);
+    void notificationEmailGateway(GatewayDesc *desc);
+    void notificationEmailXOL(GatewayDesc *desc);
+    // Sends the first queued text, if any.
+    void sendEmail();
+    const QStringList &pendingMails() const { return mailQueue; }
+    bool isEmailActive() const { return m_emailActive; }
+public slots:
+    // The alarm window's pause choice, passed on to the settings dialog.
+    void sltDisAlarm(int index);
+private slots:
+    // Outcome of one alarm mail; nothing is shown.
+    void sltMailStatus(const QString &text);
+private:
+    void queueMail(const QString &text);
+    QStringList mailQueue;
+    // --- end notify ---------------------------------------------------------
+
+    // --- legacy XOL: older controllers that connect over TCP ---------------
+public:
+    // Tree id of the next accepted connection; far above the service's ids
+    // so that the two never meet.
+    int treeIdCounter = 0x40000000;
+    // Accepted connections whose controller has not reported its identity
+    // yet: their descriptors (with page and XolInfo), in the order accepted.
+    const QList<GatewayDesc *> &unlistedXols() const { return m_legacyXols.unlisted; }
+    // Gives one accepted connection a descriptor and a page of its own.
+    void acceptXolConnection(QTcpSocket *socket);
+public slots:
+    // A page reported its controller's identity: hand the connection to
+    // the page that serves that controller, or add the controller.
+    void newFormReceive(XolForm *page);
+private:
+    // The connection of an unlisted controller broke before it reported
+    // its identity: descriptor and page go.
+    void unlistedXolLost(GatewayDesc *desc);
+    // Takes an unlisted descriptor out and deletes it with its page and
+    // XolInfo once the event loop is back (its page may be on the stack).
+    void discardUnlistedXol(GatewayDesc *desc);
+    // The XolInfo records of registered controllers whose descriptors have
+    // left the list.
+    void releaseUnusedXolInfos();
+    struct LegacyXols {
+        ~LegacyXols();   // deletes what is still held
+        QList<GatewayDesc *> unlisted;
+        QList<XolInfo *> listedInfos;   // owned: the records of listed descriptors
+    };
+    LegacyXols m_legacyXols;
+    // --- end legacy XOL -----------------------------------------------------
 };

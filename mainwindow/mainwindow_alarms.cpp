@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "ui_MainWindow.h"
 
+#include "accntuser.h"
 #include "alarmsdialog.h"
 #include "basedevice.h"
 #include "changepasswd.h"
@@ -15,8 +16,10 @@
 #include "gatewaydesc.h"
 #include "logdialog.h"
 #include "messageboxes.h"
+#include "passwduser.h"
 #include "settingdialog.h"
 #include "usersdialog.h"
+#include "xolform.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -24,121 +27,222 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSound>
 #include <QTreeWidgetItem>
 
 namespace {
+
+constexpr int FirstCauseColumn = 2;
+constexpr int LastColumn = 10;
 const QColor AlarmRowColor(255, 255, 128);
+const QColor StoppedRowColor(223, 223, 223);
 
 void paintRow(QTreeWidgetItem *row, const QBrush &brush)
 {
     if (!row)
         return;
-    for (int c = 0; c <= 10; ++c)
+    for (int c = 0; c <= LastColumn; ++c)
         row->setBackground(c, brush);
 }
+
+void clearCauseIcons(QTreeWidgetItem *row)
+{
+    for (int c = FirstCauseColumn; c <= LastColumn; ++c) {
+        row->setIcon(c, QIcon());
+        row->setToolTip(c, QString());
+    }
+}
+
+// Short date, a blank, the time (hh:mm:ss), a blank.
+QString timePrefix()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + now.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ');
+}
+
 } // namespace
+
+// --- device alarms in the tree ---------------------------------------------------
 
 void MainWindow::playAlarm(GatewayDesc *desc)
 {
-    if (!desc || desc->type == DeviceTypeFolder)
+    if (!desc) {
+        qCritical() << "playAlarm" << "desc = 0";
+        return;
+    }
+    if (desc->type == DeviceTypeFolder)
         return;
     ++desc->alarm_count;
     desc->alarm = 1;
     incAlarmUpTree(desc->parent);
-    if (desc->form)
-        desc->form->alarmFlags = 0;   // notifications are not sent by this client yet
+    notificationSlot(desc);
     if (desc->item) {
-        const bool lost = desc->form && (desc->form->statusFlags & DeviceFlagConnectionLost);
+        const bool lost = desc->form && desc->form->isLostConnection();
         desc->item->setIcon(0, icon(QString::fromLatin1(lost ? "noConnectionXol" : "deviceAlarm")));
+    }
+    iconToTree(desc);
+    if (desc->item) {
         paintRow(desc->item, AlarmRowColor);
+        ui->treeWidget->setCurrentItem(desc->item);
     }
-    if (m_player->isFinished() && !ui->actionMute->isChecked()) {
-        m_player->play();
-        QApplication::alert(this, 0);
-    }
+    updateDeleteAction();
+    soundAlarm("playAlarm");
     m_devTab->updateTabIcon(desc);
-    if (isMinimized() && !questionBoxOpen) {
-        showNormal();
+    if (questionBoxOpen)
+        return;
+    // Back from the tray; a window that is only minimised stays so and
+    // only its taskbar entry asks for attention.
+    if (isHidden()) {
+        if (windowState() & Qt::WindowMaximized)
+            showMaximized();
+        else
+            showNormal();
+        qDebug() << "playAlarm" << "activateWindow()";
         raise();
+        activateWindow();
+        setFocus(Qt::ActiveWindowFocusReason);
     }
 }
 
 void MainWindow::notAlarm(GatewayDesc *desc)
 {
-    if (!desc || desc->type == DeviceTypeFolder)
+    if (!desc) {
+        qCritical() << "notAlarm" << "desc = 0";
+        return;
+    }
+    if (desc->type == DeviceTypeFolder)
         return;
     BaseDevice *page = desc->form;
-    if (page && page->restoredMark == 3)
+    if (!page) {
+        qCritical() << "notAlarm" << "gatForm = 0";
+        return;
+    }
+    if (page->restoredMark == 3)
         page->restoredMark = 0;
-    const int before = desc->alarm_count;
-    desc->alarm_count = (page && page->statusFlags) ? qMax(0, before - 1) : 0;
-    if (before > desc->alarm_count)
-        subAlarmUpTree(desc->parent, before - desc->alarm_count);
-    if (desc->item && desc->alarm_count == 0)
-        desc->item->setIcon(0, icon(QStringLiteral("deviceNormal")));
-    if (page)
-        page->alarmFlags = 0;
+    if (page->getStatusFlags() != 0) {
+        if (desc->item && !page->isLostConnection())
+            desc->item->setIcon(0, icon(QStringLiteral("deviceAlarm")));
+        if (desc->alarm_count > 0)
+            --desc->alarm_count;
+    } else {
+        if (desc->item) {
+            desc->item->setIcon(0, icon(QStringLiteral("deviceNormal")));
+            clearCauseIcons(desc->item);
+        }
+        desc->alarm_count = 0;
+    }
+    iconToTree(desc);
+    decAlarmUpTree(desc->parent);
+    page->clearAlarmFlags();
     m_devTab->updateTabIcon(desc);
+}
+
+void MainWindow::decAlarmUpTree(GatewayDesc *node)
+{
+    for (GatewayDesc *n = node; n; n = n->parent) {
+        if (n->alarm_count == 1) {
+            n->alarm_count = 0;
+            if (n->item)
+                n->item->setIcon(0, icon(QStringLiteral("folder")));
+        } else if (n->alarm_count != 0) {
+            --n->alarm_count;
+        }
+        if (n->item)
+            n->item->setExpanded(true);
+    }
 }
 
 void MainWindow::stopAlarm(GatewayDesc *desc)
 {
-    if (!desc)
+    if (!desc) {
+        qCritical() << "stopAlarm" << "desc = 0";
         return;
-    if (desc->polled && desc->item)
-        paintRow(desc->item, QBrush());
+    }
+    if (desc->type == DeviceTypeFolder)
+        return;
+    if (desc->polled)
+        paintRow(desc->item, QBrush(Qt::white));
     desc->alarm = 0;
-    for (const GatewayDesc *d : gatList)
-        if (d && d->type != DeviceTypeFolder && d->alarm)
-            return;
-    m_player->stop();
+    const bool left = anyDeviceInAlarm();
+    iconToTree(desc);
+    if (!left)
+        silenceAlarm("stopAlarm");
+}
+
+void MainWindow::iconToTree(GatewayDesc *desc)
+{
+    if (!desc) {
+        qDebug() << "iconToTree" << "desc = NULL";
+        return;
+    }
+    BaseDevice *page = desc->form;
+    if (!page) {
+        qDebug() << "iconToTree" << "form = NULL";
+        return;
+    }
+    if (!desc->item)
+        return;
+    clearCauseIcons(desc->item);
+    const quint32 flags = quint32(page->getStatusFlags());
+    int column = FirstCauseColumn;
+    if (flags & DeviceFlagLoop) {
+        if (auto *xol = qobject_cast<XolForm *>(page)) {
+            for (int slot = 0; slot < 4 && column <= LastColumn; ++slot) {
+                if (xol->loopAlarmBits & (1u << slot))
+                    setIcons(desc, xol->loopKinds[size_t(slot)], column++);
+            }
+        }
+    }
+    struct Cause {
+        quint32 bit;
+        const char *icon;
+        const char *tip;
+    };
+    static const Cause causes[] = {
+        {DeviceFlagHumidity, "humidity", QT_TR_NOOP("Humidity")},
+        {DeviceFlagTemperature, "temperature", QT_TR_NOOP("Temperature")},
+        {DeviceFlagBattery, "battery", QT_TR_NOOP("Battery")},
+        {DeviceFlagAc220First, "mains", QT_TR_NOOP("Input 220_1")},
+        {DeviceFlagAc220Second, "mains", QT_TR_NOOP("Input 220_2")},
+    };
+    for (const Cause &cause : causes) {
+        if (!(flags & cause.bit) || column > LastColumn)
+            continue;
+        desc->item->setIcon(column, icon(QLatin1String(cause.icon)));
+        desc->item->setToolTip(column, tr(cause.tip));
+        ++column;
+    }
+}
+
+void MainWindow::setIcons(GatewayDesc *desc, int state, int num)
+{
+    static const struct {
+        const char *icon;
+        const char *tip;
+    } kinds[] = {
+        {"security", QT_TR_NOOP("Security")},
+        {"firefighter", QT_TR_NOOP("Firefighter")},
+        {"flooding", QT_TR_NOOP("Flooding")},
+        {"custom", QT_TR_NOOP("Custom")},
+    };
+    if (!desc || !desc->item || state < 1 || state > 4)
+        return;
+    desc->item->setIcon(num, icon(QLatin1String(kinds[state - 1].icon)));
+    desc->item->setToolTip(num, tr(kinds[state - 1].tip));
 }
 
 void MainWindow::muteSound(bool on)
 {
     if (on) {
-        if (!m_player->isFinished()) {
-            qDebug() << "muteSound" << "player->stop();";
-            m_player->stop();
-        }
+        silenceAlarm("muteSound");
         return;
     }
-    for (const GatewayDesc *d : gatList) {
-        if (d && d->type != DeviceTypeFolder && d->alarm) {
-            if (m_player->isFinished()) {
-                qDebug() << "muteSound" << "player->play();";
-                m_player->play();
-            }
-            return;
-        }
+    if (anyDeviceInAlarm() && !isAlarmSoundPlaying()) {
+        qDebug() << "muteSound" << "player->play();";
+        m_player->play();
     }
-}
-
-void MainWindow::sltAlarms(bool fl_show)
-{
-    const ProgramSettings &s = m_settingDialog->settings();
-    if (!m_alarmsDialog) {
-        m_alarmsDialog = new AlarmsDialog;
-        m_alarmsDialog->setGeometry(s.FormSize);
-        m_alarmsDialog->setStyleSheet(
-            QStringLiteral("#AlarmsDialog {background-color: rgb(255, 0, 0);\nfont: %1pt \"MS Shell Dlg 2\";}")
-                .arg(s.fontSize));
-        connect(m_alarmsDialog, &AlarmsDialog::sgnResizeForm, this, &MainWindow::sltResizeAlarms);
-        connect(m_alarmsDialog, &AlarmsDialog::sgnGetDevices, this, &MainWindow::sltGetDevices);
-    }
-    if (!fl_show)
-        return;
-    m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() & ~Qt::WindowMinimized);
-    if (m_alarmsDialog->isVisible())
-        m_alarmsDialog->activateWindow();
-    m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint, s.AlwaysOnTop);
-    m_alarmsDialog->show();
-}
-
-void MainWindow::sltGetFilterCurrAlarms()
-{
-    // The current-alarm list arrives with the alarm window's own exchange.
 }
 
 void MainWindow::sltflgDisConfirm(bool flg)
@@ -160,67 +264,120 @@ void MainWindow::sltEnableMail(bool on)
     }
 }
 
+// --- stopping and resuming the communication with a device ------------------------
+
 void MainWindow::sltStopCommun()
 {
-    GatewayDesc *desc = searchDescByItem(ui->treeWidget->currentItem());
-    if (!desc || !ui->treeWidget->currentItem() || desc->type == DeviceTypeFolder)
+    const QString prefix = timePrefix();
+    mnItem = ui->treeWidget->currentItem();
+    GatewayDesc *desc = mnItem ? searchDescByItem(mnItem) : nullptr;
+    if (!desc || desc->type == DeviceTypeFolder)
         return;
-    desc->polled = desc->polled ? 0 : 1;
-    if (desc->item)
-        desc->item->setIcon(0, icon(QString::fromLatin1(desc->polled ? "deviceNormal" : "notPolled")));
-    if (BaseDevice *page = desc->form) {
-        const QDateTime now = QDateTime::currentDateTime();
-        page->eventTime = now;
-        page->eventParam = 0xFFFF;
-        page->eventCode = desc->polled ? 73 : 72;
-        page->eventText = QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                          + now.time().toString() + QLatin1Char(' ')
-                          + (desc->polled ? tr("Communication resumed") : tr("Communication stopped"));
-        page->logEvent();
+    BaseDevice *page = desc->form;
+    if (page) {
+        page->eventTime = QDateTime::currentDateTime();
+        page->eventParam = DeviceEventNoParameter;
     }
     if (!desc->polled) {
-        QMessageBox box(QMessageBox::Warning, tr("Warning"),
-                        getLongName(desc) + QStringLiteral(" - Stop communication"), QMessageBox::Ok);
-        DialogRunner::exec(&box);
+        if (desc->item) {
+            if (page && page->getStatusFlags() != 0) {
+                desc->item->setIcon(0, icon(QStringLiteral("deviceAlarm")));
+            } else {
+                desc->item->setIcon(0, icon(QStringLiteral("deviceNormal")));
+                desc->alarm_count = 0;
+            }
+        }
+        desc->polled = 1;
+        paintRow(desc->item, QBrush(Qt::white));
+        if (page) {
+            page->eventCode = DeviceEventCommResumed;
+            page->eventText = prefix;
+            page->logEvent();
+        }
+    } else if (warnStopCommun(desc)) {
+        stopAlarm(desc);
+        if (desc->item)
+            desc->item->setIcon(0, icon(QStringLiteral("noConnection")));
+        paintRow(desc->item, StoppedRowColor);
+        desc->polled = 0;
+        if (page) {
+            page->eventCode = DeviceEventCommStopped;
+            page->eventText = prefix;
+            page->logEvent();
+        }
     }
     m_devTab->updateTabIcon(desc);
 }
 
-void MainWindow::sltResizeAlarms(QRect rect)
+bool MainWindow::warnStopCommun(GatewayDesc *desc)
 {
-    m_settingDialog->settings().FormSize = rect;
-}
-
-void MainWindow::sltGetDevices()
-{
-    if (m_logDialog)
-        m_logDialog->setDevices(gatList.items());
+    QString text = getLongName(desc);
+    qDebug() << __FILE__ << __LINE__ << text;
+    text += tr(" - Stop communication");
+    qDebug() << __FILE__ << __LINE__ << text;
+    QMessageBox box(QMessageBox::Warning, tr("Warning"), text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setWindowIcon(QIcon(QStringLiteral(":/resource/info.png")));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setFocus();
+    return DialogRunner::exec(&box) == QMessageBox::Ok;
 }
 
 void MainWindow::viewHistory()
 {
-    if (!m_logDialog)
+    if (!m_logDialog) {
         m_logDialog = new LogDialog;
-    m_logDialog->setWindowState(m_logDialog->windowState() & ~Qt::WindowMinimized);
-    m_logDialog->activateWindow();
+        connect(m_logDialog, SIGNAL(sgnGetUsers()), this, SLOT(sltReloadUsers()));
+        connect(m_logDialog, SIGNAL(sgnGetEvents()), this, SLOT(sltGetEvents()));
+        connect(m_logDialog, SIGNAL(sgnGetDevices()), this, SLOT(sltGetDevices()));
+        connect(m_logDialog, SIGNAL(sgnGetFilterLogUsers()), this, SLOT(sltGetFilterLogUsers()));
+        connect(m_logDialog, SIGNAL(sgnGetFilterLogDevices()), this, SLOT(sltGetFilterLogDevices()));
+        connect(m_logDialog, SIGNAL(sgnGetFilterLogSubscr()), this, SLOT(sltGetFilterLogSubscr()));
+        connect(m_logDialog, SIGNAL(sgnGetFilterLogCallStat()), this, SLOT(sltGetFilterLogCallStat()));
+    }
+    if (m_logDialog->isMinimized())
+        m_logDialog->setWindowState(m_logDialog->windowState() & ~Qt::WindowMinimized);
+    if (m_logDialog->isVisible()) {
+        m_logDialog->setWindowState(m_logDialog->windowState() | Qt::WindowActive);
+        m_logDialog->activateWindow();
+    }
     m_logDialog->show();
 }
 
 void MainWindow::sltTableUsers()
 {
+    qDebug() << "sltTableUsers" << "dev_role:" << m_devRole;
+    // Administrators get the users window, everybody else the change of
+    // the own password; each window is made once and kept.
+    QDialog *window = nullptr;
     if (m_devRole & DeviceRoleConfig) {
-        if (!m_usersDialog)
+        if (!m_usersDialog) {
             m_usersDialog = new UsersDialog(this);
-        DialogRunner::exec(m_usersDialog);
+            m_usersDialog->setWindowFlags(m_usersDialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+            connect(m_usersDialog, &UsersDialog::sgnAddAcntUser, this, &MainWindow::sltAddAcntUser);
+            connect(m_usersDialog, &UsersDialog::sgnDelUser, this, &MainWindow::sltDelUser);
+            connect(m_usersDialog, &UsersDialog::sgnReloadUsers, this, &MainWindow::sltReloadUsers);
+            connect(m_usersDialog, &UsersDialog::sgnReloadUsersSess, this, &MainWindow::sltReloadUsersSess);
+        }
+        window = m_usersDialog;
     } else {
-        if (!m_passwdDialog)
+        if (!m_passwdDialog) {
             m_passwdDialog = new ChangePasswd(this);
-        DialogRunner::exec(m_passwdDialog);
+            m_passwdDialog->setWindowFlags(m_passwdDialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+            connect(m_passwdDialog, &ChangePasswd::sgnChangePasswd, this, &MainWindow::sltChangePasswd);
+        }
+        window = m_passwdDialog;
     }
+    DialogRunner::exec(window);
 }
 
 void MainWindow::getRESTUserState(ObjREST *request)
 {
-    Q_UNUSED(request)
-    // The users window reloads its lists itself in this client.
+    int tab = -1;
+    if (m_usersDialog)
+        m_usersDialog->getActiveTab(&tab);
+    const int state = QJsonDocument::fromJson(request->body).object().value(QStringLiteral("state")).toInt();
+    if ((state & 1) && tab == UsersDialog::TabUsers)
+        sltReloadUsers();
+    if ((state & 2) && tab == UsersDialog::TabSessions)
+        sltReloadUsersSess();
 }

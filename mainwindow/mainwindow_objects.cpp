@@ -41,13 +41,11 @@ void MainWindow::sltMainOpenRole()
 
 void MainWindow::newConnection()
 {
-    // Older XOL controllers are not accepted by this client yet: refuse
-    // them cleanly instead of leaving them connected and unanswered.
-    while (QTcpSocket *socket = m_tcpServer.nextPendingConnection()) {
-        qDebug() << "newConnection" << socket->peerAddress().toString();
-        socket->disconnectFromHost();
-        socket->deleteLater();
-    }
+    // Each older XOL controller gets a descriptor and a page of its own,
+    // which asks it who it is (mainwindow_xoltcp.cpp). The socket stays a
+    // child of the server.
+    while (QTcpSocket *socket = m_tcpServer.nextPendingConnection())
+        acceptXolConnection(socket);
 }
 
 // --- bodies -------------------------------------------------------------------

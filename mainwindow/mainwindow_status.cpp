@@ -176,35 +176,8 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
         m_rest.get(ObjREST::create(this, Rest::PathUsersState, &MainWindow::getRESTUserState));
     }
 
-    const ProgramSettings &s = m_settingDialog->settings();
-    if (newAlarms) {
-        if (!s.paused && !s.AlarmsDisabled)
-            sltAlarms(true);
-        sltGetFilterCurrAlarms();
-        m_alarmsDialog->resetFilterAlarms();
-        qDebug() << "New Alarms!";
-    }
-    if (!m_hashArmed)
-        m_alarmsDialog->initArchiveFilter();
-
-    if (m_alarmsDialog->hasUncontrolledAlarms()) {
-        if (!m_alarmsDialog->isConfirmChecked() && !s.paused) {
-            if (m_alarmsDialog->isMinimized())
-                m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() & ~Qt::WindowMinimized);
-            if (m_alarmsDialog->isVisible()) {
-                m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() | Qt::WindowActive);
-                m_alarmsDialog->activateWindow();
-            }
-            if (!s.AlarmsDisabled)
-                m_alarmsDialog->show();
-        }
-        if (m_player->isFinished() && !ui->actionMute->isChecked()) {
-            m_player->play();
-            QApplication::alert(this, 0);
-        }
-    } else if (!m_player->isFinished()) {
-        m_player->stop();
-    }
+    // New alarms, the event-kind chain, uncontrolled alarms and the sound.
+    alarmsAfterStatus(newAlarms);
 }
 
 void MainWindow::sendSubsLock(GatewayDesc *desc)

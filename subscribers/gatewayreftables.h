@@ -16,6 +16,15 @@ public:
 
     GatewayRefTables();
 
+    // The text shown for a dial plan or V5.2 interface id below 0.
+    static QString notSet() { return QStringLiteral("not set"); }
+    // The text of `id` in one map of `tables`; empty when there is no
+    // instance or no such entry. The look-up never adds an entry.
+    static QString textOf(const GatewayRefTables *tables, Table GatewayRefTables::*map, qint32 id)
+    {
+        return tables ? (tables->*map).value(id) : QString();
+    }
+
     Table codecs;           // "/api/allowedcodec": "allowed_codec_id" -> "codec"
     Table faxModes;         // "/api/faxmode": "fax_mode_id" -> "mode"
     Table dtmfModes;        // "/api/dtfmmode": "dtmf_mode_id" -> "mode"

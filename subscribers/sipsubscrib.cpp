@@ -1,66 +1,586 @@
+// The subscriber window: construction, the operator's actions (Add, Edit,
+// Delete, Reload, Close), the lock answers and the row bookkeeping that
+// the gateway page's load and commit use.
+
 #include "sipsubscrib.h"
+#include "ui_SIPSubscrib.h"
 
+#include "addsubscibers.h"
 #include "dialogrunner.h"
+#include "editdelegate.h"
+#include "sipsbscrb.h"
+#include "subscrbox.h"
 
-#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDebug>
+#include <QHeaderView>
 #include <QIcon>
-#include <QLabel>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
-#include <QVBoxLayout>
+#include <QPalette>
+#include <QPushButton>
+#include <QTimer>
 
 SIPSubscrib::SIPSubscrib(QWidget *parent)
-    : QWidget(parent)
-    , m_label(new QLabel(this))
+    : QWidget(parent),
+      contextMenu(nullptr),
+      editDelegate(nullptr),
+      ui(new Ui_SIPSubscrib),
+      addSubscr(nullptr)
 {
-    setObjectName(QStringLiteral("SIPSubscrib"));
-    setWindowTitle(tr("SIP Local Subscribers"));
+    ui->setupUi(this);
+
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    for (int c = 0; c < IdColumn; ++c)
+        table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    table->setColumnHidden(8, true);
+    table->setColumnHidden(9, true);
+    table->setColumnHidden(IdColumn, true);
+    QPalette pal = table->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, QColor(51, 153, 255));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, Qt::white);
+        pal.setColor(group, QPalette::AlternateBase, QColor(225, 225, 225));
+    }
+    table->setPalette(pal);
+
+    addSubscr = new AddSubscibers(this);
+    addSubscr->setWindowFlags(addSubscr->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this, &SIPSubscrib::headerSort);
+    connect(table, &QTableWidget::currentCellChanged, this, &SIPSubscrib::detectCellSelection);
+    connect(table, &MyTableWidget::sgnMousePressed, this, &SIPSubscrib::sltMousePressed);
+    connect(table, &MyTableWidget::sgnKeyPressed, this, &SIPSubscrib::sltKeyPressed);
+
+    setflgLoad(false);
+    enableControl(false);
+    flgDel = false;
+    readOnly = true;
+    cntSubscr = cntReg = cntUnreg = 0;
     setWindowIcon(QIcon(QStringLiteral(":/resource/icons8-subscribers.png")));
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setText(tr("Subscriber: 0"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_label);
-    resize(922, 680);
+
+    editDelegate = new EditDelegate(this);
+    table->setItemDelegate(editDelegate);
+
+    flgLast = false;
+    phIdLast = 0;
+    ui->btnLock->hide();
+    ui->pushButton_save->hide();
+
+    contextMenu = new QMenu(this);
+    const struct {
+        const char *text;
+        void (SIPSubscrib::*slot)();
+    } entries[] = {{QT_TR_NOOP("Add+"), &SIPSubscrib::sltButtonAdd},
+                   {QT_TR_NOOP("Edit"), &SIPSubscrib::sltButtonEdit},
+                   {QT_TR_NOOP("Delete"), &SIPSubscrib::sltButtonDel},
+                   {QT_TR_NOOP("Reload"), &SIPSubscrib::sltButtonReload}};
+    for (const auto &entry : entries) {
+        auto *action = new QAction(tr(entry.text), this);
+        connect(action, &QAction::triggered, this, entry.slot);
+        contextMenu->addAction(action);
+    }
 }
 
-SIPSubscrib::~SIPSubscrib() = default;
-
-void SIPSubscrib::setReadOnly(bool readOnly)
+SIPSubscrib::~SIPSubscrib()
 {
-    qDebug() << "setReadOnly" << (readOnly ? "true" : "false");
-    m_readOnly = readOnly;
+    // The records belong to the gateway page; the dialog, the menu and the
+    // kept question box go with the window as its children.
+    delete ui;
+}
+
+void SIPSubscrib::setReadOnly(bool ro)
+{
+    qDebug() << "setReadOnly" << (ro ? "true" : "false");
+    readOnly = ro;
+}
+
+void SIPSubscrib::enableControl(bool on)
+{
+    qDebug() << "enableControl" << on;
+    ui->tableWidgetSubscr->setEnabled(on);
+    ui->frameFilter->setEnabled(on);
+    const bool edit = on && !readOnly;
+    ui->pushButton_add->setEnabled(edit);
+    ui->pushButton_edit->setEnabled(edit);
+    ui->pushButton_del->setEnabled(edit);
+    ui->pushButton_save->setEnabled(edit);
+    ui->pushButton_reload->setEnabled(on);
+    ui->pushButton_close->setEnabled(on);
+    setCursor(on ? Qt::ArrowCursor : Qt::WaitCursor);
+}
+
+void SIPSubscrib::setflgLoad(bool on)
+{
+    qDebug() << "setflgLoad" << on;
+    flgLoad = on;
+    if (!flgDel)
+        enableControl(on);
+    if (on)
+        showCounters();
+}
+
+void SIPSubscrib::showCounters()
+{
+    ui->labelSubcrCnt->setText(
+        tr("  Subscribers: %1, Reg: %2, Unreg: %3").arg(cntSubscr).arg(cntReg).arg(cntUnreg));
+}
+
+void SIPSubscrib::clearSIPSubscrib()
+{
+    qDebug() << "clearSIPSubscrib";
+    ui->tableWidgetSubscr->setRowCount(0);
+    cntSubscr = 0;
+}
+
+void SIPSubscrib::resize_table()
+{
+    qDebug() << "resize_table";
+    if (ui->tableWidgetSubscr->rowCount() > 0)
+        ui->tableWidgetSubscr->resizeRowsToContents();
+}
+
+void SIPSubscrib::setAddFormData()
+{
+    if (!addSubscr) {
+        qDebug() << "addSubscr = NULL";
+        return;
+    }
+    addSubscr->setLists(&listSubscr, sipSubs, constSubs);
+}
+
+void SIPSubscrib::addFormSIPSubscrib(sipSbscrb *record)
+{
+    if (!record) {
+        qCritical() << "addFormSIPSubscrib" << "p_sbscrb = 0";
+        return;
+    }
+    addSubscr->setSubscriber(record, false);
+}
+
+void SIPSubscrib::setFlgLast(bool last, int phId)
+{
+    qDebug() << "setFlgLast" << last;
+    flgLast = last;
+    phIdLast = phId;
+}
+
+bool SIPSubscrib::getFlgLast(int *phId) const
+{
+    qDebug() << "getFlgLast";
+    if (phId)
+        *phId = phIdLast;
+    return flgLast;
+}
+
+void SIPSubscrib::goToTableRow(int row)
+{
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    table->setFocus();
+    table->selectRow(row);
+    table->scrollTo(table->currentIndex(), QAbstractItemView::PositionAtCenter);
+    qDebug() << "\tsetFocus selectRow:" << row << "scrollTo:" << table->currentRow();
+}
+
+void SIPSubscrib::gotoRow()
+{
+    qDebug() << "gotoRow";
+    const sipSbscrb *record = findSubscrPhId(phIdLast);
+    const int row = record && record->row >= 0 ? record->row : 0;
+    if (ui->tableWidgetSubscr->rowCount() == 0)
+        return;
+    if (!isActiveWindow() || isHidden()) {
+        qDebug() << "\tnot active or hidden row:" << row;
+        return;
+    }
+    goToTableRow(row);
+}
+
+void SIPSubscrib::gotoLastRow()
+{
+    qDebug() << "gotoLastRow";
+    const int row = ui->tableWidgetSubscr->rowCount() - 1;
+    if (row < 0)
+        return;
+    if (!isActiveWindow() || isHidden()) {
+        qDebug() << "\tnot active or hidden row:" << row;
+        return;
+    }
+    goToTableRow(row);
+}
+
+void SIPSubscrib::setToRow(int row)
+{
+    qDebug() << "setToRow";
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (c == 1)
+            continue;
+        if (QTableWidgetItem *item = table->item(row, c)) {
+            QFont font = item->font();
+            font.setWeight(75);
+            item->setFont(font);
+            item->setForeground(Qt::blue);
+        }
+    }
+    table->selectRow(row);
+    table->setFocus();
+    table->scrollTo(table->currentIndex(), QAbstractItemView::EnsureVisible);
+}
+
+sipSbscrb *SIPSubscrib::searchSubscrib(int row)
+{
+    const QTableWidgetItem *idCell = ui->tableWidgetSubscr->item(row, IdColumn);
+    if (!idCell) {
+        qDebug() << "searchSubscrib" << "not found!";
+        return nullptr;
+    }
+    const int id = idCell->text().toInt();
+    if (id < 1)
+        qDebug() << "searchSubscrib" << "error ph_id:" << id;
+    for (sipSbscrb *record : qAsConst(listSubscr)) {
+        if (record->phones_id == id) {
+            record->row = row;
+            return record;
+        }
+    }
+    qDebug() << "searchSubscrib" << "not found!";
+    return nullptr;
+}
+
+sipSbscrb *SIPSubscrib::findSubscrPhId(int phId) const
+{
+    for (sipSbscrb *record : listSubscr) {
+        if (record->phones_id == phId)
+            return record;
+    }
+    return nullptr;
+}
+
+bool SIPSubscrib::getChangeRow(int *row, bool *last)
+{
+    qDebug() << "getChangeRow" << listChgRow;
+    if (listChgRow.isEmpty()) {
+        *last = false;
+        return false;
+    }
+    *last = listChgRow.size() == 1;
+    *row = listChgRow.takeFirst();
+    qDebug() << "getChangeRow" << *row << *last;
+    return true;
+}
+
+bool SIPSubscrib::getDelRow(int *row)
+{
+    if (listDelRow.isEmpty())
+        return false;
+    *row = listDelRow.takeLast();
+    return true;
+}
+
+void SIPSubscrib::delRowTable(sipSbscrb *record)
+{
+    qDebug() << "delRowTable";
+    if (!record) {
+        qCritical() << "delRowTable" << "p_sbscrb = 0";
+        return;
+    }
+    setflgLoad(false);
+    const QTableWidgetItem *number = ui->tableWidgetSubscr->item(record->row, 0);
+    qDebug() << "Delete sub_number " << (number ? number->text() : QString()) << "=" << record->sub_number
+             << "ph_id:" << record->phones_id;
+    ui->tableWidgetSubscr->removeRow(record->row);
+    setflgLoad(true);
 }
 
 void SIPSubscrib::setWaitLock(bool wait)
 {
-    m_waitLock = wait;
+    addSubscr->setBusy(wait);
+    if (msgBoxDel && msgBoxDel->isVisible())
+        msgBoxDel->setEnabled(true);
 }
 
-void SIPSubscrib::showLockSubscr(int ph_id)
+bool SIPSubscrib::isWaitingLock() const
 {
-    // This window holds no subscriber records, so no id can be found.
-    qDebug() << "p_subscr=NULL, ph_id:" << ph_id;
+    return addSubscr->isBusy();
+}
+
+void SIPSubscrib::showLockSubscr(int phId)
+{
+    const sipSbscrb *record = findSubscrPhId(phId);
+    if (!record) {
+        qDebug() << "p_subscr=NULL, ph_id:" << phId;
+        return;
+    }
+    // The notices run modal loops in which the record may go; keep its number.
+    const QString number = record->sub_number;
+    QPointer<SIPSubscrib> self(this);
+    if (addSubscr->isVisible())
+        addSubscr->showLockMsg(number, nullptr);
+    if (self && msgBoxDel && msgBoxDel->isVisible())
+        addSubscr->showLockMsg(number, msgBoxDel);
+}
+
+bool SIPSubscrib::askQuestion(const QString &text)
+{
+    QMessageBox *box = makeSubscrBox(QMessageBox::Question, tr("XOL Zevaved"), text,
+                                     QMessageBox::Yes | QMessageBox::No);
+    QPointer<QMessageBox> guard(box);
+    DialogRunner::exec(box);
+    const bool yes = guard && box->clickedButton() == box->button(QMessageBox::Yes);
+    delete guard.data();
+    return yes;
+}
+
+// --- actions ----------------------------------------------------------------------------
+
+void SIPSubscrib::sltButtonAdd()
+{
+    if (readOnly)
+        return;
+    qDebug() << "sltButtonAdd";
+    addSubscr->setWindowTitle(tr("Add Subscriber"));
+    const QList<QTableWidgetSelectionRange> ranges = ui->tableWidgetSubscr->selectedRanges();
+    const int templateRow = ranges.isEmpty() ? 0 : ranges.first().topRow();
+
+    setflgLoad(false);
+    flgAdd = true;
+    // The gateway page makes the record, its row and loads it into the dialog.
+    emit sgnSaveAdd(templateRow);
+    if (!addSubscr->currentSubscriber()) {
+        qDebug() << "sltButtonAdd" << "no new record";
+        flgAdd = false;
+        setflgLoad(true);
+        return;
+    }
+
+    QPointer<SIPSubscrib> self(this);
+    setWaitLock(false);
+    const int result = DialogRunner::exec(addSubscr);
+    if (!self)
+        return;
+    const int row = addSubscr->getRow();
+    if (result == QDialog::Accepted) {
+        qDebug() << "Save" << row;
+        listChgRow.append(row);
+        enableControl(false);
+        setFlgLast(true, 0);
+        emit sgnSaveSnd();
+    } else {
+        ui->tableWidgetSubscr->selectRow(templateRow);
+        ui->tableWidgetSubscr->setFocus();
+        qDebug() << "Cancel" << row;
+        listDelRow.append(row);
+        flgDel = true;
+        emit sgnSaveDel();
+    }
+}
+
+void SIPSubscrib::sltButtonEdit()
+{
+    if (readOnly)
+        return;
+    addSubscr->setWindowTitle(tr("Edit Subscriber"));
+    const int row = ui->tableWidgetSubscr->currentRow();
+    sipSbscrb *record = searchSubscrib(row);
+    if (!record) {
+        qDebug() << "sltButtonEdit" << "p_sbscrb = 0";
+        return;
+    }
+    const int phId = record->phones_id;
+    if (phId > 0)
+        listPhId.append(phId);
+    setWaitLock(true);
+    addSubscr->setSubscriber(record, true);
+
+    QPointer<SIPSubscrib> self(this);
+    const int result = DialogRunner::exec(addSubscr);
+    if (!self)
+        return;
+    if (result == QDialog::Accepted) {
+        qDebug() << "Save" << row;
+        listChgRow.append(row);
+        enableControl(false);
+        setFlgLast(false, phId);
+        emit sgnSaveSnd();
+    } else {
+        ui->tableWidgetSubscr->selectRow(row);
+        ui->tableWidgetSubscr->setFocus();
+        qDebug() << "Cancel" << row;
+        listPhId.removeAll(phId);
+    }
+}
+
+void SIPSubscrib::sltButtonDel()
+{
+    if (readOnly)
+        return;
+    qDebug() << "sltButtonDel";
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    const QList<QTableWidgetItem *> selected = table->selectedItems();
+    if (selected.isEmpty())
+        return;
+
+    QStringList numbers;
+    int numberCells = 0;
+    for (const QTableWidgetItem *item : selected) {
+        if (item->column() != 0)
+            continue;
+        if (++numberCells <= MaxDelete)
+            numbers << QLatin1Char(' ') + item->text();
+    }
+    QString numberText = QStringLiteral("Subscriber Number:") + numbers.join(QLatin1Char(','));
+    if (numberCells > MaxDelete)
+        numberText += QStringLiteral("<br><p style='text-align:center;color:red;'>Warning! Only the first 20.</p>");
+
+    enableControl(false);
+    int taken = 0;
+    const QList<QTableWidgetSelectionRange> ranges = table->selectedRanges();
+    for (const QTableWidgetSelectionRange &range : ranges) {
+        for (int row = range.topRow(); row <= range.bottomRow() && taken < MaxDelete; ++row, ++taken) {
+            listDelRow.append(row);
+            qDebug() << "del row:" << row;
+            if (const sipSbscrb *record = searchSubscrib(row)) {
+                listPhId.append(record->phones_id);
+                qDebug() << "ph_id:" << record->phones_id;
+            }
+        }
+    }
+
+    if (!msgBoxDel)
+        msgBoxDel = makeSubscrBox(QMessageBox::Question, tr("XOL Zevaved"), QString(),
+                                  QMessageBox::Yes | QMessageBox::No, this);
+    // Answerable only once the service has granted the lock (setWaitLock).
+    msgBoxDel->setEnabled(false);
+    msgBoxDel->setText(
+        tr("<p align='center'>Do you really want to delete the specified subscribers?<br>%1<br></p>")
+            .arg(numberText));
+    bool yes = false;
+    QPointer<QMessageBox> box = msgBoxDel;
+    const QMetaObject::Connection answered =
+        connect(box, &QMessageBox::buttonClicked, this,
+                [&yes, box](QAbstractButton *button) { yes = button == box->button(QMessageBox::Yes); });
+    QPointer<SIPSubscrib> self(this);
+    DialogRunner::exec(box);
+    if (!self)
+        return;
+    disconnect(answered);
+
+    if (!yes) {
+        listDelRow.clear();
+        listPhId.clear();
+        enableControl(true);
+        table->setFocus();
+        return;
+    }
+    if (!listDelRow.isEmpty()) {
+        flgDel = true;
+        emit sgnSaveDel();
+    }
+    emit sgnSaveSnd();
 }
 
 void SIPSubscrib::sltButtonReload()
 {
+    const sipSbscrb *record = searchSubscrib(ui->tableWidgetSubscr->currentRow());
+    const int phId = record ? record->phones_id : 0;
     if (!listChgRow.isEmpty() || !listDelRow.isEmpty()) {
-        QMessageBox box;
-        box.setIcon(QMessageBox::Question);
-        box.setWindowTitle(tr("XOL Zevaved"));
-        box.setText(tr("<p align='center'>All changed will be lost,<br>reload subscribers?<br>"));
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        DialogRunner::exec(&box);
-        if (box.clickedButton() != box.button(QMessageBox::Yes))
+        QPointer<SIPSubscrib> self(this);
+        const bool yes =
+            askQuestion(tr("<p align='center'>All changed will be lost,<br>reload subscribers?<br>"));
+        if (!self || !yes)
             return;
     }
+    setflgLoad(false);
+    setFlgLast(false, phId);
     emit sgnSIPSubscrReload();
 }
+
+void SIPSubscrib::sltButtonClose()
+{
+    if (!listChgRow.isEmpty() || !listDelRow.isEmpty()) {
+        QPointer<SIPSubscrib> self(this);
+        const bool yes = askQuestion(tr("<p align='center'>All changed will be lost, close?"));
+        if (!self || !yes)
+            return;
+    }
+    close();
+}
+
+void SIPSubscrib::sltKeyPressed(QKeyEvent *event, QModelIndex index)
+{
+    qDebug() << "sltKeyPressed" << "row:" << index.row();
+    if (!event)
+        return;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        sltButtonEdit();
+        break;
+    case Qt::Key_Insert:
+        sltButtonAdd();
+        break;
+    case Qt::Key_Delete:
+        sltButtonDel();
+        break;
+    default:
+        break;
+    }
+}
+
+void SIPSubscrib::sltMousePressed(QMouseEvent *)
+{
+    // Not modal: the menu's entries reach the slots when chosen.
+    contextMenu->popup(QCursor::pos());
+}
+
+void SIPSubscrib::on_tableWidgetSubscr_cellDoubleClicked(int, int)
+{
+    if (!readOnly)
+        sltButtonEdit();
+}
+
+void SIPSubscrib::detectCellSelection(int curr_row, int curr_col, int prev_row, int prev_col)
+{
+    if (flgLoad)
+        qDebug() << "detectCellSelection" << "curr row:" << curr_row << "col:" << curr_col
+                 << "prev row:" << prev_row << "col:" << prev_col;
+    if (const QTableWidgetItem *idCell = ui->tableWidgetSubscr->item(curr_row, IdColumn)) {
+        qDebug() << "detectCellSelection" << "ph_id:" << idCell->text();
+        phIdLast = idCell->text().toInt();
+    }
+}
+
+// --- window events ------------------------------------------------------------------------
 
 void SIPSubscrib::closeEvent(QCloseEvent *event)
 {
     qDebug() << "closeEvent" << event;
     QWidget::closeEvent(event);
+    enableControl(false);
+    resetFilter();
     emit sgnClose();
+}
+
+void SIPSubscrib::showEvent(QShowEvent *event)
+{
+    qDebug() << "showEvent" << event;
+    QWidget::showEvent(event);
+    sortColumn = -1;
+    sortOrder = Qt::AscendingOrder;
+    QTimer::singleShot(FilterResetDelayMs, this, &SIPSubscrib::on_pushButtonFilterReset_clicked);
+}
+
+void SIPSubscrib::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    QHeaderView *header = ui->tableWidgetSubscr->horizontalHeader();
+    QFont bold = header->font();
+    bold.setWeight(75);
+    header->setFont(bold);
+    ui->tableWidgetSubscr->setStyleSheet(
+        QStringLiteral("QTableView {selection-background-color: #3399FF; selection-color: #FFFFFF;}"));
 }

@@ -1,59 +1,178 @@
 #pragma once
 
 #include <QList>
+#include <QModelIndex>
+#include <QPointer>
+#include <QRegExp>
 #include <QWidget>
+#include <array>
 
+class AddSubscibers;
+class EditDelegate;
 class GatewayRefTables;
-class QLabel;
+class QComboBox;
+class QKeyEvent;
+class QMenu;
+#include <QMessageBox>
+class QMouseEvent;
+class Ui_SIPSubscrib;
+struct sipSbscrb;
 
-// The subscriber window of one digital VoIP gateway. This version carries
-// the window's interface towards the gateway page and the main window's
-// status poll (signals, the edit-lock lists and flags, read-only mode,
-// lock replies, reload) and shows no subscriber table yet.
+// The window in which the operator works on the SIP/V5.2 local subscribers
+// of one digital VoIP gateway: the table with its column filters, counters
+// and header sort, and Add, Edit, Delete and Reload. It holds no network
+// code: each action ends in a signal that the gateway page turns into REST
+// requests, and the page's commit takes its work from the lists below one
+// row at a time. While a subscriber is edited or deleted its id stands in
+// the lock list, which the status poll sends to the service; the answer
+// comes back through setWaitLock() and showLockSubscr().
 class SIPSubscrib : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int Columns = 15;
+    static constexpr int Filters = 8;
+    static constexpr int IdColumn = 14;         // hidden phones_id: the key to a record
+    static constexpr int MaxDelete = 20;        // rows one Delete takes at most
+    static constexpr int FilterResetDelayMs = 500;
+
     explicit SIPSubscrib(QWidget *parent = nullptr);
     ~SIPSubscrib() override;
 
-    // Remembers whether the window may edit subscribers.
+    // --- window (controls, lock, records) --------------------------------------------
+    // Takes effect at the next enableControl().
     void setReadOnly(bool readOnly);
-    bool isReadOnly() const { return m_readOnly; }
-
-    // The lock reply's verdict on the pending edit: false ends the wait.
+    bool isReadOnly() const { return readOnly; }
+    void enableControl(bool on);
+    void setflgLoad(bool on);
+    bool isLoaded() const { return flgLoad; }
+    void clearSIPSubscrib();
+    void resize_table();
+    // Hands the record list and both reference tables to the dialog.
+    void setAddFormData();
+    // Loads a new record into the dialog, without pending lock.
+    void addFormSIPSubscrib(sipSbscrb *record);
+    void setFlgLast(bool last, int phId);
+    bool getFlgLast(int *phId) const;
+    void gotoRow();
+    void gotoLastRow();
+    void setToRow(int row);
+    // The record whose phones_id stands in the row's id cell; the record
+    // takes the row as its table row.
+    sipSbscrb *searchSubscrib(int row);
+    sipSbscrb *findSubscrPhId(int phId) const;
+    // The oldest row to send; *last tells whether it was the only one left.
+    bool getChangeRow(int *row, bool *last);
+    // The newest row to delete.
+    bool getDelRow(int *row);
+    void delRowTable(sipSbscrb *record);
+    // The lock reply: false ends the wait of the dialog and of the delete
+    // question.
     void setWaitLock(bool wait);
-    bool isWaitingLock() const { return m_waitLock; }
-
+    bool isWaitingLock() const;
     // Another user holds the subscriber with that id.
-    void showLockSubscr(int ph_id);
+    void showLockSubscr(int phId);
+
+    // --- table, filters and sorting -----------------------------------------------------
+    // Appends the record's row; its index, or -1 without record.
+    int addColumnSIPSubscrib(sipSbscrb *record);
+    void ChangeRegSIPSubscrib(sipSbscrb *record);
+    void applyFilter();
+    void resortTable();
+    void resetFilter();
+    void resizeFilter();
+    // Refills one choice list: 1 dial plans, 2 V5.2 interfaces, 3 V5.2
+    // CIDs; without a combo box the one of the filter row.
+    void fillComboBox(int kind, QComboBox *combo = nullptr);
+    void fillAllCombo();
+    // A click on a header section: sort by that column in the header's
+    // indicator order.
+    void headerSort(int column);
+
+    int subscriberCount() const { return cntSubscr; }
+    int registeredCount() const { return cntReg; }
+    int unregisteredCount() const { return cntUnreg; }
+    int filterBits() const { return filterMask; }
+    QString filterPattern(int filter) const;
+    int sortedColumn() const { return sortColumn; }
+    Ui_SIPSubscrib *form() const { return ui; }
+    AddSubscibers *addDialog() const { return addSubscr; }
+    QMessageBox *deleteQuestion() const { return msgBoxDel; }
+    QMenu *tableMenu() const { return contextMenu; }
 
     // Read and written directly by the gateway page and the status poll.
     GatewayRefTables *sipSubs = nullptr;    // this gateway's tables, not owned
     GatewayRefTables *constSubs = nullptr;  // the program-wide tables, not owned
-    QList<int> listChgRow;                  // table rows to send
+    QList<sipSbscrb *> listSubscr;          // the gateway's records, owned by the page
+    QList<int> listChgRow;                  // table rows to send, oldest first
     QList<int> listPhId;                    // ids being edited or deleted: the lock list
     QList<int> listDelRow;                  // table rows to delete
     bool flgDel = false;                    // deletions are being committed
     bool flgAdd = false;                    // an Add is under way
 
 public slots:
+    void sltKeyPressed(QKeyEvent *event, QModelIndex index);
+    void sltMousePressed(QMouseEvent *event);
+    void sltButtonAdd();
+    void detectCellSelection(int curr_row, int curr_col, int prev_row, int prev_col);
     // Asks first when changes or deletions are pending, then asks the
     // gateway page to load the list again.
     void sltButtonReload();
+    void sltButtonDel();
+    void sltButtonClose();
+    void sltButtonEdit();
 
 signals:
     void sgnSaveSnd();
     void sgnSaveDel();
-    void sgnSIPSubscrReload();
     void sgnSaveAdd(int row);
+    void sgnSIPSubscrReload();
     void sgnClose();
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void on_lineEditNumber_textChanged(const QString &text);
+    void on_comboBoxDialplan_currentIndexChanged(const QString &text);
+    void on_checkBoxReg_stateChanged(int state);
+    void on_lineEditSIPip_textChanged(const QString &text);
+    void on_lineEditSIPport_textChanged(const QString &text);
+    void on_comboBoxV52Int_currentIndexChanged(const QString &text);
+    void on_lineEditV52Port_textChanged(const QString &text);
+    void on_comboBoxV52CID_currentIndexChanged(const QString &text);
+    void on_pushButtonFilterReset_clicked();
+    void on_tableWidgetSubscr_cellDoubleClicked(int row, int column);
 
 private:
-    QLabel *m_label;
-    bool m_readOnly = true;
-    bool m_waitLock = false;
+    // Filter i takes `pattern` (regular-expression characters keep their
+    // meaning), is marked active and the rows are tested again.
+    void setFilter(int filter, const QString &pattern);
+    bool rowPasses(int row) const;
+    // Selects the row, gives the table the focus and centres the row.
+    void goToTableRow(int row);
+    // Every row's record takes the row it is shown in.
+    void renumberRows();
+    void showCounters();
+    QList<QWidget *> filterWidgets() const;
+    bool askQuestion(const QString &text);
+
+    QPointer<QMessageBox> msgBoxDel;
+    QMenu *contextMenu;
+    int sortColumn = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    bool flgLoad = false;
+    bool flgLast = false;
+    int phIdLast = 0;
+    int cntSubscr = 0;
+    int cntReg = 0;
+    int cntUnreg = 0;
+    EditDelegate *editDelegate;
+    std::array<QRegExp, Filters> rxFilter;
+    int filterMask = 0;
+    Ui_SIPSubscrib *ui;
+    AddSubscibers *addSubscr;
+    bool readOnly = true;
 };

@@ -20,6 +20,7 @@ private slots:
     void clickingTheGreyedBoxChangesNothing();
     void applyEmitsAndTheSecondApplyHandsNothing();
     void clearRowsEmptiesTableAndChanges();
+    void formAsBuiltAndCancelOnlyHides();
 
 private:
     static void clickCheckBox(QTableWidget *table, int row, int column);
@@ -170,6 +171,29 @@ void TestAdminRoleDialog::clearRowsEmptiesTableAndChanges()
     int row = -1;
     QVERIFY(!dialog.getChangeRow(&row));
     QCOMPARE(dialog.addRowRole(QStringLiteral("bob"), 2, 2), 0);
+}
+
+void TestAdminRoleDialog::formAsBuiltAndCancelOnlyHides()
+{
+    QPointer<AdminRoleDialog> dialog = new AdminRoleDialog;
+    QCOMPARE(dialog->size(), QSize(823, 735));
+    QVERIFY(!dialog->windowIcon().isNull());
+    QTableWidget *t = dialog->table();
+    QCOMPARE(t->maximumWidth(), 805);
+    QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(t->selectionMode(), QAbstractItemView::NoSelection);
+    // The name column takes the free width, the rights fit their captions.
+    QCOMPARE(t->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+    for (int column = 1; column <= 3; ++column)
+        QCOMPARE(t->horizontalHeader()->sectionResizeMode(column), QHeaderView::ResizeToContents);
+    auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("pushButton_cancel"));
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel && Close"));
+    dialog->show();
+    cancel->click();
+    QVERIFY(dialog);
+    QVERIFY(!dialog->isVisible());
+    delete dialog;
 }
 
 QTEST_MAIN(TestAdminRoleDialog)

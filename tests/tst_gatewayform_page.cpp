@@ -982,6 +982,8 @@ void TestGatewayFormPage::removeObjRestDropsRequestsAndWindows()
     server->route(Get, E1Ports, slow);
     server->route(Get, SipChans, slow);
     server->route(Get, Roles, slow);
+    // Opening the subscriber window starts its load with the V5.2 interfaces.
+    server->route(Get, QStringLiteral("/api/devices/rk24/17/v52interface"), slow);
     page->sltAdminRole();
     QPointer<AdminRoleDialog> roleWindow = page->roles()->window();
     QPointer<SIPSubscrib> subscribers = page->subscriberWindow();
@@ -992,9 +994,9 @@ void TestGatewayFormPage::removeObjRestDropsRequestsAndWindows()
     page->getDeviceParams();
     page->sendE1status();
     page->sendSIPstatus();
-    QCOMPARE(page->listObjRest.size(), 4);  // the role GET as well
+    QCOMPARE(page->listObjRest.size(), 5);  // the role and subscriber GETs as well
     const QList<ObjREST *> pending = page->listObjRest;
-    QVERIFY(server->waitForRequests(4));
+    QVERIFY(server->waitForRequests(5));
 
     LogCapture log;
     page->removeObjRest();
@@ -1004,7 +1006,7 @@ void TestGatewayFormPage::removeObjRestDropsRequestsAndWindows()
         QVERIFY(request->fl_remove);
         QVERIFY(!request->owner);
     }
-    QCOMPARE(log.count(QStringLiteral("remove:")), 4);
+    QCOMPARE(log.count(QStringLiteral("remove:")), 5);
     QVERIFY(roleWindow.isNull());
     QVERIFY(subscribers.isNull());
     QVERIFY(!page->subscriberWindow());

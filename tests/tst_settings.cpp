@@ -1,10 +1,21 @@
+#include "dialogscript.h"
 #include "logcapture.h"
 #include "memorycredentialstore.h"
 #include "modemworksettings.h"
 #include "programsettings.h"
+#include "settingdialog.h"
 #include "settingsio.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -36,6 +47,29 @@ const QStringList NotificationKeys = {
 };
 
 const QString ClearKey = QStringLiteral("MainWindow/ModemWork/smtp_password");
+
+template <class T>
+T *widget(QWidget *dialog, const char *name)
+{
+    T *w = dialog->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no widget %s", name);
+    return w;
+}
+
+// Runs the dialog as the operator would: work on the open form, then Ok
+// (through the button box) or Cancel.
+DialogScript::Answer operate(SettingDialog &dialog, std::function<void()> work, bool ok)
+{
+    return DialogScript::during(
+        [&dialog, work, ok](QDialog *) {
+            work();
+            widget<QDialogButtonBox>(&dialog, "buttonBox")
+                ->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                ->click();
+        },
+        [](QDialog *d) { return d->result(); });
+}
 
 } // namespace
 
@@ -404,6 +438,204 @@ private slots:
         QCOMPARE(p.userName, QStringLiteral("admin"));
         QVERIFY(p.rememberMe);
         QCOMPARE(store->group(), QString());
+    }
+
+    // --- the settings dialog ---------------------------------------------
+
+    // The language is read when the dialog is built and written by Ok
+    // only; Cancel keeps the choice on show, and every Ok while it differs
+    // from the language of the start brings the notice again.
+    void dialogLanguage()
+    {
+        const auto storedLanguage = [] {
+            auto store = SettingsIo::openStore();
+            return SettingsIo::readLanguage(*store);
+        };
+        {
+            auto store = SettingsIo::openStore();
+            SettingsIo::writeLanguage(*store, 0);
+        }
+        SettingDialog dialog;
+        auto *language = widget<QComboBox>(&dialog, "comboBox_2");
+        QCOMPARE(language->currentIndex(), 0);
+        DialogScript script;
+        script.push(operate(dialog, [&] { language->setCurrentIndex(1); }, false));
+        dialog.showSettings();
+        QCOMPARE(storedLanguage(), 0);
+        QCOMPARE(language->currentIndex(), 1);
+
+        for (int round = 0; round < 2; ++round) {
+            script.push(operate(dialog, [] {}, true));
+            script.push(DialogScript::button(QMessageBox::Ok));
+            dialog.showSettings();
+            QCOMPARE(script.seen.size(), 3 + 2 * round);
+            QCOMPARE(script.seen.last().title, QStringLiteral("Changing the language"));
+            QCOMPARE(script.seen.last().text,
+                     QStringLiteral("Changing the language will take effect \n after the program is restarted!"));
+            QCOMPARE(storedLanguage(), 1);
+        }
+        QCOMPARE(script.unexpected, 0);
+
+        SettingDialog next;
+        QCOMPARE(next.languageAtOpen(), 1);
+        QCOMPARE(widget<QComboBox>(&next, "comboBox_2")->currentIndex(), 1);
+        auto store = SettingsIo::openStore();
+        SettingsIo::writeLanguage(*store, 0);
+    }
+
+    // The two alarm-window boxes act at once and Cancel does not undo
+    // them; the other boxes wait for Ok. The next opening shows the values.
+    void dialogImmediateBoxes()
+    {
+        SettingDialog dialog;
+        auto *onTop = widget<QCheckBox>(&dialog, "checkBoxAlarmOnTop");
+        auto *noShow = widget<QCheckBox>(&dialog, "checkBoxDisableAlarm");
+        auto *copy = widget<QCheckBox>(&dialog, "checkBoxCopySipPassName");
+        QSignalSpy changed(&dialog, &SettingDialog::sgnGlbSttChng);
+        DialogScript script;
+        script.push(operate(dialog,
+                            [&] {
+                                onTop->setChecked(true);
+                                noShow->setChecked(true);
+                                copy->setChecked(true);
+                            },
+                            false));
+        dialog.showSettings();
+        QVERIFY(dialog.settings().AlwaysOnTop);
+        QVERIFY(dialog.settings().AlarmsDisabled);
+        QVERIFY(!dialog.settings().copySipPassName);
+        QCOMPARE(changed.count(), 0);
+
+        bool shown = false;
+        script.push(DialogScript::during(
+            [&](QDialog *) { shown = onTop->isChecked() && noShow->isChecked() && !copy->isChecked(); },
+            DialogScript::reject()));
+        dialog.showSettings();
+        QVERIFY(shown);
+        QCOMPARE(script.unexpected, 0);
+    }
+
+    // The polling group shows its values but cannot change them, and Ok
+    // takes them back unchanged; Ok without a change announces the
+    // settings but no reconnection. The debug switch is not stored.
+    void dialogOkKeepsValues()
+    {
+        SettingDialog dialog;
+        ProgramSettings &v = dialog.settings();
+        v.flagInterval = true;
+        v.commonInterval = 7;
+        v.gatInterval = 5;
+        v.xolInterval = 9;
+        v.sfpInterval = 10;
+        v.NumberOfRepetitions = 6;
+        v.TimeOut = 8;
+        v.treeIconSize = 2;
+        v.fontSize = 11;
+        v.copySipPassName = true;
+        v.servAddr = QStringLiteral("http://127.0.0.1:3000");
+        QSignalSpy changed(&dialog, &SettingDialog::sgnGlbSttChng);
+        QSignalSpy reconnect(&dialog, &SettingDialog::sgnReconnect);
+
+        bool locked = false;
+        bool shown = false;
+        DialogScript script;
+        script.push(operate(dialog,
+                            [&] {
+                                locked = !widget<QGroupBox>(&dialog, "groupBox_3")->isEnabled()
+                                         && !widget<QSpinBox>(&dialog, "spinBox_common")->isEnabled()
+                                         && !widget<QSpinBox>(&dialog, "spinBox_TimeOut")->isEnabled();
+                                shown = widget<QCheckBox>(&dialog, "checkBox_cmmnInterval")->isChecked()
+                                        && widget<QSpinBox>(&dialog, "spinBox_common")->value() == 7
+                                        && widget<QSpinBox>(&dialog, "spinBox_gat")->value() == 5
+                                        && widget<QSpinBox>(&dialog, "spinBox_xol")->value() == 9
+                                        && widget<QSpinBox>(&dialog, "spinBox_sfp")->value() == 10
+                                        && widget<QSpinBox>(&dialog, "spinBox_NumberOfRepetitions")->value() == 6
+                                        && widget<QSpinBox>(&dialog, "spinBox_TimeOut")->value() == 8
+                                        && widget<QComboBox>(&dialog, "comboBox")->currentIndex() == 2
+                                        && widget<QSpinBox>(&dialog, "spinBox")->value() == 11
+                                        && widget<QLineEdit>(&dialog, "lineEdit_IPServ")->text() == v.servAddr;
+                                widget<QCheckBox>(&dialog, "checkBoxStatusRead")->setChecked(true);
+                            },
+                            true));
+        dialog.showSettings();
+        QVERIFY(locked);
+        QVERIFY(shown);
+        QVERIFY(v.flagInterval);
+        QCOMPARE(v.commonInterval, 7);
+        QCOMPARE(v.gatInterval, 5);
+        QCOMPARE(v.xolInterval, 9);
+        QCOMPARE(v.sfpInterval, 10);
+        QCOMPARE(v.NumberOfRepetitions, 6);
+        QCOMPARE(v.TimeOut, 8);
+        QCOMPARE(v.treeIconSize, 2);
+        QCOMPARE(v.fontSize, 11);
+        QVERIFY(v.copySipPassName);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(reconnect.count(), 0);
+        QVERIFY(dialog.isStatusReadDisabled());
+
+        auto store = SettingsIo::openStore();
+        for (const QString &key : store->allKeys())
+            QVERIFY2(!key.contains(QStringLiteral("Status"), Qt::CaseInsensitive), qPrintable(key));
+        SettingDialog next;
+        QVERIFY(!next.isStatusReadDisabled());
+    }
+
+    // The pause chosen in the dialog takes effect with Ok: a length
+    // (re)starts the timer with its full length, "none" ends the pause.
+    // The timer's expiry ends it too and puts the combo back.
+    void dialogPause()
+    {
+        SettingDialog dialog;
+        auto *combo = widget<QComboBox>(&dialog, "comboBox_DisTimer");
+        auto *indicator = widget<QCheckBox>(&dialog, "checkBox_DisConfirm");
+        QVERIFY(indicator->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(indicator->focusPolicy(), Qt::NoFocus);
+        QTimer *timer = dialog.pauseTimer();
+        QSignalSpy ended(&dialog, &SettingDialog::sgnflgDisConfirm);
+
+        bool waitsForOk = false;
+        DialogScript script;
+        script.push(operate(dialog,
+                            [&] {
+                                combo->setCurrentIndex(4);
+                                waitsForOk = indicator->isChecked() && !dialog.isPaused()
+                                             && !timer->isActive();
+                            },
+                            true));
+        dialog.showSettings();
+        QVERIFY(waitsForOk);
+        QVERIFY(dialog.isPaused());
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 28800000);
+        QCOMPARE(ended.count(), 0);
+
+        // A pause with a minute left: Ok gives it its full length again.
+        timer->start(60000);
+        script.push(operate(dialog, [] {}, true));
+        dialog.showSettings();
+        QVERIFY(dialog.isPaused());
+        QCOMPARE(timer->interval(), 28800000);
+        QVERIFY(timer->remainingTime() > 60000);
+
+        script.push(operate(dialog, [&] { combo->setCurrentIndex(0); }, true));
+        dialog.showSettings();
+        QVERIFY(!dialog.isPaused());
+        QVERIFY(!timer->isActive());
+        QVERIFY(!indicator->isChecked());
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.last().first().toBool(), false);
+
+        // The end of a pause by its timer (shortened here).
+        dialog.DisAlarms(1);
+        QCOMPARE(timer->interval(), 300000);
+        timer->start(1);
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(ended.last().first().toBool(), false);
+        QVERIFY(!dialog.isPaused());
+        QCOMPARE(combo->currentIndex(), 0);
+        QVERIFY(!indicator->isChecked());
+        QCOMPARE(script.unexpected, 0);
     }
 };
 

@@ -1,43 +1,91 @@
 #include "changepasswd.h"
 
 #include "passwduser.h"
+#include "ui_ChangePasswd.h"
 
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QIcon>
-#include <QLineEdit>
+#include <QDebug>
+#include <QPushButton>
+
+namespace {
+// A new password must be longer than this.
+constexpr int MinPasswdLength = 3;
+} // namespace
 
 ChangePasswd::ChangePasswd(QWidget *parent)
-    : QDialog(parent)
-    , m_old(new QLineEdit(this))
-    , m_new(new QLineEdit(this))
-    , m_ret(new QLineEdit(this))
+    : QDialog(parent), ui(new Ui_ChangePasswd)
 {
-    setObjectName(QStringLiteral("ChangePasswd"));
-    setWindowTitle(tr("Change Password"));
-    setWindowIcon(QIcon(QStringLiteral(":/resource/user.png")));
-    m_old->setObjectName(QStringLiteral("lineEdit_OldPasswd"));
-    m_new->setObjectName(QStringLiteral("lineEdit_NewPasswd"));
-    m_ret->setObjectName(QStringLiteral("lineEdit_RetPasswd"));
-    auto *layout = new QFormLayout(this);
-    for (QLineEdit *edit : {m_old, m_new, m_ret}) {
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setMinimumWidth(140);
-    }
-    layout->addRow(tr("Old password:"), m_old);
-    layout->addRow(tr("New password:"), m_new);
-    layout->addRow(tr("Retype password:"), m_ret);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
-    layout->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    QMetaObject::connectSlotsByName(this);
+    ui->setupUi(this);
 }
 
-ChangePasswd::~ChangePasswd() = default;
+ChangePasswd::~ChangePasswd()
+{
+    delete ui;
+}
+
+QLineEdit *ChangePasswd::oldPasswdEdit() const { return ui->lineEdit_OldPasswd; }
+QLineEdit *ChangePasswd::newPasswdEdit() const { return ui->lineEdit_NewPasswd; }
+QLineEdit *ChangePasswd::retPasswdEdit() const { return ui->lineEdit_RetPasswd; }
+QLabel *ChangePasswd::hintLabel() const { return ui->labelValidPasswd; }
+QPushButton *ChangePasswd::okButton() const { return ui->buttonBox->button(QDialogButtonBox::Ok); }
+
+void ChangePasswd::showEvent(QShowEvent *event)
+{
+    qDebug() << "showEvent";
+    QDialog::showEvent(event);
+    okButton()->setEnabled(false);
+    oldDiffers = false;
+    newMatches = false;
+    longEnough = false;
+    // A field that held text reports the change, so its check runs at once.
+    ui->lineEdit_OldPasswd->setText(QString());
+    ui->lineEdit_NewPasswd->setText(QString());
+    ui->lineEdit_RetPasswd->setText(QString());
+    ui->labelValidPasswd->setStyleSheet(QStringLiteral("QLabel { color:red; }"));
+}
+
+// The slots name themselves only: the typed text stays out of the log.
+void ChangePasswd::on_lineEdit_OldPasswd_textChanged(const QString &)
+{
+    qDebug() << "on_lineEdit_OldPasswd_textChanged";
+    oldDiffers = ui->lineEdit_OldPasswd->text() != ui->lineEdit_NewPasswd->text();
+    checkPasswd();
+}
+
+void ChangePasswd::on_lineEdit_NewPasswd_textChanged(const QString &)
+{
+    qDebug() << "on_lineEdit_NewPasswd_textChanged";
+    const QString fresh = ui->lineEdit_NewPasswd->text();
+    oldDiffers = ui->lineEdit_OldPasswd->text() != fresh;
+    newMatches = ui->lineEdit_RetPasswd->text() == fresh;
+    longEnough = fresh.size() > MinPasswdLength;
+    checkPasswd();
+}
+
+void ChangePasswd::on_lineEdit_RetPasswd_textChanged(const QString &)
+{
+    qDebug() << "on_lineEdit_RetPasswd_textChanged";
+    const QString retyped = ui->lineEdit_RetPasswd->text();
+    newMatches = ui->lineEdit_NewPasswd->text() == retyped;
+    longEnough = retyped.size() > MinPasswdLength;
+    checkPasswd();
+}
+
+void ChangePasswd::checkPasswd()
+{
+    if (oldDiffers && newMatches && longEnough) {
+        okButton()->setEnabled(true);
+        ui->labelValidPasswd->setText(QString());
+        return;
+    }
+    okButton()->setEnabled(false);
+    ui->labelValidPasswd->setText(QStringLiteral("%1%2%3")
+                                      .arg(oldDiffers ? QString() : QStringLiteral(" [Old=New]"),
+                                           newMatches ? QString() : QStringLiteral(" [New!=Ret]"),
+                                           longEnough ? QString() : QStringLiteral(" [Weak]")));
+}
 
 void ChangePasswd::on_buttonBox_accepted()
 {
-    emit sgnChangePasswd(new passwdUser{m_old->text(), m_new->text(), m_ret->text()});
+    emit sgnChangePasswd(new passwdUser{ui->lineEdit_OldPasswd->text(), ui->lineEdit_NewPasswd->text(),
+                                        ui->lineEdit_RetPasswd->text()});
 }

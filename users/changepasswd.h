@@ -4,10 +4,15 @@
 
 struct passwdUser;
 class QLineEdit;
+class QLabel;
+class QPushButton;
+class Ui_ChangePasswd;
 
 // The dialog in which users without the configuration right change their
-// own password. On Ok it hands a new passwdUser to the receiver of
-// sgnChangePasswd, which owns it from then on.
+// own password. It checks the three fields while the user types (old and
+// new differ, new and retyped match, long enough) and on Ok hands a new
+// passwdUser to the receiver of sgnChangePasswd, which owns it from then
+// on. The typed texts never reach the diagnostics.
 class ChangePasswd : public QDialog
 {
     Q_OBJECT
@@ -15,18 +20,30 @@ public:
     explicit ChangePasswd(QWidget *parent = nullptr);
     ~ChangePasswd() override;
 
-    QLineEdit *oldPasswdEdit() const { return m_old; }
-    QLineEdit *newPasswdEdit() const { return m_new; }
-    QLineEdit *retPasswdEdit() const { return m_ret; }
+    QLineEdit *oldPasswdEdit() const;
+    QLineEdit *newPasswdEdit() const;
+    QLineEdit *retPasswdEdit() const;
+    QLabel *hintLabel() const;
+    QPushButton *okButton() const;
 
 signals:
-    void sgnChangePasswd(passwdUser *change);
+    void sgnChangePasswd(passwdUser *p);
 
 private slots:
     void on_buttonBox_accepted();
+    void on_lineEdit_OldPasswd_textChanged(const QString &text);
+    void on_lineEdit_NewPasswd_textChanged(const QString &text);
+    void on_lineEdit_RetPasswd_textChanged(const QString &text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
-    QLineEdit *m_old;
-    QLineEdit *m_new;
-    QLineEdit *m_ret;
+    // Applies the three flags to the Ok button and the hint label.
+    void checkPasswd();
+
+    Ui_ChangePasswd *ui;
+    bool oldDiffers = false;    // old and new field differ
+    bool newMatches = false;    // new and retyped field are equal
+    bool longEnough = false;    // the text typed last into new/retyped is over 3 characters
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
+class QJsonArray;
 class QJsonObject;
 
 // One kind of history event. typeLog: 1 users, 2 subscribers, 3 and 6
@@ -16,4 +18,28 @@ struct EventDesc
     // A record from one element of the event-kinds reply; a missing key,
     // or a value of another JSON type, gives 0 or an empty text.
     static EventDesc fromJson(const QJsonObject &element);
+};
+
+// The event kinds of the last event-kinds reply, in reply order. The list
+// owns its records; the windows are handed plain pointers, which stay valid
+// until the next replace() (the owner hands the new list on in the same step).
+class EventDescList
+{
+public:
+    EventDescList() = default;
+    ~EventDescList() { clear(); }
+    EventDescList(const EventDescList &) = delete;
+    EventDescList &operator=(const EventDescList &) = delete;
+
+    // Releases every record and builds one per element of `reply`; an element
+    // that is not an object gives a record with id 0 and an empty text.
+    void replace(const QJsonArray &reply);
+    void clear();
+    void swap(EventDescList &other) { m_items.swap(other.m_items); }
+
+    const QList<EventDesc *> &items() const { return m_items; }
+    int size() const { return m_items.size(); }
+
+private:
+    QList<EventDesc *> m_items;
 };

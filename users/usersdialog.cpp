@@ -1,38 +1,331 @@
 #include "usersdialog.h"
 
 #include "accntuser.h"
+#include "addedetuserdialog.h"
+#include "dialogrunner.h"
+#include "ui_UsersDialog.h"
 
+#include <QDebug>
+#include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QIcon>
-#include <QTabWidget>
-#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPalette>
+#include <QShowEvent>
+#include <QTableWidgetItem>
 
-UsersDialog::UsersDialog(QWidget *parent)
-    : QDialog(parent)
-    , m_tabs(new QTabWidget(this))
+namespace {
+
+constexpr int ColLogin = 0;
+constexpr int ColPassword = 1;
+constexpr int ColDescription = 2;
+// Column 0 also keeps the account's id, so that an edit finds its account
+// again after a reload has rebuilt the table.
+constexpr int UserIdRole = Qt::UserRole + 1;
+
+QTableWidgetItem *cell(const QString &text)
 {
-    setObjectName(QStringLiteral("UsersDialog"));
-    setWindowTitle(tr("Users"));
-    setWindowIcon(QIcon(QStringLiteral(":/resource/user.png")));
-    m_tabs->addTab(new QWidget(m_tabs), tr("Users"));
-    m_tabs->addTab(new QWidget(m_tabs), tr("Connected users"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs);
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
 }
 
-UsersDialog::~UsersDialog() = default;
+QString cellText(const QTableWidget *table, int row, int column)
+{
+    const QTableWidgetItem *item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+const QString UsersDialog::PasswordMask = QStringLiteral("*******");
+
+UsersDialog::UsersDialog(QWidget *parent)
+    : QDialog(parent), ui(new Ui_UsersDialog)
+{
+    ui->setupUi(this);
+
+    QHeaderView *users = ui->tableWidgetUsers->horizontalHeader();
+    users->setSectionResizeMode(QHeaderView::Interactive);
+    users->resizeSection(0, 200);
+    users->resizeSection(1, 120);
+    QHeaderView *sessions = ui->tableWidgetUsersSess->horizontalHeader();
+    sessions->setSectionResizeMode(QHeaderView::Interactive);
+    sessions->resizeSection(0, 160);
+    sessions->resizeSection(1, 160);
+    sessions->resizeSection(2, 80);
+
+    // A selected row stays marked when the table loses the focus.
+    QPalette palette = ui->tableWidgetUsers->palette();
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight, QBrush(QColor(51, 153, 255)));
+    palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(Qt::white));
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::AlternateBase, QColor(225, 225, 225));
+    ui->tableWidgetUsers->setPalette(palette);
+    ui->tableWidgetUsersSess->setPalette(palette);
+
+    setWindowIcon(QIcon(QStringLiteral(":/resource/user.png")));
+    setWindowTitle(tr("Availables Users"));
+
+    connect(ui->tableWidgetUsers, &MyTableWidget::sgnKeyPressed, this, &UsersDialog::sltKeyPressed);
+    // Nobody listens yet, so this change requests nothing.
+    ui->tabWidgetUsers->setCurrentIndex(TabUsers);
+}
+
+UsersDialog::~UsersDialog()
+{
+    delete ui;
+}
+
+QTabWidget *UsersDialog::tabWidget() const { return ui->tabWidgetUsers; }
+QTableWidget *UsersDialog::usersTable() const { return ui->tableWidgetUsers; }
+QTableWidget *UsersDialog::sessionsTable() const { return ui->tableWidgetUsersSess; }
+AddEdetUserDialog *UsersDialog::userDialog() const { return m_userDialog; }
+
+void UsersDialog::showEvent(QShowEvent *event)
+{
+    const int page = ui->tabWidgetUsers->currentIndex();
+    if (page == TabUsers)
+        emit sgnReloadUsers();
+    else if (page == TabSessions)
+        emit sgnReloadUsersSess();
+    QDialog::showEvent(event);
+}
+
+void UsersDialog::on_tabWidgetUsers_currentChanged(int index)
+{
+    if (index == TabUsers)
+        emit sgnReloadUsers();
+    else if (index == TabSessions)
+        emit sgnReloadUsersSess();
+}
+
+// --- tables -------------------------------------------------------------------
+
+void UsersDialog::setUsers(const QList<accntUser *> &users)
+{
+    ui->tableWidgetUsers->setRowCount(0);
+    ui->tableWidgetUsers->clearContents();
+    for (accntUser *record : users) {
+        if (record)
+            addRowUser(record);
+    }
+    resizeRows(TableUsers);
+}
+
+void UsersDialog::addRowUser(accntUser *record)
+{
+    QTableWidget *table = ui->tableWidgetUsers;
+    const int row = table->rowCount();
+    table->insertRow(row);
+    record->row = row;
+    QTableWidgetItem *login = cell(record->login);
+    login->setData(UserIdRole, record->userId);
+    table->setItem(row, ColLogin, login);
+    QTableWidgetItem *password = cell(PasswordMask);
+    password->setData(Qt::UserRole, record->password);
+    table->setItem(row, ColPassword, password);
+    table->setItem(row, ColDescription, cell(record->description));
+}
+
+void UsersDialog::delRowUser(int row)
+{
+    ui->tableWidgetUsers->removeRow(row);
+}
+
+void UsersDialog::clearSess()
+{
+    ui->tableWidgetUsersSess->setRowCount(0);
+    ui->tableWidgetUsersSess->clearContents();
+}
+
+void UsersDialog::addRowSess(const QString &dateConn, const QString &ipAddress, const QString &version,
+                             const QString &name)
+{
+    QTableWidget *table = ui->tableWidgetUsersSess;
+    const int row = table->rowCount();
+    table->insertRow(row);
+    table->setItem(row, 0, cell(dateConn));
+    table->setItem(row, 1, cell(ipAddress));
+    table->setItem(row, 2, cell(version));
+    table->setItem(row, 3, cell(name));
+}
+
+void UsersDialog::resizeRows(int table)
+{
+    QTableWidget *t = table == TableUsers ? ui->tableWidgetUsers
+                      : table == TableSessions ? ui->tableWidgetUsersSess
+                                               : nullptr;
+    if (t && t->rowCount() > 0)
+        t->resizeRowsToContents();
+}
+
+bool UsersDialog::getDelUser(int *row)
+{
+    if (m_delRows.isEmpty())
+        return false;
+    const int last = m_delRows.takeLast();
+    if (row)
+        *row = last;
+    return true;
+}
 
 bool UsersDialog::getActiveTab(int *tab) const
 {
     if (tab)
-        *tab = m_tabs->currentIndex();
+        *tab = ui->tabWidgetUsers->currentIndex();
     return isVisible() && !isMinimized();
 }
 
-void UsersDialog::setUsers(const QList<accntUser *> &users)
+// --- add and edit ---------------------------------------------------------------
+
+void UsersDialog::openUserDialog()
 {
-    m_users = users;
-    for (int row = 0; row < m_users.size(); ++row) {
-        if (m_users.at(row))
-            m_users.at(row)->row = row;
+    delete m_userDialog;
+    m_userDialog = new AddEdetUserDialog(this);
+    connect(m_userDialog, &AddEdetUserDialog::sgnOkUserDialog, this, &UsersDialog::sltOkUserDialog);
+}
+
+void UsersDialog::sltAddUser()
+{
+    openUserDialog();
+    m_editRow = -1;
+    m_editUserId = QVariant();
+    m_userDialog->show();
+}
+
+void UsersDialog::editRowOf(int row)
+{
+    m_editRow = row;
+    openUserDialog();
+    const QTableWidget *table = ui->tableWidgetUsers;
+    const QTableWidgetItem *login = table->item(row, ColLogin);
+    m_editUserId = (row >= 0 && login) ? login->data(UserIdRole) : QVariant();
+    m_userDialog->setLogin(cellText(table, row, ColLogin));
+    if (const QTableWidgetItem *password = table->item(row, ColPassword))
+        m_userDialog->setPassword(password->data(Qt::UserRole).toString());
+    m_userDialog->setDescription(cellText(table, row, ColDescription));
+    m_userDialog->show();
+}
+
+void UsersDialog::sltEditUser()
+{
+    editRowOf(ui->tableWidgetUsers->currentRow());
+}
+
+void UsersDialog::sltDoublClck(int row, int col)
+{
+    Q_UNUSED(col)
+    editRowOf(row);
+}
+
+void UsersDialog::sltKeyPressed(QKeyEvent *event, QModelIndex index)
+{
+    qDebug() << "sltKeyPressed" << "row:" << index.row();
+    if (!event)
+        return;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        sltEditUser();
+        break;
+    case Qt::Key_Insert:
+        sltAddUser();
+        break;
+    case Qt::Key_Delete:
+        sltDelUserDialog();
+        break;
+    default:
+        break;
     }
+}
+
+int UsersDialog::rowOfEditedAccount() const
+{
+    const QTableWidget *table = ui->tableWidgetUsers;
+    const auto shows = [&](int row) {
+        const QTableWidgetItem *login = table->item(row, ColLogin);
+        return login && login->data(UserIdRole) == m_editUserId;
+    };
+    if (!m_editUserId.isValid() || shows(m_editRow))
+        return m_editRow;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (shows(row))
+            return row;
+    }
+    return -1;
+}
+
+void UsersDialog::sltOkUserDialog()
+{
+    if (!m_userDialog)
+        return;
+    auto *record = new accntUser;
+    record->login = m_userDialog->getLogin();
+    record->password = m_userDialog->getPassword();
+    record->description = m_userDialog->getDescription();
+    bool gone = false;
+    if (m_editRow != -1) {
+        const int row = rowOfEditedAccount();
+        gone = row < 0;
+        record->row = row;
+        record->isNew = false;
+    }
+    m_userDialog->close();
+    m_userDialog->deleteLater();
+    m_userDialog = nullptr;
+    if (gone) {
+        // A reload took the account away while the dialog was open.
+        qDebug() << "sltOkUserDialog" << "edited account no longer listed";
+        delete record;
+        return;
+    }
+    emit sgnAddAcntUser(record);
+}
+
+// --- delete -----------------------------------------------------------------------
+
+void UsersDialog::sltDelUserDialog()
+{
+    qDebug() << "sltDelUserDialog";
+    QString names = tr("Name:");
+    const QList<QTableWidgetItem *> selected = ui->tableWidgetUsers->selectedItems();
+    if (selected.isEmpty())
+        return;
+    for (const QTableWidgetItem *item : selected) {
+        // The password column shows its mask here, never the password.
+        qDebug() << "item row:" << item->row() << item->column() << item->text();
+        if (item->column() == ColLogin)
+            names += QStringLiteral(" %1,").arg(item->text());
+    }
+    names.chop(1);
+
+    QMessageBox question(QMessageBox::Question, tr("XOL Zevaved"),
+                         tr("<p align='center'>Do you really want to delete the specified user?<br>%1<br></p>")
+                             .arg(names),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    if (auto *buttons = question.findChild<QDialogButtonBox *>())
+        buttons->setCenterButtons(true);
+    DialogRunner::exec(&question);
+    if (question.clickedButton() != question.button(QMessageBox::Yes))
+        return;
+    question.close();
+
+    const QList<QTableWidgetSelectionRange> ranges = ui->tableWidgetUsers->selectedRanges();
+    for (const QTableWidgetSelectionRange &range : ranges) {
+        for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
+            if (row == 0) {
+                // The first account of the service's list is the administrator.
+                QMessageBox warning(QMessageBox::Warning, tr("Error"), tr("You can't remove admin account.\n\n"),
+                                    QMessageBox::Ok, this);
+                DialogRunner::exec(&warning);
+                continue;
+            }
+            m_delRows.append(row);
+        }
+    }
+    if (!m_delRows.isEmpty())
+        emit sgnDelUser();
 }

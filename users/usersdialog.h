@@ -2,41 +2,90 @@
 
 #include <QDialog>
 #include <QList>
+#include <QModelIndex>
+#include <QPointer>
+#include <QVariant>
 
 struct accntUser;
+class AddEdetUserDialog;
+class QKeyEvent;
+class QShowEvent;
 class QTabWidget;
+class QTableWidget;
+class Ui_UsersDialog;
 
-// The user administration window. This version carries its interface
-// towards the main window (request signals, the user list, the current
-// page for the status poll) with an empty accounts page and an empty
-// connected-users page.
+// The user administration window: the accounts of the REST service
+// ("User Management") and the users connected to it ("Active Sessions").
+// It holds no network code: it raises signals that the main window turns
+// into requests, and the main window writes the results back through the
+// operations below. Row n of the users table shows the account record
+// whose row is n.
 class UsersDialog : public QDialog
 {
     Q_OBJECT
 public:
     enum Tab { TabUsers = 0, TabSessions = 1 };
+    enum Table { TableUsers = 0, TableSessions = 1 };
+    // The text shown for every password.
+    static const QString PasswordMask;
 
     explicit UsersDialog(QWidget *parent = nullptr);
     ~UsersDialog() override;
 
+    // Rebuilds the users table from the list; sets every record's row.
+    // The window keeps no record.
+    void setUsers(const QList<accntUser *> &users);
+    void delRowUser(int row);
+    // Takes the last entry of the delete list into *row; false when empty.
+    bool getDelUser(int *row);
+    void clearSess();
+    void addRowSess(const QString &dateConn, const QString &ipAddress, const QString &version,
+                    const QString &name);
+    // 0 the users table, 1 the sessions table; other values do nothing.
+    void resizeRows(int table);
     // Stores the index of the current page (0 accounts, 1 connected users)
     // in *tab and returns true when the window is visible and not
     // minimised. tab may be null.
     bool getActiveTab(int *tab) const;
 
-    // The main window's user list (records not owned).
-    void setUsers(const QList<accntUser *> &users);
-    QList<accntUser *> users() const { return m_users; }
-
-    QTabWidget *tabWidget() const { return m_tabs; }
+    QTabWidget *tabWidget() const;
+    QTableWidget *usersTable() const;
+    QTableWidget *sessionsTable() const;
+    Ui_UsersDialog *form() const { return ui; }
+    AddEdetUserDialog *userDialog() const;
+    int editRow() const { return m_editRow; }
+    QList<int> deleteList() const { return m_delRows; }
 
 signals:
-    void sgnAddAcntUser(accntUser *user);   // the receiver takes the record
+    void sgnAddAcntUser(accntUser *p_user);     // the receiver owns the record
     void sgnDelUser();
     void sgnReloadUsers();
     void sgnReloadUsersSess();
 
+private slots:
+    void sltAddUser();
+    void sltEditUser();
+    void sltOkUserDialog();
+    void sltDelUserDialog();
+    void sltDoublClck(int row, int col);
+    void on_tabWidgetUsers_currentChanged(int index);
+    void sltKeyPressed(QKeyEvent *event, QModelIndex index);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
-    QTabWidget *m_tabs;
-    QList<accntUser *> m_users;
+    void addRowUser(accntUser *record);
+    // Replaces the open user dialog with a fresh one.
+    void openUserDialog();
+    void editRowOf(int row);
+    // The row that now shows the account the open dialog was opened for:
+    // a reload may have moved it. -1 when it is no longer listed.
+    int rowOfEditedAccount() const;
+
+    Ui_UsersDialog *ui;
+    QPointer<AddEdetUserDialog> m_userDialog;
+    int m_editRow = -1;
+    QVariant m_editUserId;      // the id of the account being edited
+    QList<int> m_delRows;
 };

@@ -1,25 +1,34 @@
 #include "xolform.h"
 
+#include "c_rest.h"
+#include "constants.h"
 #include "devicecodes.h"
+#include "deviceroles.h"
+#include "dialogrunner.h"
 #include "gatewaydesc.h"
+#include "mytableview.h"
 #include "programsettings.h"
 #include "settingdialog.h"
 #include "xolinfo.h"
 
-#include <algorithm>
-
+#include <QCloseEvent>
 #include <QDebug>
-#include <QFont>
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTcpSocket>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
 #include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -29,100 +38,360 @@ const char *const IconSetup = ":/resource/ico-setup.png";
 const char *const IconCan = ":/resource/ico-can.png";
 const char *const IconLost = ":/resource/icons8-monitor_red-X.png";
 
+// Keys whose values never go into a diagnostic line.
+const char *const SecretKeys[] = {"adminPass",   "userPass",     "snmp_commRd",  "snmp_commWr",
+                                  "snmp_commTr", "snmp_autPswd", "snmp_privPswd"};
+
+// A text value of a reply: JSON strings only; anything else reads as empty.
+QString jsonText(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isString() ? value.toString() : QString();
+}
+
+// A number of a reply: integral JSON numbers only; anything else reads as 0.
+int jsonInt(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isDouble())
+        return 0;
+    const double d = value.toDouble();
+    if (d != std::floor(d) || d < double(std::numeric_limits<int>::min())
+        || d > double(std::numeric_limits<int>::max()))
+        return 0;
+    return int(d);
+}
+
+// Element `index` of array `key`; a missing element reads as an empty object.
+QJsonObject jsonElement(const QJsonObject &object, const char *key, int index)
+{
+    return object.value(QLatin1String(key)).toArray().at(index).toObject();
+}
+
+// The object as a diagnostic line may show it: secret values left out, also
+// inside "dev".
+QJsonObject withoutSecrets(QJsonObject object)
+{
+    QJsonObject dev = object.value(QStringLiteral("dev")).toObject();
+    for (const char *key : SecretKeys) {
+        object.remove(QLatin1String(key));
+        dev.remove(QLatin1String(key));
+    }
+    if (object.contains(QStringLiteral("dev")))
+        object.insert(QStringLiteral("dev"), dev);
+    return object;
+}
+
+QPalette indicatorPalette(const QColor &base, const QColor &text)
+{
+    QPalette palette = QGuiApplication::palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, base);
+        palette.setColor(group, QPalette::Text, text);
+    }
+    return palette;
+}
+
+// The field's own palette with black text on white: the look of a value
+// that has no colour of its own.
+QPalette plainPalette(const QLineEdit *field)
+{
+    QPalette palette = field->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::Base, Qt::white);
+    }
+    return palette;
+}
+
+QString ipv4Pattern()
+{
+    const QString octet = QStringLiteral("([0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
+    return QStringLiteral("^") + octet + QStringLiteral("\\.") + octet + QStringLiteral("\\.") + octet
+           + QStringLiteral("\\.") + octet + QStringLiteral("$");
+}
+
 } // namespace
 
+// --- construction -------------------------------------------------------------
+
 XolForm::XolForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
-    : BaseDevice(desc, parent)
-    , par_rest_interf(rest)
-    , labelName(new QLabel(this))
-    , toolButton_confirm(new QToolButton(this))
-    , toolButton_openWeb(new QToolButton(this))
-    , tabWidgetXOL(new QTabWidget(this))
+    : BaseDevice(desc, parent),
+      par_rest_interf(rest),
+      canModel(std::make_unique<QStandardItemModel>()),
+      m_roles(new DeviceRoles(this, &XolForm::getRESTRoles, &XolForm::putRESTAddRole,
+                              &XolForm::sltOkAdminRole))
 {
-    setObjectName(QStringLiteral("XolForm"));
-    labelName->setObjectName(QStringLiteral("labelName"));
-    toolButton_confirm->setObjectName(QStringLiteral("toolButton_confirm"));
-    toolButton_confirm->setIcon(QIcon(QStringLiteral(":/resource/icons8-confirm-40.png")));
-    toolButton_openWeb->setObjectName(QStringLiteral("toolButton_openWeb"));
-    toolButton_openWeb->setIcon(QIcon(QStringLiteral(":/resource/icons8-www-40.png")));
-    tabWidgetXOL->setObjectName(QStringLiteral("tabWidgetXOL"));
-
-    // The inner pages in the order of the full page form; the page set of
-    // the revision is what stays after the others are taken out.
-    tabMon = addPage("tabMon", tr("Monitoring"), IconMonitoring);
-    tabMonR3 = addPage("tabMonR3", tr("Monitoring"), IconMonitoring);
-    tabStatistics = addPage("tabStatistics", tr("Status"), IconStatistic);
-    tabStatusR3 = addPage("tabStatusR3", tr("Status"), IconStatistic);
-    tabSettings = addPage("tabSettings", tr("Settings"), IconSetup);
-    tabSettingsR3 = addPage("tabSettingsR3", tr("Settings"), IconSetup);
-    tabCAN = addPage("tabCAN", QStringLiteral("CAN"), IconCan);
-    tab_lost_conn = addPage("tab_lost_conn", QString(), IconLost);
-
-    lineEditSettingsNetIP = new QLineEdit(tabSettings);
-    lineEditSettingsNetIP->setObjectName(QStringLiteral("lineEditSettingsNetIP"));
-    (new QVBoxLayout(tabSettings))->addWidget(lineEditSettingsNetIP);
-    lineEditNetIP_R3 = new QLineEdit(tabSettingsR3);
-    lineEditNetIP_R3->setObjectName(QStringLiteral("lineEditNetIP_R3"));
-    (new QVBoxLayout(tabSettingsR3))->addWidget(lineEditNetIP_R3);
-    pushButton_acknowl = new QPushButton(tr("Ok"), tab_lost_conn);
-    pushButton_acknowl->setObjectName(QStringLiteral("pushButton_acknowl"));
-    auto *lostLayout = new QVBoxLayout(tab_lost_conn);
-    auto *lostLabel = new QLabel(tab_lost_conn);
-    lostLabel->setPixmap(QIcon(QString::fromLatin1(IconLost)).pixmap(40, 40));
-    lostLabel->setAlignment(Qt::AlignCenter);
-    lostLayout->addWidget(lostLabel);
-    lostLayout->addWidget(pushButton_acknowl, 0, Qt::AlignCenter);
-
-    auto *head = new QHBoxLayout;
-    head->addWidget(labelName, 1);
-    head->addWidget(toolButton_confirm);
-    head->addWidget(toolButton_openWeb);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(head);
-    layout->addWidget(tabWidgetXOL);
-
-    connect(toolButton_confirm, &QToolButton::clicked, this, &BaseDevice::on_acknowledgeClicked);
-    connect(toolButton_openWeb, &QToolButton::clicked, this, &BaseDevice::on_formOpenWeb);
-    connect(pushButton_acknowl, &QPushButton::clicked, this, &XolForm::sltAcknowlageLostConnXOL);
+    setupUi(this);
+    spinBoxTim_Disconn_1->hide();
+    spinBoxTim_Disconn_2->hide();
     qDebug() << "\tConstructor" << "XolForm";
+    if (!desc)
+        return;
 
-    if (desc) {
-        xolInfo = std::make_unique<XolInfo>();
-        pollInterval = 4;
-        pollCountdown = 4;
+    polling = false;
+    settingsEditMode = false;
+    boardEditMode = false;
+    diPullupChanged = powerOff1Pending = powerOff2Pending = oneWireChanged = false;
+
+    fillSettingsTable();
+    for (SettingEntry &entry : settingsTable) {
+        switch (entry.kind) {
+        case SettingEntry::LineEdit:
+            connect(static_cast<QLineEdit *>(entry.widget), &QLineEdit::editingFinished, this,
+                    &XolForm::on_changeSettings);
+            break;
+        case SettingEntry::CheckBox:
+            connect(static_cast<QCheckBox *>(entry.widget), &QCheckBox::clicked, this,
+                    &XolForm::on_changeSettings);
+            break;
+        case SettingEntry::ComboBox:
+            connect(static_cast<QComboBox *>(entry.widget),
+                    QOverload<int>::of(&QComboBox::currentIndexChanged), this, &XolForm::on_changeSettings);
+            break;
+        default:
+            break;
+        }
     }
 
-    // Keep the revision's page set; the lost-connection page only shows on
-    // demand.
+    device_id = -1;
+    pollTimer = nullptr;
+
+    auto *validator = new QRegularExpressionValidator(QRegularExpression(ipv4Pattern()), this);
+    for (QLineEdit *edit : {lineEditSettingsNetIP, lineEditSettingsNetMask, lineEditSettingsNetGatewayIP,
+                            lineEditSettingsNetDNS, lineEditNetIP_R3, lineEditNetMask_R3,
+                            lineEditNetGatewayIP_R3, lineEditNetDNS_R3})
+        edit->setValidator(validator);
+
+    xolInfo = std::make_unique<XolInfo>();
+    pollInterval = 4;
+    pollCountdown = 4;
+
+    for (QComboBox *combo : {comboBox_Tp1, comboBox_Tp2, comboBox_Tp3, comboBox_Tp4})
+        combo->setCurrentIndex(0);
+    for (QToolButton *button : {toolButton_St1, toolButton_St2, toolButton_St3, toolButton_St4}) {
+        button->setEnabled(false);
+        button->setText(tr("ON"));
+    }
+    loopKinds.fill(0);
+    ac220Config.fill(0);
+    comboBox220V1Cnt->setCurrentIndex(0);
+    comboBox220V2Cnt->setCurrentIndex(0);
+
+    tabWidgetXOL->removeTab(tabWidgetXOL->indexOf(tabCTS));
+    tabWidgetXOL->removeTab(tabWidgetXOL->indexOf(tab_EM));
+
+    tcpSocket = nullptr;
+    tcpIdent32 = 0;
+    tcpIdent16 = 0;
+    fillOnNextData = true;
+    label_Description->setStyleSheet(QStringLiteral("QLineEdit {background-color: cyan;}"));
+    groupBox_Stat->hide();
+    pushButton_StatReset->hide();
+
+    // The page set of the revision. Only after it stands is the page
+    // selection connected: arranging the pages is no selection by the
+    // operator and must not start polling a page that is not on show.
     const QList<PageEntry> keep = revisionPages();
-    for (QWidget *page : {tabMon, tabMonR3, tabStatistics, tabStatusR3, tabSettings,
-                          tabSettingsR3, tabCAN}) {
-        const bool kept = keep.isEmpty()
-                          || std::any_of(keep.cbegin(), keep.cend(),
-                                         [page](const PageEntry &e) { return e.page == page; });
-        if (!kept)
-            tabWidgetXOL->removeTab(tabWidgetXOL->indexOf(page));
+    if (!keep.isEmpty()) {
+        for (QWidget *page : {tabMon, tabMonR3, tabStatistics, tabStatusR3, tabSettings, tabSettingsR3,
+                              tabCAN}) {
+            const bool kept = std::any_of(keep.cbegin(), keep.cend(),
+                                          [page](const PageEntry &e) { return e.page == page; });
+            if (!kept)
+                tabWidgetXOL->removeTab(tabWidgetXOL->indexOf(page));
+        }
     }
     tabWidgetXOL->removeTab(tabWidgetXOL->indexOf(tab_lost_conn));
+    tabWidgetXOL->setCurrentIndex(0);   // the revision's first page
+    connect(tabWidgetXOL, &QTabWidget::currentChanged, this, &XolForm::tabSelected);
+
+    for (QCheckBox *box : {checkBox_snd1, checkBox_snd2, checkBox_snd3, checkBox_snd4})
+        setWidgetReadOnly(box, true);
+
+    widget_Power_1->hide();
+    widget_Power_2->hide();
+    fillRowRecords();
+
+    hideBoardRows();
+    setSnmpV3Visible(false);
     toolButton_confirm->hide();
-    if (desc)
-        connect(tabWidgetXOL, &QTabWidget::currentChanged, this, &XolForm::tabSelected);
+    setSettingsEditable(false);
+    connect(tableViewCanDevs, &myTableView::sgnKeyPressed, this, &XolForm::sltKeyPressed);
+
+    // A selection stays visible when the page has no focus.
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Inactive, QPalette::Highlight, QBrush(pal.color(QPalette::Active, QPalette::Highlight)));
+    pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(Qt::white));
+    setPalette(pal);
 }
 
 XolForm::~XolForm()
 {
-    // The socket belongs to the main window's TCP server.
-    if (tcpSocket)
-        tcpSocket->disconnect(this);
+    // A page that goes (logout, tree reload, removal) closes the connection
+    // of its older controller: the controller dials in again and is matched
+    // to the tree as it then stands, instead of staying on a socket that
+    // nobody reads.
+    releaseSocket();
+    delete m_roles;
+    m_roles = nullptr;
 }
 
-QWidget *XolForm::addPage(const char *objectName, const QString &text, const char *icon)
+void XolForm::fillSettingsTable()
 {
-    auto *page = new QWidget(tabWidgetXOL);
-    page->setObjectName(QString::fromLatin1(objectName));
-    tabWidgetXOL->addTab(page, QIcon(QString::fromLatin1(icon)), text);
-    return page;
+    struct Row {
+        const char *key;
+        QWidget *widget;
+        int kind;
+    };
+    const Row rows[SettingCount] = {
+        {"ipaddr", lineEditNetIP_R3, SettingEntry::LineEdit},
+        {"mask", lineEditNetMask_R3, SettingEntry::LineEdit},
+        {"gateway", lineEditNetGatewayIP_R3, SettingEntry::LineEdit},
+        {"dns", lineEditNetDNS_R3, SettingEntry::LineEdit},
+        {"dhcp", checkBoxNetDHCP_R3, SettingEntry::CheckBox},
+        {"telnet", checkBoxNetTelnet_R3, SettingEntry::CheckBox},
+        {"SNTP_enb", checkBoxNetSNTP_R3, SettingEntry::CheckBox},
+        {"SNTP_srv", lineEditSNTPIP_R3, SettingEntry::LineEdit},
+        {"adminLogin", lineEditAdminLogin, SettingEntry::LineEdit},
+        {"adminPass", lineEditAdminPassword, SettingEntry::LineEdit},
+        {"userLogin", lineEditUserLogin, SettingEntry::LineEdit},
+        {"userPass", lineEditUserPassword, SettingEntry::LineEdit},
+        {"can_mode", comboBoxCanMode, SettingEntry::ComboBox},
+        {"can_br", comboBoxCanBaudrate, SettingEntry::ComboBox},
+        {"useSNMP", comboBoxSNMPmode, SettingEntry::ComboBox},
+        {"snmp_commRd", lineEditReadComm, SettingEntry::LineEdit},
+        {"snmp_commWr", lineEditWriteComm, SettingEntry::LineEdit},
+        {"snmp_commTr", lineEditTrapComm, SettingEntry::LineEdit},
+        {"snmp_user", lineEditUserNameV3, SettingEntry::LineEdit},
+        {"snmp_autProt", comboBoxProtoAuth, SettingEntry::ComboBox},
+        {"snmp_autPswd", lineEditAuthPasswd, SettingEntry::LineEdit},
+        {"snmp_privProt", comboBoxProtoPriv, SettingEntry::ComboBox},
+        {"snmp_privPswd", lineEditPrivPasswd, SettingEntry::LineEdit},
+        {"snmp_traps1", lineEditTrapSrv_1, SettingEntry::LineEdit},
+        {"snmp_traps2", lineEditTrapSrv_2, SettingEntry::LineEdit},
+        {"snmp_traps3", lineEditTrapSrv_3, SettingEntry::LineEdit},
+        {"snmp_traps4", lineEditTrapSrv_4, SettingEntry::LineEdit},
+        {"obj_name", lineEditSettingsObjectName_R3, SettingEntry::LineEdit},
+    };
+    for (int i = 0; i < SettingCount; ++i) {
+        settingsTable[i].key = QLatin1String(rows[i].key);
+        settingsTable[i].widget = rows[i].widget;
+        settingsTable[i].kind = rows[i].kind;
+        settingsTable[i].changed = false;
+    }
 }
+
+void XolForm::fillRowRecords()
+{
+    // The row widgets by object name; the form names every row widget after
+    // its kind and row number.
+    QHash<QString, QWidget *> byName;
+    const QList<QWidget *> all = findChildren<QWidget *>();
+    for (QWidget *w : all)
+        byName.insert(w->objectName(), w);
+    bool complete = true;
+    auto find = [&](auto *&slot, const QString &name) {
+        using T = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+        slot = qobject_cast<T *>(byName.value(name));
+        if (!slot) {
+            qCritical() << "XolForm" << "form widget missing:" << name;
+            complete = false;
+        }
+    };
+    auto inputRows = [&](auto &rows, const QString &kind, const QString &containerPattern) {
+        for (int i = 0; i < int(rows.size()); ++i) {
+            InputRow &r = rows[i];
+            const QString n = QString::number(i + 1);
+            find(r.container, containerPattern.arg(n));
+            find(r.idLabel, QStringLiteral("label_ID%1_%2").arg(kind, n));
+            find(r.nameEdit, QStringLiteral("lineEdit_Name%1_%2").arg(kind, n));
+            find(r.stateEdit, QStringLiteral("lineEdit_State%1_%2").arg(kind, n));
+            find(r.enableButton, QStringLiteral("toolButton_En%1_%2").arg(kind, n));
+            find(r.typeCombo, QStringLiteral("comboBox_Type%1_%2").arg(kind, n));
+            find(r.snmpTrapCheck, QStringLiteral("checkBox_SnmpTrap%1_%2").arg(kind, n));
+            find(r.do1Check, QStringLiteral("checkBox_DO1%1_%2").arg(kind, n));
+            find(r.do2Check, QStringLiteral("checkBox_DO2%1_%2").arg(kind, n));
+        }
+    };
+    inputRows(ui_mass_loop, QStringLiteral("L"), QStringLiteral("widgetLoop_%1"));
+    inputRows(ui_mass_acdi, QStringLiteral("ACDI"), QStringLiteral("widget_ACDI_%1"));
+    inputRows(ui_mass_di, QStringLiteral("DI"), QStringLiteral("widget_DI_%1"));
+    for (int i = 0; i < AiRows; ++i) {
+        AnalogRow &r = ui_mass_ai[i];
+        const QString n = QString::number(i + 1);
+        find(r.container, QStringLiteral("widget_AI_") + n);
+        find(r.typeUnitLabel, QStringLiteral("label_TypeUnit_AI_") + n);
+        find(r.nameEdit, QStringLiteral("lineEdit_NameAI_") + n);
+        find(r.modeCombo, QStringLiteral("comboBox_ModeAI_") + n);
+        find(r.lowerSpin, QStringLiteral("spinBox_LwrAI_") + n);
+        find(r.currentEdit, QStringLiteral("lineEdit_CurrAI_") + n);
+        find(r.upperSpin, QStringLiteral("spinBox_UprAI_") + n);
+        find(r.enableButton, QStringLiteral("toolButton_EnAI_") + n);
+        find(r.snmpTrapCheck, QStringLiteral("checkBox_SnmpTrapAI_") + n);
+        find(r.do1Check, QStringLiteral("checkBox_DO1AI_") + n);
+        find(r.do2Check, QStringLiteral("checkBox_DO2AI_") + n);
+    }
+    for (int i = 0; i < DoRows; ++i) {
+        OutputRow &r = ui_mass_do[i];
+        const QString n = QString::number(i + 1);
+        find(r.container, QStringLiteral("widget_DO_") + n);
+        find(r.idLabel, QStringLiteral("label_IDDO_") + n);
+        find(r.nameEdit, QStringLiteral("lineEdit_NameDO_") + n);
+        find(r.stateEdit, QStringLiteral("lineEdit_StateDO_") + n);
+        find(r.switchButton, QStringLiteral("toolButton_btnDO_") + n);
+        find(r.modeCombo, QStringLiteral("comboBox_ModeDO_") + n);
+    }
+    for (int i = 0; i < BoardCount; ++i)
+        find(boardButtons[i], QStringLiteral("btn_Brd_%1").arg(i + 1));
+    if (!complete)
+        return;   // a broken form: the rows stay unwired rather than half wired
+
+    auto wireInput = [this](InputRow &r) {
+        for (QCheckBox *box : {r.snmpTrapCheck, r.do1Check, r.do2Check}) {
+            setWidgetReadOnly(box, true);
+            connect(box, &QCheckBox::clicked, this, &XolForm::on_changeParametr);
+        }
+        r.changed = false;
+        connect(r.nameEdit, &QLineEdit::editingFinished, this, &XolForm::on_changeParametr);
+        connect(r.typeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &XolForm::on_changeParametr);
+        connect(r.enableButton, &QToolButton::clicked, this, &XolForm::on_changeEnableParametr);
+    };
+    for (InputRow &r : ui_mass_loop)
+        wireInput(r);
+    for (InputRow &r : ui_mass_acdi)
+        wireInput(r);
+    for (InputRow &r : ui_mass_di)
+        wireInput(r);
+    for (AnalogRow &r : ui_mass_ai) {
+        for (QCheckBox *box : {r.snmpTrapCheck, r.do1Check, r.do2Check}) {
+            setWidgetReadOnly(box, true);
+            connect(box, &QCheckBox::clicked, this, &XolForm::on_changeParametr);
+        }
+        r.changed = false;
+        connect(r.nameEdit, &QLineEdit::editingFinished, this, &XolForm::on_changeParametr);
+        connect(r.modeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &XolForm::on_changeParametr);
+        connect(r.enableButton, &QToolButton::clicked, this, &XolForm::on_changeEnableParametr);
+        connect(r.lowerSpin, QOverload<int>::of(&QSpinBox::valueChanged), this, &XolForm::on_changeParametr);
+        connect(r.upperSpin, QOverload<int>::of(&QSpinBox::valueChanged), this, &XolForm::on_changeParametr);
+    }
+    for (QPushButton *button : boardButtons) {
+        button->setEnabled(false);
+        connect(button, &QPushButton::clicked, this, &XolForm::on_pushButton_Brd_clicked);
+    }
+    currentBoard = -1;
+    for (OutputRow &r : ui_mass_do) {
+        r.changed = false;
+        connect(r.nameEdit, &QLineEdit::editingFinished, this, &XolForm::on_changeParametr);
+        connect(r.modeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &XolForm::on_changeParametr);
+        connect(r.switchButton, &QToolButton::clicked, this, &XolForm::on_changeDoState);
+    }
+}
+
+// --- page set and lost-connection view ------------------------------------------
 
 QList<XolForm::PageEntry> XolForm::revisionPages() const
 {
@@ -141,112 +410,26 @@ QList<XolForm::PageEntry> XolForm::revisionPages() const
     return {};
 }
 
-void XolForm::descriptionWork(const QString &text)
+void XolForm::clear_devparams(bool lost)
 {
-    qDebug() << "descriptionWork" << text;
-}
-
-void XolForm::setDeviceDesc(GatewayDesc *d)
-{
-    if (!d)
-        return;
-    title = getLongName(d);
-    labelName->setText(title);
-    if (detached)
-        setWindowTitle(windowCaption());
-}
-
-void XolForm::setCurrentPage(int index)
-{
-    tabWidgetXOL->setCurrentIndex(index);
-}
-
-int XolForm::currentPage()
-{
-    return tabWidgetXOL->currentIndex();
-}
-
-void XolForm::applySettings(SettingDialog *dialog)
-{
-    if (!dialog)
-        return;
-    const ProgramSettings &settings = dialog->settings();
-    QFont f = font();
-    f.setPointSize(settings.fontSize);
-    setFont(f);
-    const int side = toolIconSize(settings.treeIconSize);
-    toolButton_confirm->setIconSize(QSize(side, side));
-    toolButton_openWeb->setIconSize(QSize(side, side));
-    pollInterval = chosenInterval(settings, settings.xolInterval);
-    KP = settings.NumberOfRepetitions;
-    TimeOut = settings.TimeOut;
-}
-
-void XolForm::stopRequests()
-{
-    polling = false;
-}
-
-void XolForm::requestTimedOut()
-{
-    // The configuration widgets of older controllers are not shown yet.
-}
-
-void XolForm::activatePage()
-{
-}
-
-void XolForm::connectionLost()
-{
-    if (tcpSocket) {
-        addStatSetTabs();
-        releaseSocket();
+    qDebug() << "clear_devparams" << "XOL dev_id:" << device_id << (lost ? "true" : "false");
+    const QList<PageEntry> pages = revisionPages();
+    if (lost) {
+        for (const PageEntry &e : pages) {
+            const int index = tabWidgetXOL->indexOf(e.page);
+            if (index >= 0)
+                tabWidgetXOL->removeTab(index);
+        }
+        setViewLostConnXOL();
+    } else {
+        for (const PageEntry &e : pages)
+            appendPage(e.page, e.title ? tr(e.title) : QStringLiteral("CAN"), e.icon);
+        const int lostIndex = tabWidgetXOL->indexOf(tab_lost_conn);
+        if (lostIndex >= 0)
+            tabWidgetXOL->removeTab(lostIndex);
     }
-    setViewLostConnXOL();
-}
-
-void XolForm::acknowledgeLost()
-{
-}
-
-bool XolForm::logEvent()
-{
-    return true;
-}
-
-void XolForm::removeObjRest()
-{
-    dropPendingRequests();
-}
-
-void XolForm::enToolButton(int userId)
-{
-    qDebug() << "enToolButton" << "dev_role:" << dev_role << "user_id:" << userId;
-    if (dev_role & DeviceRoleConfig)
-        m_toolLevel = DeviceRoleConfig;
-    else if (dev_role & DeviceRoleManage)
-        m_toolLevel = DeviceRoleManage;
-    else if (dev_role & DeviceRoleView)
-        m_toolLevel = DeviceRoleView;
-}
-
-void XolForm::putRESTAddRole(ObjREST *request)
-{
-    qDebug() << "putRESTAddRole" << "rest:" << static_cast<void *>(request);
-}
-
-void XolForm::sltAdminRole()
-{
-    // The role editor comes with the complete page.
-    qDebug() << "sltAdminRole" << "dev_id:" << device_id;
-}
-
-void XolForm::tabSelected(int index)
-{
-    if (!desc || !xolInfo)
-        return;
-    currentTab = index;
-    polling = true;
+    if (canEditMode)
+        setCanEditMode(false);
 }
 
 void XolForm::setViewLostConnXOL()
@@ -266,31 +449,6 @@ void XolForm::sltAcknowlageLostConnXOL()
         tabWidgetXOL->removeTab(index);
 }
 
-void XolForm::clear_devparams(bool lost)
-{
-    qDebug() << "clear_devparams" << "XOL dev_id:" << device_id << (lost ? "true" : "false");
-    const QList<PageEntry> pages = revisionPages();
-    if (lost) {
-        for (const PageEntry &e : pages) {
-            const int index = tabWidgetXOL->indexOf(e.page);
-            if (index >= 0)
-                tabWidgetXOL->removeTab(index);
-        }
-        setViewLostConnXOL();
-        return;
-    }
-    for (const PageEntry &e : pages) {
-        const int index = tabWidgetXOL->indexOf(e.page);
-        if (index >= 0)
-            tabWidgetXOL->removeTab(index);   // appended again below: keeps the order
-        const QString text = e.title ? tr(e.title) : QStringLiteral("CAN");
-        tabWidgetXOL->addTab(e.page, QIcon(QString::fromLatin1(e.icon)), text);
-    }
-    const int lostIndex = tabWidgetXOL->indexOf(tab_lost_conn);
-    if (lostIndex >= 0)
-        tabWidgetXOL->removeTab(lostIndex);
-}
-
 void XolForm::removeStatSetTabs()
 {
     for (QWidget *page : {tabStatistics, tabSettings}) {
@@ -302,18 +460,17 @@ void XolForm::removeStatSetTabs()
 
 void XolForm::addStatSetTabs()
 {
-    tabWidgetXOL->addTab(tabStatistics, QIcon(QString::fromLatin1(IconStatistic)), tr("Statistics"));
-    tabWidgetXOL->addTab(tabSettings, QIcon(QString::fromLatin1(IconSetup)), tr("Settings"));
+    appendPage(tabStatistics, tr("Statistics"), IconStatistic);
+    appendPage(tabSettings, tr("Settings"), IconSetup);
 }
 
-void XolForm::showDevIP()
+void XolForm::appendPage(QWidget *page, const QString &text, const char *icon)
 {
-    if (!desc)
-        return;
-    if (desc->type == DeviceTypeXol2)
-        lineEditSettingsNetIP->setText(desc->ip.toString());
-    else if (desc->type == DeviceTypeXol3)
-        lineEditNetIP_R3->setText(desc->ip.toString());
+    // A page already present moves to the end.
+    const int index = tabWidgetXOL->indexOf(page);
+    if (index >= 0)
+        tabWidgetXOL->removeTab(index);
+    tabWidgetXOL->addTab(page, QIcon(QString::fromLatin1(icon)), text);
 }
 
 QString XolForm::shownAddress() const
@@ -323,79 +480,1075 @@ QString XolForm::shownAddress() const
     return lineEditSettingsNetIP->text();
 }
 
-void XolForm::setTcpConnection(QTcpSocket *socket)
+void XolForm::setWidgetReadOnly(QWidget *widget, bool readOnly)
 {
-    if (tcpSocket && tcpSocket != socket) {
-        tcpSocket->disconnect(this);
-        tcpSocket->deleteLater();
+    if (!widget)
+        return;
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, readOnly);
+    widget->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void XolForm::hideBoardRows()
+{
+    for (InputRow &r : ui_mass_loop)
+        if (r.container)
+            r.container->hide();
+    for (InputRow &r : ui_mass_di)
+        if (r.container)
+            r.container->hide();
+    for (InputRow &r : ui_mass_acdi)
+        if (r.container)
+            r.container->hide();
+    for (AnalogRow &r : ui_mass_ai)
+        if (r.container)
+            r.container->hide();
+}
+
+int XolForm::askUnsavedChanges(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, tr("XOL Zevaved"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.button(QMessageBox::Save)->setText(tr("Save"));
+    box.button(QMessageBox::Discard)->setText(tr("Discard"));
+    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    if (auto *buttons = box.findChild<QDialogButtonBox *>())
+        buttons->setCenterButtons(true);
+    DialogRunner::exec(&box);
+    QAbstractButton *clicked = box.clickedButton();
+    return clicked ? int(box.standardButton(clicked)) : int(QMessageBox::NoButton);
+}
+
+// --- BaseDevice operations --------------------------------------------------------
+
+void XolForm::descriptionWork(const QString &text)
+{
+    qDebug() << "descriptionWork" << text;
+}
+
+void XolForm::setDeviceDesc(GatewayDesc *d)
+{
+    if (!d)
+        return;
+    title = getLongName(d);
+    labelName->setText(title);
+    if (detached)
+        setWindowTitle(title + QStringLiteral(" : ") + d->ip.toString());
+    lineEditSettingsObjectName->setText(d->name);
+    lineEditSettingsObjectName_R3->setText(d->name);
+}
+
+void XolForm::setCurrentPage(int index)
+{
+    tabWidgetXOL->setCurrentIndex(index);
+}
+
+int XolForm::currentPage()
+{
+    return tabWidgetXOL->currentIndex();
+}
+
+void XolForm::applySettings(SettingDialog *dialog)
+{
+    if (!dialog)
+        return;
+    const ProgramSettings &settings = dialog->settings();
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(tableWidget),
+                       static_cast<QWidget *>(lineEditSettingsSerialNumber),
+                       static_cast<QWidget *>(lineEditSettingsFwVersion)}) {
+        QFont f = w->font();
+        f.setPointSize(settings.fontSize);
+        w->setFont(f);
     }
-    tcpSocket = socket;
-    if (!tcpSocket)
-        return;
-    connect(tcpSocket, &QTcpSocket::readyRead, this, &XolForm::updateTcpProgress, Qt::UniqueConnection);
-    connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &XolForm::updateTcpError,
-            Qt::UniqueConnection);
-    if (tcpIdent32 == 0 && tcpIdent16 == 0) {
-        writeFrame(FrameInfo);
-        qDebug() << "send GET INFO";
+    const int side = toolIconSize(settings.treeIconSize);
+    toolButton_confirm->setIconSize(QSize(side, side));
+    toolButton_openWeb->setIconSize(QSize(side, side));
+    pollInterval = chosenInterval(settings, settings.xolInterval);
+    KP = settings.NumberOfRepetitions;
+    TimeOut = settings.TimeOut;
+}
+
+void XolForm::stopRequests()
+{
+    polling = false;
+}
+
+void XolForm::requestTimedOut()
+{
+    if (tcpSocket)
+        fillConfig();
+}
+
+void XolForm::activatePage()
+{
+}
+
+void XolForm::connectionLost()
+{
+    if (tcpSocket) {
+        addStatSetTabs();
+        releaseSocket();
     }
-    writeFrame(FrameData);
-    tcpSocket->flush();
-    qDebug() << "send GET 0xFE 11";
+    resetIndicators();
+    setViewLostConnXOL();
 }
 
-void XolForm::writeFrame(char code)
+void XolForm::acknowledgeLost()
 {
-    const char frame[2] = {FrameStart, code};
-    tcpSocket->write(frame, sizeof frame);
 }
 
-void XolForm::releaseSocket()
+bool XolForm::logEvent()
 {
-    if (!tcpSocket)
-        return;
-    tcpSocket->disconnect(this);
-    tcpSocket->deleteLater();
-    tcpSocket = nullptr;
+    return true;
 }
 
-void XolForm::updateTcpProgress()
+void XolForm::removeObjRest()
 {
-    if (!tcpSocket)
-        return;
-    const QByteArray data = tcpSocket->readAll();
-    if (data.isEmpty() || data.at(0) != FrameStart)
-        return;
+    dropPendingRequests();
+}
 
-    requestTimer->stop();
-    waitReply = false;
-    setConnectionFailed(false);
+void XolForm::closeEvent(QCloseEvent *event)
+{
+    qDebug() << "closeEvent";
+    savedPos = pos();
+    stopRequests();
+    if (pollTimer)
+        pollTimer->stop();
+    detached = false;
+    QWidget::closeEvent(event);
+}
 
-    if (data.size() < 2 || data.at(1) != FrameInfo || data.size() < InfoMinLength)
-        return;   // DATA replies are not shown yet
-    const auto byte = [&data](int i) { return quint32(quint8(data.at(i))); };
-    tcpIdent32 = qint32(byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24);
-    tcpIdent16 = quint16(byte(6) | byte(7) << 8);
-    QByteArray name = data.mid(InfoMinLength);
-    const int end = name.indexOf('\0');
-    if (end >= 0)
-        name.truncate(end);
-    if (desc) {
-        desc->ident32 = tcpIdent32;
-        desc->ident16 = tcpIdent16;
-        desc->name = QString::fromUtf8(name);
-        setDeviceDesc(desc);
+// --- polling and page switching ---------------------------------------------------
+
+void XolForm::createPollTimer()
+{
+    if (pollTimer)
+        return;
+    pollRequest = nullptr;
+    qDebug() << "new QTimer";
+    pollTimer = new QTimer(this);
+    connect(pollTimer, &QTimer::timeout, this, &XolForm::slotTimerStatus);
+}
+
+void XolForm::tabSelected(int index)
+{
+    qDebug() << "======>XolForm:" << "tabSelected" << static_cast<void *>(pollTimer);
+    if (!xolInfo || !desc)
+        return;
+    // A selection that the change guard has already turned back (the tab
+    // widget shows another page by now) chooses no request.
+    if (sender() == tabWidgetXOL && index != tabWidgetXOL->currentIndex())
+        return;
+    if (canEditMode)
+        on_pushButton_Change_pressed();
+    createPollTimer();
+    currentTab = index;
+    switch (index) {
+    case 0:
+    case 1:
+        descriptionWork(desc->descrpt);
+        pollRequest = &XolForm::getDeviceParams;
+        break;
+    case 2:
+        pollRequest = &XolForm::getDeviceParams;
+        break;
+    case 3:
+        pollRequest = desc->type == DeviceTypeXol3 ? &XolForm::getDeviceModules : &XolForm::getDeviceParams;
+        break;
+    default:
+        if (polling)
+            slotTimerStatus();
+        return;
     }
-    // The receiver may delete this page: nothing of it is touched after.
-    emit infoReady(this);
+    polling = true;
+    slotTimerStatus();
 }
 
-void XolForm::updateTcpError(QAbstractSocket::SocketError error)
+void XolForm::slotTimerStatus()
 {
-    qDebug() << "tcpConnection error\r\n" << error;
-    addStatSetTabs();
-    releaseSocket();
-    // A broken connection counts as lost at once, whatever the threshold.
-    lostCount = qMax(0, KP - 1);
-    setConnectionFailed(true);
+    qDebug() << "slotTimerStatus" << (polling ? "true" : "false") << "tab:" << currentTab
+             << "dev_id:" << device_id;
+    if (!desc) {
+        qCritical() << "slotTimerStatus" << "desc = 0";
+        return;
+    }
+    if (!xolInfo) {
+        qCritical() << "slotTimerStatus" << "xol = 0";
+        return;
+    }
+    if (desc->form && !desc->form->isVisible())
+        return;
+    if (!polling) {
+        if (pollTimer)
+            pollTimer->stop();
+        return;
+    }
+    if (pollRequest)
+        (this->*pollRequest)();
+    const int seconds = qMax(1, pollInterval);
+    if (pollTimer)
+        pollTimer->start(seconds * pollUnitMs);
+    qDebug() << "slotTimerStatus" << "timeout" << seconds << "sec";
+}
+
+void XolForm::on_tabWidgetXOL_currentChanged(int index)
+{
+    currentTab = index;
+    CanDevsChanged(2);
+    if (boardEditMode) {
+        if (index != lastAcceptedTab) {
+            const int answer = askUnsavedChanges(tr("<p align='center'>Module parameters changed"));
+            if (answer == QMessageBox::Save) {
+                on_pushButton_Save_pressed();
+            } else if (answer == QMessageBox::Discard) {
+                on_pushButton_Discard_pressed();
+            } else if (answer == QMessageBox::Cancel) {
+                tabWidgetXOL->setCurrentIndex(lastAcceptedTab);
+                return;
+            }
+        } else if (!settingsEditMode) {
+            lastAcceptedTab = index;
+            return;
+        }
+    }
+    if (!settingsEditMode) {
+        lastAcceptedTab = index;
+        return;
+    }
+    if (index != lastAcceptedTab) {
+        tabWidgetXOL->setCurrentIndex(lastAcceptedTab);
+        return;
+    }
+    const int answer = askUnsavedChanges(tr("<p align='center'>Device parameters changed"));
+    if (answer == QMessageBox::Cancel)
+        return;
+    setSettingsEditable(false);
+    settingsEditMode = false;
+    if (answer == QMessageBox::Save)
+        putDeviceParams();
+    lastAcceptedTab = index;
+}
+
+void XolForm::on_pushButton_Change_pressed()
+{
+    setCanEditMode(!canEditMode);
+    pushButton_Up->setEnabled(canEditMode);
+    pushButton_Down->setEnabled(canEditMode);
+    groupBox_CAN_Modul->setEnabled(!canEditMode);
+    getDeviceModules();
+}
+
+void XolForm::setCanEditMode(bool on)
+{
+    if (on) {
+        pushButton_Change->setText(tr("Save"));
+        canEditMode = true;
+        postDeviceModules(1);
+    } else {
+        pushButton_Change->setText(tr("Edit Mode"));
+        postDeviceModules(2);
+        canEditMode = false;
+    }
+}
+
+// --- device record over REST --------------------------------------------------------
+
+void XolForm::getDeviceParams()
+{
+    qDebug() << "getDeviceParams" << "XOL";
+    if (!desc || !m_rest)
+        return;
+    ObjREST *request = ObjREST::create(
+        this, Rest::PathXolParams.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
+        &XolForm::getRESTdevparams);
+    request->usrPtr = desc;
+    request->device = desc;
+    m_rest->get(request);
+}
+
+void XolForm::getRESTdevparams(ObjREST *request)
+{
+    qDebug() << "getRESTdevparams" << "XOL";
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    if (reply.value(QStringLiteral("status")).toString() == QLatin1String("wait"))
+        return;
+    const auto *owner = static_cast<GatewayDesc *>(request->usrPtr);
+    const int kind = owner ? int(owner->type) : -1;
+    qDebug() << "rcv:" << withoutSecrets(reply) << "dev_type:" << kind;
+
+    const QJsonObject dev = reply.value(QStringLiteral("dev")).toObject();
+    const QString sn = jsonText(dev, "sn");
+    const QString vers = jsonText(dev, "vers");
+    const QString uptime = jsonText(dev, "uptime");
+    const QString systime = jsonText(dev, "systime");
+    lineEditSettingsSerialNumber->setText(sn);
+    lineEditSettingsSerialNumber_R3->setText(sn);
+    lineEditSettingsFwVersion->setText(vers);
+    lineEditSettingsFwVersion_R3->setText(vers);
+    lineEdit_uptime->setText(uptime);
+    lineEdit_uptime_R3->setText(uptime);
+    lineEdit_systemTimeXOL->setText(systime);
+    lineEdit_systemTimeXOL_R3->setText(systime);
+
+    timerEvent(nullptr);
+
+    if (settingsEditMode)
+        return;
+    fillDeviceSettings(dev);
+    if (boardEditMode)
+        return;
+    comboBox_AuxPowerMode->setCurrentIndex(jsonInt(reply, "AuxPowerMode"));
+    spinBoxTim_AuxOffDelay->setValue(jsonInt(reply, "AuxPowerOffDelay"));
+
+    if (kind == DeviceTypeXol2) {
+        if (!reply.isEmpty())
+            fillRevision2(reply);
+    } else if (kind == DeviceTypeXol3) {
+        if (currentBoard < 0)
+            currentBoard = 1;
+        fillBoardButtons(reply.value(QStringLiteral("brd")).toArray());
+        getDeviceParamsModule(currentBoard);
+    }
+}
+
+void XolForm::fillDeviceSettings(const QJsonObject &dev)
+{
+    const QString name = jsonText(dev, "name");
+    lineEditSettingsObjectName->setText(name);
+    lineEditSettingsObjectName_R3->setText(name);
+    const struct {
+        const char *key;
+        QLineEdit *edit;
+    } texts[] = {
+        {"ipaddr", lineEditSettingsNetIP},    {"mask", lineEditSettingsNetMask},
+        {"gateway", lineEditSettingsNetGatewayIP}, {"dns", lineEditSettingsNetDNS},
+        {"ipaddr", lineEditNetIP_R3},         {"mask", lineEditNetMask_R3},
+        {"gateway", lineEditNetGatewayIP_R3}, {"dns", lineEditNetDNS_R3},
+        {"descr", lineEdit_DescR3},           {"adminLogin", lineEditAdminLogin},
+        {"adminPass", lineEditAdminPassword}, {"userLogin", lineEditUserLogin},
+        {"userPass", lineEditUserPassword},   {"SNTP_srv", lineEditSNTPIP_R3},
+        {"snmp_user", lineEditUserNameV3},    {"snmp_commRd", lineEditReadComm},
+        {"snmp_commWr", lineEditWriteComm},   {"snmp_commTr", lineEditTrapComm},
+        {"snmp_traps1", lineEditTrapSrv_1},   {"snmp_traps2", lineEditTrapSrv_2},
+        {"snmp_traps3", lineEditTrapSrv_3},   {"snmp_traps4", lineEditTrapSrv_4},
+        {"snmp_autPswd", lineEditAuthPasswd}, {"snmp_privPswd", lineEditPrivPasswd},
+    };
+    for (const auto &t : texts)
+        t.edit->setText(jsonText(dev, t.key));
+    const struct {
+        const char *key;
+        QCheckBox *box;
+    } switches[] = {
+        {"dhcp", checkBoxSettingsNetDHCP},
+        {"dhcp", checkBoxNetDHCP_R3},
+        {"telnet", checkBoxNetTelnet_R3},
+        {"SNTP_enb", checkBoxNetSNTP_R3},
+    };
+    for (const auto &s : switches)
+        s.box->setChecked(jsonInt(dev, s.key) != 0);
+    const struct {
+        const char *key;
+        QComboBox *combo;
+    } indexes[] = {
+        {"can_mode", comboBoxCanMode},       {"can_br", comboBoxCanBaudrate},
+        {"useSNMP", comboBoxSNMPmode},       {"snmp_autProt", comboBoxProtoAuth},
+        {"snmp_privProt", comboBoxProtoPriv},
+    };
+    for (const auto &i : indexes)
+        i.combo->setCurrentIndex(jsonInt(dev, i.key));
+}
+
+void XolForm::fillRevision2(const QJsonObject &reply)
+{
+    const struct {
+        QLineEdit *name;
+        QComboBox *type;
+        QToolButton *service;
+        QCheckBox *sound;
+        QLineEdit *state;
+    } loops[4] = {
+        {lineEditNm1, comboBox_Tp1, toolButton_St1, checkBox_snd1, lineEditSt1},
+        {lineEditNm2, comboBox_Tp2, toolButton_St2, checkBox_snd2, lineEditSt2},
+        {lineEditNm3, comboBox_Tp3, toolButton_St3, checkBox_snd3, lineEditSt3},
+        {lineEditNm4, comboBox_Tp4, toolButton_St4, checkBox_snd4, lineEditSt4},
+    };
+    for (int n = 0; n < 4; ++n) {
+        const QJsonObject stub = jsonElement(reply, "stubs", n);
+        loops[n].name->setText(jsonText(stub, "name"));
+        loops[n].type->setCurrentIndex(jsonInt(stub, "type"));
+        loops[n].service->setText(jsonInt(stub, "enbl") != 0 ? tr("ON") : tr("OFF"));
+        loops[n].sound->setChecked(jsonInt(stub, "do") != 0);
+        showLoopState(loops[n].state, quint8(n), jsonInt(stub, "state"));
+    }
+
+    const QJsonObject temp = jsonElement(reply, "temp", 0);
+    tempLow = jsonInt(temp, "low");
+    tempHigh = jsonInt(temp, "high");
+    spinBoxTempLwr->setValue(tempLow);
+    spinBoxTempUpr->setValue(tempHigh);
+    showTemperature(lineEditTempCrr, spinBoxTempUpr, spinBoxTempLwr, label_22, jsonInt(temp, "current"));
+
+    const QJsonObject humid = reply.value(QStringLiteral("humid")).toObject();
+    humLow = jsonInt(humid, "low");
+    humHigh = jsonInt(humid, "high");
+    spinBoxHumLwr->setValue(humLow);
+    spinBoxHumUpr->setValue(humHigh);
+    showHumidity(lineEditHumCrr, spinBoxHumUpr, spinBoxHumLwr, label_21, jsonInt(humid, "current"));
+
+    const QJsonObject volt = reply.value(QStringLiteral("volt")).toObject();
+    battLow = jsonInt(volt, "low") / 10.0;
+    battHigh = jsonInt(volt, "high") / 10.0;
+    doubleSpinBoxBtrLwr->setValue(battLow);
+    doubleSpinBoxBtrUpr->setValue(battHigh);
+    showBatteryVoltage(lineEditBtrCrr, jsonInt(volt, "current"));
+
+    const struct {
+        QLineEdit *name;
+        QComboBox *conf;
+        QLineEdit *state;
+    } inputs[2] = {
+        {lineEditNm220V1, comboBox220V1Cnt, lineEdit220V1St},
+        {lineEditNm220V2, comboBox220V2Cnt, lineEdit220V2St},
+    };
+    for (int k = 0; k < 2; ++k) {
+        const QJsonObject input = jsonElement(reply, "ac220sn", k);
+        inputs[k].name->setText(jsonText(input, "name"));
+        inputs[k].conf->setCurrentIndex(jsonInt(input, "conf"));
+        showAc220State(inputs[k].state, quint8(k), jsonInt(input, "state"));
+    }
+    label_Description->setText(jsonText(reply, "descr"));
+}
+
+void XolForm::fillBoardButtons(const QJsonArray &boards)
+{
+    const QString hover = QStringLiteral("QPushButton:hover:!pressed { background-color: lightgrey;}\n");
+    for (const QJsonValue &value : boards) {
+        const QJsonObject board = value.toObject();
+        const int id = jsonInt(board, "id");
+        if (id < 1 || id > BoardCount)
+            continue;
+        const int state = jsonInt(board, "state");
+        const int mode = jsonInt(board, "mode");
+        if (mode != 1)
+            continue;
+        const QString background = id == currentBoard ? QStringLiteral("background-color: lightgreen;")
+                                                      : QString();
+        QPushButton *button = boardButtons[id - 1];
+        if (!button)
+            continue;
+        if (state & 0x1) {
+            const QString border = (state & 0x2) ? QStringLiteral("255, 0, 0") : QStringLiteral("0, 170, 0");
+            button->setEnabled(true);
+            button->setStyleSheet(
+                hover
+                + QStringLiteral(" QPushButton { border: 2px solid rgb(%1);  border-radius: 6px; %2}")
+                      .arg(border, background));
+        } else if (state == 0 || state == 2) {
+            button->setEnabled(true);
+            button->setStyleSheet(
+                hover
+                + QStringLiteral(" QPushButton { border: 2px solid rgb(255, 0, 0); border-radius: 6px; %1}")
+                      .arg(background));
+        }
+    }
+}
+
+// --- environment indicators ---------------------------------------------------------
+
+QPalette XolForm::paletteLightYellow()
+{
+    return indicatorPalette(QColor(255, 255, 128), Qt::black);
+}
+
+QPalette XolForm::paletteGreen()
+{
+    return indicatorPalette(QColor(0, 204, 91), Qt::black);
+}
+
+QPalette XolForm::paletteSalmon()
+{
+    return indicatorPalette(QColor(250, 128, 114), Qt::white);
+}
+
+QPalette XolForm::paletteSteelBlue()
+{
+    return indicatorPalette(QColor(176, 196, 222), Qt::black);
+}
+
+QPalette XolForm::paletteRed()
+{
+    return indicatorPalette(Qt::red, Qt::black);
+}
+
+QPalette XolForm::paletteYellow()
+{
+    return indicatorPalette(Qt::yellow, Qt::black);
+}
+
+void XolForm::resetIndicator(QLineEdit *field)
+{
+    if (!field)
+        return;
+    field->setPalette(plainPalette(field));
+    field->setText(QStringLiteral("--"));
+}
+
+void XolForm::resetIndicators()
+{
+    for (QLineEdit *field :
+         {lineEditSt1, lineEditSt2, lineEditSt3, lineEditSt4, lineEditTempCrr, lineEditHumCrr, lineEditBtrCrr,
+          lineEdit220V1St, lineEdit220V2St, lineEdit_uptime, lineEdit_systemTimeXOL, lineEdit_TimePC,
+          lineEditStatStub1, lineEditStatStub2, lineEditStatStub3, lineEditStatStub4, lineEditStatusMonEther,
+          lineEdit_statusMonGPRS, lineEdit_statusSNMP, lineEditStatHumid, lineEditStatTemp, lineEditStatBatt,
+          lineEdit_statusPowerMain, lineEdit_statusPowerAcc, lineEdit_StatAC220_1, lineEdit_StatAC220_2,
+          lineEdit_statusSMTP, lineEdit_statusSPI})
+        resetIndicator(field);
+}
+
+void XolForm::raiseFlag(quint32 flag)
+{
+    statusFlags |= flag;
+    alarmFlags |= flag;
+    emit enableAlarm(desc);
+}
+
+void XolForm::clearFlag(quint32 flag)
+{
+    statusFlags &= ~flag;
+    emit ntAlarm(desc);
+}
+
+void XolForm::showLoopState(QLineEdit *field, quint8 slot, int state)
+{
+    if (!field)
+        return;
+    QPalette palette;
+    switch (state) {
+    case 0:
+    case 100:
+        field->setText(tr("Inactive"));
+        palette = paletteSteelBlue();
+        break;
+    case 1:
+        field->setText(tr("Normal"));
+        palette = paletteGreen();
+        break;
+    case 2:
+        field->setText(tr("Alarm"));
+        palette = paletteSalmon();
+        break;
+    case 3:
+        field->setText(tr("Firefighter"));
+        palette = paletteSalmon();
+        break;
+    case 4:
+        field->setText(tr("Flooding"));
+        palette = paletteSalmon();
+        break;
+    case 5:
+        field->setText(tr("Damage"));
+        palette = paletteLightYellow();
+        break;
+    case 101:
+        field->setText(tr("Normal 0"));
+        palette = paletteGreen();
+        break;
+    case 102:
+        field->setText(QStringLiteral("Normal 1"));
+        palette = paletteSalmon();
+        break;
+    case 103:
+        field->setText(QStringLiteral("AC220"));
+        palette = paletteSalmon();
+        break;
+    case -1:
+        field->setText(QStringLiteral("N/A"));
+        palette = paletteSteelBlue();
+        break;
+    default:
+        field->setText(QStringLiteral("%1 %2").arg(tr("Undefined")).arg(state));
+        palette = plainPalette(field);
+        break;
+    }
+    setLoopAlarm(slot, state);
+    field->setPalette(palette);
+}
+
+void XolForm::setLoopAlarm(quint8 slot, int state)
+{
+    if (slot >= loopStates.size() || loopStates[slot] == state)
+        return;
+    const qint32 old = loopStates[slot];
+    loopStates[slot] = state;
+    if (quint32(state) > 1) {
+        statusFlags |= DeviceFlagLoop;
+        alarmFlags |= DeviceFlagLoop;
+        lastAlarmLoop = slot;
+        loopAlarmBits |= quint8(1u << slot);
+        emit enableAlarm(desc);
+    } else if (quint32(old) > 1) {
+        const bool anyLeft = std::any_of(loopStates.cbegin(), loopStates.cend(),
+                                         [](qint32 s) { return quint32(s) > 1; });
+        if (!anyLeft)
+            statusFlags &= ~quint32(DeviceFlagLoop);
+        loopAlarmBits &= quint8(~(1u << slot));
+        emit ntAlarm(desc);
+    }
+}
+
+void XolForm::showAc220State(QLineEdit *field, quint8 slot, int state)
+{
+    if (!field)
+        return;
+    QPalette palette;
+    int code;
+    if (state == 1) {
+        field->setText(tr("Normal"));
+        palette = paletteGreen();
+        code = 1;
+    } else if (state == 2) {
+        field->setText(tr("Alarm"));
+        palette = paletteSalmon();
+        code = 2;
+    } else {
+        field->setText(tr("Inactive"));
+        palette = paletteSteelBlue();
+        code = 0;
+    }
+    setAc220Alarm(slot, code);
+    field->setPalette(palette);
+}
+
+void XolForm::setAc220Alarm(quint8 slot, int code)
+{
+    if (slot >= ac220States.size() || ac220States[slot] == code)
+        return;
+    const quint32 flag = quint32(DeviceFlagAc220First) << slot;
+    if (code == 2)
+        raiseFlag(flag);
+    else if (ac220States[slot] == 2)
+        clearFlag(flag);
+    ac220States[slot] = code;
+}
+
+void XolForm::showRangeValue(QLineEdit *field, QSpinBox *upper, QSpinBox *lower, QLabel *label, int value,
+                             bool shown, bool noValue, int low, int high, void (XolForm::*setAlarm)(int))
+{
+    if (!field)
+        return;
+    QPalette palette;
+    int code;
+    if (shown) {
+        if (label)
+            label->setEnabled(true);
+        field->setEnabled(true);
+        field->setText(QString::number(value));
+        if (value < low || value > high) {
+            palette = paletteSalmon();
+            code = 1;
+        } else if (value == low || value == high) {
+            palette = paletteLightYellow();
+            code = 2;
+        } else {
+            palette = paletteGreen();
+            code = 2;
+        }
+    } else {
+        if (noValue) {
+            field->setText(QStringLiteral("N/A"));
+        } else {
+            field->setText(tr("OFF"));
+            field->setEnabled(false);
+        }
+        for (QWidget *w : {static_cast<QWidget *>(label), static_cast<QWidget *>(upper),
+                           static_cast<QWidget *>(lower)})
+            if (w)
+                w->setEnabled(false);
+        palette = paletteSteelBlue();
+        code = 0;
+    }
+    (this->*setAlarm)(code);
+    field->setPalette(palette);
+}
+
+void XolForm::showTemperature(QLineEdit *field, QSpinBox *upper, QSpinBox *lower, QLabel *label, int value)
+{
+    showRangeValue(field, upper, lower, label, value, value >= -49, value == -100, tempLow, tempHigh,
+                   &XolForm::setTemperatureAlarm);
+}
+
+void XolForm::showHumidity(QLineEdit *field, QSpinBox *upper, QSpinBox *lower, QLabel *label, int value)
+{
+    showRangeValue(field, upper, lower, label, value, value <= 253, value == 254, humLow, humHigh,
+                   &XolForm::setHumidityAlarm);
+}
+
+void XolForm::setTemperatureAlarm(int code)
+{
+    if (temperatureAlarmState == code)
+        return;
+    if (code == 1)
+        raiseFlag(DeviceFlagTemperature);
+    else if (temperatureAlarmState == 1)
+        clearFlag(DeviceFlagTemperature);
+    temperatureAlarmState = code;
+}
+
+void XolForm::setHumidityAlarm(int code)
+{
+    if (humidityAlarmState == code)
+        return;
+    if (code == 1)
+        raiseFlag(DeviceFlagHumidity);
+    else if (humidityAlarmState == 1)
+        clearFlag(DeviceFlagHumidity);
+    humidityAlarmState = code;
+}
+
+void XolForm::showBatteryVoltage(QLineEdit *field, int value)
+{
+    if (!field)
+        return;
+    if (value == -1) {
+        field->setText(QStringLiteral("N/A"));
+        field->setPalette(paletteSteelBlue());
+        return;
+    }
+    batteryReading = float(value * 0.1);
+    field->setText(QString::number(double(batteryReading), 'g', 6));
+    const double reading = double(batteryReading);
+    QPalette palette;
+    bool outOfRange = false;
+    if (reading < battLow || reading > battHigh) {
+        palette = paletteSalmon();
+        outOfRange = true;
+    } else if (reading == battLow || reading == battHigh) {
+        palette = paletteLightYellow();
+    } else {
+        palette = paletteGreen();
+    }
+    setBatteryAlarm(outOfRange);
+    field->setPalette(palette);
+}
+
+void XolForm::setBatteryAlarm(bool outOfRange)
+{
+    if (outOfRange && !batteryAlarm) {
+        statusFlags |= DeviceFlagBattery;
+        alarmFlags |= DeviceFlagBattery;
+        batteryAlarm = true;
+        emit enableAlarm(desc);
+    } else if (!outOfRange && batteryAlarm) {
+        statusFlags &= ~quint32(DeviceFlagBattery);
+        batteryAlarm = false;
+        emit ntAlarm(desc);
+    }
+}
+
+// --- revision-3 device settings -------------------------------------------------------
+
+void XolForm::setSettingsEditable(bool on)
+{
+    for (QWidget *group : {groupBox_General, groupBox_SettingsNet_R3, groupBox_SettingsWebAuth_R3,
+                           groupBox_SettingsSNMP_R3, groupBox_SettingsCAN_R3})
+        group->setEnabled(on);
+    pushButton_SettEdit_R3->setEnabled(!on);
+}
+
+void XolForm::setSnmpV3Visible(bool version3)
+{
+    for (QWidget *w : {static_cast<QWidget *>(labelUserNameV3), static_cast<QWidget *>(lineEditUserNameV3),
+                       static_cast<QWidget *>(labelProtoAuth), static_cast<QWidget *>(comboBoxProtoAuth),
+                       static_cast<QWidget *>(labelAuthPasswd), static_cast<QWidget *>(lineEditAuthPasswd),
+                       static_cast<QWidget *>(labelProtoPriv), static_cast<QWidget *>(comboBoxProtoPriv),
+                       static_cast<QWidget *>(labelPrivPasswd), static_cast<QWidget *>(lineEditPrivPasswd)})
+        w->setVisible(version3);
+    for (QWidget *w : {static_cast<QWidget *>(labelReadComm), static_cast<QWidget *>(lineEditReadComm),
+                       static_cast<QWidget *>(labelWriteComm), static_cast<QWidget *>(lineEditWriteComm),
+                       static_cast<QWidget *>(labelTrapComm), static_cast<QWidget *>(lineEditTrapComm)})
+        w->setVisible(!version3);
+}
+
+void XolForm::on_pushButton_SettEdit_R3_pressed()
+{
+    setSettingsEditable(true);
+    settingsEditMode = true;
+}
+
+void XolForm::on_pushButton_SettSave_R3_pressed()
+{
+    setSettingsEditable(false);
+    settingsEditMode = false;
+    putDeviceParams();
+}
+
+void XolForm::on_pushButton_SettDiscard_R3_pressed()
+{
+    setSettingsEditable(false);
+    settingsEditMode = false;
+}
+
+void XolForm::on_changeSettings()
+{
+    if (!settingsEditMode)
+        return;
+    QObject *from = sender();
+    qDebug() << "on_changeSettings" << (from ? from->objectName() : QString());
+    for (SettingEntry &entry : settingsTable) {
+        if (entry.widget == from) {
+            entry.changed = true;
+            return;
+        }
+    }
+    qDebug() << "on_changeSettings" << "Undef Settings";
+}
+
+void XolForm::on_checkBoxNetDHCP_R3_toggled(bool checked)
+{
+    for (int i = 0; i < 4; ++i)
+        if (settingsTable[i].widget)
+            settingsTable[i].widget->setEnabled(!checked);
+}
+
+void XolForm::on_checkBoxNetSNTP_R3_toggled(bool checked)
+{
+    lineEditSNTPIP_R3->setEnabled(checked);
+}
+
+void XolForm::on_comboBoxSNMPmode_currentIndexChanged(int index)
+{
+    setSnmpV3Visible(index == 3);
+}
+
+void XolForm::putDeviceParams()
+{
+    QJsonObject body;
+    for (int i = 0; i < SettingCount; ++i) {
+        SettingEntry &entry = settingsTable[i];
+        if (!entry.changed || !entry.widget)
+            continue;
+        qDebug() << "ind" << i;
+        switch (entry.kind) {
+        case SettingEntry::LineEdit:
+            body.insert(entry.key, static_cast<QLineEdit *>(entry.widget)->text());
+            break;
+        case SettingEntry::CheckBox:
+            body.insert(entry.key, static_cast<QCheckBox *>(entry.widget)->isChecked() ? 1 : 0);
+            break;
+        case SettingEntry::ComboBox:
+            body.insert(entry.key, static_cast<QComboBox *>(entry.widget)->currentIndex());
+            break;
+        default:
+            break;
+        }
+        entry.changed = false;
+    }
+    qDebug() << "send:" << withoutSecrets(body);
+    if (!desc || !m_rest)
+        return;
+    ObjREST *request = ObjREST::create(
+        this, Rest::PathXolParams.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
+        &XolForm::putRESTdevparamsmodule);
+    request->usrPtr = desc;
+    request->device = desc;
+    m_rest->put(request, QJsonDocument(body));
+}
+
+void XolForm::putRESTdevparamsmodule(ObjREST *request)
+{
+    Q_UNUSED(request)
+    qDebug() << "putRESTdevparamsmodule" << "rest:";
+}
+
+// --- roles ------------------------------------------------------------------------------
+
+void XolForm::enToolButton(int userId)
+{
+    qDebug() << "enToolButton" << "dev_role:" << dev_role << "user_id:" << userId;
+    if (dev_role & DeviceRoleConfig)
+        enableByRole(DeviceRoleConfig);
+    else if (dev_role & DeviceRoleManage)
+        enableByRole(DeviceRoleManage);
+    else if (dev_role & DeviceRoleView)
+        enableByRole(DeviceRoleView);
+}
+
+void XolForm::enableByRole(int level)
+{
+    if (level == 0)
+        level = DeviceRoleView;
+    if (level != DeviceRoleView && level != DeviceRoleManage && level != DeviceRoleConfig)
+        return;
+    m_toolLevel = level;
+    const bool config = level == DeviceRoleConfig;
+    const bool manage = level != DeviceRoleView;
+    for (QWidget *w : {static_cast<QWidget *>(SettingsBtnR3), static_cast<QWidget *>(modulesBtn),
+                       static_cast<QWidget *>(frameCanUpDown), static_cast<QWidget *>(groupBox_CAN_Modul),
+                       static_cast<QWidget *>(comboBox1Wire)})
+        w->setEnabled(config);
+    for (QWidget *w : {static_cast<QWidget *>(widget_Power_1), static_cast<QWidget *>(widget_Power_2),
+                       static_cast<QWidget *>(toolButton_btnDO_1), static_cast<QWidget *>(toolButton_btnDO_2),
+                       static_cast<QWidget *>(toolButton_btnDO_3)})
+        w->setEnabled(manage);
+}
+
+void XolForm::sltAdminRole()
+{
+    if (!desc)
+        return;
+    m_roles->open(desc->name, Rest::rolePath(Rest::DeviceWordXol, device_id), device_id, 2);
+}
+
+void XolForm::sltOkAdminRole()
+{
+    m_roles->save();
+}
+
+void XolForm::getRESTRoles(ObjREST *request)
+{
+    m_roles->rolesReceived(request);
+}
+
+void XolForm::putRESTAddRole(ObjREST *request)
+{
+    qDebug() << "putRESTAddRole" << "rest:";
+    m_roles->saveAnswered(request);
+}
+
+AdminRoleDialog *XolForm::roleDialog() const
+{
+    return m_roles ? m_roles->window() : nullptr;
+}
+
+QList<int> XolForm::roleUserIds() const
+{
+    return m_roles ? m_roles->userIds() : QList<int>();
+}
+
+// --- revision-2 form controls -------------------------------------------------------------
+
+void XolForm::sltChangeSetting()
+{
+}
+
+void XolForm::syncTime()
+{
+    qDebug() << "syncTime";
+}
+
+void XolForm::sltCancelData()
+{
+    qDebug() << "sltCancelData";
+    fillConfig();
+}
+
+void XolForm::on_pushButton_3_clicked()
+{
+    // The client sends no configuration to these controllers.
+    qDebug() << "on_pushButton_3_clicked";
+}
+
+void XolForm::onToolButtonSt(int loop, bool checked)
+{
+    const int slot = loop - 1;
+    if (xolInfo) {
+        xolInfo->stubOff[size_t(slot)] = checked;
+        if (checked)
+            xolInfo->stubAlarmMask |= quint8(1u << slot);
+        else
+            xolInfo->stubAlarmMask &= quint8(~(1u << slot));
+    }
+    QToolButton *buttons[4] = {toolButton_St1, toolButton_St2, toolButton_St3, toolButton_St4};
+    buttons[slot]->setText(checked ? tr("OFF") : tr("ON"));
+}
+
+void XolForm::on_toolButton_St1_clicked(bool checked)
+{
+    onToolButtonSt(1, checked);
+}
+
+void XolForm::on_toolButton_St2_clicked(bool checked)
+{
+    onToolButtonSt(2, checked);
+}
+
+void XolForm::on_toolButton_St3_clicked(bool checked)
+{
+    onToolButtonSt(3, checked);
+}
+
+void XolForm::on_toolButton_St4_clicked(bool checked)
+{
+    onToolButtonSt(4, checked);
+}
+
+void XolForm::protocolToggled(QWidget *button, bool checked)
+{
+    button->setEnabled(checked);
+}
+
+void XolForm::on_checkBoxSettingsProtocolsMonitorEthernet_toggled(bool checked)
+{
+    protocolToggled(toolButtonSettingsProtocolsMonitorEthernet, checked);
+}
+
+void XolForm::on_checkBoxSettingsProtocolsMonitorGPRS_toggled(bool checked)
+{
+    protocolToggled(toolButtonSettingsProtocolsMonitorGPRS, checked);
+}
+
+void XolForm::on_checkBoxSettingsProtocolsSNMP_toggled(bool checked)
+{
+    protocolToggled(toolButtonSettingsProtocolsSNMP, checked);
+    if (xolInfo)
+        xolInfo->snmpEnabled = checked;
+}
+
+void XolForm::on_checkBoxSettingsProtocolsSMTP_toggled(bool checked)
+{
+    protocolToggled(toolButtonSettingsProtocolsSMTP, checked);
+}
+
+void XolForm::on_checkBoxSettingsProtocolsTelnet_toggled(bool checked)
+{
+    protocolToggled(toolButtonSettingsProtocolsTelnetCOM, checked);
+}
+
+void XolForm::on_checkBoxSettingsProtocolsSMS_toggled(bool checked)
+{
+    protocolToggled(toolButtonSettingsProtocolsSMS, checked);
+}
+
+// The protocol parameter dialogs are not part of this client.
+void XolForm::on_toolButtonSettingsProtocolsMonitorEthernet_clicked()
+{
+}
+
+void XolForm::on_toolButtonSettingsProtocolsMonitorGPRS_clicked()
+{
+}
+
+void XolForm::on_toolButtonSettingsProtocolsSNMP_clicked()
+{
+}
+
+void XolForm::on_toolButtonSettingsProtocolsSMTP_clicked()
+{
+}
+
+void XolForm::on_toolButtonSettingsProtocolsTelnetCOM_clicked()
+{
+}
+
+void XolForm::on_toolButtonSettingsProtocolsSMS_clicked()
+{
+}
+
+// The CTS page is never shown.
+void XolForm::on_spinBoxKDT_valueChanged(int value)
+{
+    Q_UNUSED(value)
+}
+
+void XolForm::on_buttonSaveCTS_clicked()
+{
 }

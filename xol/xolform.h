@@ -2,42 +2,138 @@
 
 #include "basedevice.h"
 #include "objrest.h"
+// The generated setupUi() builds some 800 widgets in one function; the
+// sanitizer build leaves it uninstrumented (the widgets it creates are
+// still checked).
+#define setupUi __attribute__((no_sanitize("address", "undefined"))) setupUi
+#include "ui_XolForm.h"
+#undef setupUi
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QModelIndex>
+#include <QPalette>
 #include <QPointer>
+#include <QString>
 #include <QTcpSocket>
 #include <QtGlobal>
 
+#include <array>
 #include <memory>
 
+class AdminRoleDialog;
+class DeviceRoles;
+class QCheckBox;
+class QCloseEvent;
+class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
+class QSpinBox;
+class QStandardItemModel;
+class QTimer;
+class QTimerEvent;
 class QToolButton;
 class c_rest;
 struct XolInfo;
 
-// The device page of an XOL environment controller of either hardware
-// revision (DeviceType 2 and 4). This version carries the page's interface
-// towards the main window and the device tabs: the page set of its
-// revision with the lost-connection view, the settings and role hooks,
-// and the connection of an older controller over TCP with its identity
-// report. It shows no device data yet and polls nothing over REST.
-class XolForm : public BaseDevice, public par_rest_interf
+// The device page of an XOL environment controller, for both hardware
+// revisions (DeviceType 2 and 4). It holds the page form, keeps the inner
+// pages of its revision (or the lost-connection view while the service
+// reports the device unreachable), polls the controller's record over REST
+// for the inner page on show, colours every measured value by state and
+// threshold and raises and clears the device's alarms through the
+// BaseDevice signals. Revision 3 adds its settings page, the rows of its
+// module boards and its CAN module list; older controllers that dial in
+// over TCP are read through the binary protocol instead.
+//
+// The class is written in several files, one per area:
+//   xolform.cpp         the page, polling, device record, indicators,
+//                       revision-3 settings, roles, revision-2 form slots
+//   xolform_boards.cpp  board rows and editing
+//   xolform_can.cpp     CAN modules
+//   xolform_legacy.cpp  TCP protocol of older controllers and their
+//                       configuration values
+class XolForm : public BaseDevice, public par_rest_interf, public Ui::XolForm
 {
     Q_OBJECT
 public:
-    // Frame bytes of the older controllers' protocol.
-    static constexpr char FrameStart = char(0xFE);
-    static constexpr char FrameInfo = char(0x10);
-    static constexpr char FrameData = char(0x11);
-    // An INFO reply carries at least the identity before the name.
-    static constexpr int InfoMinLength = 8;
-
     XolForm(GatewayDesc *desc, c_rest *rest, QWidget *parent = nullptr);
     ~XolForm() override;
+
+    // =====================================================================
+    // The page (xolform.cpp)
+    // =====================================================================
+
+    // One revision-3 device setting: the widget that shows it, its JSON
+    // key and kind, and whether the operator changed it since the last PUT.
+    struct SettingEntry {
+        enum Kind { LineEdit = 1, CheckBox = 2, ComboBox = 3 };
+        QWidget *widget = nullptr;
+        QString key;
+        int kind = 0;
+        bool changed = false;
+    };
+    static constexpr int SettingCount = 28;
+
+    // One input row of a revision-3 board: a loop (L), an AC 220 V /
+    // digital input (ACDI) or a digital input (DI). The widgets belong to
+    // the form.
+    struct InputRow {
+        QWidget *container = nullptr;   // the row's frame, shown or hidden as a whole
+        QLabel *idLabel = nullptr;      // "#<id>"
+        quint8 id = 0;                  // the point's id from the board reply
+        QLineEdit *nameEdit = nullptr;
+        QLineEdit *stateEdit = nullptr;
+        QToolButton *enableButton = nullptr;
+        QComboBox *typeCombo = nullptr;
+        QCheckBox *snmpTrapCheck = nullptr;
+        QCheckBox *do1Check = nullptr;
+        QCheckBox *do2Check = nullptr;
+        bool changed = false;           // edited, not yet sent
+    };
+    // One analogue input row (AI).
+    struct AnalogRow {
+        QWidget *container = nullptr;
+        QLabel *typeUnitLabel = nullptr;
+        quint8 id = 0;
+        QLineEdit *nameEdit = nullptr;
+        QComboBox *modeCombo = nullptr;
+        QSpinBox *lowerSpin = nullptr;
+        QLineEdit *currentEdit = nullptr;
+        QSpinBox *upperSpin = nullptr;
+        int divider = 0;                // scale of the raw values, from the board reply
+        QToolButton *enableButton = nullptr;
+        QCheckBox *snmpTrapCheck = nullptr;
+        QCheckBox *do1Check = nullptr;
+        QCheckBox *do2Check = nullptr;
+        bool changed = false;
+    };
+    // One digital output row (DO).
+    struct OutputRow {
+        QWidget *container = nullptr;
+        QLabel *idLabel = nullptr;
+        quint8 id = 0;
+        QLineEdit *nameEdit = nullptr;
+        QLineEdit *stateEdit = nullptr;
+        QToolButton *switchButton = nullptr;
+        QComboBox *modeCombo = nullptr;
+        bool changed = false;
+        int mode = 0;                   // as the last board reply gave them
+        int type = 0;
+    };
+    static constexpr int LoopRows = 16;
+    static constexpr int AcdiRows = 2;
+    static constexpr int DiRows = 4;
+    static constexpr int AiRows = 5;
+    static constexpr int DoRows = 3;
+    static constexpr int BoardCount = 16;
+
+    using RequestMethod = void (XolForm::*)();
 
     // --- BaseDevice ------------------------------------------------------
     void descriptionWork(const QString &text) override;
@@ -53,92 +149,346 @@ public:
     bool logEvent() override;
     void removeObjRest() override;
 
-    // Switches the page's controls to the level of the highest bit of
-    // dev_role (4, else 2, else 1); role 0 changes nothing. The user id is
-    // only logged.
-    void enToolButton(int userId);
-    // Reply handler of a role PUT: logs the request, reads nothing.
-    void putRESTAddRole(ObjREST *request);
-
     // With lost true removes the revision's pages and shows the
-    // lost-connection page; with false puts the pages back and removes it.
+    // lost-connection page; with false puts the pages back (in their order)
+    // and removes it. Either way a CAN list in edit mode leaves it.
     void clear_devparams(bool lost);
-    // Shows the lost-connection page once until it is acknowledged.
-    void setViewLostConnXOL();
     // Removes / appends the revision-2 Status and Settings pages.
     void removeStatSetTabs();
     void addStatSetTabs();
-    // The descriptor's address in the address field of the revision.
-    void showDevIP();
+    // Read-only: no mouse events, no focus; otherwise both again.
+    static void setWidgetReadOnly(QWidget *widget, bool readOnly);
+    // Hides every loop, ACDI, DI and analogue row (not the output rows).
+    void hideBoardRows();
 
-    // Makes the socket the page's connection to an older controller: the
-    // socket held before is let go and scheduled for deletion; with an
-    // unknown identity (0, 0) GET INFO (FE 10) goes out first, then always
-    // GET DATA (FE 11).
-    void setTcpConnection(QTcpSocket *socket);
-    QTcpSocket *tcpConnection() const { return tcpSocket; }
+    // Question box about unsaved changes ("XOL Zevaved", Save / Discard /
+    // Cancel, centred, modal, no parent): the button chosen, or
+    // QMessageBox::NoButton when the box was closed another way.
+    static int askUnsavedChanges(const QString &text);
 
-    // The level enToolButton chose: 4, 2, 1, or 0 while none was chosen.
-    int toolLevel() const { return m_toolLevel; }
     QTabWidget *tabWidget() const { return tabWidgetXOL; }
+    // The address shown on the Settings page of the revision.
     QString shownAddress() const;
 
-    // The page's own settings record of a revision-2 controller.
-    std::unique_ptr<XolInfo> xolInfo;
-    // The controller's identity from its INFO reply; (0, 0) means unknown.
-    qint32 tcpIdent32 = 0;
-    quint16 tcpIdent16 = 0;
+    // --- polling and page switching ----------------------------------------
+    // Creates the poll timer once (not started).
+    void createPollTimer();
+
+    // --- device record over REST -------------------------------------------
+    // GET params/all; the reply goes to getRESTdevparams.
+    void getDeviceParams();
+    void getRESTdevparams(ObjREST *request);
+
+    // --- environment indicators --------------------------------------------
+    static QPalette paletteLightYellow();
+    static QPalette paletteGreen();
+    static QPalette paletteSalmon();
+    static QPalette paletteSteelBlue();
+    static QPalette paletteRed();
+    static QPalette paletteYellow();
+    // The neutral look: "--" in black on white.
+    static void resetIndicator(QLineEdit *field);
+    // The neutral look on the 28 indicators of the revision-2 pages.
+    void resetIndicators();
+    void showLoopState(QLineEdit *field, quint8 slot, int state);
+    void showAc220State(QLineEdit *field, quint8 slot, int state);
+    void showTemperature(QLineEdit *field, QSpinBox *upper, QSpinBox *lower, QLabel *label, int value);
+    void showHumidity(QLineEdit *field, QSpinBox *upper, QSpinBox *lower, QLabel *label, int value);
+    void showBatteryVoltage(QLineEdit *field, int value);
+    void setLoopAlarm(quint8 slot, int state);
+    void setAc220Alarm(quint8 slot, int code);
+    void setHumidityAlarm(int code);
+    void setTemperatureAlarm(int code);
+    void setBatteryAlarm(bool outOfRange);
+
+    // --- revision-3 device settings ------------------------------------------
+    void setSettingsEditable(bool on);
+    void setSnmpV3Visible(bool version3);
+    // PUT params/all with the marked settings; the marks are cleared.
+    void putDeviceParams();
+    // Reply handler of the settings PUT and of the board PUTs: logged only.
+    void putRESTdevparamsmodule(ObjREST *request);
+
+    // --- roles ---------------------------------------------------------------
+    // Enables the controls of the highest role bit (4, else 2, else 1);
+    // a role without these bits changes nothing.
+    void enToolButton(int userId);
+    // The controls of role level 1, 2 or 4 (0 acts as 1; others: nothing).
+    void enableByRole(int level);
+    void getRESTRoles(ObjREST *request);
+    void putRESTAddRole(ObjREST *request);
+    // The rights editor opened last (null when none is open).
+    AdminRoleDialog *roleDialog() const;
+    // The user id of each row of the rights editor.
+    QList<int> roleUserIds() const;
+    DeviceRoles *roles() const { return m_roles; }
+    // The level enToolButton chose last: 4, 2, 1, or 0 while none was chosen.
+    int toolLevel() const { return m_toolLevel; }
+
+    // --- members shared by the XOL areas -------------------------------------
+    std::array<SettingEntry, SettingCount> settingsTable{};
+    std::unique_ptr<XolInfo> xolInfo;   // the page's own revision-2 settings record
+    std::array<QPushButton *, BoardCount> boardButtons{};   // btn_Brd_1..16
+    int currentBoard = -1;              // the board shown, 1..16; -1: none yet
+    std::array<InputRow, LoopRows> ui_mass_loop{};
+    std::array<InputRow, AcdiRows> ui_mass_acdi{};
+    std::array<InputRow, DiRows> ui_mass_di{};
+    std::array<AnalogRow, AiRows> ui_mass_ai{};
+    std::array<OutputRow, DoRows> ui_mass_do{};
+    bool boardEditMode = false;         // board rows being edited
+    bool settingsEditMode = false;      // revision-3 settings being edited
+    bool canEditMode = false;           // CAN module list in edit mode
+    std::array<qint32, 4> loopKinds{};  // loop kinds from the legacy DATA reply
+    bool polling = false;               // the poll timer may send
+    int currentTab = 0;                 // inner page last reported by the tab widget
+    QTimer *pollTimer = nullptr;        // created at the first page selection
+    RequestMethod pollRequest = nullptr;// the GET each poll tick sends
+    int lastAcceptedTab = 0;            // inner page the change guard accepted last
+    int pollUnitMs = 1000;              // one second of the poll interval (tests shorten it)
     // True while the page shows its revision's pages, false while it shows
     // the lost-connection view; kept by the main window's status poll.
     bool pagesShown = true;
-    bool polling = false;       // the page may poll its device
-    int currentTab = 0;         // the inner page last selected
+    bool canMovePending = false;        // a CAN module moved; the list waits to be enabled
+
+    // Thresholds the displays compare with (whole degrees and percent; volts).
+    qint32 tempLow = 0;
+    qint32 tempHigh = 0;
+    qint32 humLow = 0;
+    qint32 humHigh = 0;
+    double battLow = 0.0;
+    double battHigh = 0.0;
+
+    // Alarm bookkeeping of the environment displays.
+    std::array<qint32, 4> loopStates{{1, 1, 1, 1}};   // compared unsigned
+    quint8 lastAlarmLoop = 0;           // slot of the loop that last went into alarm
+    quint8 loopAlarmBits = 0;           // bit s: loop slot s in alarm
+    std::array<qint32, 2> ac220States{{1, 1}};
+    qint32 humidityAlarmState = 2;      // 0 no value, 1 out of range, 2 in range
+    qint32 temperatureAlarmState = 2;
+    bool batteryAlarm = false;
+    float batteryReading = 0.0f;        // volts
+
+    // =====================================================================
+    // Board rows and editing (xolform_boards.cpp)
+    // =====================================================================
+    int stubsPower = 0;                 // "StubsPower" of the last board reply
+    bool diPullupChanged = false;
+    bool powerOff1Pending = false;
+    bool powerOff2Pending = false;
+    bool oneWireChanged = false;
+
+    // GET params/<board>; nothing while the rows are edited.
+    void getDeviceParamsModule(int board);
+    void getRESTdevparamsmodule(ObjREST *request);
+    // State text and colour of a loop/ACDI/DI row and of an output row.
+    void showStubState(QLineEdit *field, int row, int state);
+    void showDoState(QLineEdit *field, int row, int state);
+    // Locks (true) or unlocks the editable widgets of every row.
+    void setBoardReadOnly(bool readOnly);
+    // PUT params/<board> with the marked rows and pending board values.
+    void putDeviceParamsModule(int board);
+    // PUT params/<board> with the one output `row` (0-based).
+    void putDeviceDoState(int board, int row);
+
+    // =====================================================================
+    // CAN modules (xolform_can.cpp)
+    // =====================================================================
+    std::unique_ptr<QStandardItemModel> canModel;   // rows of tableViewCanDevs
+    QJsonArray canModules;              // the module list of the last reply
+    int canSelectedRow = 0;
+    int canPreviousRow = 0;
+    bool canNameChanged = false;
+    bool canModeChanged = false;
+    bool canQuestionGuard = true;       // the next CanDevsChanged asks nothing
+    int canPendingRow = -1;             // where a moved module is expected
+    int canPendingId = 0;               // "Id" of the moved module
+    int canMoveReleaseMs = 30000;       // after a move's reply the list is enabled again (tests shorten it)
+
+    void getDeviceModules();
+    // POST module/all {"action": action}: 1 enter, 2 leave edit mode.
+    void postDeviceModules(int action);
+    // POST module/<index> {"actCan": action}: 3 reset, 4 up, 5 down.
+    void postDeviceModules(int action, int index);
+    void putDeviceModules(int index, const QString &name, int mode);
+    void getRESTdevmodules(ObjREST *request);
+    void postRESTdevmodules(ObjREST *request);
+    void putRESTdevmodules(ObjREST *request);
+    void GetCanDevsList(const QJsonArray &data);
+    void GetCanDevsParams();
+    // The question about unsaved module changes; set 1: another row,
+    // 2: another inner page. True when the operator cancelled.
+    bool CanDevsChanged(int set);
+    void tableViewCanDevs_changed(const QModelIndex &index);
+
+    // =====================================================================
+    // Legacy TCP protocol and configuration values (xolform_legacy.cpp)
+    // =====================================================================
+    // Frame bytes of the older controllers' protocol.
+    static constexpr char FrameStart = char(0xFE);
+    static constexpr char FrameInfo = char(0x10);
+    static constexpr char FrameData = char(0x11);
+    static constexpr int InfoMinLength = 8;
+    static constexpr int DataLength = 22;
+
+    // The controller's identity from its INFO reply; (0, 0) means unknown.
+    qint32 tcpIdent32 = 0;
+    quint16 tcpIdent16 = 0;
+    bool fillOnNextData = true;         // the next DATA reply also runs fillConfig()
+    std::array<qint32, 2> ac220Config{};
+    qint32 auxPowerMode = 0;
+    qint32 auxPowerOffDelay = 0;
+
+    // Takes over the connection of an older controller: GET INFO while the
+    // identity is unknown, then GET DATA.
+    void setTcpConnection(QTcpSocket *socket);
+    QTcpSocket *tcpConnection() const { return tcpSocket; }
+    // Lets go of the connection without closing it (another page takes it
+    // over): its signals no longer reach this page. Null when none.
+    QTcpSocket *takeTcpConnection();
+    // Interprets one read from the controller: everything the socket held.
+    void handleTcpRead(const QByteArray &data);
+    // Milliseconds a supervised GET DATA waits for its reply.
+    int tcpReplyTimeoutMs = 5000;
+    // The stored configuration values into the revision-2 widgets.
+    void fillConfig();
+    // The descriptor's address in the address field of the revision.
+    void showDevIP();
 
 public slots:
-    // The per-device role editor of the page.
-    void sltAdminRole();
-    // The operator selected inner page `index`.
+    // =====================================================================
+    // The page (xolform.cpp)
+    // =====================================================================
+    // The operator selected inner page `index` (also run by the device tabs).
     void tabSelected(int index);
-    // The operator acknowledged the lost-connection page.
+    // One poll tick.
+    void slotTimerStatus();
+    // Shows the lost-connection page once until it is acknowledged.
+    void setViewLostConnXOL();
     void sltAcknowlageLostConnXOL();
+    // Opens the rights editor of the device.
+    void sltAdminRole();
+    void sltOkAdminRole();
 
-signals:
-    // The controller reported its identity and name; the page and its
-    // descriptor hold them. The receiver may delete the page.
-    void infoReady(XolForm *page);
+    // Change guard of the inner pages.
+    void on_tabWidgetXOL_currentChanged(int index);
+    // CAN edit mode on and off.
+    void on_pushButton_Change_pressed();
 
-private slots:
+    // Revision-3 settings.
+    void on_pushButton_SettEdit_R3_pressed();
+    void on_pushButton_SettSave_R3_pressed();
+    void on_pushButton_SettDiscard_R3_pressed();
+    void on_changeSettings();
+    void on_checkBoxNetDHCP_R3_toggled(bool checked);
+    void on_checkBoxNetSNTP_R3_toggled(bool checked);
+    void on_comboBoxSNMPmode_currentIndexChanged(int index);
+
+    // Revision-2 form controls (the pages' own buttons are disabled: the
+    // client changes nothing on these controllers).
+    void sltChangeSetting();
+    void syncTime();
+    void sltCancelData();
+    void on_pushButton_3_clicked();
+    void on_toolButton_St1_clicked(bool checked);
+    void on_toolButton_St2_clicked(bool checked);
+    void on_toolButton_St3_clicked(bool checked);
+    void on_toolButton_St4_clicked(bool checked);
+    void on_checkBoxSettingsProtocolsMonitorEthernet_toggled(bool checked);
+    void on_checkBoxSettingsProtocolsMonitorGPRS_toggled(bool checked);
+    void on_checkBoxSettingsProtocolsSNMP_toggled(bool checked);
+    void on_checkBoxSettingsProtocolsSMTP_toggled(bool checked);
+    void on_checkBoxSettingsProtocolsTelnet_toggled(bool checked);
+    void on_checkBoxSettingsProtocolsSMS_toggled(bool checked);
+    void on_toolButtonSettingsProtocolsMonitorEthernet_clicked();
+    void on_toolButtonSettingsProtocolsMonitorGPRS_clicked();
+    void on_toolButtonSettingsProtocolsSNMP_clicked();
+    void on_toolButtonSettingsProtocolsSMTP_clicked();
+    void on_toolButtonSettingsProtocolsTelnetCOM_clicked();
+    void on_toolButtonSettingsProtocolsSMS_clicked();
+    void on_spinBoxKDT_valueChanged(int value);
+    void on_buttonSaveCTS_clicked();
+
+    // =====================================================================
+    // Board rows and editing (xolform_boards.cpp)
+    // =====================================================================
+    void on_pushButton_Brd_clicked();
+    void on_changeParametr();
+    void on_changeEnableParametr(bool checked);
+    void on_changeDoState(bool checked);
+    void on_pushButton_Edit_pressed();
+    void on_pushButton_Save_pressed();
+    void on_pushButton_Discard_pressed();
+    void on_radioButton_InputPU_toggled(bool checked);
+    void on_comboBox1Wire_currentIndexChanged(int index);
+    void on_ButtonDisconPower_1_pressed();
+    void on_ButtonDisconPower_2_pressed();
+
+    // =====================================================================
+    // CAN modules (xolform_can.cpp)
+    // =====================================================================
+    void on_tableViewCanDevs_clicked(const QModelIndex &index);
+    void sltKeyPressed(QKeyEvent *event, const QModelIndex &index);
+    void on_pushButton_Up_pressed();
+    void on_pushButton_Down_pressed();
+    void on_pushButton_CAN_Reset_pressed();
+    void on_pushButton_CAN_Save_pressed();
+    void on_lineEdit_CAN_Name_textChanged(const QString &text);
+    void on_comboBox_CAN_Mode_currentIndexChanged(int index);
+    void on_pushButton_Reboot_2_pressed();
+
+    // =====================================================================
+    // Legacy TCP protocol (xolform_legacy.cpp)
+    // =====================================================================
     void updateTcpProgress();
     void updateTcpError(QAbstractSocket::SocketError error);
 
+signals:
+    // The controller reported its identity and name over TCP; the page and
+    // its descriptor hold them. The receiver may delete the page.
+    void infoReady(XolForm *page);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // The page's clock and the legacy poll step (xolform_legacy.cpp); run
+    // once without an event for every device-record reply.
+    void timerEvent(QTimerEvent *event) override;
+
 private:
-    QWidget *addPage(const char *objectName, const QString &text, const char *icon);
-    // The revision's pages with their titles and icons.
+    // The revision's pages with their titles and icons, in order.
     struct PageEntry {
         QWidget *page;
-        const char *title;
+        const char *title;  // translated; null: "CAN", not translated
         const char *icon;
     };
     QList<PageEntry> revisionPages() const;
+    void appendPage(QWidget *page, const QString &text, const char *icon);
+    void fillRowRecords();
+    void fillSettingsTable();
+    void fillDeviceSettings(const QJsonObject &dev);
+    void fillRevision2(const QJsonObject &reply);
+    void fillBoardButtons(const QJsonArray &boards);
+    // Display helper: text, bookkeeping code and palette of a temperature
+    // or humidity value.
+    void showRangeValue(QLineEdit *field, QSpinBox *upper, QSpinBox *lower, QLabel *label, int value,
+                        bool shown, bool noValue, int low, int high, void (XolForm::*setAlarm)(int));
+    // Raises (set) or clears one DeviceFlag bit with its signal.
+    void raiseFlag(quint32 flag);
+    void clearFlag(quint32 flag);
+    void onToolButtonSt(int loop, bool checked);
+    // Enters or leaves CAN edit mode on the device (POST action 1 / 2).
+    void setCanEditMode(bool on);
+    void protocolToggled(QWidget *button, bool checked);
+
+    // Legacy protocol helpers (xolform_legacy.cpp).
     void releaseSocket();
     void writeFrame(char code);
+    void readInfoFrame(const QByteArray &data);
+    void readDataFrame(const QByteArray &data);
+    // The poll step: clock fields, countdown, supervised GET DATA.
+    void legacyPollStep();
 
-    QLabel *labelName;
-    QToolButton *toolButton_confirm;
-    QToolButton *toolButton_openWeb;
-    QTabWidget *tabWidgetXOL;
-    QWidget *tabMon;
-    QWidget *tabMonR3;
-    QWidget *tabStatistics;
-    QWidget *tabStatusR3;
-    QWidget *tabSettings;
-    QWidget *tabSettingsR3;
-    QWidget *tabCAN;
-    QWidget *tab_lost_conn;
-    QLineEdit *lineEditSettingsNetIP;
-    QLineEdit *lineEditNetIP_R3;
-    QPushButton *pushButton_acknowl;
     // Belongs to the main window's TCP server, which may delete it first.
     QPointer<QTcpSocket> tcpSocket;
+    DeviceRoles *m_roles = nullptr;
     int m_toolLevel = 0;
 };

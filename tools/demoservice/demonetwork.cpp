@@ -176,6 +176,14 @@ DemoNetwork::DemoNetwork(const QString &user, const QString &password, QObject *
     seedUsers();
     buildNetwork();
     seedArchive();
+    // history: the seeded alarms as device events, made-up calls
+    for (auto it = m_archive.crbegin(); it != m_archive.crend(); ++it)
+        m_history.recordDevice(it->eventId, it->deviceId, it->descr, it->start);
+    QList<int> gateways;
+    for (const Device &d : qAsConst(m_devices))
+        if (d.type == 1 || d.type == 3)
+            gateways << d.id;
+    m_history.seedCalls(gateways, QDateTime::currentDateTime());
 }
 
 DemoNetwork::~DemoNetwork()
@@ -679,6 +687,7 @@ void DemoNetwork::raiseAlarm(int deviceId, int eventId, const QString &descr)
     a.start = QDateTime::currentDateTime();
     a.descr = descr;
     m_current.append(a);
+    m_history.recordDevice(eventId, deviceId, descr, a.start);
     // A new alarm gives the hash a new non-zero value.
     quint32 h = quint32(a.id) * 2654435761u;
     h ^= h >> 15;
@@ -758,6 +767,7 @@ DemoNetwork::Result DemoNetwork::login(const Request &request)
     while (m_sessions.size() > MaxSessions)
         m_sessions.removeFirst();
     markUsersChanged(2);
+    m_history.recordUser(1, AdminUserId, QStringLiteral("Login"));
 
     Result r = Result::ok({{QStringLiteral("userId"), AdminUserId}});
     r.outcome = QStringLiteral("login accepted");
@@ -786,6 +796,7 @@ DemoNetwork::Result DemoNetwork::dispatch(const Request &request, const QStringL
     const QString what = at(1);
 
     if (what == QLatin1String("logout") && get) {
+        m_history.recordUser(2, session->userId, QStringLiteral("Logout"));
         const QByteArray token = session->token;
         m_sessions.erase(std::remove_if(m_sessions.begin(), m_sessions.end(),
                                         [&token](const Session &s) { return s.token == token; }),
@@ -819,6 +830,10 @@ DemoNetwork::Result DemoNetwork::dispatch(const Request &request, const QStringL
         // subscribers that two operators could edit together.
         if (n == 5 && at(2) == QLatin1String("rk24") && at(4) == QLatin1String("subslock") && put)
             return d ? Result::ok() : Result::fail(QStringLiteral("no such device"));
+        // Gateway subscribers and their V5.2 interfaces and dial plans.
+        if ((n == 5 || n == 6) && at(2) == QLatin1String("rk24") && d && (d->type == 1 || d->type == 3)
+            && DemoSubscribers::handles(at(4)))
+            return Result::json(m_subscribers.answer(m, d->id, at(4), at(5), bodyObject(request)));
         if (n == 5 && at(2) == QLatin1String("rk24") && get)
             return d ? gatewayData(*d, at(4)) : Result::json(QJsonObject());
         if (n == 6 && at(2) == QLatin1String("xol") && at(4) == QLatin1String("params"))
@@ -889,7 +904,7 @@ DemoNetwork::Result DemoNetwork::dispatch(const Request &request, const QStringL
             return Result::json(a);
         }
         if (post)
-            return Result::json(QJsonArray());   // the demo keeps no history
+            return Result::json(m_history.query(seg, bodyObject(request)));
     }
 
     if (what == QLatin1String("alarms") || what == QLatin1String("arch_alarms"))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "demohistory.h"
+#include "demosubscribers.h"
 #include "fakerestserver.h"
 
 #include <QDateTime>
@@ -193,6 +195,8 @@ private:
     QRandomGenerator m_random;
     QTimer *m_timer = nullptr;
     QPointer<FakeRestServer> m_server;
+    DemoHistory m_history;                  // the history logs
+    DemoSubscribers m_subscribers;          // the gateways' SIP/V5.2 subscribers
 
     // The devices the scripted events act on.
     int m_flakyHost = 0;

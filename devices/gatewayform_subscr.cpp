@@ -1,0 +1,567 @@
+// The gateway page's exchange of its subscribers with the REST service:
+// the load chain (V5.2 interfaces, dial plans, subscriber list), the
+// registration refresh, the duplicate indexes, and the commit of deleted,
+// changed and new subscribers one request at a time.
+
+#include "gatewayform.h"
+
+#include "c_rest.h"
+#include "constants.h"
+#include "dialogrunner.h"
+#include "gatewaydesc.h"
+#include "gatewayreftables.h"
+#include "sipsbscrb.h"
+#include "sipsubscrib.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString Get = QStringLiteral("GET");
+const QString Put = QStringLiteral("PUT");
+const QString Post = QStringLiteral("POST");
+const QString Delete = QStringLiteral("DELETE");
+
+// V5.2 interface ids -1 to 15 have a used-port set (element id + 1).
+bool hasPortSet(qint32 interf)
+{
+    return interf >= -1 && interf < gatewayForm::V52PortSets - 1;
+}
+
+// Fills a per-gateway map; the first element with an id wins.
+void fillFirstWins(GatewayRefTables::Table &table, const QByteArray &body, const QString &textKey,
+                   const char *logText)
+{
+    table.clear();
+    const QJsonArray array = QJsonDocument::fromJson(body).array();
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        const qint32 id = SubscrJson::number(element, QStringLiteral("id"));
+        if (table.contains(id))
+            continue;
+        const QString text = SubscrJson::text(element, textKey);
+        table.insert(id, text);
+        qDebug() << logText << id << text;
+    }
+}
+
+QString statusOf(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("status")).toString();
+}
+
+// Runs a critical box without parent; false when the page went meanwhile.
+bool criticalBox(QObject *page, const QString &title, const QString &text)
+{
+    QPointer<QObject> guard(page);
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    DialogRunner::exec(&box);
+    return !guard.isNull();
+}
+
+bool isPlainNumber(const QString &text)
+{
+    return !text.isEmpty()
+           && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+} // namespace
+
+// --- records ------------------------------------------------------------------------------
+
+sipSbscrb *gatewayForm::newSubscriber()
+{
+    m_subscrRecords.push_back(std::make_unique<sipSbscrb>());
+    return m_subscrRecords.back().get();
+}
+
+void gatewayForm::freeSubscriber(sipSbscrb *record)
+{
+    const auto it = std::find_if(m_subscrRecords.begin(), m_subscrRecords.end(),
+                                 [record](const std::unique_ptr<sipSbscrb> &r) { return r.get() == record; });
+    if (it != m_subscrRecords.end())
+        m_subscrRecords.erase(it);
+}
+
+bool gatewayForm::ownsSubscriber(const sipSbscrb *record) const
+{
+    return record
+           && std::any_of(m_subscrRecords.cbegin(), m_subscrRecords.cend(),
+                          [record](const std::unique_ptr<sipSbscrb> &r) { return r.get() == record; });
+}
+
+void gatewayForm::sendSubscrRequest(const QString &method, const QString &path,
+                                    void (gatewayForm::*handler)(ObjREST *), sipSbscrb *record,
+                                    const QJsonDocument &body)
+{
+    if (m_removed || !m_rest)
+        return;
+    ObjREST *request = ObjREST::create(this, path, handler);
+    request->usrPtr = record;
+    if (method == Get) {
+        m_rest->get(request);
+    } else if (method == Put) {
+        m_rest->put(request, body);
+    } else if (method == Post) {
+        m_rest->post(request, body);
+    } else {
+        request->setFailHandler(&gatewayForm::failRESTdelSubscrib);
+        m_rest->delt(request);
+    }
+}
+
+void gatewayForm::insertSubscrIndex(sipSbscrb *record, bool addMode)
+{
+    if (!record)
+        return;
+    setSubscribNum.insert(record->sub_number);
+    if (hasPortSet(record->v52_interf))
+        setv52Port[std::size_t(record->v52_interf + 1)].insert(record->v52_port);
+    SIPSubscrib *window = m_subscrib;
+    if (!window)
+        return;
+    record->row = window->addColumnSIPSubscrib(record);
+    if (!addMode) {
+        if (!window->listSubscr.contains(record))
+            window->listSubscr.append(record);
+        return;
+    }
+    window->addFormSIPSubscrib(record);
+    // A new record's id cell reads 0, so this finds an earlier record that
+    // never reached the service; it gives its place to the new one.
+    sipSbscrb *earlier = window->searchSubscrib(record->row);
+    if (earlier && earlier != record && window->listSubscr.contains(earlier)) {
+        window->listSubscr.removeAll(earlier);
+        freeSubscriber(earlier);
+    }
+    window->listSubscr.append(record);
+}
+
+void gatewayForm::shiftSubscrRows(int row)
+{
+    if (!m_subscrib)
+        return;
+    for (sipSbscrb *record : qAsConst(m_subscrib->listSubscr)) {
+        if (record->row > row)
+            --record->row;
+    }
+}
+
+// --- load chain -----------------------------------------------------------------------------
+
+void gatewayForm::sltSIPSubscrReload()
+{
+    qDebug() << "sltSIPSubscrReload";
+    if (m_subscrib)
+        m_subscrib->enableControl(false);
+    sendGet(Rest::PathGwV52Interface, &gatewayForm::getRESTv52interf);
+}
+
+void gatewayForm::getRESTv52interf(ObjREST *request)
+{
+    qDebug() << "getRESTv52interf";
+    if (!sipSbsrData) {
+        qDebug() << "sipSbsrData = NULL";
+        sipSbsrData = new GatewayRefTables;
+    }
+    setSIPSubscribDATA(sipSbsrData);
+    fillFirstWins(sipSbsrData->v52Interfaces, request->body, QStringLiteral("interf"), "v52_interf.insert:");
+    sendGet(Rest::PathGwDialPlan, &gatewayForm::getRESTdialplans);
+}
+
+void gatewayForm::getRESTdialplans(ObjREST *request)
+{
+    qDebug() << "getRESTdialplans";
+    if (!sipSbsrData) {
+        qDebug() << "sipSbsrData = 0";
+        sipSbsrData = new GatewayRefTables;
+    }
+    setSIPSubscribDATA(sipSbsrData);
+    fillFirstWins(sipSbsrData->dialPlans, request->body, QStringLiteral("own_dialp"), "insert");
+    sendGet(Rest::PathGwSubscrib, &gatewayForm::getRESTsubscrib);
+}
+
+void gatewayForm::getRESTsubscrib(ObjREST *request)
+{
+    qDebug() << "gatewayForm::" << "getRESTsubscrib";
+    const QJsonDocument document = QJsonDocument::fromJson(request->body);
+    const QJsonObject reply = document.object();
+    const QString status = statusOf(reply);
+    if (status == QLatin1String("retry")) {
+        QTimer::singleShot(SubscrRetryMs, this,
+                           [this] { sendGet(Rest::PathGwSubscrib, &gatewayForm::getRESTsubscrib); });
+        return;
+    }
+    if (status == QLatin1String("deny")) {
+        qDebug() << "ERROR" << reply.value(QStringLiteral("error")).toString();
+        if (!criticalBox(this, tr("Error"),
+                         QStringLiteral("Access deny! ") + reply.value(QStringLiteral("user")).toString()))
+            return;
+        if (m_subscrib)
+            m_subscrib->close();
+        return;
+    }
+
+    SIPSubscrib *window = m_subscrib;
+    if (!window) {
+        qDebug() << "getRESTsubscrib" << "no subscriber window";
+        return;
+    }
+    const QJsonArray array = document.array();
+    if (array.isEmpty()) {
+        qDebug() << "getRESTsubscrib" << "NO data!";
+        window->enableControl(true);
+        return;
+    }
+
+    window->clearSIPSubscrib();
+    window->setflgLoad(false);
+    for (QSet<qint32> &ports : setv52Port)
+        ports.clear();
+    setSubscribNum.clear();
+    if (desc)
+        desc->subs_open = 1;
+    int phIdLast = 0;
+    const bool goLast = window->getFlgLast(&phIdLast);
+    // A record this list no longer names keeps no table row: its old row
+    // now shows another subscriber.
+    for (sipSbscrb *record : qAsConst(window->listSubscr))
+        record->row = -1;
+
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        const qint32 id = SubscrJson::number(element, QStringLiteral("phones_id"));
+        sipSbscrb *record = window->findSubscrPhId(id);
+        if (!record) {
+            record = newSubscriber();
+            record->device_id = device_id;
+            record->phones_id = id;
+        }
+        record->fillFromJson(element);
+        insertSubscrIndex(record, false);
+    }
+
+    window->resize_table();
+    window->setAddFormData();
+    window->fillAllCombo();
+    window->resizeFilter();
+    window->listChgRow.clear();
+    window->listPhId.clear();
+    window->setflgLoad(true);
+    window->flgAdd = false;
+    window->enableControl(true);
+    window->resortTable();
+    if (goLast)
+        window->gotoLastRow();
+    else
+        window->gotoRow();
+}
+
+// --- registrations ----------------------------------------------------------------------------
+
+void gatewayForm::sltSIPSubscrReg()
+{
+    qDebug() << "sltSIPSubscrReg";
+    sendGet(Rest::PathGwSubscribReg, &gatewayForm::getRESTsubscribReg);
+}
+
+void gatewayForm::getRESTsubscribReg(ObjREST *request)
+{
+    qDebug() << "gatewayForm::" << "getRESTsubscribReg";
+    const QJsonArray array = QJsonDocument::fromJson(request->body).array();
+    SIPSubscrib *window = m_subscrib;
+    if (array.isEmpty()) {
+        qDebug() << "getRESTsubscribReg" << "NO data!";
+        if (window)
+            window->enableControl(true);
+        return;
+    }
+    if (!window)
+        return;
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        const qint32 id = SubscrJson::number(element, QStringLiteral("ph_id"));
+        sipSbscrb *record = window->findSubscrPhId(id);
+        if (!record) {
+            qDebug() << "subsciber add not found phone_id:" << id << "dev_id:" << device_id;
+            continue;
+        }
+        const QJsonValue reg = element.value(QStringLiteral("reg"));
+        record->reg = reg.isDouble() && reg.toDouble() == 1.0;
+        record->reg_ip = SubscrJson::text(element, QStringLiteral("reg_ip"));
+        window->ChangeRegSIPSubscrib(record);
+    }
+    window->applyFilter();
+    window->resortTable();
+}
+
+// --- add and delete -----------------------------------------------------------------------------
+
+void gatewayForm::sltSIPSubscrbAdd(int row)
+{
+    qDebug() << "sltSIPSubscrbAdd" << row;
+    SIPSubscrib *window = m_subscrib;
+    if (!window)
+        return;
+    const sipSbscrb *model = window->searchSubscrib(row);
+    sipSbscrb *record = newSubscriber();
+    if (model) {
+        // The next free number after the template's, as wide as it.
+        const QString &modelNumber = model->sub_number;
+        bool ok = false;
+        qint64 n = modelNumber.toLongLong(&ok, 10);
+        if (!ok || n < 0 || n > std::numeric_limits<qint64>::max() / 2)
+            n = 0;
+        QString number;
+        for (qint64 candidate = n + 1;; ++candidate) {
+            number = QString::number(candidate).rightJustified(modelNumber.size(), QLatin1Char('0'));
+            if (!setSubscribNum.contains(number))
+                break;
+        }
+        qDebug() << "setSubscribNum.insert" << number;
+        setSubscribNum.insert(number);
+        record->sub_number = number;
+
+        record->dialplan = model->dialplan;
+        record->binded_ip = model->binded_ip;
+        record->sip_port = model->sip_port;
+        record->v52_interf = model->v52_interf;
+
+        // The next free port of the template's interface, in 0 to 32767.
+        QSet<qint32> *used =
+            hasPortSet(model->v52_interf) ? &setv52Port[std::size_t(model->v52_interf + 1)] : nullptr;
+        quint32 port = quint32(model->v52_port);
+        for (int tried = 0; tried < 0x10000; ++tried) {
+            port = (port + 1) & 0x7fff;
+            if (!used || !used->contains(qint32(port)))
+                break;
+        }
+        qDebug() << "setv52Port.insert" << port;
+        if (used)
+            used->insert(qint32(port));
+        record->v52_port = qint32(port);
+
+        record->v52_cid = model->v52_cid;
+        record->sip_name = copySipPassName ? number : QString();
+        record->sip_pass = copySipPassName ? number : QString();
+        record->dtmf_mode = model->dtmf_mode;
+        record->dtmf_payl = model->dtmf_payl;
+        record->fax_mode = model->fax_mode;
+        record->voice_codec = model->voice_codec;
+    }
+    insertSubscrIndex(record, true);
+    window->setToRow(record->row);
+    window->setflgLoad(true);
+}
+
+void gatewayForm::sltSIPSubscrbDel()
+{
+    qDebug() << "sltSIPSubscrbDel";
+    SIPSubscrib *window = m_subscrib;
+    if (!window)
+        return;
+    int row = 0;
+    while (window->getDelRow(&row)) {
+        sipSbscrb *record = window->searchSubscrib(row);
+        if (!record)
+            continue;
+        setSubscribNum.remove(record->sub_number);
+        if (hasPortSet(record->v52_interf))
+            setv52Port[std::size_t(record->v52_interf + 1)].remove(record->v52_port);
+        window->delRowTable(record);
+        shiftSubscrRows(row);
+        window->listSubscr.removeAll(record);
+        if (record->phones_id > 0)
+            listDelSubscr.append(record);
+        else
+            freeSubscriber(record);     // never reached the service: nothing to send
+    }
+    window->flgAdd = false;
+}
+
+// --- commit -------------------------------------------------------------------------------------
+
+QJsonDocument gatewayForm::prepJSONSubscrib(const sipSbscrb *record, bool last) const
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("device_id"), device_id);
+    body.insert(QStringLiteral("phones_id"), record->phones_id);
+    body.insert(QStringLiteral("sub_number"), record->sub_number);
+    body.insert(QStringLiteral("dialplan"), record->dialplan);
+    body.insert(QStringLiteral("binded_ip"), record->binded_ip);
+    body.insert(QStringLiteral("sip_port"), record->sip_port);
+    body.insert(QStringLiteral("v52_interf"), record->v52_interf);
+    body.insert(QStringLiteral("v52_port"), record->v52_port);
+    body.insert(QStringLiteral("v52_cid"), record->v52_cid);
+    body.insert(QStringLiteral("sip_name"), record->sip_name);
+    body.insert(QStringLiteral("sip_pass"), record->sip_pass);
+    body.insert(QStringLiteral("dtmf_mode"), record->dtmf_mode);
+    body.insert(QStringLiteral("dtmf_payl"), record->dtmf_payl);
+    body.insert(QStringLiteral("fax_mode"), record->fax_mode);
+    body.insert(QStringLiteral("voice_codec"), record->voice_codec);
+    body.insert(QStringLiteral("gateway_IP"), desc ? desc->ip.toString() : QString());
+    body.insert(QStringLiteral("nosave"), !last);
+
+    QJsonObject logged = body;
+    logged.remove(QStringLiteral("sip_pass"));
+    qDebug() << "prepJSONSubscrib" << logged;
+    return QJsonDocument(body);
+}
+
+void gatewayForm::sltSIPSubscrbChg()
+{
+    qDebug() << "sltSIPSubscrbChg";
+    // Deletions first, one at a time.
+    if (!listDelSubscr.isEmpty()) {
+        if (!flgDelReady)
+            return;
+        sipSbscrb *record = listDelSubscr.takeFirst();
+        const QString &path = listDelSubscr.isEmpty() ? Rest::PathGwSaveSubscrib : Rest::PathGwSubscrib;
+        flgDelReady = false;
+        sendSubscrRequest(Delete, path.arg(device_id) + QLatin1Char('/') + QString::number(record->phones_id),
+                          &gatewayForm::delRESTSubscrib, record);
+        return;
+    }
+
+    SIPSubscrib *window = m_subscrib;
+    if (!window)
+        return;
+    window->listPhId.clear();
+    window->flgDel = false;
+
+    int row = 0;
+    bool last = false;
+    bool skippedLast = false;
+    while (window->getChangeRow(&row, &last)) {
+        sipSbscrb *record = window->searchSubscrib(row);
+        if (!record) {
+            skippedLast = last;
+            continue;
+        }
+        setSubscribNum.insert(record->sub_number);
+        if (hasPortSet(record->v52_interf))
+            setv52Port[std::size_t(record->v52_interf + 1)].insert(record->v52_port);
+        const QJsonDocument body = prepJSONSubscrib(record, last);
+        const QString base = Rest::PathGwSubscrib.arg(device_id);
+        if (record->phones_id != 0)
+            sendSubscrRequest(Put, base + QLatin1Char('/') + QString::number(record->phones_id),
+                              &gatewayForm::putRESTSubscrib, record, body);
+        else
+            sendSubscrRequest(Post, base, &gatewayForm::postRESTSubscrib, record, body);
+        if (last) {
+            window->setflgLoad(false);
+            QTimer::singleShot(SubscrReloadMs, this, &gatewayForm::sltSIPSubscrReload);
+        }
+        return;
+    }
+    // The last changed row had no record any more: nothing was sent, but
+    // the window still waits for the reload that ends a commit.
+    if (skippedLast) {
+        window->setflgLoad(false);
+        QTimer::singleShot(SubscrReloadMs, this, &gatewayForm::sltSIPSubscrReload);
+    }
+}
+
+void gatewayForm::delRESTSubscrib(ObjREST *request)
+{
+    qDebug() << "delRESTSubscrib";
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    const QString status = statusOf(reply);
+    auto *record = static_cast<sipSbscrb *>(request->usrPtr);
+    if (status == QLatin1String("ok")) {
+        if (ownsSubscriber(record)) {
+            if (m_subscrib)
+                m_subscrib->listSubscr.removeAll(record);
+            listDelSubscr.removeAll(record);
+            freeSubscriber(record);
+        }
+        flgDelReady = true;
+        if (reply.value(QStringLiteral("last")).toString() == QLatin1String("yes") && m_subscrib) {
+            m_subscrib->flgDel = false;
+            m_subscrib->setflgLoad(true);
+        }
+        QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
+    } else if (status == QLatin1String("retry")) {
+        qDebug() << "Wait delete subscr";
+        flgDelReady = true;
+        QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
+    } else {
+        qDebug() << "Error delete subscr";
+        refuseSubscrCommit();
+    }
+}
+
+void gatewayForm::failRESTdelSubscrib(ObjREST *)
+{
+    // Without an answer the deletion's fate is unknown; the commit goes on
+    // (the next reload shows the service's state) instead of stalling.
+    qDebug() << "delRESTSubscrib" << "no reply";
+    flgDelReady = true;
+    QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
+}
+
+void gatewayForm::putRESTSubscrib(ObjREST *request)
+{
+    qDebug() << "putRESTSubscrib";
+    const QString status = statusOf(QJsonDocument::fromJson(request->body).object());
+    if (status == QLatin1String("denied")) {
+        refuseSubscrCommit();
+        return;
+    }
+    if (status == QLatin1String("retry") || status == QLatin1String("ok"))
+        qDebug() << "putRESTSubscrib" << status;
+    QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
+}
+
+void gatewayForm::postRESTSubscrib(ObjREST *request)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    const QString status = statusOf(reply);
+    if (status == QLatin1String("wait")) {
+        // Read the new subscriber back; its reply is handled as a list.
+        auto *record = static_cast<sipSbscrb *>(request->usrPtr);
+        const QString base = Rest::PathGwSubscrib.arg(device_id);
+        if (ownsSubscriber(record) && isPlainNumber(record->sub_number))
+            sendSubscrRequest(Get, base + QLatin1Char('/') + record->sub_number, &gatewayForm::getRESTsubscrib,
+                              record);
+        else
+            sendSubscrRequest(Get, base, &gatewayForm::getRESTsubscrib, nullptr);
+        return;
+    }
+    if (status == QLatin1String("ok")) {
+        qDebug() << "postRESTSubscrib" << "ok";
+        return;
+    }
+    const QString error = reply.value(QStringLiteral("error")).toString();
+    if (error == QLatin1String("denied")) {
+        refuseSubscrCommit();
+        return;
+    }
+    qWarning() << "ERROR" << error;
+    criticalBox(this, QObject::tr("Error"), QStringLiteral("Error create object!"));
+}
+
+void gatewayForm::refuseSubscrCommit()
+{
+    flgDelReady = true;
+    // Nothing queued may leave while the box is up.
+    for (sipSbscrb *record : qAsConst(listDelSubscr))
+        freeSubscriber(record);
+    listDelSubscr.clear();
+    if (m_subscrib) {
+        m_subscrib->flgDel = false;
+        m_subscrib->listChgRow.clear();
+        m_subscrib->listPhId.clear();
+    }
+    if (!criticalBox(this, QObject::tr("Error"), tr("Access denied")))
+        return;
+    QTimer::singleShot(SubscrReloadMs, this, &gatewayForm::sltSIPSubscrReload);
+}

@@ -1,0 +1,282 @@
+// The main window's side of the alarm window: creating and showing it,
+// answering its requests (current alarms, archive, taking control, the
+// device lists), opening the device of an alarm, and what the status poll
+// does with the window and the alarm sound after each reply.
+
+#include "mainwindow.h"
+#include "ui_MainWindow.h"
+
+#include "alarmsdialog.h"
+#include "constants.h"
+#include "devicecodes.h"
+#include "dialogrunner.h"
+#include "gatewaydesc.h"
+#include "logdialog.h"
+#include "programsettings.h"
+#include "settingdialog.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QSound>
+
+namespace {
+
+const char *const ArchiveDateFormat = "yyyy-MM-ddTHH:mm:ss";
+
+// A reply body as a JSON array; anything else (an empty body after a
+// failed GET included) is an empty array.
+QJsonArray arrayOf(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).array();
+}
+
+void showControlBox(QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, QObject::tr("Error"), text, QMessageBox::Ok);
+    DialogRunner::exec(&box);
+}
+
+} // namespace
+
+// --- the window -----------------------------------------------------------------
+
+QString MainWindow::alarmsStyleSheet(int fontSize)
+{
+    return QStringLiteral("#AlarmsDialog {background-color: rgb(255, 0, 0);\nfont: %1pt \"MS Shell Dlg 2\";}")
+        .arg(fontSize);
+}
+
+void MainWindow::sltAlarms(bool fl_show)
+{
+    qDebug() << "sltAlarms";
+    const ProgramSettings &s = m_settingDialog->settings();
+    if (!m_alarmsDialog) {
+        m_alarmsDialog = new AlarmsDialog;
+        m_alarmsDialog->setGeometry(s.FormSize);
+        m_alarmsDialog->hide();
+        AlarmsDialog *w = m_alarmsDialog;
+        connect(w, &AlarmsDialog::sgnGetUsers, this, &MainWindow::sltReloadUsers);
+        connect(w, &AlarmsDialog::sgnGetEvents, this, &MainWindow::sltGetEvents);
+        connect(w, &AlarmsDialog::sgnGetDevices, this, &MainWindow::sltGetDevices);
+        connect(w, &AlarmsDialog::sgnGetFilterArchAlarms, this, [this] { sltGetFilterArchAlarms(false); });
+        connect(w, &AlarmsDialog::sgnGetControl, this, &MainWindow::sltGetControl);
+        connect(w, &AlarmsDialog::sgnGotoDevice, this, &MainWindow::sltGotoDevice);
+        connect(w, &AlarmsDialog::sgnResizeForm, this, &MainWindow::sltResizeAlarms);
+        connect(w, &AlarmsDialog::sgnDisAlarm, this, &MainWindow::sltDisAlarm);
+        connect(w, &AlarmsDialog::sgnGatSync, this, &MainWindow::sltGatSync);
+        m_alarmsDialog->setStyleSheet(alarmsStyleSheet(s.fontSize));
+        qDebug() << "alarmsDialog create done";
+    }
+    if (!fl_show)
+        return;
+    if (m_alarmsDialog->isMinimized())
+        m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() & ~Qt::WindowMinimized);
+    if (m_alarmsDialog->isVisible()) {
+        m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() | Qt::WindowActive);
+        m_alarmsDialog->activateWindow();
+    }
+    m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint, s.AlwaysOnTop);
+    m_alarmsDialog->show();
+}
+
+void MainWindow::sltResizeAlarms(QRect rect)
+{
+    m_settingDialog->settings().FormSize = rect;
+}
+
+void MainWindow::sltGatSync()
+{
+    if (m_alarmsDialog)
+        m_alarmsDialog->replaceDevices(gatList.items());
+}
+
+void MainWindow::sltGetDevices()
+{
+    if (m_logDialog)
+        m_logDialog->setDevices(gatList.items());
+    if (m_alarmsDialog)
+        m_alarmsDialog->setDevices(gatList.items());
+}
+
+void MainWindow::sltGotoDevice(int device_id)
+{
+    qDebug() << "sltGotoDevice" << device_id;
+    GatewayDesc *desc = searchDescByDevId(device_id);
+    if (!desc)
+        return;
+    openTabDevice(desc);
+    show();
+    activateWindow();
+}
+
+// --- the lists -------------------------------------------------------------------
+
+void MainWindow::sltGetFilterCurrAlarms()
+{
+    m_rest.get(ObjREST::create(this, Rest::PathAlarms, &MainWindow::getRESTAlarms));
+}
+
+void MainWindow::getRESTAlarms(ObjREST *request)
+{
+    const QJsonArray rows = arrayOf(request->body);
+    qDebug() << "getRESTAlarms" << "rows:" << rows.size();
+    m_alarmsDialog->addRowView(rows, ALARM_TAB_CURRENT);
+    sltGetFilterArchAlarms(true);
+}
+
+void MainWindow::sltGetFilterArchAlarms(bool today)
+{
+    m_rest.post(ObjREST::create(this, Rest::PathArchAlarms, &MainWindow::postRESTAlarmsArchive),
+                prepJSONAlarmsArch(today));
+}
+
+void MainWindow::postRESTAlarmsArchive(ObjREST *request)
+{
+    const QJsonArray rows = arrayOf(request->body);
+    qDebug() << "postRESTAlarmsArchive" << "rows:" << rows.size();
+    m_alarmsDialog->addRowView(rows, ALARM_TAB_ARCHIVE);
+}
+
+QJsonDocument MainWindow::prepJSONAlarmsArch(bool today) const
+{
+    const AlarmsDialog *w = m_alarmsDialog;
+    QJsonObject body;
+    if (w->getEventIdFilter() > 0)
+        body.insert(QStringLiteral("event_id"), w->getEventIdFilter());
+    if (w->getDeviceIdFilter() > 0)
+        body.insert(QStringLiteral("device_id"), w->getDeviceIdFilter());
+    if (!w->getDescFilter().isEmpty())
+        body.insert(QStringLiteral("descr"), w->getDescFilter());
+    if (w->getUserIdFilter() > 0)
+        body.insert(QStringLiteral("user_id"), w->getUserIdFilter());
+    if (today) {
+        const QDate date = QDate::currentDate();
+        body.insert(QStringLiteral("from_date_time"),
+                    QDateTime(date, QTime(0, 0, 0)).toString(QLatin1String(ArchiveDateFormat)));
+        body.insert(QStringLiteral("to_date_time"),
+                    QDateTime(date, QTime(23, 59, 59)).toString(QLatin1String(ArchiveDateFormat)));
+    } else {
+        body.insert(QStringLiteral("from_date_time"), w->getFromDateFilter());
+        body.insert(QStringLiteral("to_date_time"), w->getToDateFilter());
+    }
+    body.insert(QStringLiteral("count"), w->getRowLimit());
+    const QJsonDocument doc(body);
+    qDebug() << "prepJSONAlarmsArch" << doc;
+    return doc;
+}
+
+// --- taking control ----------------------------------------------------------------
+
+void MainWindow::sltGetControl(alarm_tab_t tab)
+{
+    int id = m_alarmsDialog->selectedAlarm(tab);
+    if (id < 0)
+        return;
+    QJsonObject body{{QStringLiteral("user_id"), m_userId}};
+    if (tab == ALARM_TAB_ARCHIVE) {
+        QJsonArray range;
+        const QModelIndexList rows = m_alarmsDialog->getSelectedArchRows();
+        for (const QModelIndex &row : rows) {
+            const int alarmId = m_alarmsDialog->getAlarmId(ALARM_TAB_ARCHIVE, row.row());
+            qDebug() << "alarm_id:" << alarmId;
+            // Alarms under control already (-2) and rows without a record (0) stay out.
+            if (alarmId > 0)
+                range.append(alarmId);
+        }
+        body.insert(QStringLiteral("range"), range);
+        id = 0;
+    }
+    const QString base = tab == ALARM_TAB_ARCHIVE ? Rest::PathArchAlarms : Rest::PathAlarms;
+    ObjREST *req = ObjREST::create(this, base + QString::number(id), &MainWindow::putRESTControl);
+    req->index = tab;
+    const QJsonDocument doc(body);
+    qDebug() << "doc:" << doc;
+    m_rest.put(req, doc);
+}
+
+void MainWindow::putRESTControl(ObjREST *request)
+{
+    qDebug() << "putRESTControl";
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    const QString status = reply.value(QStringLiteral("status")).toString();
+    if (status == QLatin1String("ok")) {
+        if (request->index == ALARM_TAB_CURRENT)
+            sltGetFilterCurrAlarms();
+        else if (request->index == ALARM_TAB_ARCHIVE)
+            sltGetFilterArchAlarms(false);
+    } else if (status == QLatin1String("error")) {
+        const int holder = reply.value(QStringLiteral("user_id")).toInt();
+        if (holder > 0)
+            showControlBox(QMessageBox::Warning,
+                           tr("'%1' took control of this alarm.").arg(m_alarmsDialog->getUserName(holder)));
+    } else if (status == QLatin1String("norole")) {
+        showControlBox(QMessageBox::Critical, tr("Access denied"));
+    }
+}
+
+// --- after each status reply -----------------------------------------------------------
+
+void MainWindow::alarmsAfterStatus(bool newAlarms)
+{
+    const ProgramSettings &s = m_settingDialog->settings();
+    if (newAlarms) {
+        sltAlarms(!s.paused && !s.AlarmsDisabled);
+        sltGetFilterCurrAlarms();
+        m_alarmsDialog->resetFilterAlarms();
+        qDebug() << "New Alarms!";
+    }
+    if (!m_hashArmed)
+        m_alarmsDialog->initArchiveFilter();
+
+    if (!m_alarmsDialog->hasUncontrolledAlarms()) {
+        silenceAlarm("getRESTStatusAll");
+        return;
+    }
+    if (!m_alarmsDialog->isConfirmChecked() && !s.paused) {
+        if (m_alarmsDialog->isMinimized())
+            m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() & ~Qt::WindowMinimized);
+        if (m_alarmsDialog->isVisible()) {
+            m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() | Qt::WindowActive);
+            m_alarmsDialog->activateWindow();
+        }
+        if (!s.AlarmsDisabled)
+            m_alarmsDialog->show();
+    }
+    soundAlarm("getRESTStatusAll");
+}
+
+// --- the alarm sound -----------------------------------------------------------------------
+
+bool MainWindow::isAlarmSoundPlaying() const
+{
+    return !m_player->isFinished();
+}
+
+void MainWindow::soundAlarm(const char *caller)
+{
+    if (isAlarmSoundPlaying() || ui->actionMute->isChecked())
+        return;
+    qDebug() << caller << "player->play();";
+    m_player->play();
+    QApplication::alert(this, 0);
+}
+
+void MainWindow::silenceAlarm(const char *caller)
+{
+    if (!isAlarmSoundPlaying())
+        return;
+    qDebug() << caller << "player->stop();";
+    m_player->stop();
+}
+
+bool MainWindow::anyDeviceInAlarm() const
+{
+    for (const GatewayDesc *d : gatList)
+        if (d && d->type != DeviceTypeFolder && d->alarm)
+            return true;
+    return false;
+}

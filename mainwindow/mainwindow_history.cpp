@@ -1,0 +1,263 @@
+// The main window's side of the history window: the list of event kinds
+// (shared with the alarm window, and the sign that arms the status poll's
+// alarm-hash check), and the four log queries built from the history
+// window's filters, whose replies fill its tables.
+
+#include "mainwindow.h"
+
+#include "alarmsdialog.h"
+#include "constants.h"
+#include "dialogrunner.h"
+#include "logdialog.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+
+namespace {
+// Call directions are numbered 23 below the event kinds of the call report.
+constexpr int CallDirectionOffset = 23;
+
+QJsonArray arrayOf(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).array();
+}
+
+QString logPath(int deviceId, const QString &perDevice, const QString &all)
+{
+    return deviceId > 0 ? perDevice.arg(deviceId) : all;
+}
+} // namespace
+
+LogDialog *MainWindow::logDialog() const
+{
+    return m_logDialog;
+}
+
+// ---------------------------------------------------------------------------
+// Event kinds
+
+void MainWindow::sltGetEvents()
+{
+    m_rest.get(ObjREST::create(this, Rest::PathLogEvents, &MainWindow::getRESTEvents));
+}
+
+void MainWindow::getRESTEvents(ObjREST *request)
+{
+    const QJsonArray array = arrayOf(request->body);
+    qDebug() << "getRESTEvents";
+
+    // The old records stay alive until both windows hold the new list.
+    EventDescList fresh;
+    fresh.replace(array);
+    m_events.swap(fresh);
+
+    if (m_logDialog) {
+        m_logDialog->setEvents(m_events.items());
+        sltGetFilterLogUsers();
+    }
+    if (m_alarmsDialog)
+        m_alarmsDialog->setEvents(m_events.items());
+    m_hashArmed = true;
+}
+
+// ---------------------------------------------------------------------------
+// Filter bodies. Each log reads the choices of its own tab.
+
+QJsonDocument MainWindow::prepJSONLogUsers() const
+{
+    QJsonObject body;
+    if (!m_logDialog)
+        return QJsonDocument(body);
+    const LogDialog &log = *m_logDialog;
+    const int kind = LogDialog::KindUsers;
+    if (log.getEventId(kind) > 0)
+        body.insert(QStringLiteral("event_id"), log.getEventId(kind));
+    if (log.getUserId(kind) > 0)
+        body.insert(QStringLiteral("user_id"), log.getUserId(kind));
+    if (!log.getDescr(kind).isEmpty())
+        body.insert(QStringLiteral("descr"), log.getDescr(kind));
+    body.insert(QStringLiteral("from_date_time"), log.getDateFrom(kind));
+    body.insert(QStringLiteral("to_date_time"), log.getDateTo(kind));
+    return QJsonDocument(body);
+}
+
+QJsonDocument MainWindow::prepJSONLogDevices() const
+{
+    QJsonObject body;
+    if (!m_logDialog)
+        return QJsonDocument(body);
+    const LogDialog &log = *m_logDialog;
+    const int kind = LogDialog::KindDevices;
+    if (log.getEventId(kind) > 0)
+        body.insert(QStringLiteral("event_id"), log.getEventId(kind));
+    if (!log.getDescr(kind).isEmpty())
+        body.insert(QStringLiteral("descr"), log.getDescr(kind));
+    body.insert(QStringLiteral("from_date_time"), log.getDateFrom(kind));
+    body.insert(QStringLiteral("to_date_time"), log.getDateTo(kind));
+    return QJsonDocument(body);
+}
+
+QJsonDocument MainWindow::prepJSONLogSubscr() const
+{
+    QJsonObject body;
+    if (!m_logDialog)
+        return QJsonDocument(body);
+    const LogDialog &log = *m_logDialog;
+    const int kind = LogDialog::KindSubscr;
+    if (log.getEventId(kind) > 0)
+        body.insert(QStringLiteral("event_id"), log.getEventId(kind));
+    if (log.getUserId(kind) > 0)
+        body.insert(QStringLiteral("user_id"), log.getUserId(kind));
+    if (!log.getNumber().isEmpty())
+        body.insert(QStringLiteral("number"), log.getNumber());
+    if (!log.getDescr(kind).isEmpty())
+        body.insert(QStringLiteral("descr"), log.getDescr(kind));
+    body.insert(QStringLiteral("from_date_time"), log.getDateFrom(kind));
+    body.insert(QStringLiteral("to_date_time"), log.getDateTo(kind));
+    return QJsonDocument(body);
+}
+
+QJsonDocument MainWindow::prepJSONLogCallStat() const
+{
+    QJsonObject body;
+    if (!m_logDialog)
+        return QJsonDocument(body);
+    const LogDialog &log = *m_logDialog;
+    const int kind = LogDialog::KindCallStat;
+    const int direction = log.getEventId(kind);
+    if (direction > 0)
+        body.insert(QStringLiteral("dir"), direction - CallDirectionOffset);
+    if (!log.getAbonA().isEmpty())
+        body.insert(QStringLiteral("ab_A"), log.getAbonA());
+    if (!log.getAbonB().isEmpty())
+        body.insert(QStringLiteral("ab_B"), log.getAbonB());
+    if (log.getDurFrom() > 0)
+        body.insert(QStringLiteral("dur_min"), log.getDurFrom());
+    if (log.getDurTo() > 0)
+        body.insert(QStringLiteral("dur_max"), log.getDurTo());
+    if (!log.getV52Interf().isEmpty())
+        body.insert(QStringLiteral("v5_iface"), log.getV52Interf());
+    if (log.getV52Port() >= 0)
+        body.insert(QStringLiteral("v5_port"), log.getV52Port());
+    body.insert(QStringLiteral("from_date_time"), log.getDateFrom(kind));
+    body.insert(QStringLiteral("to_date_time"), log.getDateTo(kind));
+    return QJsonDocument(body);
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+void MainWindow::sendLogQuery(const QString &path, void (MainWindow::*handler)(ObjREST *),
+                              const QJsonDocument &body)
+{
+    ObjREST *request = ObjREST::create(this, path, handler);
+    request->setFailHandler(&MainWindow::postRESTLog_failed);
+    m_rest.post(request, body);
+}
+
+void MainWindow::sltGetFilterLogUsers()
+{
+    if (!m_logDialog)
+        return;
+    sendLogQuery(Rest::PathLogUsers, &MainWindow::postRESTLogUsers, prepJSONLogUsers());
+}
+
+void MainWindow::sltGetFilterLogDevices()
+{
+    if (!m_logDialog)
+        return;
+    sendLogQuery(logPath(m_logDialog->getDevId(LogDialog::KindDevices), Rest::PathLogDeviceEvents,
+                         Rest::PathLogAllDeviceEvents),
+                 &MainWindow::postRESTLogDeveces, prepJSONLogDevices());
+}
+
+void MainWindow::sltGetFilterLogSubscr()
+{
+    if (!m_logDialog)
+        return;
+    sendLogQuery(logPath(m_logDialog->getDevId(LogDialog::KindSubscr), Rest::PathLogDeviceSubscribers,
+                         Rest::PathLogAllDeviceSubscribers),
+                 &MainWindow::postRESTLogSubscr, prepJSONLogSubscr());
+}
+
+void MainWindow::sltGetFilterLogCallStat()
+{
+    if (!m_logDialog)
+        return;
+    sendLogQuery(logPath(m_logDialog->getDevId(LogDialog::KindCallStat), Rest::PathLogDeviceCallStat,
+                         Rest::PathLogAllDeviceCallStat),
+                 &MainWindow::postRESTLogCallStat, prepJSONLogCallStat());
+}
+
+// ---------------------------------------------------------------------------
+// Replies
+
+bool MainWindow::logUsers(const QByteArray &body)
+{
+    const QString status = QJsonDocument::fromJson(body).object().value(QStringLiteral("status")).toString();
+    if (status == QLatin1String("error")) {
+        QMessageBox box(QMessageBox::Critical, tr("Error"), QStringLiteral("Error!"), QMessageBox::Ok);
+        DialogRunner::exec(&box);
+        if (m_logDialog)
+            m_logDialog->endBusy();
+        return true;
+    }
+    if (status != QLatin1String("denied")) {
+        if (m_logDialog)
+            m_logDialog->setEnableLogUsers(true);
+        return false;
+    }
+    if (m_logDialog) {
+        if (m_logDialog->enableLogUsers) {
+            m_logDialog->setEnableLogUsers(false);
+            qDebug() << "logUsers Access denied!";
+        }
+        m_logDialog->endBusy();
+    }
+    return true;
+}
+
+void MainWindow::postRESTLogUsers(ObjREST *request)
+{
+    if (logUsers(request->body))
+        return;
+    const QJsonArray array = arrayOf(request->body);
+    qDebug() << "postRESTLogUsers" << array;
+    if (m_logDialog)
+        m_logDialog->setLogTable(array, LogDialog::KindUsers);
+}
+
+void MainWindow::postRESTLogDeveces(ObjREST *request)
+{
+    const QJsonArray array = arrayOf(request->body);
+    qDebug() << "postRESTLogDeveces";
+    if (m_logDialog)
+        m_logDialog->setLogTable(array, LogDialog::KindDevices);
+}
+
+void MainWindow::postRESTLogSubscr(ObjREST *request)
+{
+    const QJsonArray array = arrayOf(request->body);
+    qDebug() << "postRESTLogSubscr";
+    if (m_logDialog)
+        m_logDialog->setLogTable(array, LogDialog::KindSubscr);
+}
+
+void MainWindow::postRESTLogCallStat(ObjREST *request)
+{
+    const QJsonArray array = arrayOf(request->body);
+    qDebug() << "postRESTLogCallStat";
+    if (m_logDialog)
+        m_logDialog->setLogTable(array, LogDialog::KindCallStat);
+}
+
+void MainWindow::postRESTLog_failed(ObjREST *request)
+{
+    // No table comes: the window must not stay busy.
+    qDebug() << "postRESTLog_failed" << request->path();
+    if (m_logDialog)
+        m_logDialog->endBusy();
+}

@@ -1,0 +1,294 @@
+// The main window's side of the user administration: the account list
+// and its exchange with the REST service, the list of connected users,
+// and the change of the own password. The users window and the password
+// dialog hold no network code; they raise signals that land here.
+
+#include "mainwindow.h"
+
+#include "accntuser.h"
+#include "alarmsdialog.h"
+#include "changepasswd.h"
+#include "constants.h"
+#include "dialogrunner.h"
+#include "logdialog.h"
+#include "passwduser.h"
+#include "usersdialog.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace {
+
+const QString KeyStatus = QStringLiteral("status");
+const QString KeyError = QStringLiteral("error");
+const QString KeyPassword = QStringLiteral("password");
+
+QString userPath(int userId)
+{
+    return Rest::PathUsers + QStringLiteral("/%1").arg(userId);
+}
+
+QJsonObject replyObject(const ObjREST *request)
+{
+    return QJsonDocument::fromJson(request->body).object();
+}
+
+bool statusOk(const QJsonObject &reply)
+{
+    return reply.value(KeyStatus).toString() == QLatin1String("ok");
+}
+
+// The account list as it may be logged: every password left out.
+QJsonArray withoutPasswords(QJsonArray array)
+{
+    for (int i = 0; i < array.size(); ++i) {
+        if (array.at(i).isObject()) {
+            QJsonObject element = array.at(i).toObject();
+            element.remove(KeyPassword);
+            array.replace(i, element);
+        }
+    }
+    return array;
+}
+
+} // namespace
+
+UsersDialog *MainWindow::usersDialog() const
+{
+    return m_usersDialog;
+}
+
+ChangePasswd *MainWindow::passwdDialog() const
+{
+    return m_passwdDialog;
+}
+
+QList<accntUser *> MainWindow::userList() const
+{
+    QList<accntUser *> list;
+    list.reserve(m_userList.size());
+    for (const auto &record : m_userList)
+        list.append(record.get());
+    return list;
+}
+
+accntUser *MainWindow::findUserByRow(int row) const
+{
+    // Accounts not shown in the users table have row -1; no row names them.
+    if (row < 0)
+        return nullptr;
+    for (const auto &record : m_userList) {
+        if (record->row == row)
+            return record.get();
+    }
+    return nullptr;
+}
+
+void MainWindow::shiftUserRows(int row)
+{
+    for (const auto &record : m_userList) {
+        if (record->row > row)
+            --record->row;
+    }
+}
+
+QJsonDocument MainWindow::prepJSONUser(const accntUser *user) const
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("username"), user->login},
+                                     {KeyPassword, user->password},
+                                     {QStringLiteral("description"), user->description}});
+}
+
+QJsonDocument MainWindow::prepJSONPasswd(const passwdUser *change) const
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("oldpasswd"), change->oldPasswd},
+                                     {QStringLiteral("newpasswd"), change->newPasswd},
+                                     {QStringLiteral("retpasswd"), change->retPasswd}});
+}
+
+// --- account list -------------------------------------------------------------
+
+void MainWindow::sltReloadUsers()
+{
+    m_rest.get(ObjREST::create(this, Rest::PathUsers, &MainWindow::getRESTUsers));
+}
+
+void MainWindow::getRESTUsers(ObjREST *request)
+{
+    const QJsonArray array = QJsonDocument::fromJson(request->body).array();
+    qDebug() << "getRESTUsers" << withoutPasswords(array);
+    m_userList.clear();
+    for (const QJsonValue &value : array)
+        m_userList.append(std::make_shared<accntUser>(accntUser::fromJson(value.toObject())));
+    handOutUsers();
+}
+
+void MainWindow::handOutUsers()
+{
+    const QList<accntUser *> list = userList();
+    if (m_logDialog)
+        m_logDialog->setUsers(list);
+    if (m_usersDialog)
+        m_usersDialog->setUsers(list);
+    if (m_alarmsDialog)
+        m_alarmsDialog->setUsers(list);
+    // The windows may keep the pointers: the records live on with them
+    // until the next list replaces theirs.
+    m_usersHandedOut = m_userList;
+}
+
+// --- add and edit ---------------------------------------------------------------
+
+void MainWindow::sltAddAcntUser(accntUser *p_user)
+{
+    qDebug() << "sltAddAcntUser";
+    if (!p_user)
+        return;
+    std::shared_ptr<accntUser> record(p_user);
+    if (record->isNew) {
+        // The record waits for the reply that gives it its id.
+        ObjREST *request = ObjREST::create(this, Rest::PathUsers, &MainWindow::postRESTUsers);
+        request->setFailHandler(&MainWindow::postRESTUsers_failed);
+        request->number = ++m_nextUserAdd;
+        request->usrPtr = record.get();
+        m_pendingUserAdds.insert(request->number, record);
+        m_rest.post(request, prepJSONUser(record.get()));
+        return;
+    }
+
+    accntUser *listed = findUserByRow(record->row);
+    if (!listed)
+        return;
+    record->userId = listed->userId;
+    m_rest.put(ObjREST::create(this, userPath(record->userId), &MainWindow::putRESTUsers),
+               prepJSONUser(record.get()));
+    listed->login = record->login;
+    listed->password = record->password;
+    listed->description = record->description;
+}
+
+void MainWindow::postRESTUsers(ObjREST *request)
+{
+    const std::shared_ptr<accntUser> record = m_pendingUserAdds.take(request->number);
+    request->usrPtr = nullptr;
+    const QJsonObject reply = replyObject(request);
+    if (statusOk(reply)) {
+        const int id = reply.value(QStringLiteral("id")).toInt();
+        qDebug() << "POST respond user_id = " << id;
+        if (record) {
+            record->userId = id;
+            m_userList.append(record);
+        }
+    } else {
+        qWarning() << "ERROR" << reply.value(KeyError).toString();
+        showError(QStringLiteral("Error create object!"));
+    }
+    sltReloadUsers();
+}
+
+void MainWindow::postRESTUsers_failed(ObjREST *request)
+{
+    // The transfer failed: the record goes with its request.
+    m_pendingUserAdds.remove(request->number);
+    request->usrPtr = nullptr;
+}
+
+void MainWindow::putRESTUsers(ObjREST *request)
+{
+    qDebug() << "putRESTUsers";
+    const QJsonObject reply = replyObject(request);
+    if (!statusOk(reply)) {
+        qWarning() << "ERROR" << reply.value(KeyError).toString();
+        showError(QStringLiteral("Error edit user!"));
+    }
+    sltReloadUsers();
+}
+
+// --- delete ---------------------------------------------------------------------
+
+void MainWindow::sltDelUser()
+{
+    if (!m_usersDialog)
+        return;
+    // The window queued its rows top-down; taking them from the end removes
+    // them bottom-up, so the rows still waiting keep their numbers.
+    int row = -1;
+    while (m_usersDialog->getDelUser(&row)) {
+        accntUser *record = findUserByRow(row);
+        if (!record)
+            continue;
+        m_usersDialog->delRowUser(row);
+        shiftUserRows(row);
+        const int userId = record->userId;
+        record->row = -1;
+        m_userList.erase(std::find_if(m_userList.begin(), m_userList.end(),
+                                      [record](const std::shared_ptr<accntUser> &r) { return r.get() == record; }));
+        m_rest.delt(ObjREST::create(this, userPath(userId), &MainWindow::delRESTUser));
+    }
+}
+
+void MainWindow::delRESTUser(ObjREST *request)
+{
+    Q_UNUSED(request)
+    qDebug() << "delRESTUser";
+}
+
+// --- connected users --------------------------------------------------------------
+
+void MainWindow::sltReloadUsersSess()
+{
+    if (!m_usersDialog)
+        return;
+    m_rest.get(ObjREST::create(this, Rest::PathActUsers, &MainWindow::getRESTUsersSess));
+}
+
+void MainWindow::getRESTUsersSess(ObjREST *request)
+{
+    const QJsonArray array = QJsonDocument::fromJson(request->body).array();
+    qDebug() << "getRESTUsersSess" << array;
+    if (!m_usersDialog)
+        return;
+    m_usersDialog->clearSess();
+    for (const QJsonValue &value : array) {
+        const QJsonObject session = value.toObject();
+        m_usersDialog->addRowSess(session.value(QStringLiteral("date_conn")).toString(),
+                                  session.value(QStringLiteral("ip_users")).toString(),
+                                  session.value(QStringLiteral("vers")).toString(),
+                                  session.value(QStringLiteral("name")).toString());
+    }
+    m_usersDialog->resizeRows(UsersDialog::TableSessions);
+}
+
+// --- own password -----------------------------------------------------------------
+
+void MainWindow::sltChangePasswd(passwdUser *p)
+{
+    qDebug() << "sltChangePasswd";
+    const std::unique_ptr<passwdUser> change(p);
+    if (!change)
+        return;
+    m_rest.put(ObjREST::create(this, userPath(m_userId), &MainWindow::putRESTPasswd),
+               prepJSONPasswd(change.get()));
+}
+
+void MainWindow::putRESTPasswd(ObjREST *request)
+{
+    qDebug() << "putRESTPasswd";
+    const QString status = replyObject(request).value(KeyStatus).toString();
+    if (status == QLatin1String("ok")) {
+        QMessageBox box(QMessageBox::Information, tr("Change Password"),
+                        QStringLiteral("Password change successfully!"), QMessageBox::Ok);
+        DialogRunner::exec(&box);
+    } else if (status == QLatin1String("oldpasswd")) {
+        qWarning() << "Old Password not match!";
+        showError(QStringLiteral("Old Password not match!"));
+    } else {
+        qWarning() << "ERROR";
+        showError(QStringLiteral("Password not changed!"));
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ui_AddSubscibers.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class GatewayRefTables;
+class QComboBox;
+#include <QMessageBox>
+class QRegExpValidator;
+struct sipSbscrb;
+
+// The modal dialog in which the operator adds or edits one subscriber of
+// a gateway. It edits the record in place: loads its fields, checks while
+// the operator types that the number and the V5.2 interface/port pair are
+// no other record's and that the bound IP address is complete, allows Ok
+// only while nothing is marked and the edit lock is not pending, and on Ok
+// writes the fields back. It sends nothing; the subscriber window owns it
+// and reuses it for every add and edit.
+class AddSubscibers : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit AddSubscibers(QWidget *parent = nullptr);
+    ~AddSubscibers() override;
+
+    // The window's record list and the two reference tables (not owned).
+    void setLists(QList<sipSbscrb *> *list, GatewayRefTables *gatewayTables,
+                  GatewayRefTables *programTables);
+    // The combo box of a kind: 1 dial plan, 2 V5.2 interface, 3 V5.2 CID.
+    QComboBox *fillCombo(int kind);
+    void clearDtmfModes();
+    void addDtmfMode(const QString &mode);
+    void clearFaxModes();
+    void addFaxMode(const QString &mode);
+
+    // Loads the record into the fields; with lockPending the groups and Ok
+    // stay disabled. A null record changes nothing.
+    void setSubscriber(sipSbscrb *record, bool lockPending);
+    // The edit lock is pending: fields and Ok disabled, Cancel usable.
+    void setBusy(bool busy);
+    bool isBusy() const { return flgBusy; }
+    // Another user holds the subscriber: a notice, then `toClose` (or this
+    // dialog) is closed. A second notice while one is open is dropped.
+    void showLockMsg(const QString &number, QWidget *toClose);
+    // The table row of the record loaded last; -1 before the first load.
+    int getRow() const { return row; }
+
+    sipSbscrb *currentSubscriber() const { return subscr; }
+    bool isLockMsgOpen() const { return !lockBox.isNull(); }
+    Ui_AddSubscibers *form() const { return ui; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private slots:
+    void on_lineEditSubsNum_textChanged(const QString &text);
+    void on_comboBoxV52Interf_currentIndexChanged(int index);
+    void on_lineEditV52Port_textChanged(const QString &text);
+    void on_lineEdit_BindedIP_textChanged(const QString &text);
+    void on_AddSubscibers_finished(int result);
+
+private:
+    sipSbscrb *findSubsNumber(const QString &number) const;
+    sipSbscrb *findV52Port(int interf, int port) const;
+    void setDuplNumber(bool mark);
+    void setDuplV52Port(bool mark);
+    void setValidLabel();
+    QPushButton *okButton() const;
+
+    QPointer<QMessageBox> lockBox;
+    qint32 curV52Interf = -1;
+    qint32 curV52Port = 0;
+    qint32 row = -1;
+    sipSbscrb *subscr = nullptr;
+    GatewayRefTables *sipSubs = nullptr;
+    GatewayRefTables *constSubs = nullptr;
+    QList<sipSbscrb *> *listSubscr = nullptr;
+    bool flgDuplNum = false;
+    bool flgDuplV52 = false;
+    bool flgBadIP = false;
+    bool flgBusy = false;
+    QRegExpValidator *numValidator;
+    QRegExpValidator *ipValidator;
+    Ui_AddSubscibers *ui;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QJsonObject;
+
+// One SIP/V5.2 local subscriber of a digital VoIP gateway as the client
+// holds it. A fresh record carries the defaults below; a list load fills
+// it from one element of the subscriber list reply. The gateway page
+// creates and frees the records; the subscriber window, its table and
+// the add/edit dialog only refer to them.
+struct sipSbscrb
+{
+    // Text of a DTMF or fax mode that no reference table entry matches.
+    static QString placeholderMode() { return QString(QChar(1)); }
+
+    qint32 device_id = 0;       // gateway the record belongs to (not sent)
+    qint32 phones_id = 0;       // the service's id; 0 until stored there
+    QString sub_number = QStringLiteral("736");
+    bool reg = false;           // registered
+    qint32 dialplan = -1;       // id in dialPlans; -1 = none
+    QString binded_ip = QStringLiteral("0.0.0.0");
+    QString reg_ip;             // reported by the service, never sent
+    qint32 sip_port = 0;
+    qint32 v52_interf = -1;     // id in v52Interfaces; -1 = none
+    qint32 v52_port = 1;
+    qint32 v52_cid = 1;         // id in v52Cids
+    QString sip_name = QStringLiteral("736");
+    QString sip_pass = QStringLiteral("736");
+    QString dtmf_mode = placeholderMode();     // text of a dtmfModes entry
+    qint32 dtmf_payl = 101;
+    QString fax_mode = placeholderMode();      // text of a faxModes entry
+    QString voice_codec;
+    qint32 row = 0;             // row in the subscriber window's table
+
+    // Overwrites every field the list reply carries. A number is read from
+    // a JSON number only and a text from a JSON string only; anything else
+    // (or a missing key) reads as 0 or an empty text. "reg" counts only as
+    // the number 1, a negative "v52_interf" becomes -1 and an empty
+    // "binded_ip" becomes "0.0.0.0".
+    void fillFromJson(const QJsonObject &element);
+};
+
+// Reading rules shared by every subscriber reply.
+namespace SubscrJson {
+qint32 number(const QJsonObject &object, const QString &key);
+QString text(const QJsonObject &object, const QString &key);
+} // namespace SubscrJson

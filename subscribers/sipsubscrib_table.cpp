@@ -1,0 +1,334 @@
+// The table half of the subscriber window: one row per record, the eight
+// column filters with the counters, the sort by header click and the
+// choice lists filled from the reference tables.
+
+#include "sipsubscrib.h"
+#include "ui_SIPSubscrib.h"
+
+#include "addsubscibers.h"
+#include "gatewayreftables.h"
+#include "sipsbscrb.h"
+#include "sortableitems.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QSignalBlocker>
+
+namespace {
+
+enum FilterBit { FilterNumber, FilterReg, FilterV52Int, FilterV52Port, FilterV52Cid, FilterDialplan,
+                 FilterSipIp, FilterSipPort };
+
+QString startsWith(const QString &text)
+{
+    return QStringLiteral("^%1").arg(text);
+}
+
+QString wholeWord(const QString &text)
+{
+    return QStringLiteral("\\b%1\\b").arg(text);
+}
+
+// A centred cell that the operator cannot edit.
+QTableWidgetItem *fixedCell(QTableWidgetItem *item)
+{
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+QTableWidgetItem *plainCell(const QString &text)
+{
+    return fixedCell(new QTableWidgetItem(text));
+}
+
+QTableWidgetItem *numberCell(const QString &text)
+{
+    return fixedCell(new numberTableWidgetItem(text));
+}
+
+} // namespace
+
+int SIPSubscrib::addColumnSIPSubscrib(sipSbscrb *record)
+{
+    if (!record) {
+        qCritical() << "addColumnSIPSubscrib" << "p_sbscrb = 0";
+        return -1;
+    }
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    const int row = table->rowCount();
+    table->insertRow(row);
+
+    auto *reg = new boolTableWidgetItem(record->reg_ip);
+    reg->setTextAlignment(Qt::AlignCenter);
+    reg->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    reg->setCheckState(record->reg ? Qt::Checked : Qt::Unchecked);
+
+    const QString hidden = QStringLiteral("*****");
+    table->setItem(row, 0, numberCell(record->sub_number));
+    table->setItem(row, 1, reg);
+    table->setItem(row, 2, plainCell(record->v52_interf < 0 ? GatewayRefTables::notSet()
+                                                            : GatewayRefTables::textOf(
+                                                                  sipSubs, &GatewayRefTables::v52Interfaces,
+                                                                  record->v52_interf)));
+    table->setItem(row, 3, numberCell(QString::number(record->v52_port)));
+    table->setItem(row, 4, plainCell(GatewayRefTables::textOf(constSubs, &GatewayRefTables::v52Cids,
+                                                              record->v52_cid)));
+    table->setItem(row, 5, plainCell(record->dialplan < 0 ? GatewayRefTables::notSet()
+                                                          : GatewayRefTables::textOf(
+                                                                sipSubs, &GatewayRefTables::dialPlans,
+                                                                record->dialplan)));
+    table->setItem(row, 6, plainCell(record->binded_ip));
+    table->setItem(row, 7, numberCell(QString::number(record->sip_port)));
+    table->setItem(row, 8, plainCell(hidden));
+    table->setItem(row, 9, plainCell(hidden));
+    table->setItem(row, 10, plainCell(record->dtmf_mode));
+    table->setItem(row, 11, plainCell(QString::number(record->dtmf_payl)));
+    table->setItem(row, 12, plainCell(record->fax_mode));
+    table->setItem(row, 13, plainCell(record->voice_codec));
+    table->setItem(row, IdColumn, numberCell(QString::number(record->phones_id)));
+    if (record->phones_id == 0)
+        table->resizeRowsToContents();
+    return row;
+}
+
+void SIPSubscrib::ChangeRegSIPSubscrib(sipSbscrb *record)
+{
+    if (!record) {
+        qCritical() << "ChangeRegSIPSubscrib" << "p_sbscrb = 0";
+        return;
+    }
+    if (QTableWidgetItem *reg = ui->tableWidgetSubscr->item(record->row, 1)) {
+        reg->setCheckState(record->reg ? Qt::Checked : Qt::Unchecked);
+        reg->setText(record->reg_ip);
+    }
+}
+
+QString SIPSubscrib::filterPattern(int filter) const
+{
+    return filter >= 0 && filter < Filters ? rxFilter[std::size_t(filter)].pattern() : QString();
+}
+
+void SIPSubscrib::setFilter(int filter, const QString &pattern)
+{
+    rxFilter[std::size_t(filter)] = QRegExp(pattern, Qt::CaseSensitive, QRegExp::RegExp);
+    filterMask |= 1 << filter;
+    applyFilter();
+}
+
+bool SIPSubscrib::rowPasses(int row) const
+{
+    const MyTableWidget *table = ui->tableWidgetSubscr;
+    for (int i = 0; i < Filters; ++i) {
+        if (!(filterMask & (1 << i)))
+            continue;
+        const QTableWidgetItem *cell = table->item(row, i);
+        QString text;
+        if (cell)
+            text = i == FilterReg ? QString::number(int(cell->checkState())) : cell->text();
+        if (rxFilter[std::size_t(i)].indexIn(text) < 0)
+            return false;
+    }
+    return true;
+}
+
+void SIPSubscrib::applyFilter()
+{
+    cntSubscr = cntReg = cntUnreg = 0;
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const bool pass = rowPasses(row);
+        table->setRowHidden(row, !pass);
+        if (!pass)
+            continue;
+        ++cntSubscr;
+        const QTableWidgetItem *reg = table->item(row, 1);
+        if (reg && reg->checkState() == Qt::Checked)
+            ++cntReg;
+        else
+            ++cntUnreg;
+    }
+    showCounters();
+}
+
+void SIPSubscrib::on_lineEditNumber_textChanged(const QString &text)
+{
+    setFilter(FilterNumber, startsWith(text));
+}
+
+void SIPSubscrib::on_checkBoxReg_stateChanged(int state)
+{
+    QString pattern;
+    switch (state) {
+    case Qt::Checked:
+        pattern = wholeWord(QString::number(int(Qt::Checked)));
+        ui->checkBoxReg->setToolTip(tr("Show Reg."));
+        break;
+    case Qt::PartiallyChecked:
+        ui->checkBoxReg->setToolTip(tr("Show All"));
+        break;
+    default:
+        pattern = wholeWord(QString::number(int(Qt::Unchecked)));
+        ui->checkBoxReg->setToolTip(tr("Show Unreg."));
+        break;
+    }
+    setFilter(FilterReg, pattern);
+}
+
+void SIPSubscrib::on_comboBoxV52Int_currentIndexChanged(const QString &text)
+{
+    setFilter(FilterV52Int, wholeWord(text));
+}
+
+void SIPSubscrib::on_lineEditV52Port_textChanged(const QString &text)
+{
+    setFilter(FilterV52Port, startsWith(text));
+}
+
+void SIPSubscrib::on_comboBoxV52CID_currentIndexChanged(const QString &text)
+{
+    setFilter(FilterV52Cid, wholeWord(text));
+}
+
+void SIPSubscrib::on_comboBoxDialplan_currentIndexChanged(const QString &text)
+{
+    setFilter(FilterDialplan, wholeWord(text));
+}
+
+void SIPSubscrib::on_lineEditSIPip_textChanged(const QString &text)
+{
+    setFilter(FilterSipIp, startsWith(text));
+}
+
+void SIPSubscrib::on_lineEditSIPport_textChanged(const QString &text)
+{
+    setFilter(FilterSipPort, startsWith(text));
+}
+
+void SIPSubscrib::on_pushButtonFilterReset_clicked()
+{
+    resetFilter();
+}
+
+void SIPSubscrib::resetFilter()
+{
+    ui->lineEditNumber->clear();
+    ui->lineEditV52Port->clear();
+    ui->lineEditSIPip->clear();
+    ui->lineEditSIPport->clear();
+    ui->checkBoxReg->setCheckState(Qt::PartiallyChecked);
+    ui->comboBoxV52Int->setCurrentIndex(-1);
+    ui->comboBoxV52CID->setCurrentIndex(-1);
+    ui->comboBoxDialplan->setCurrentIndex(-1);
+    for (QRegExp &rx : rxFilter)
+        rx = QRegExp(QString(), Qt::CaseSensitive, QRegExp::RegExp);
+    filterMask = (1 << Filters) - 1;
+    applyFilter();
+    filterMask = 0;
+}
+
+QList<QWidget *> SIPSubscrib::filterWidgets() const
+{
+    return {ui->lineEditNumber, ui->checkBoxReg,      ui->comboBoxV52Int, ui->lineEditV52Port,
+            ui->comboBoxV52CID, ui->comboBoxDialplan, ui->lineEditSIPip,  ui->lineEditSIPport};
+}
+
+void SIPSubscrib::resizeFilter()
+{
+    const QList<QWidget *> widgets = filterWidgets();
+    for (int i = 0; i < widgets.size(); ++i) {
+        const int width = ui->tableWidgetSubscr->columnWidth(i);
+        widgets.at(i)->setMinimumWidth(width);
+        widgets.at(i)->setMaximumWidth(width);
+    }
+}
+
+void SIPSubscrib::renumberRows()
+{
+    for (int row = 0; row < ui->tableWidgetSubscr->rowCount(); ++row)
+        searchSubscrib(row);
+}
+
+void SIPSubscrib::headerSort(int column)
+{
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    sortOrder = table->horizontalHeader()->sortIndicatorOrder();
+    table->sortItems(column, sortOrder);
+    sortColumn = column;
+    table->horizontalHeader()->setSortIndicatorShown(true);
+    resizeFilter();
+    renumberRows();
+    gotoRow();
+}
+
+void SIPSubscrib::resortTable()
+{
+    ui->tableWidgetSubscr->sortItems(sortColumn, sortOrder);
+    resizeFilter();
+    renumberRows();
+    applyFilter();
+}
+
+void SIPSubscrib::fillComboBox(int kind, QComboBox *combo)
+{
+    if (!sipSubs) {
+        qDebug() << "sipSubs = NULL";
+        return;
+    }
+    const GatewayRefTables::Table empty;
+    const GatewayRefTables::Table *table = nullptr;
+    QComboBox *filterCombo = nullptr;
+    bool withNotSet = true;
+    switch (kind) {
+    case 1:
+        table = &sipSubs->dialPlans;
+        filterCombo = ui->comboBoxDialplan;
+        break;
+    case 2:
+        table = &sipSubs->v52Interfaces;
+        filterCombo = ui->comboBoxV52Int;
+        break;
+    case 3:
+        table = constSubs ? &constSubs->v52Cids : &empty;
+        filterCombo = ui->comboBoxV52CID;
+        withNotSet = false;
+        break;
+    default:
+        return;
+    }
+    const bool filterRow = !combo;
+    if (filterRow)
+        combo = filterCombo;
+    // Refilling is no choice of the operator: a filter-row combo keeps its
+    // filter as it was instead of arming it with whatever item the refill
+    // passes through (an armed empty item would hide every row with an
+    // empty cell in that column).
+    const QSignalBlocker quiet(filterRow ? combo : nullptr);
+    const int current = combo->currentIndex();
+    combo->clear();
+    if (filterRow)
+        combo->addItem(QString());
+    if (withNotSet)
+        combo->addItem(GatewayRefTables::notSet(), -1);
+    for (auto it = table->cbegin(); it != table->cend(); ++it)
+        combo->addItem(it.value(), it.key());
+    combo->setCurrentIndex(current);
+}
+
+void SIPSubscrib::fillAllCombo()
+{
+    for (int kind = 1; kind <= 3; ++kind)
+        fillComboBox(kind);
+    for (int kind = 1; kind <= 3; ++kind) {
+        if (QComboBox *combo = addSubscr->fillCombo(kind))
+            fillComboBox(kind, combo);
+    }
+    addSubscr->clearDtmfModes();
+    addSubscr->clearFaxModes();
+    if (!constSubs)
+        return;
+    for (const QString &mode : qAsConst(constSubs->dtmfModes))
+        addSubscr->addDtmfMode(mode);
+    for (const QString &mode : qAsConst(constSubs->faxModes))
+        addSubscr->addFaxMode(mode);
+}

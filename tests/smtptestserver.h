@@ -1,0 +1,216 @@
+#pragma once
+
+// An SMTP server for tests on 127.0.0.1: TLS from the first byte, AUTH
+// LOGIN, scripted refusals, and a record of what each client sent. Its
+// certificate is made at test time with the openssl command.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <memory>
+
+// A self-signed certificate for the address 127.0.0.1 and its key.
+struct TestCertificate
+{
+    QSslCertificate certificate;
+    QSslKey key;
+
+    // Runs openssl in dir; on failure *error says why.
+    static bool make(const QString &dir, const QString &name, TestCertificate *out, QString *error)
+    {
+        const QString keyPath = QDir(dir).filePath(name + QStringLiteral(".key"));
+        const QString certPath = QDir(dir).filePath(name + QStringLiteral(".crt"));
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                       keyPath, QStringLiteral("-out"), certPath, QStringLiteral("-days"),
+                       QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        if (!openssl.waitForStarted(10000)) {
+            *error = QStringLiteral("the openssl command is needed to make a test certificate: ")
+                     + openssl.errorString();
+            return false;
+        }
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+            *error = QStringLiteral("openssl failed: ") + QString::fromLocal8Bit(openssl.readAll());
+            return false;
+        }
+        QFile keyFile(keyPath);
+        QFile certFile(certPath);
+        if (!keyFile.open(QIODevice::ReadOnly) || !certFile.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("openssl wrote no key or certificate");
+            return false;
+        }
+        out->key = QSslKey(keyFile.readAll(), QSsl::Rsa);
+        out->certificate = QSslCertificate(certFile.readAll());
+        if (out->key.isNull() || out->certificate.isNull()) {
+            *error = QStringLiteral("the test key or certificate could not be read");
+            return false;
+        }
+        return true;
+    }
+
+    // Adds the certificate to the authorities that sockets made from now
+    // on trust.
+    void trust() const
+    {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        QList<QSslCertificate> authorities = config.caCertificates();
+        authorities << certificate;
+        config.setCaCertificates(authorities);
+        QSslConfiguration::setDefaultConfiguration(config);
+    }
+};
+
+class SmtpTestServer : public QTcpServer
+{
+public:
+    // What one client did on its connection.
+    struct Session
+    {
+        QStringList commands;       // every line outside DATA, without CR LF
+        QByteArray data;            // between DATA and the dot line, as received
+        bool encrypted = false;
+        bool dataDone = false;
+        bool closed = false;
+        QString sslError;           // the server's handshake error, if any
+    };
+
+    // Behaviour for the next connections.
+    bool splitMultiLine = false;    // multi-line replies go out in two pieces
+    bool refuseAuth = false;        // "535" after the password
+    bool answerQuit = true;         // "221" to QUIT, else the server just closes
+
+    explicit SmtpTestServer(const TestCertificate &certificate) : m_certificate(certificate) {}
+
+    bool listenLocal() { return listen(QHostAddress::LocalHost, 0); }
+    int port() const { return serverPort(); }
+
+    QList<std::shared_ptr<Session>> sessions;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        auto session = std::make_shared<Session>();
+        sessions << session;
+        auto conn = std::make_shared<Conn>();
+        conn->session = session;
+        if (!socket->setSocketDescriptor(descriptor)) {
+            session->sslError = socket->errorString();
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(m_certificate.certificate);
+        socket->setPrivateKey(m_certificate.key);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        connect(socket, &QSslSocket::encrypted, socket, [this, socket, session] {
+            session->encrypted = true;
+            reply(socket, "220 127.0.0.1 ESMTP test\r\n");
+        });
+        connect(socket, &QAbstractSocket::errorOccurred, socket, [socket, session] {
+            if (session->sslError.isEmpty())
+                session->sslError = socket->errorString();
+        });
+        connect(socket, &QAbstractSocket::disconnected, socket, [socket, session] {
+            session->closed = true;
+            socket->deleteLater();
+        });
+        connect(socket, &QIODevice::readyRead, socket, [this, socket, conn] {
+            while (socket->canReadLine())
+                line(socket, *conn, socket->readLine());
+        });
+        socket->startServerEncryption();
+    }
+
+private:
+    struct Conn
+    {
+        std::shared_ptr<Session> session;
+        enum { Commands, User, Pass, Data } phase = Commands;
+    };
+
+    void reply(QSslSocket *socket, const QByteArray &text)
+    {
+        socket->write(text);
+        socket->flush();
+    }
+
+    // A reply of several lines, at once or in two pieces.
+    void multiLine(QSslSocket *socket, const QByteArray &first, const QByteArray &rest)
+    {
+        if (!splitMultiLine) {
+            reply(socket, first + rest);
+            return;
+        }
+        reply(socket, first);
+        QPointer<QSslSocket> alive(socket);
+        QTimer::singleShot(30, socket, [this, alive, rest] {
+            if (alive)
+                reply(alive, rest);
+        });
+    }
+
+    void line(QSslSocket *socket, Conn &conn, const QByteArray &raw)
+    {
+        Session &s = *conn.session;
+        if (conn.phase == Conn::Data) {
+            if (raw == ".\r\n") {
+                s.dataDone = true;
+                conn.phase = Conn::Commands;
+                reply(socket, "250 2.0.0 queued\r\n");
+            } else {
+                s.data += raw;
+            }
+            return;
+        }
+        const QString text = QString::fromUtf8(raw).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        s.commands << text;
+        if (conn.phase == Conn::User) {
+            conn.phase = Conn::Pass;
+            reply(socket, "334 UGFzc3dvcmQ6\r\n");
+            return;
+        }
+        if (conn.phase == Conn::Pass) {
+            conn.phase = Conn::Commands;
+            reply(socket, refuseAuth ? "535 5.7.8 Authentication credentials invalid\r\n"
+                                     : "235 2.7.0 Authentication successful\r\n");
+            return;
+        }
+        const QString verb = text.section(QLatin1Char(' '), 0, 0).toUpper();
+        if (verb == QLatin1String("EHLO")) {
+            multiLine(socket, "250-127.0.0.1 greets you\r\n", "250-AUTH LOGIN PLAIN\r\n250 8BITMIME\r\n");
+        } else if (text == QLatin1String("AUTH LOGIN")) {
+            conn.phase = Conn::User;
+            reply(socket, "334 VXNlcm5hbWU6\r\n");
+        } else if (verb == QLatin1String("MAIL") || verb == QLatin1String("RCPT")) {
+            reply(socket, "250 2.1.0 Ok\r\n");
+        } else if (verb == QLatin1String("DATA")) {
+            conn.phase = Conn::Data;
+            reply(socket, "354 End data with <CR><LF>.<CR><LF>\r\n");
+        } else if (verb == QLatin1String("QUIT")) {
+            if (answerQuit)
+                reply(socket, "221 2.0.0 Bye\r\n");
+            socket->disconnectFromHost();
+        } else {
+            reply(socket, "500 5.5.2 unknown command\r\n");
+        }
+    }
+
+    TestCertificate m_certificate;
+};

@@ -1,0 +1,407 @@
+#include "alarmsdialog.h"
+#include "basedevice.h"
+#include "devicecodes.h"
+#include "devicetab.h"
+#include "dialogscript.h"
+#include "fakerestserver.h"
+#include "gatewaydesc.h"
+#include "logcapture.h"
+#include "mainwindowfixture.h"
+#include "mytableview.h"
+#include "programsettings.h"
+#include "settingdialog.h"
+#include "ui_AlarmsDialog.h"
+#include "ui_MainWindow.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSound>
+#include <QStandardItemModel>
+#include <QtTest>
+
+namespace {
+
+QJsonObject deviceNode(int id, const QString &name, int type, int preceding, int devId, int role = 7)
+{
+    return QJsonObject{{"tree_id", id}, {"name", name}, {"type", type}, {"parent", 1},
+                       {"preceding", preceding},
+                       {"<device>", QJsonObject{{"device_id", devId}, {"ipaddr", "127.0.0.1"},
+                                                {"descrpt", name}, {"stop_comm", 1}, {"dev_role", role}}}};
+}
+
+QJsonObject alarm(int id, int device, int user, const QString &end = QString())
+{
+    QJsonObject o{{"alarm_id", id}, {"event_id", 20}, {"device_id", device}, {"user_id", user},
+                  {"start_date", "2026-12-14 10:00:00"}, {"user_date", ""}, {"descr", "door open"}};
+    if (!end.isEmpty())
+        o.insert("end_date", end);
+    return o;
+}
+
+QByteArray json(const QJsonArray &a)
+{
+    return QJsonDocument(a).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject bodyOf(const FakeRestServer::Request &r)
+{
+    return QJsonDocument::fromJson(r.body).object();
+}
+
+} // namespace
+
+// The main window's exchange with the alarm window over a fake REST
+// service: the status poll's alarm hash, the current and archive lists,
+// taking control, opening the device of an alarm, and the alarm sound.
+class TestAlarmExchange : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void newAlarmsReloadShowAndSound();
+    void settingsHoldTheWindowBack_data();
+    void settingsHoldTheWindowBack();
+    void controlOfCurrentAlarms();
+    void controlRepliesShowBoxes_data();
+    void controlRepliesShowBoxes();
+    void controlOfArchiveAlarms();
+    void archiveQueryUsesTheArchiveFilters();
+    void gotoDeviceOpensItsPage();
+    void windowFollowsGeometryAndSettings();
+    void lateListAfterLogoutNamesNoGoneDevice();
+
+private:
+    void reply(const QString &hash = QString());
+    // Serves `rows` as the current alarms and makes the status poll see
+    // a new hash; returns when both tables have been rebuilt.
+    void bringAlarms(const QJsonArray &rows);
+    int count(const QString &method, const QString &path) const { return server->count(method, path); }
+
+    std::unique_ptr<MainWindowFixture> fx;
+    FakeRestServer *server = nullptr;
+    MainWindow *w = nullptr;
+    AlarmsDialog *dlg = nullptr;
+    QByteArray currentAlarms = "[]";
+    QByteArray archiveAlarms = "[]";
+    int hash = 100;
+};
+
+void TestAlarmExchange::init()
+{
+    fx = std::make_unique<MainWindowFixture>();
+    server = &fx->useFakeServer();
+    server->route("GET", "/api/log/events", 200,
+                  R"([{"id":20,"type_log":6,"descr":"Loop alarm"},{"id":21,"type_log":4,"descr":"E1 down"}])");
+    server->route("GET", "/api/users", 200,
+                  R"([{"user_id":2,"username":"admin"},{"user_id":5,"username":"night"}])");
+    server->route("GET", "/api/alarms/", [this](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        r.body = currentAlarms;
+        return r;
+    });
+    server->route("POST", "/api/arch_alarms/", [this](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        r.body = archiveAlarms;
+        return r;
+    });
+    w = &fx->create();
+    dlg = w->alarmsDialog();
+    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
+        {"userId", 2},
+        {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
+                             deviceNode(2, "Boiler", DeviceTypeXol2, 0, 20),
+                             deviceNode(3, "Secret", DeviceTypeXol3, 2, 30, 0)}}}).toJson()));
+    // The poll is driven by hand.
+    w->statusTimer()->stop();
+    // Until the event kinds arrive, every status reply asks for them again.
+    reply();
+    QTRY_VERIFY(w->eventsLoaded());
+    QTRY_VERIFY(dlg->getUserName(5) == QLatin1String("night"));
+    QVERIFY(!dlg->isVisible());
+}
+
+void TestAlarmExchange::cleanup()
+{
+    fx.reset();
+    server = nullptr;
+    currentAlarms = archiveAlarms = "[]";
+}
+
+void TestAlarmExchange::reply(const QString &h)
+{
+    QJsonArray array{QJsonObject{{"dev_id", 20}, {"status", 1}}};
+    if (!h.isNull())
+        array.append(QJsonObject{{"alarm_id_hash", h}});
+    ObjREST req;
+    req.body = json(array);
+    w->getRESTStatusAll(&req);
+}
+
+void TestAlarmExchange::bringAlarms(const QJsonArray &rows)
+{
+    currentAlarms = json(rows);
+    const int gets = count("GET", "/api/alarms/");
+    const int posts = count("POST", "/api/arch_alarms/");
+    reply(QString::number(++hash));
+    QTRY_COMPARE(count("GET", "/api/alarms/"), gets + 1);
+    QTRY_COMPARE(dlg->currentRows().size(), rows.size());
+    // The archive of today follows every reload of the current alarms.
+    QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
+    QTest::qWait(50);
+}
+
+void TestAlarmExchange::newAlarmsReloadShowAndSound()
+{
+    LogCapture log;
+    bringAlarms({alarm(1, 20, 0), alarm(2, 20, 5)});
+    QVERIFY(log.contains("New Alarms!"));
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(dlg->currentModel()->item(0, 1)->text(), QStringLiteral("Boiler"));
+    QCOMPARE(dlg->currentModel()->item(1, 3)->text(), QStringLiteral("night"));
+
+    const QJsonObject archive = bodyOf(server->requests("POST", "/api/arch_alarms/").last());
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    QCOMPARE(archive.value("from_date_time").toString(), today + "T00:00:00");
+    QCOMPARE(archive.value("to_date_time").toString(), today + "T23:59:59");
+    QCOMPARE(archive.value("count").toInt(), 100);
+    QVERIFY(!archive.contains("event_id") && !archive.contains("device_id") && !archive.contains("user_id")
+            && !archive.contains("descr"));
+
+    // The table holds an alarm nobody controls: the next reply loops the sound.
+    QVERIFY(!w->isAlarmSoundPlaying());
+    dlg->hide();
+    reply();
+    QVERIFY(w->isAlarmSoundPlaying());
+    QVERIFY(dlg->isVisible());
+
+    // The same hash, or 0, is nothing new.
+    const int gets = count("GET", "/api/alarms/");
+    reply(QString::number(hash));
+    reply(QStringLiteral("0"));
+    QTest::qWait(100);
+    QCOMPARE(count("GET", "/api/alarms/"), gets);
+
+    // Everything under control: the sound stops at the next reply.
+    bringAlarms({alarm(1, 20, 2), alarm(2, 20, 5)});
+    QVERIFY(w->isAlarmSoundPlaying());
+    reply();
+    QVERIFY(!w->isAlarmSoundPlaying());
+}
+
+void TestAlarmExchange::settingsHoldTheWindowBack_data()
+{
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<bool>("muted");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("sound");
+    QTest::newRow("plain") << false << false << false << false << true << true;
+    QTest::newRow("alarms disabled") << true << false << false << false << false << true;
+    QTest::newRow("paused") << false << true << false << false << false << true;
+    QTest::newRow("muted") << false << false << true << false << true << false;
+    QTest::newRow("confirm ticked") << false << false << false << true << false << true;
+}
+
+void TestAlarmExchange::settingsHoldTheWindowBack()
+{
+    QFETCH(bool, disabled);
+    QFETCH(bool, paused);
+    QFETCH(bool, muted);
+    QFETCH(bool, confirm);
+    QFETCH(bool, shown);
+    QFETCH(bool, sound);
+    ProgramSettings &s = w->settingDialog()->settings();
+    s.AlarmsDisabled = disabled;
+    s.paused = paused;
+    w->form()->actionMute->setChecked(muted);
+
+    bringAlarms({alarm(1, 20, 0)});
+    QCOMPARE(dlg->currentRows().size(), 1);                 // the tables reload in every case
+    QCOMPARE(dlg->isVisible(), !disabled && !paused);
+    dlg->hide();
+    dlg->checkBoxConfirm()->setChecked(confirm);
+    reply();
+    QCOMPARE(dlg->isVisible(), shown);
+    QCOMPARE(w->isAlarmSoundPlaying(), sound);
+
+    // The "Alarms" action shows the window whatever the settings say.
+    w->form()->actionAlarms->setEnabled(true);
+    w->form()->actionAlarms->trigger();
+    QVERIFY(dlg->isVisible());
+}
+
+void TestAlarmExchange::controlOfCurrentAlarms()
+{
+    bringAlarms({alarm(7, 20, 0), alarm(8, 20, 0)});
+    // Before any row was chosen, control goes to alarm 0.
+    const int getsBefore = count("GET", "/api/alarms/");
+    dlg->form()->btnAcceptAlarms->click();
+    QTRY_COMPARE(count("PUT", "/api/alarms/0"), 1);
+    QCOMPARE(bodyOf(server->requests("PUT", "/api/alarms/0").first()), (QJsonObject{{"user_id", 2}}));
+    QTRY_COMPARE(count("GET", "/api/alarms/"), getsBefore + 1);
+
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    myTableView *view = dlg->currentTable();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+    QCOMPARE(dlg->selectedAlarm(ALARM_TAB_CURRENT), 8);
+    const int gets = count("GET", "/api/alarms/");
+    dlg->form()->btnAcceptAlarms->click();
+    QTRY_COMPARE(count("PUT", "/api/alarms/8"), 1);
+    // "ok": the current alarms are read again.
+    QTRY_COMPARE(count("GET", "/api/alarms/"), gets + 1);
+}
+
+void TestAlarmExchange::controlRepliesShowBoxes_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("held by a known user") << QByteArray(R"({"status":"error","user_id":5})")
+                                          << int(QMessageBox::Warning) << "'night' took control of this alarm.";
+    QTest::newRow("held by an unknown user") << QByteArray(R"({"status":"error","user_id":9})")
+                                             << int(QMessageBox::Warning) << "'<undef>' took control of this alarm.";
+    QTest::newRow("error without user") << QByteArray(R"({"status":"error"})") << 0 << QString();
+    QTest::newRow("no role") << QByteArray(R"({"status":"norole"})") << int(QMessageBox::Critical)
+                             << "Access denied";
+    QTest::newRow("no object") << QByteArray("[]") << 0 << QString();
+}
+
+void TestAlarmExchange::controlRepliesShowBoxes()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    server->route("PUT", "/api/alarms/0", 200, answer);
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    const int gets = count("GET", "/api/alarms/");
+    dlg->form()->btnAcceptAlarms->click();
+    QTRY_COMPARE(count("PUT", "/api/alarms/0"), 1);
+    if (icon) {
+        QTRY_COMPARE(script.seen.size(), 1);
+        QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
+        QCOMPARE(script.seen.first().text, text);
+        QCOMPARE(script.seen.first().icon, icon);
+    } else {
+        QTest::qWait(100);
+        QVERIFY(script.seen.isEmpty());
+    }
+    QCOMPARE(count("GET", "/api/alarms/"), gets);             // no reload but after "ok"
+}
+
+void TestAlarmExchange::controlOfArchiveAlarms()
+{
+    archiveAlarms = json({alarm(11, 20, 0, "E"), alarm(12, 20, 5, "E"), alarm(13, 20, 0, "E")});
+    bringAlarms({alarm(1, 20, 2)});
+    QCOMPARE(dlg->archiveRows().size(), 3);
+    QVERIFY(dlg->form()->tabWidgetAlarms->isBlinking());
+
+    // Nothing selected: an empty range.
+    const int postsBefore = count("POST", "/api/arch_alarms/");
+    dlg->form()->btnControlArchive->click();
+    QTRY_COMPARE(count("PUT", "/api/arch_alarms/0"), 1);
+    QCOMPARE(bodyOf(server->requests("PUT", "/api/arch_alarms/0").last()),
+             (QJsonObject{{"user_id", 2}, {"range", QJsonArray()}}));
+    QTRY_COMPARE(count("POST", "/api/arch_alarms/"), postsBefore + 1);
+
+    // Everything selected: alarms under control stay out.
+    dlg->archiveTable()->selectAll();
+    const int posts = count("POST", "/api/arch_alarms/");
+    dlg->form()->btnControlArchive->click();
+    QTRY_COMPARE(count("PUT", "/api/arch_alarms/0"), 2);
+    QCOMPARE(bodyOf(server->requests("PUT", "/api/arch_alarms/0").last()),
+             (QJsonObject{{"user_id", 2}, {"range", QJsonArray{11, 13}}}));
+    // "ok": the archive is queried again.
+    QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
+}
+
+void TestAlarmExchange::archiveQueryUsesTheArchiveFilters()
+{
+    Ui_AlarmsDialog *f = dlg->form();
+    // Turning to the archive queries it at once.
+    int posts = count("POST", "/api/arch_alarms/");
+    f->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_ARCHIVE);
+    QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
+    f->comboBoxDeviceArchive->setCurrentIndex(f->comboBoxDeviceArchive->findData(20));
+    f->comboBoxUserArch->setCurrentIndex(f->comboBoxUserArch->findData(5));
+    f->lineEditDescArchive->setText(QStringLiteral("door"));
+    f->comboBoxLimitArch->setCurrentIndex(0);
+    posts = count("POST", "/api/arch_alarms/");
+    f->btnFilterArchive->click();
+    QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
+    const QJsonObject body = bodyOf(server->requests("POST", "/api/arch_alarms/").last());
+    const QDate today = QDate::currentDate();
+    QCOMPARE(body, (QJsonObject{{"device_id", 20},
+                                {"user_id", 5},
+                                {"descr", "door"},
+                                {"from_date_time", today.addDays(-2).toString("yyyy-MM-dd") + "T00:00:00"},
+                                {"to_date_time", today.toString("yyyy-MM-dd") + "T23:59:59"},
+                                {"count", 0}}));
+}
+
+void TestAlarmExchange::gotoDeviceOpensItsPage()
+{
+    GatewayDesc *boiler = w->searchDescByDevId(20);
+    QVERIFY(boiler && boiler->form);
+    emit dlg->sgnGotoDevice(20);
+    QCOMPARE(w->deviceTab()->indexOf(boiler->form) >= 0, true);
+    QVERIFY(w->isVisible());
+
+    // A device the user may not view is refused; an unknown one is ignored.
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    emit dlg->sgnGotoDevice(30);
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen.first().text, QStringLiteral("No permission to view this device!"));
+    const int tabs = w->deviceTab()->count();
+    emit dlg->sgnGotoDevice(999);
+    QCOMPARE(w->deviceTab()->count(), tabs);
+    QCOMPARE(script.seen.size(), 1);
+}
+
+void TestAlarmExchange::windowFollowsGeometryAndSettings()
+{
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    dlg->setGeometry(QRect(40, 50, 1000, 620));
+    QTRY_COMPARE(w->settingDialog()->settings().FormSize, dlg->geometry());
+    QCOMPARE(dlg->geometry().size(), QSize(1000, 620));
+    dlg->hide();
+
+    ProgramSettings &s = w->settingDialog()->settings();
+    s.AlwaysOnTop = true;
+    s.fontSize = 14;
+    w->sltGlbSttChng();
+    QVERIFY(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(dlg->styleSheet().contains(QStringLiteral("font: 14pt")));
+    QVERIFY(!dlg->isVisible());
+    w->sltAlarms();
+    QVERIFY(dlg->isVisible());
+    s.AlwaysOnTop = false;
+    w->sltAlarms();
+    QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
+    // Confirming the settings while the window is on show keeps it there.
+    s.AlwaysOnTop = true;
+    w->sltGlbSttChng();
+    QVERIFY(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(dlg->isVisible());
+}
+
+void TestAlarmExchange::lateListAfterLogoutNamesNoGoneDevice()
+{
+    // The tree goes with the logout; a current-alarm reply still on its way
+    // must not reach the removed devices.
+    w->sltLogInOut(false);
+    QVERIFY(!w->searchDescByDevId(20));
+    ObjREST late;
+    late.body = json({alarm(1, 20, 0)});
+    w->getRESTAlarms(&late);
+    QCOMPARE(dlg->currentModel()->item(0, 1)->text(), QStringLiteral("<undef>"));
+}
+
+QTEST_MAIN(TestAlarmExchange)
+#include "tst_alarmexchange.moc"

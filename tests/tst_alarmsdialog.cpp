@@ -1,0 +1,461 @@
+#include "accntuser.h"
+#include "alarmsdialog.h"
+#include "devicecodes.h"
+#include "eventdesc.h"
+#include "gatewaydesc.h"
+#include "multiplefilterproxymodel.h"
+#include "mytableview.h"
+#include "tabbaralert.h"
+#include "tabwidgetalert.h"
+#include "ui_AlarmsDialog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QJsonObject row(int alarmId, int eventId, int deviceId, int userId, const QString &descr = QStringLiteral("text"),
+                const QString &endDate = QString())
+{
+    QJsonObject o{{"alarm_id", alarmId},
+                  {"event_id", eventId},
+                  {"device_id", deviceId},
+                  {"user_id", userId},
+                  {"start_date", "2026-12-14 10:00:00"},
+                  {"user_date", userId > 0 ? "2026-12-14 10:05:00" : ""},
+                  {"descr", descr}};
+    if (!endDate.isEmpty())
+        o.insert("end_date", endDate);
+    return o;
+}
+
+} // namespace
+
+// The alarm window on its own: tables, filters, combos, selection and the
+// signals it sends to the main window.
+class TestAlarmsDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void currentRowsFillTheirCells_data();
+    void currentRowsFillTheirCells();
+    void archiveRowsShiftMissingCells();
+    void colourAndUncontrolled_data();
+    void colourAndUncontrolled();
+    void archiveTabBlinksWhileUncontrolled();
+    void rebuildFocusesTheCurrentTable();
+    void columnFilters();
+    void emptiedDescriptionKeepsEveryRow();
+    void comboNamesMatchLiterally();
+    void keysSelectAndGoto_data();
+    void keysSelectAndGoto();
+    void selectionFollowsTheAlarmAcrossRebuilds();
+    void filterGettersFollowTheTab();
+    void eventCombosFollowTheDeviceType_data();
+    void eventCombosFollowTheDeviceType();
+    void alarmIdsAndNames();
+    void showResetsThePauseComboUnlessPaused();
+
+private:
+    void addDevice(int devId, const QString &name, quint8 type);
+    QString cell(int tab, int r, int c) const;
+
+    std::unique_ptr<AlarmsDialog> w;
+    std::vector<std::unique_ptr<GatewayDesc>> descs;
+    std::vector<std::unique_ptr<EventDesc>> events;
+    std::vector<std::unique_ptr<accntUser>> users;
+};
+
+void TestAlarmsDialog::init()
+{
+    w = std::make_unique<AlarmsDialog>();
+    addDevice(10, "Hall", DeviceTypeXol2);
+    addDevice(11, "Hall2", DeviceTypeGateway);
+    addDevice(12, "Pump+1", DeviceTypeXol3);
+    addDevice(13, "Ping", DeviceTypePing);
+    QList<GatewayDesc *> list;
+    for (auto &d : descs)
+        list << d.get();
+    w->setDevices(list);
+
+    const struct {
+        int id;
+        int log;
+        const char *descr;
+    } kinds[] = {{1, 1, "User logged in"}, {20, 6, "Loop alarm"}, {21, 4, "E1 down"}, {22, 0, "Lost"},
+                 {23, 6, "Temp (high"}};
+    QList<EventDesc *> evs;
+    for (const auto &k : kinds) {
+        auto e = std::make_unique<EventDesc>();
+        e->id = k.id;
+        e->typeLog = k.log;
+        e->descr = QString::fromLatin1(k.descr);
+        evs << e.get();
+        events.push_back(std::move(e));
+    }
+    w->setEvents(evs);
+
+    QList<accntUser *> us;
+    for (const auto &u : {std::make_pair(2, "admin"), std::make_pair(5, "night")}) {
+        auto a = std::make_unique<accntUser>();
+        a->userId = u.first;
+        a->login = QString::fromLatin1(u.second);
+        us << a.get();
+        users.push_back(std::move(a));
+    }
+    w->setUsers(us);
+}
+
+void TestAlarmsDialog::cleanup()
+{
+    w.reset();
+    descs.clear();
+    events.clear();
+    users.clear();
+}
+
+void TestAlarmsDialog::addDevice(int devId, const QString &name, quint8 type)
+{
+    auto d = std::make_unique<GatewayDesc>();
+    d->device_id = devId;
+    d->name = name;
+    d->type = type;
+    d->ip = QHostAddress(QStringLiteral("10.0.0.%1").arg(devId));
+    descs.push_back(std::move(d));
+}
+
+QString TestAlarmsDialog::cell(int tab, int r, int c) const
+{
+    const QStandardItemModel *m = tab == 0 ? w->currentModel() : w->archiveModel();
+    const QStandardItem *item = m->item(r, c);
+    return item ? item->text() : QStringLiteral("<none>");
+}
+
+void TestAlarmsDialog::currentRowsFillTheirCells_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("named keys") << QByteArray(
+        R"([{"alarm_id":7,"event_id":20,"device_id":10,"user_id":5,"start_date":"S","user_date":"U","descr":"D"}])");
+    QTest::newRow("numbered keys") << QByteArray(
+        R"([{"1":7,"2":20,"3":10,"4":"S","6":5,"7":"U","8":"D"}])");
+}
+
+void TestAlarmsDialog::currentRowsFillTheirCells()
+{
+    QFETCH(QByteArray, json);
+    w->addRowView(QJsonDocument::fromJson(json).array(), ALARM_TAB_CURRENT);
+    const QStringList expected{"S", "Hall", "Loop alarm", "night", "U", "D"};
+    for (int c = 0; c < expected.size(); ++c)
+        QCOMPARE(cell(0, 0, c), expected.at(c));
+    QCOMPARE(w->currentModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Control "));
+    QCOMPARE(w->currentModel()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    const alarmRec rec = w->currentRows().value(0);
+    QCOMPARE(rec.alarm_id, 7);
+    QCOMPARE(rec.device_id, 10);
+    QCOMPARE(rec.user_id, 5);
+}
+
+void TestAlarmsDialog::archiveRowsShiftMissingCells()
+{
+    QJsonArray rows;
+    rows.append(row(1, 20, 10, 5, "full", "E"));
+    rows.append(row(2, 20, 10, 5, "no end"));                          // device under "End DateTime"
+    QJsonObject numbered = row(3, 99, 77, 0, "numb", "E");
+    numbered.insert("numb", "N");                                       // pushes the user cell right
+    rows.append(numbered);
+    QJsonObject noDevice = row(4, 20, -1, 5, "no device", "E");
+    rows.append(noDevice);
+    w->addRowView(rows, ALARM_TAB_ARCHIVE);
+
+    QCOMPARE(cell(1, 0, 1), QStringLiteral("E"));
+    QCOMPARE(cell(1, 0, 2), QStringLiteral("Hall"));
+    QCOMPARE(cell(1, 0, 4), QStringLiteral("night"));
+    QCOMPARE(cell(1, 1, 1), QStringLiteral("Hall"));
+    QCOMPARE(cell(1, 1, 2), QStringLiteral("Loop alarm"));
+    QCOMPARE(cell(1, 2, 2), QStringLiteral("<undef>"));                 // unknown device
+    QCOMPARE(cell(1, 2, 3), QStringLiteral("<undef>"));                 // unknown event
+    QCOMPARE(cell(1, 2, 4), QStringLiteral("N"));
+    QCOMPARE(cell(1, 2, 5), QString());                                 // nobody in control
+    QCOMPARE(cell(1, 3, 2), QStringLiteral("Loop alarm"));
+}
+
+void TestAlarmsDialog::colourAndUncontrolled_data()
+{
+    QTest::addColumn<int>("userId");
+    QTest::addColumn<bool>("red");
+    QTest::addColumn<bool>("uncontrolled");
+    QTest::newRow("nobody") << 0 << true << true;
+    QTest::newRow("negative") << -1 << true << false;
+    QTest::newRow("controlled") << 5 << false << false;
+}
+
+void TestAlarmsDialog::colourAndUncontrolled()
+{
+    QFETCH(int, userId);
+    QFETCH(bool, red);
+    QFETCH(bool, uncontrolled);
+    w->addRowView(QJsonArray{row(1, 20, 10, 5), row(2, 20, 10, userId)}, ALARM_TAB_CURRENT);
+    const QStandardItem *item = w->currentModel()->item(1, 2);
+    QCOMPARE(item->foreground().color(), red ? QColor(Qt::red) : QColor(Qt::black));
+    QCOMPARE(item->font().weight(), red ? int(QFont::Bold) : int(QFont::Normal));
+    QCOMPARE(item->textAlignment(), Qt::Alignment(Qt::AlignCenter));
+    QCOMPARE(w->hasUncontrolledAlarms(), uncontrolled);
+}
+
+void TestAlarmsDialog::archiveTabBlinksWhileUncontrolled()
+{
+    TabWidgetAlert *tabs = w->form()->tabWidgetAlarms;
+    w->addRowView(QJsonArray{row(1, 20, 10, 5, "x", "E"), row(2, 20, 10, 0, "x", "E")}, ALARM_TAB_ARCHIVE);
+    QCOMPARE(w->uncontrolledArchiveIds(), QVector<int>{2});
+    QVERIFY(tabs->isBlinking());
+    QCOMPARE(tabs->blinkingTab(), 1);
+    // A rebuild of the current table forgets the archive's ids: the blink stops.
+    w->addRowView(QJsonArray{row(3, 20, 10, 0)}, ALARM_TAB_CURRENT);
+    QVERIFY(!tabs->isBlinking());
+    QCOMPARE(tabs->alertBar()->alertIndex(), -1);
+    w->addRowView(QJsonArray{row(1, 20, 10, 5, "x", "E")}, ALARM_TAB_ARCHIVE);
+    QVERIFY(!tabs->isBlinking());
+}
+
+void TestAlarmsDialog::rebuildFocusesTheCurrentTable()
+{
+    w->form()->lineEditDescArchive->setFocus();
+    w->addRowView(QJsonArray{row(1, 20, 10, 5, "x", "E")}, ALARM_TAB_ARCHIVE);
+    QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->currentTable()));
+    w->form()->lineEditDescArchive->setFocus();
+    w->addRowView(QJsonArray(), ALARM_TAB_ARCHIVE);                      // empty: focus stays
+    QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->form()->lineEditDescArchive));
+}
+
+void TestAlarmsDialog::columnFilters()
+{
+    w->addRowView(QJsonArray{row(1, 20, 10, 5, "door open"), row(2, 21, 11, 0, "E1 lost"),
+                             row(3, 20, 12, 2, "door open")},
+                  ALARM_TAB_CURRENT);
+    QAbstractItemModel *shown = w->currentTable()->model();
+    QCOMPARE(shown->rowCount(), 3);
+
+    // "Hall" keeps Hall, not Hall2 (only the beginning of a longer word).
+    w->form()->comboBoxDeviceAlarms->setCurrentIndex(w->form()->comboBoxDeviceAlarms->findData(10));
+    QCOMPARE(w->form()->comboBoxDeviceAlarms->currentText(), QStringLiteral("Hall [10.0.0.10]"));
+    QCOMPARE(shown->rowCount(), 1);
+    QCOMPARE(shown->index(0, 1).data().toString(), QStringLiteral("Hall"));
+    w->form()->comboBoxDeviceAlarms->setCurrentIndex(0);               // "All"
+    QCOMPARE(shown->rowCount(), 3);
+
+    w->form()->comboBoxUserCurr->setCurrentIndex(w->form()->comboBoxUserCurr->findData(2));
+    QCOMPARE(shown->rowCount(), 1);
+    w->form()->comboBoxUserCurr->setCurrentIndex(0);
+
+    w->form()->lineEditDescAlarms->setText(QStringLiteral("DOOR"));     // whole word, any case
+    QCOMPARE(shown->rowCount(), 2);
+    w->form()->lineEditDescAlarms->setText(QStringLiteral("do"));
+    QCOMPARE(shown->rowCount(), 0);
+    w->form()->lineEditDescAlarms->setText(QStringLiteral("E1|door"));  // typed text is an expression
+    QCOMPARE(shown->rowCount(), 3);
+    w->form()->lineEditDescAlarms->setText(QStringLiteral("(door"));    // no valid expression: no row
+    QCOMPARE(shown->rowCount(), 0);
+
+    w->form()->comboBoxDeviceAlarms->setCurrentIndex(w->form()->comboBoxDeviceAlarms->findData(11));
+    w->form()->checkBoxConfirm->setChecked(true);
+    w->resetFilterAlarms();
+    QCOMPARE(shown->rowCount(), 3);
+    QCOMPARE(w->form()->comboBoxDeviceAlarms->currentIndex(), 0);
+    QVERIFY(w->form()->lineEditDescAlarms->text().isEmpty());
+    QVERIFY(!w->isConfirmChecked());
+}
+
+void TestAlarmsDialog::emptiedDescriptionKeepsEveryRow()
+{
+    // An alarm without a description must not vanish when the description
+    // filter is emptied (as every reset after new alarms does).
+    w->addRowView(QJsonArray{row(1, 20, 10, 0, QString()), row(2, 20, 10, 0, "--")}, ALARM_TAB_CURRENT);
+    w->form()->lineEditDescAlarms->setText(QStringLiteral("x"));
+    w->resetFilterAlarms();
+    QCOMPARE(w->currentFilter()->colFilter(5).pattern(), QString());
+    QCOMPARE(w->currentTable()->model()->rowCount(), 2);
+}
+
+void TestAlarmsDialog::comboNamesMatchLiterally()
+{
+    w->addRowView(QJsonArray{row(1, 23, 12, 0), row(2, 20, 10, 0), row(3, 23, 10, 0)}, ALARM_TAB_CURRENT);
+    QAbstractItemModel *shown = w->currentTable()->model();
+    QComboBox *device = w->form()->comboBoxDeviceAlarms;
+    device->setCurrentIndex(device->findData(12));                      // "Pump+1"
+    QCOMPARE(shown->rowCount(), 1);
+    QCOMPARE(shown->index(0, 1).data().toString(), QStringLiteral("Pump+1"));
+    device->setCurrentIndex(0);
+    QComboBox *event = w->form()->comboBoxEventAlarms;
+    event->setCurrentIndex(event->findData(23));                        // "Temp (high"
+    QCOMPARE(shown->rowCount(), 2);
+}
+
+void TestAlarmsDialog::keysSelectAndGoto_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("goes");
+    QTest::newRow("Return") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Down") << int(Qt::Key_Down) << false;
+}
+
+void TestAlarmsDialog::keysSelectAndGoto()
+{
+    QFETCH(int, key);
+    QFETCH(bool, goes);
+    w->addRowView(QJsonArray{row(1, 20, 10, 0), row(2, 21, 11, 0), row(3, 20, 12, 0)}, ALARM_TAB_CURRENT);
+    // With a filter on, view rows and model rows differ: Pump+1 is model row 2.
+    QComboBox *device = w->form()->comboBoxDeviceAlarms;
+    device->setCurrentIndex(device->findData(12));
+    QAbstractItemModel *shown = w->currentTable()->model();
+    QCOMPARE(shown->rowCount(), 1);
+    QSignalSpy gotos(w.get(), &AlarmsDialog::sgnGotoDevice);
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    w->sltKeyPressed(&event, shown->index(0, 0));
+    QCOMPARE(w->selectedRow(ALARM_TAB_CURRENT), 2);
+    QCOMPARE(w->selectedAlarm(ALARM_TAB_CURRENT), 3);
+    QCOMPARE(gotos.count(), goes ? 1 : 0);
+    if (goes)
+        QCOMPARE(gotos.at(0).at(0).toInt(), 12);
+}
+
+void TestAlarmsDialog::selectionFollowsTheAlarmAcrossRebuilds()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->addRowView(QJsonArray{row(1, 20, 10, 0), row(2, 21, 11, 0)}, ALARM_TAB_CURRENT);
+    QSignalSpy gotos(w.get(), &AlarmsDialog::sgnGotoDevice);
+    QTest::mouseClick(w->currentTable()->viewport(), Qt::LeftButton, {},
+                      w->currentTable()->visualRect(w->currentTable()->model()->index(1, 0)).center());
+    QCOMPARE(w->selectedAlarm(ALARM_TAB_CURRENT), 2);
+    // A new alarm on top: alarm 2 moves to row 2 and stays the selected one.
+    w->addRowView(QJsonArray{row(9, 20, 12, 0), row(1, 20, 10, 0), row(2, 21, 11, 0)}, ALARM_TAB_CURRENT);
+    QCOMPARE(w->selectedAlarm(ALARM_TAB_CURRENT), 2);
+    QCOMPARE(w->selectedRow(ALARM_TAB_CURRENT), 2);
+    QCOMPARE(w->currentTable()->currentIndex().row(), 2);
+    QTest::mouseClick(w->form()->btnGoto, Qt::LeftButton);
+    QCOMPARE(gotos.count(), 1);
+    QCOMPARE(gotos.at(0).at(0).toInt(), 11);
+    // The alarm is gone: the row of the same number is selected instead.
+    w->addRowView(QJsonArray{row(9, 20, 12, 0), row(1, 20, 10, 0), row(4, 20, 12, 0)}, ALARM_TAB_CURRENT);
+    QCOMPARE(w->selectedAlarm(ALARM_TAB_CURRENT), 4);
+}
+
+void TestAlarmsDialog::filterGettersFollowTheTab()
+{
+    Ui_AlarmsDialog *f = w->form();
+    QCOMPARE(w->getRowLimit(), 100);
+    f->comboBoxLimitArch->setCurrentIndex(0);
+    QCOMPARE(w->getRowLimit(), 0);
+    f->comboBoxLimitArch->setCurrentIndex(3);
+    QCOMPARE(w->getRowLimit(), 1000);
+
+    f->comboBoxDeviceArchive->setCurrentIndex(f->comboBoxDeviceArchive->findData(11));
+    f->comboBoxEventArchive->setCurrentIndex(1);
+    f->comboBoxUserArch->setCurrentIndex(f->comboBoxUserArch->findData(5));
+    f->lineEditDescArchive->setText(QStringLiteral("door"));
+    w->initArchiveFilter();
+    f->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_CURRENT);
+    // The current tab: only the device of the current tab counts.
+    QCOMPARE(w->getDeviceIdFilter(), -1);
+    QCOMPARE(w->getEventIdFilter(), -1);
+    QCOMPARE(w->getUserIdFilter(), -1);
+    QVERIFY(w->getDescFilter().isEmpty());
+    QVERIFY(w->getFromDateFilter().isEmpty());
+
+    QSignalSpy archive(w.get(), &AlarmsDialog::sgnGetFilterArchAlarms);
+    f->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_ARCHIVE);
+    QCOMPARE(archive.count(), 1);
+    QCOMPARE(w->getDeviceIdFilter(), 11);
+    QCOMPARE(w->getEventIdFilter(), f->comboBoxEventArchive->itemData(1).toInt());
+    QCOMPARE(w->getUserIdFilter(), 5);
+    QCOMPARE(w->getDescFilter(), QStringLiteral("door"));
+    const QDate today = QDate::currentDate();
+    QCOMPARE(w->getFromDateFilter(), today.addDays(-2).toString("yyyy-MM-dd") + "T00:00:00");
+    QCOMPARE(w->getToDateFilter(), today.toString("yyyy-MM-dd") + "T23:59:59");
+}
+
+void TestAlarmsDialog::eventCombosFollowTheDeviceType_data()
+{
+    QTest::addColumn<int>("devId");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("all") << -1 << QStringList{"All", "Loop alarm", "E1 down", "Lost", "Temp (high"};
+    QTest::newRow("gateway") << 11 << QStringList{"All", "E1 down", "Lost"};
+    QTest::newRow("xol") << 10 << QStringList{"All", "Loop alarm", "Lost", "Temp (high"};
+}
+
+void TestAlarmsDialog::eventCombosFollowTheDeviceType()
+{
+    QFETCH(int, devId);
+    QFETCH(QStringList, entries);
+    // The main window answers these requests; here they are answered by hand.
+    QList<GatewayDesc *> list;
+    for (auto &d : descs)
+        list << d.get();
+    QList<EventDesc *> evs;
+    for (auto &e : events)
+        evs << e.get();
+    connect(w.get(), &AlarmsDialog::sgnGatSync, this, [&] { w->replaceDevices(list); });
+    connect(w.get(), &AlarmsDialog::sgnGetEvents, this, [&] { w->setEvents(evs); });
+    w->form()->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_ARCHIVE);
+    QComboBox *device = w->form()->comboBoxDeviceArchive;
+    device->setCurrentIndex(device->findData(devId));
+    QStringList shown;
+    for (int i = 0; i < w->form()->comboBoxEventArchive->count(); ++i)
+        shown << w->form()->comboBoxEventArchive->itemText(i);
+    QCOMPARE(shown, entries);
+    // Folders and ping hosts are no choice.
+    QCOMPARE(device->findData(13), -1);
+}
+
+void TestAlarmsDialog::alarmIdsAndNames()
+{
+    w->addRowView(QJsonArray{row(1, 20, 10, 5, "x", "E"), row(2, 20, 10, 0, "x", "E")}, ALARM_TAB_ARCHIVE);
+    QCOMPARE(w->getAlarmId(ALARM_TAB_ARCHIVE, 0), -2);
+    QCOMPARE(w->getAlarmId(ALARM_TAB_ARCHIVE, 1), 2);
+    QCOMPARE(w->getAlarmId(ALARM_TAB_ARCHIVE, 7), 0);
+    QCOMPARE(w->getAlarmId(alarm_tab_t(5), 0), -1);
+    QCOMPARE(w->getUserName(5), QStringLiteral("night"));
+    QCOMPARE(w->getUserName(99), QStringLiteral("<undef>"));
+    QVERIFY(w->getSelectedArchRows().isEmpty());
+    w->archiveTable()->selectAll();
+    QCOMPARE(w->getSelectedArchRows().size(), 2);
+
+    // A key on an empty current table invents no alarm.
+    w->addRowView(QJsonArray(), ALARM_TAB_CURRENT);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    w->sltKeyPressed(&enter, QModelIndex());
+    QVERIFY(!w->hasUncontrolledAlarms());
+}
+
+void TestAlarmsDialog::showResetsThePauseComboUnlessPaused()
+{
+    QSignalSpy pause(w.get(), &AlarmsDialog::sgnDisAlarm);
+    w->form()->comboBox_DisTimer->setCurrentIndex(3);
+    QCOMPARE(pause.count(), 1);
+    QCOMPARE(pause.at(0).at(0).toInt(), 3);
+    QVERIFY(w->isNotifDisabled());
+    w->show();
+    QCOMPARE(w->form()->comboBox_DisTimer->currentIndex(), 3);         // paused: kept
+    w->hide();
+    w->setNotifDisabled(false);                                         // the pause ran out
+    w->form()->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_ARCHIVE);
+    w->show();
+    QCOMPARE(w->form()->comboBox_DisTimer->currentIndex(), 0);
+    QCOMPARE(pause.last().at(0).toInt(), 0);
+    QCOMPARE(w->form()->tabWidgetAlarms->currentIndex(), int(ALARM_TAB_CURRENT));
+}
+
+QTEST_MAIN(TestAlarmsDialog)
+#include "tst_alarmsdialog.moc"

@@ -1,0 +1,495 @@
+// The main window's side of the history window: opening it, the event
+// kinds (which also arm the status poll's alarm-hash check), the four log
+// queries and their replies, against a fake REST service on loopback.
+
+#include "accntuser.h"
+#include "alarmsdialog.h"
+#include "constants.h"
+#include "devicecodes.h"
+#include "dialogscript.h"
+#include "eventdesc.h"
+#include "fakerestserver.h"
+#include "gatewaydesc.h"
+#include "logcapture.h"
+#include "logdialog.h"
+#include "mainwindowfixture.h"
+#include "ui_LogDialog.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardItemModel>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray EventKinds = R"([{"id":1,"type_log":1,"descr":"User logged in"},
+    {"id":6,"type_log":2,"descr":"Subscriber added"},{"id":10,"type_log":3,"descr":"Connection lost"},
+    {"id":16,"type_log":6,"descr":"Loop alarm"},{"id":24,"type_log":5,"descr":"Incoming call"},
+    {"id":25,"type_log":5,"descr":"Outgoing call"}])";
+
+QJsonObject node(int id, const QString &name, int type, int preceding, int devId)
+{
+    QJsonObject n{{"tree_id", id}, {"name", name}, {"type", type}, {"parent", 1}, {"preceding", preceding}};
+    if (type != 0)
+        n.insert(QStringLiteral("<device>"),
+                 QJsonObject{{"device_id", devId}, {"ipaddr", "127.0.0.1"}, {"descrpt", name}, {"stop_comm", 1},
+                             {"dev_role", 7}});
+    return n;
+}
+
+QStringList comboTexts(const QComboBox *choice)
+{
+    QStringList out;
+    for (int i = 0; i < choice->count(); ++i)
+        out << choice->itemText(i);
+    return out;
+}
+
+void choose(QComboBox *choice, int id)
+{
+    const int index = choice->findData(id);
+    QVERIFY2(index >= 0, qPrintable(QStringLiteral("no item with id %1").arg(id)));
+    choice->setCurrentIndex(index);
+}
+
+QJsonObject bodyOf(const QJsonDocument &doc)
+{
+    return doc.object();
+}
+
+} // namespace
+
+class TestHistory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void viewHistoryCreatesOnceAndAsks();
+    void viewHistoryRestoresAndReuses();
+    void eventKindsFeedBothWindows_data();
+    void eventKindsFeedBothWindows();
+    void eventKindsArmTheAlarmHashCheck();
+    void queryPathsByDevice_data();
+    void queryPathsByDevice();
+    void usersAndDevicesBodies();
+    void subscribersBody();
+    void callReportBody_data();
+    void callReportBody();
+    void usersLogStatus();
+    void otherLogsTakeNoStatus();
+    void failedQueryEndsTheBusyState();
+    void loginEmptiesTheTables();
+
+private:
+    LogDialog *openHistory();
+    // Waits until every request of the main window has been answered
+    // (replies that send further requests included).
+    bool settle() { return QTest::qWaitFor([this] { return w->listObjRest.isEmpty(); }); }
+    void reply(void (MainWindow::*handler)(ObjREST *), const QByteArray &body);
+
+    std::unique_ptr<MainWindowFixture> fx;
+    FakeRestServer *server = nullptr;
+    MainWindow *w = nullptr;
+    QList<std::shared_ptr<GatewayDesc>> extraDevices;
+};
+
+void TestHistory::init()
+{
+    fx = std::make_unique<MainWindowFixture>();
+    server = &fx->useFakeServer();
+    server->route(QStringLiteral("GET"), Rest::PathLogEvents, 200, EventKinds);
+    w = &fx->create();
+    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
+        {"userId", 2},
+        {"array", QJsonArray{node(1, "Network", 0, 0, 0), node(2, "Xol", DeviceTypeXol2, 0, 12),
+                             node(3, "Host", DeviceTypePing, 2, 30)}}}).toJson()));
+    // The first status reply has the alarm window ask for users and event
+    // kinds; the poll is stopped, so that only the tests send from here on.
+    w->statusTimer()->stop();
+    QVERIFY(settle());
+    QVERIFY(w->eventsLoaded());
+}
+
+void TestHistory::cleanup()
+{
+    fx.reset();
+    server = nullptr;
+    extraDevices.clear();
+}
+
+LogDialog *TestHistory::openHistory()
+{
+    // The show asks for users, event kinds and the users log, and the event
+    // kinds' reply for the users log again: every reply is awaited, so that
+    // no late one changes what a test sets up.
+    w->viewHistory();
+    return settle() ? w->logDialog() : nullptr;
+}
+
+void TestHistory::reply(void (MainWindow::*handler)(ObjREST *), const QByteArray &body)
+{
+    ObjREST request;
+    request.body = body;
+    (w->*handler)(&request);
+}
+
+void TestHistory::viewHistoryCreatesOnceAndAsks()
+{
+    QVERIFY(!w->logDialog());
+    server->clearRequests();
+    w->viewHistory();
+    LogDialog *log = w->logDialog();
+    QVERIFY(log);
+    QVERIFY(log->isVisible());
+    QVERIFY(!log->parent());
+    // The device choices come from the tree at once; the XOL controller is
+    // offered on the devices page only.
+    QCOMPARE(comboTexts(log->form()->comboBoxNameDevices), (QStringList{"All", "Xol [127.0.0.1]"}));
+    QCOMPARE(log->getDevName(30), QStringLiteral("Host"));
+
+    // Users, event kinds and the users log; the event kinds' reply asks
+    // for the users log again with the new choices.
+    QVERIFY(settle());
+    QVERIFY(server->count(QStringLiteral("POST"), Rest::PathLogUsers) >= 2);
+    QVERIFY(server->count(QStringLiteral("GET"), Rest::PathUsers) >= 1);
+    QVERIFY(server->count(QStringLiteral("GET"), Rest::PathLogEvents) >= 1);
+    QVERIFY(w->eventsLoaded());
+    QCOMPARE(comboTexts(log->form()->comboBoxEventCallStat), (QStringList{"All", "Incoming call", "Outgoing call"}));
+    // The users log reply ("[]" from the service) filled the users table.
+    QVERIFY(QTest::qWaitFor([log] { return !log->isBusy(); }));
+    QCOMPARE(log->model(0)->rowCount(), 0);
+}
+
+void TestHistory::viewHistoryRestoresAndReuses()
+{
+    LogDialog *log = openHistory();
+    QVERIFY(log);
+    log->setWindowState(Qt::WindowMinimized);
+    w->viewHistory();
+    QCOMPARE(w->logDialog(), log);
+    QVERIFY(!(log->windowState() & Qt::WindowMinimized));
+    QVERIFY(log->isVisible());
+
+    // Closed and opened again: the same window, shown again.
+    log->form()->btnClose->click();
+    QVERIFY(!log->isVisible());
+    w->viewHistory();
+    QCOMPARE(w->logDialog(), log);
+    QVERIFY(log->isVisible());
+}
+
+void TestHistory::eventKindsFeedBothWindows_data()
+{
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("devicesChoice");
+    QTest::newRow("kinds") << false << EventKinds << QStringList{"All", "Connection lost", "Loop alarm"};
+    QTest::newRow("empty array") << false << QByteArray("[]") << QStringList{"All"};
+    QTest::newRow("not an array") << false << QByteArray(R"({"status":"error"})") << QStringList{"All"};
+    // A failed GET is answered with an empty body while the allowance lasts.
+    QTest::newRow("failed transfer") << true << QByteArray() << QStringList{"All"};
+}
+
+void TestHistory::eventKindsFeedBothWindows()
+{
+    QFETCH(bool, drop);
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, devicesChoice);
+    LogDialog *log = openHistory();
+    QVERIFY(log);
+    w->closeAllForm();   // as at logout: the kinds count as not loaded
+    QVERIFY(!w->eventsLoaded());
+
+    FakeRestServer::Response response;
+    response.body = body;
+    response.drop = drop;
+    server->route(QStringLiteral("GET"), Rest::PathLogEvents, response);
+    server->clearRequests();
+    w->sltGetEvents();
+    QVERIFY(QTest::qWaitFor([this] { return w->eventsLoaded(); }));
+    QCOMPARE(comboTexts(log->form()->comboBoxEventDevices), devicesChoice);
+    QCOMPARE(w->eventList().size(), devicesChoice.size() == 1 ? 0 : 6);
+    // The history window exists: the users log is asked for again.
+    QVERIFY(settle());
+    QVERIFY(server->count(QStringLiteral("POST"), Rest::PathLogUsers) >= 1);
+
+    // The alarm window got the same list (its choices name the loop alarm).
+    bool offered = false;
+    for (const QComboBox *choice : w->alarmsDialog()->findChildren<QComboBox *>())
+        offered = offered || choice->findText(QStringLiteral("Loop alarm")) >= 0;
+    QCOMPARE(offered, devicesChoice.contains(QStringLiteral("Loop alarm")));
+}
+
+void TestHistory::eventKindsArmTheAlarmHashCheck()
+{
+    w->closeAllForm();   // as at logout
+    LogCapture log;
+    auto status = [this](const QString &hash) {
+        ObjREST request;
+        request.body = QJsonDocument(QJsonArray{QJsonObject{{"alarm_id_hash", hash}}}).toJson();
+        w->getRESTStatusAll(&request);
+    };
+    QVERIFY(!w->eventsLoaded());
+    // A status reply before the kinds arrived: the hash counts for nothing,
+    // and the alarm window asks for the event kinds.
+    server->clearRequests();
+    status(QStringLiteral("111"));
+    QVERIFY(!log.contains(QStringLiteral("New Alarms!")));
+    QVERIFY(QTest::qWaitFor([this] { return w->eventsLoaded(); }));
+    QVERIFY(server->count(QStringLiteral("GET"), Rest::PathLogEvents) >= 1);
+    QCOMPARE(w->eventList().size(), 6);
+
+    // Armed: a new non-zero hash means new alarms, the same one does not.
+    status(QStringLiteral("111"));
+    QCOMPARE(log.count(QStringLiteral("New Alarms!")), 1);
+    status(QStringLiteral("111"));
+    QCOMPARE(log.count(QStringLiteral("New Alarms!")), 1);
+
+    // Logout disarms it until the kinds have arrived again.
+    w->closeAllForm();
+    QVERIFY(!w->eventsLoaded());
+    status(QStringLiteral("222"));
+    QCOMPARE(log.count(QStringLiteral("New Alarms!")), 1);
+}
+
+void TestHistory::queryPathsByDevice_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("deviceId");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("devices, one") << 1 << 12 << "/api/log/devices/rk24/12/events/";
+    QTest::newRow("devices, all") << 1 << -1 << "/api/log/devices/rk24/events/";
+    QTest::newRow("subscribers, one") << 2 << 44 << "/api/log/devices/rk24/44/subscribers/";
+    QTest::newRow("subscribers, all") << 2 << -1 << "/api/log/devices/rk24/subscribers/";
+    QTest::newRow("call report, one") << 3 << 44 << "/api/log/devices/rk24/44/callstat/";
+    QTest::newRow("call report, all") << 3 << -1 << "/api/log/devices/rk24/callstat/";
+}
+
+void TestHistory::queryPathsByDevice()
+{
+    QFETCH(int, kind);
+    QFETCH(int, deviceId);
+    QFETCH(QString, path);
+    LogDialog *log = openHistory();
+    QVERIFY(log);
+    auto gateway = std::make_shared<GatewayDesc>();
+    gateway->device_id = 44;
+    gateway->name = QStringLiteral("Gw");
+    gateway->type = DeviceTypeGateway;
+    extraDevices << gateway;
+    QList<GatewayDesc *> devices = w->descriptors().items();
+    devices << gateway.get();
+    log->setDevices(devices);
+
+    Ui_LogDialog *ui = log->form();
+    QComboBox *choice = kind == 1 ? ui->comboBoxNameDevices : kind == 2 ? ui->comboBoxDevSubscr : ui->comboBoxDevCallStat;
+    choose(choice, deviceId);
+    server->clearRequests();
+    ui->tabWidgetLog->setCurrentIndex(kind);   // asks for that page's log
+    QVERIFY(settle());
+    QVERIFY(!log->isBusy());
+    const QList<FakeRestServer::Request> queries = server->requests(QStringLiteral("POST"), path);
+    QCOMPARE(queries.size(), 1);
+    const FakeRestServer::Request sent = queries.first();
+    QCOMPARE(sent.headers.value("content-type"), QByteArray("application/json"));
+    QVERIFY(QJsonDocument::fromJson(sent.body).isObject());
+}
+
+void TestHistory::usersAndDevicesBodies()
+{
+    LogDialog *log = openHistory();
+    QVERIFY(log);
+    Ui_LogDialog *ui = log->form();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+
+    // "All" and empty fields leave their keys out; the dates are always sent.
+    QCOMPARE(bodyOf(w->prepJSONLogUsers()),
+             (QJsonObject{{"from_date_time", today + "T00:00:00"}, {"to_date_time", today + "T23:59:59"}}));
+    QCOMPARE(bodyOf(w->prepJSONLogDevices()).keys(), (QStringList{"from_date_time", "to_date_time"}));
+
+    accntUser op;
+    op.userId = 7;
+    op.login = QStringLiteral("operator");
+    log->setUsers({&op});
+    choose(ui->comboBoxNameUsers, 7);
+    choose(ui->comboBoxEventUsers, 1);
+    ui->lineEditDescUsers->setText(QStringLiteral("login"));
+    choose(ui->comboBoxEventDevices, 16);
+    ui->lineEditDescDevices->setText(QStringLiteral("loop"));
+    ui->dateEditFromDevices->setDate(QDate(2024, 1, 2));
+
+    QCOMPARE(bodyOf(w->prepJSONLogUsers()),
+             (QJsonObject{{"event_id", 1}, {"user_id", 7}, {"descr", "login"},
+                          {"from_date_time", today + "T00:00:00"}, {"to_date_time", today + "T23:59:59"}}));
+    QCOMPARE(bodyOf(w->prepJSONLogDevices()),
+             (QJsonObject{{"event_id", 16}, {"descr", "loop"}, {"from_date_time", "2024-01-02T00:00:00"},
+                          {"to_date_time", today + "T23:59:59"}}));
+
+    // The users log keeps to its own page's choices while another page was
+    // requested last (as after an event-kinds reply).
+    ui->tabWidgetLog->setCurrentIndex(2);
+    QCOMPARE(bodyOf(w->prepJSONLogUsers()).value("user_id").toInt(), 7);
+    QCOMPARE(bodyOf(w->prepJSONLogUsers()).value("event_id").toInt(), 1);
+}
+
+void TestHistory::subscribersBody()
+{
+    LogDialog *log = openHistory();
+    QVERIFY(log);
+    Ui_LogDialog *ui = log->form();
+    accntUser op;
+    op.userId = 7;
+    op.login = QStringLiteral("operator");
+    log->setUsers({&op});
+    choose(ui->comboBoxNameUserSubscr, 7);
+    choose(ui->comboBoxEventSubscr, 6);
+    ui->lineEditNumSubscr->setText(QStringLiteral("2001"));
+    ui->lineEditDescSubscr->setText(QStringLiteral("x"));
+    ui->dateEditToSubscr->setDate(QDate(2024, 1, 3));
+    const QJsonObject body = bodyOf(w->prepJSONLogSubscr());
+    QCOMPARE(body.value("event_id").toInt(), 6);
+    QCOMPARE(body.value("user_id").toInt(), 7);
+    QCOMPARE(body.value("number").toString(), QStringLiteral("2001"));
+    QCOMPARE(body.value("descr").toString(), QStringLiteral("x"));
+    QCOMPARE(body.value("to_date_time").toString(), QStringLiteral("2024-01-03T23:59:59"));
+    QCOMPARE(body.size(), 6);
+}
+
+void TestHistory::callReportBody_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("durFrom");
+    QTest::addColumn<int>("durTo");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QJsonObject>("expected");   // besides the two dates
+    QTest::newRow("nothing chosen") << -1 << 0 << 0 << -1 << QJsonObject();
+    QTest::newRow("port 0 is a port") << -1 << 0 << 0 << 0 << QJsonObject{{"v5_port", 0}};
+    QTest::newRow("everything") << 25 << 5 << 600 << 3
+                                << QJsonObject{{"dir", 2}, {"dur_min", 5}, {"dur_max", 600}, {"v5_port", 3},
+                                               {"ab_A", "100"}, {"ab_B", "200"}, {"v5_iface", "if1"}};
+}
+
+void TestHistory::callReportBody()
+{
+    QFETCH(int, direction);
+    QFETCH(int, durFrom);
+    QFETCH(int, durTo);
+    QFETCH(int, port);
+    QFETCH(QJsonObject, expected);
+    LogDialog *log = openHistory();
+    QVERIFY(log);
+    Ui_LogDialog *ui = log->form();
+    choose(ui->comboBoxEventCallStat, direction);
+    ui->spinBoxDurFrom->setValue(durFrom);
+    ui->spinBoxDurTo->setValue(durTo);
+    ui->spinBoxV52Port->setValue(port);
+    if (expected.contains(QStringLiteral("ab_A"))) {
+        ui->lineEditAbonA->setText(QStringLiteral("100"));
+        ui->lineEditAbonB->setText(QStringLiteral("200"));
+        ui->lineEditV52Int->setText(QStringLiteral("if1"));
+    }
+    const QDateTime from(QDate(2024, 1, 2), QTime(8, 30, 0));
+    ui->dateTimeEditFromCallStat->setDateTime(from);
+    expected.insert(QStringLiteral("from_date_time"), QStringLiteral("2024-01-02T08:30:00"));
+    expected.insert(QStringLiteral("to_date_time"), log->getDateTo(3));
+    QCOMPARE(bodyOf(w->prepJSONLogCallStat()), expected);
+}
+
+void TestHistory::usersLogStatus()
+{
+    LogDialog *log = openHistory();
+    QVERIFY(log);
+    QVERIFY(QTest::qWaitFor([log] { return !log->isBusy(); }));
+    LogCapture capture;
+    reply(&MainWindow::postRESTLogUsers, R"([{"date_time":"d","desc":"a"},{"date_time":"e","desc":"b"}])");
+    QCOMPARE(log->model(0)->rowCount(), 2);
+
+    // Refused: the table stays as it was and the users log is disabled,
+    // once; the window is not left busy.
+    log->form()->tabWidgetLog->setCurrentIndex(1);
+    log->form()->tabWidgetLog->setCurrentIndex(0);
+    QVERIFY(log->isBusy());
+    reply(&MainWindow::postRESTLogUsers, R"({"status":"denied"})");
+    QVERIFY(!log->enableLogUsers);
+    QVERIFY(!log->table(0)->isEnabled());
+    QCOMPARE(log->model(0)->rowCount(), 2);
+    QCOMPARE(capture.count(QStringLiteral("logUsers Access denied!")), 1);
+    QVERIFY(!log->isBusy());
+    reply(&MainWindow::postRESTLogUsers, R"({"status":"denied"})");
+    QCOMPARE(capture.count(QStringLiteral("logUsers Access denied!")), 1);
+
+    // "error": a box, no table; the users log stays as it was.
+    {
+        DialogScript script;
+        script.push(DialogScript::button(QMessageBox::Ok));
+        reply(&MainWindow::postRESTLogUsers, R"({"status":"error"})");
+        QCOMPARE(script.seen.size(), 1);
+        QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
+        QCOMPARE(script.seen.first().text, QStringLiteral("Error!"));
+        QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
+    }
+    QVERIFY(!log->enableLogUsers);
+    QCOMPARE(log->model(0)->rowCount(), 2);
+
+    // Any other reply enables the users log again and fills the table.
+    reply(&MainWindow::postRESTLogUsers, R"([{"date_time":"f"}])");
+    QVERIFY(log->enableLogUsers);
+    QVERIFY(log->table(0)->isEnabled());
+    QCOMPARE(log->model(0)->rowCount(), 1);
+}
+
+void TestHistory::otherLogsTakeNoStatus()
+{
+    LogDialog *log = openHistory();
+    QVERIFY(log);
+    reply(&MainWindow::postRESTLogDeveces, R"([{"date_time":"d"},{"date_time":"e"}])");
+    reply(&MainWindow::postRESTLogSubscr, R"([{"date_time":"d"}])");
+    reply(&MainWindow::postRESTLogCallStat, R"([{"begin":"d"},{},{}])");
+    QCOMPARE(log->model(1)->rowCount(), 2);
+    QCOMPARE(log->model(2)->rowCount(), 1);
+    QCOMPARE(log->model(3)->rowCount(), 3);
+    QCOMPARE(log->model(3)->index(0, 0).data().toString(), QStringLiteral("d"));
+    // Replies that are not arrays give empty tables, "denied" included.
+    reply(&MainWindow::postRESTLogDeveces, R"({"status":"denied"})");
+    reply(&MainWindow::postRESTLogSubscr, "not json");
+    reply(&MainWindow::postRESTLogCallStat, QByteArray());
+    for (int kind = 1; kind < 4; ++kind)
+        QCOMPARE(log->model(kind)->rowCount(), 0);
+    QVERIFY(log->enableLogUsers);
+}
+
+void TestHistory::failedQueryEndsTheBusyState()
+{
+    LogDialog *log = openHistory();
+    QVERIFY(log);
+    FakeRestServer::Response dropped;
+    dropped.drop = true;
+    server->route(QStringLiteral("POST"), Rest::PathLogAllDeviceEvents, dropped);
+    server->clearRequests();
+    log->form()->tabWidgetLog->setCurrentIndex(1);
+    QVERIFY(log->isBusy());
+    QVERIFY(QTest::qWaitFor([this] { return server->count(QStringLiteral("POST"), Rest::PathLogAllDeviceEvents) == 1; }));
+    QVERIFY(QTest::qWaitFor([log] { return !log->isBusy(); }));
+    QVERIFY(log->form()->btnFilter->isEnabled());
+    QVERIFY(log->form()->tabDevices->isEnabled());
+}
+
+void TestHistory::loginEmptiesTheTables()
+{
+    LogDialog *log = openHistory();
+    QVERIFY(log);
+    reply(&MainWindow::postRESTLogDeveces, R"([{"date_time":"d"}])");
+    log->setEnableLogUsers(false);
+    w->sltSetLoginName(QStringLiteral("operator"));
+    QCOMPARE(log->model(1)->rowCount(), 0);
+    QVERIFY(log->enableLogUsers);
+}
+
+QTEST_MAIN(TestHistory)
+#include "tst_history.moc"

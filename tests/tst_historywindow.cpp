@@ -1,0 +1,698 @@
+// The history window on its own: form, fillers, getters, busy state, the
+// four tables and the PDF export.
+
+#include "accntuser.h"
+#include "devicecodes.h"
+#include "dialogscript.h"
+#include "eventdesc.h"
+#include "gatewaydesc.h"
+#include "logcapture.h"
+#include "logdialog.h"
+#include "ui_LogDialog.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList items(const QComboBox *choice)
+{
+    QStringList out;
+    for (int i = 0; i < choice->count(); ++i)
+        out << QStringLiteral("%1=%2").arg(choice->itemText(i)).arg(choice->itemData(i).toInt());
+    return out;
+}
+
+// Every cell of one model row, empty cells as "".
+QStringList rowTexts(const QAbstractItemModel *model, int row)
+{
+    QStringList out;
+    for (int c = 0; c < model->columnCount(); ++c)
+        out << model->index(row, c).data().toString();
+    return out;
+}
+
+QStringList headers(const QAbstractItemModel *model)
+{
+    QStringList out;
+    for (int c = 0; c < model->columnCount(); ++c)
+        out << model->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+QJsonArray rows(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).array();
+}
+
+// Answers the save dialog with a file name, as the operator would.
+DialogScript::Answer saveAs(const QString &fileName)
+{
+    return DialogScript::during(
+        [fileName](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(files);
+            files->selectFile(fileName);
+        },
+        DialogScript::accept());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The PDF's bytes as text (its compressed streams hold NUL bytes).
+QString pdfText(QByteArray pdf)
+{
+    return QString::fromLatin1(pdf.replace('\0', ' '));
+}
+
+// The width and height of the first page box of a PDF, in points.
+QSizeF mediaBox(const QByteArray &pdf)
+{
+    const QRegularExpression re(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+    const QRegularExpressionMatch m = re.match(pdfText(pdf));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+int pageCount(const QByteArray &pdf)
+{
+    return pdfText(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b")));
+}
+
+} // namespace
+
+class TestHistoryWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void formAndStart();
+    void firstShowAsksOnceForEverything();
+    void showAgainFromAnotherPage();
+    void tabChangeIsBusyUntilAnyFill_data();
+    void tabChangeIsBusyUntilAnyFill();
+    void filterAndReturnAskForTheShownPage();
+    void choicesByKind();
+    void gettersByTab();
+    void dateGettersCoverWholeDays();
+    void closeHides();
+
+    void usersDevicesSubscrRows_data();
+    void usersDevicesSubscrRows();
+    void callReportRows();
+    void tableLayoutAndCount();
+    void clearTablesKeepsTitles();
+    void durationText_data();
+    void durationText();
+
+    void pdfDocumentText();
+    void pdfPageSizeByLog_data();
+    void pdfPageSizeByLog();
+    void pdfLongTableSpreadsOverPages();
+    void pdfCancelOrUnwritableWritesNothing();
+
+private:
+    void fillLists();
+
+    std::unique_ptr<LogDialog> dlg;
+    QList<std::shared_ptr<GatewayDesc>> descs;
+    QTemporaryDir dir;
+};
+
+void TestHistoryWindow::init()
+{
+    dlg = std::make_unique<LogDialog>();
+}
+
+void TestHistoryWindow::cleanup()
+{
+    dlg.reset();
+    descs.clear();
+}
+
+void TestHistoryWindow::fillLists()
+{
+    auto desc = [this](int id, const QString &name, int type, const char *ip) {
+        auto d = std::make_shared<GatewayDesc>();
+        d->device_id = id;
+        d->name = name;
+        d->type = quint8(type);
+        d->ip = QHostAddress(QString::fromLatin1(ip));
+        descs << d;
+        return d.get();
+    };
+    dlg->setDevices({desc(0, "Top", DeviceTypeFolder, ""), desc(12, "Gw", DeviceTypeGateway, "10.0.0.12"),
+                     desc(13, "Sfp", DeviceTypeSfp, "10.0.0.13"), desc(14, "Xol", DeviceTypeXol3, "10.0.0.14"),
+                     desc(15, "Host", DeviceTypePing, "10.0.0.15")});
+    accntUser admin;
+    admin.userId = 2;
+    admin.login = QStringLiteral("admin");
+    admin.password = QStringLiteral("secret");
+    accntUser op;
+    op.userId = 7;
+    op.login = QStringLiteral("operator");
+    dlg->setUsers({&admin, &op});
+    EventDescList events;
+    events.replace(rows(R"([{"id":1,"type_log":1,"descr":"Login"},{"id":6,"type_log":2,"descr":"Subscriber added"},
+        {"id":10,"type_log":3,"descr":"Link lost"},{"id":16,"type_log":6,"descr":"Loop alarm"},
+        {"id":24,"type_log":5,"descr":"Incoming"},{"id":25,"type_log":5,"descr":"Outgoing"},
+        {"id":40,"type_log":4,"descr":"Hidden four"},{"id":41,"type_log":7,"descr":"Hidden seven"}])"));
+    dlg->setEvents(events.items());
+}
+
+void TestHistoryWindow::formAndStart()
+{
+    Ui_LogDialog *ui = dlg->form();
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("History"));
+    QVERIFY(!dlg->windowIcon().isNull());
+    QVERIFY(!dlg->parent());
+    QCOMPARE(dlg->minimumWidth(), 1000);
+    QCOMPARE(ui->tabWidgetLog->count(), 4);
+    QCOMPARE(ui->tabWidgetLog->currentIndex(), 0);
+    QCOMPARE(ui->tabWidgetLog->tabText(3), QStringLiteral("Call Report"));
+    QCOMPARE(dlg->currentTab, 0);
+    QVERIFY(dlg->enableLogUsers);
+    QVERIFY(!dlg->isBusy());
+    QCOMPARE(ui->btnPrint->text(), QStringLiteral("Save PDF"));
+    QCOMPARE(ui->btnPrint->focusPolicy(), Qt::TabFocus);
+    // Ranges of the call report's number fields.
+    QCOMPARE(ui->spinBoxDurFrom->maximum(), 99);
+    QCOMPARE(ui->spinBoxDurTo->maximum(), 3600);
+    QCOMPARE(ui->spinBoxV52Port->value(), -1);
+    QCOMPARE(ui->comboBoxNameUsers->maximumHeight(), 22);
+    QVERIFY(ui->comboBoxNameUserSubscr->maximumHeight() > 22);
+    QVERIFY(ui->dateEditFromUsers->calendarPopup());
+    // Every table starts with its titles and no rows; tables are read-only.
+    for (int kind = 0; kind < LogDialog::KindCount; ++kind) {
+        QStandardItemModel *model = dlg->model(kind);
+        QVERIFY(model);
+        QCOMPARE(dlg->table(kind)->model(), model);
+        QCOMPARE(model->rowCount(), 0);
+        QCOMPARE(headers(model), LogDialog::columnTitles(kind));
+        QCOMPARE(dlg->table(kind)->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(dlg->table(kind)->alternatingRowColors());
+    }
+    // Nothing is requested before the window is shown; the id getters of
+    // empty choices give 0.
+    QCOMPARE(dlg->getEventId(), 0);
+    QCOMPARE(dlg->getUserId(), 0);
+}
+
+void TestHistoryWindow::firstShowAsksOnceForEverything()
+{
+    QStringList order;
+    auto record = [&](const char *name) { return [&order, name] { order << QString::fromLatin1(name); }; };
+    connect(dlg.get(), &LogDialog::sgnGetUsers, this, record("users"));
+    connect(dlg.get(), &LogDialog::sgnGetEvents, this, record("events"));
+    connect(dlg.get(), &LogDialog::sgnGetDevices, this, record("devices"));
+    connect(dlg.get(), &LogDialog::sgnGetFilterLogUsers, this, record("logUsers"));
+    connect(dlg.get(), &LogDialog::sgnGetFilterLogDevices, this, record("logDevices"));
+    connect(dlg.get(), &LogDialog::sgnGetFilterLogSubscr, this, record("logSubscr"));
+    connect(dlg.get(), &LogDialog::sgnGetFilterLogCallStat, this, record("logCallStat"));
+    dlg->show();
+    QCOMPARE(order, (QStringList{"users", "events", "devices", "logUsers"}));
+    QCOMPARE(dlg->currentTab, 0);
+}
+
+void TestHistoryWindow::showAgainFromAnotherPage()
+{
+    dlg->show();
+    dlg->form()->tabWidgetLog->setCurrentIndex(2);
+    QCOMPARE(dlg->currentTab, 2);
+    dlg->setLogTable(QJsonArray(), 2);
+    dlg->hide();
+
+    QSignalSpy users(dlg.get(), &LogDialog::sgnGetFilterLogUsers);
+    QList<int> tabAtRequest;
+    connect(dlg.get(), &LogDialog::sgnGetFilterLogUsers, this, [&] { tabAtRequest << dlg->currentTab; });
+    dlg->show();
+    // Once from the show, once from selecting the users page again.
+    QCOMPARE(users.count(), 2);
+    QCOMPARE(tabAtRequest, (QList<int>{2, 0}));
+    QCOMPARE(dlg->form()->tabWidgetLog->currentIndex(), 0);
+}
+
+void TestHistoryWindow::tabChangeIsBusyUntilAnyFill_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("signal");
+    QTest::newRow("devices") << 1 << "sgnGetFilterLogDevices";
+    QTest::newRow("subscribers") << 2 << "sgnGetFilterLogSubscr";
+    QTest::newRow("call report") << 3 << "sgnGetFilterLogCallStat";
+}
+
+void TestHistoryWindow::tabChangeIsBusyUntilAnyFill()
+{
+    QFETCH(int, index);
+    QFETCH(QString, signal);
+    Ui_LogDialog *ui = dlg->form();
+    QSignalSpy spy(dlg.get(), QByteArray("2" + signal.toLatin1() + "()").constData());
+    ui->tabWidgetLog->setCurrentIndex(index);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(dlg->currentTab, index);
+    QVERIFY(dlg->isBusy());
+    QCOMPARE(dlg->cursor().shape(), Qt::WaitCursor);
+    QVERIFY(!ui->btnFilter->isEnabled());
+    QVERIFY(!ui->btnPrint->isEnabled());
+    QVERIFY(!ui->tabWidgetLog->widget(index)->isEnabled());
+
+    // A fill of any table ends the busy state for every page.
+    dlg->setLogTable(QJsonArray(), (index + 1) % 4);
+    QVERIFY(!dlg->isBusy());
+    QCOMPARE(dlg->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(ui->btnFilter->isEnabled());
+    QVERIFY(ui->btnPrint->isEnabled());
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(ui->tabWidgetLog->widget(i)->isEnabled());
+
+    // So does a fill of an unknown kind, which fills nothing.
+    ui->tabWidgetLog->setCurrentIndex(0);
+    QVERIFY(dlg->isBusy());
+    dlg->setLogTable(QJsonArray{QJsonObject{{"desc", "x"}}}, 7);
+    QVERIFY(!dlg->isBusy());
+    QCOMPARE(dlg->model(0)->rowCount(), 0);
+}
+
+void TestHistoryWindow::filterAndReturnAskForTheShownPage()
+{
+    Ui_LogDialog *ui = dlg->form();
+    ui->tabWidgetLog->setCurrentIndex(2);
+    dlg->setLogTable(QJsonArray(), 2);
+    QSignalSpy subscr(dlg.get(), &LogDialog::sgnGetFilterLogSubscr);
+    QSignalSpy users(dlg.get(), &LogDialog::sgnGetFilterLogUsers);
+    QSignalSpy devices(dlg.get(), &LogDialog::sgnGetFilterLogDevices);
+    QSignalSpy calls(dlg.get(), &LogDialog::sgnGetFilterLogCallStat);
+    ui->btnFilter->click();
+    emit ui->lineEditNumSubscr->returnPressed();
+    emit ui->lineEditDescSubscr->returnPressed();
+    QCOMPARE(subscr.count(), 3);
+    QVERIFY(!dlg->isBusy());   // the filter leaves cursor and widgets as they are
+
+    // Return in a field of a page that is not shown asks for the shown page.
+    emit ui->lineEditDescUsers->returnPressed();
+    QCOMPARE(subscr.count(), 4);
+    // The call report has no Return action.
+    ui->tabWidgetLog->setCurrentIndex(3);
+    calls.clear();
+    emit ui->lineEditAbonA->returnPressed();
+    QCOMPARE(calls.count(), 0);
+    QCOMPARE(users.count() + devices.count(), 0);
+}
+
+void TestHistoryWindow::choicesByKind()
+{
+    fillLists();
+    Ui_LogDialog *ui = dlg->form();
+    const QStringList gateways{"All=-1", "Gw [10.0.0.12]=12", "Sfp [10.0.0.13]=13"};
+    QCOMPARE(items(ui->comboBoxNameDevices), gateways + QStringList{"Xol [10.0.0.14]=14"});
+    QCOMPARE(items(ui->comboBoxDevSubscr), gateways);
+    QCOMPARE(items(ui->comboBoxDevCallStat), gateways);
+    QCOMPARE(items(ui->comboBoxNameUsers), (QStringList{"All=-1", "admin=2", "operator=7"}));
+    QCOMPARE(items(ui->comboBoxNameUserSubscr), items(ui->comboBoxNameUsers));
+    QCOMPARE(items(ui->comboBoxEventUsers), (QStringList{"All=-1", "Login=1"}));
+    QCOMPARE(items(ui->comboBoxEventSubscr), (QStringList{"All=-1", "Subscriber added=6"}));
+    QCOMPARE(items(ui->comboBoxEventDevices), (QStringList{"All=-1", "Link lost=10", "Loop alarm=16"}));
+    QCOMPARE(items(ui->comboBoxEventCallStat), (QStringList{"All=-1", "Incoming=24", "Outgoing=25"}));
+
+    // Every device is found by name, whatever its type; id 0 is no device.
+    QCOMPARE(dlg->getDevName(15), QStringLiteral("Host"));
+    QCOMPARE(dlg->getDevName(14), QStringLiteral("Xol"));
+    QCOMPARE(dlg->getDevName(0), QString());
+    QCOMPARE(dlg->getDevName(99), QStringLiteral("<undef>"));
+    // Kinds of a log type no choice lists are still named.
+    QCOMPARE(dlg->getEventName(40), QStringLiteral("Hidden four"));
+    QCOMPARE(dlg->getEventName(41), QStringLiteral("Hidden seven"));
+    QCOMPARE(dlg->getEventName(3), QStringLiteral("<undef>"));
+    QCOMPARE(dlg->getUserName(7), QStringLiteral("operator"));
+    QCOMPARE(dlg->getUserName(8), QStringLiteral("<undef>"));
+
+    // The window keeps copies: the caller's records may go.
+    descs.clear();
+    QCOMPARE(dlg->getDevName(12), QStringLiteral("Gw"));
+    QCOMPARE(dlg->getEventName(24), QStringLiteral("Incoming"));
+
+    // The device list does not touch the device events' choice.
+    dlg->setDevices({});
+    QCOMPARE(items(ui->comboBoxNameDevices), QStringList{"All=-1"});
+    QCOMPARE(items(ui->comboBoxEventDevices).size(), 3);
+}
+
+void TestHistoryWindow::gettersByTab()
+{
+    fillLists();
+    Ui_LogDialog *ui = dlg->form();
+    ui->comboBoxNameUsers->setCurrentIndex(2);
+    ui->comboBoxEventUsers->setCurrentIndex(1);
+    ui->comboBoxNameDevices->setCurrentIndex(1);
+    ui->comboBoxEventDevices->setCurrentIndex(2);
+    ui->comboBoxDevSubscr->setCurrentIndex(2);
+    ui->comboBoxNameUserSubscr->setCurrentIndex(1);
+    ui->comboBoxEventSubscr->setCurrentIndex(1);
+    ui->comboBoxEventCallStat->setCurrentIndex(2);
+    ui->lineEditDescUsers->setText(QStringLiteral("u"));
+    ui->lineEditDescDevices->setText(QStringLiteral("d"));
+    ui->lineEditDescSubscr->setText(QStringLiteral("s"));
+
+    QCOMPARE(dlg->getUserId(0), 7);
+    QCOMPARE(dlg->getEventId(0), 1);
+    QCOMPARE(dlg->getDevId(0), -1);          // the users log has no device choice
+    QCOMPARE(dlg->getDevId(1), 12);
+    QCOMPARE(dlg->getUserId(1), -1);         // ... and the devices log no user choice
+    QCOMPARE(dlg->getEventId(1), 16);
+    QCOMPARE(dlg->getDevId(2), 13);
+    QCOMPARE(dlg->getUserId(2), 2);
+    QCOMPARE(dlg->getEventId(2), 6);
+    QCOMPARE(dlg->getEventId(3), 25);
+    QCOMPARE(dlg->getUserId(3), -1);
+    QCOMPARE(dlg->getDescr(0), QStringLiteral("u"));
+    QCOMPARE(dlg->getDescr(1), QStringLiteral("d"));
+    QCOMPARE(dlg->getDescr(2), QStringLiteral("s"));
+    QCOMPARE(dlg->getDescr(3), QString());
+    QCOMPARE(dlg->getDateFrom(4), QString());
+
+    // Without a tab the getters read the log requested last.
+    dlg->currentTab = 2;
+    QCOMPARE(dlg->getUserId(), 2);
+    QCOMPARE(dlg->getDevId(), 13);
+    dlg->currentTab = 0;
+    QCOMPARE(dlg->getDevId(), -1);
+    QCOMPARE(dlg->getUserId(), 7);
+}
+
+void TestHistoryWindow::dateGettersCoverWholeDays()
+{
+    dlg->show();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (int tab = 0; tab < 4; ++tab) {
+        QCOMPARE(dlg->getDateFrom(tab), today + QStringLiteral("T00:00:00"));
+        QCOMPARE(dlg->getDateTo(tab), today + QStringLiteral("T23:59:59"));
+    }
+    // Another date picked in a date-only editor keeps the day's bounds.
+    Ui_LogDialog *ui = dlg->form();
+    ui->dateEditFromDevices->setDate(QDate(2024, 2, 29));
+    ui->dateEditToDevices->setDate(QDate(2024, 3, 1));
+    QCOMPARE(dlg->getDateFrom(1), QStringLiteral("2024-02-29T00:00:00"));
+    QCOMPARE(dlg->getDateTo(1), QStringLiteral("2024-03-01T23:59:59"));
+    // The call report's editors carry their times.
+    ui->dateTimeEditToCallStat->setDateTime(QDateTime(QDate(2024, 3, 1), QTime(12, 30, 5)));
+    QCOMPARE(dlg->getDateTo(3), QStringLiteral("2024-03-01T12:30:05"));
+}
+
+void TestHistoryWindow::closeHides()
+{
+    dlg->show();
+    QVERIFY(dlg->isVisible());
+    dlg->form()->btnClose->click();
+    QVERIFY(!dlg->isVisible());
+}
+
+void TestHistoryWindow::usersDevicesSubscrRows_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<QStringList>("cells");
+
+    const QByteArray full = R"({"date_time":"2024-05-01 10:00:00","user_id":7,"number":"2001","event_id":6,
+                               "device_id":12,"desc":"added"})";
+    QTest::newRow("users log")
+        << 0 << QByteArray(R"({"date_time":"d","user_id":2,"event_id":1,"device_id":14,"desc":"x"})")
+        << QStringList{"d", "admin", "Login", "Xol", "x"};
+    // Values that are absent leave their own cell empty; the others keep
+    // their columns.
+    QTest::newRow("users log without device")
+        << 0 << QByteArray(R"({"date_time":"d","user_id":2,"event_id":1,"device_id":0,"desc":"x"})")
+        << QStringList{"d", "admin", "Login", "", "x"};
+    QTest::newRow("users log, negative device and no user")
+        << 0 << QByteArray(R"({"date_time":"d","user_id":0,"event_id":1,"device_id":-1,"desc":"x"})")
+        << QStringList{"d", "", "Login", "", "x"};
+    QTest::newRow("users log ignores a number") << 0 << full
+                                                << QStringList{"2024-05-01 10:00:00", "operator", "Subscriber added",
+                                                               "Gw", "added"};
+    QTest::newRow("devices log")
+        << 1 << QByteArray(R"({"date_time":"d","event_id":10,"device_id":13,"desc":"down"})")
+        << QStringList{"d", "Link lost", "Sfp", "down"};
+    QTest::newRow("devices log with unknown ids")
+        << 1 << QByteArray(R"({"date_time":"d","event_id":99,"device_id":98,"desc":"?"})")
+        << QStringList{"d", "<undef>", "<undef>", "?"};
+    QTest::newRow("subscribers log, every value")
+        << 2 << full << QStringList{"2024-05-01 10:00:00", "operator", "2001", "Subscriber added", "Gw", "added"};
+    QTest::newRow("wrong types read as empty")
+        << 2 << QByteArray(R"({"date_time":5,"user_id":"7","number":2001,"event_id":"6","device_id":"12","desc":[]})")
+        << QStringList{"", "", "", "", "", ""};
+    QTest::newRow("not an object") << 1 << QByteArray("\"text\"") << QStringList{"", "", "", ""};
+}
+
+void TestHistoryWindow::usersDevicesSubscrRows()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, element);
+    QFETCH(QStringList, cells);
+    fillLists();
+    const QJsonArray array = rows("[" + element + "]");
+    QCOMPARE(array.size(), 1);
+    dlg->setLogTable(array, kind);
+    QStandardItemModel *model = dlg->model(kind);
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(headers(model), LogDialog::columnTitles(kind));
+    QCOMPARE(rowTexts(model, 0), cells);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (QStandardItem *item = model->item(0, c))
+            QCOMPARE(item->textAlignment(), Qt::AlignCenter);
+    }
+}
+
+void TestHistoryWindow::callReportRows()
+{
+    fillLists();
+    dlg->setLogTable(rows(R"([
+        {"begin":"2024-05-01 10:00:00","ab_A":"2001","ab_B":"2002","dir":1,"dev_id":12,"duration":3661,
+         "v5_iface":"if1","v5_port":0,"cause":0,"end":"2024-05-01 11:01:01","InKan":0,"OutKan":5,
+         "sip_name":"alice","sip_ip":"10.1.1.1"},
+        {"dir":-22,"dev_id":-1,"duration":90061,"v5_port":-1,"cause":-1,"InKan":-1,"OutKan":-1},
+        {"dir":-23,"dev_id":0},
+        {"dir":3,"dev_id":77},
+        42
+    ])"), 3);
+    QStandardItemModel *model = dlg->model(3);
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->columnCount(), 14);
+    QCOMPARE(rowTexts(model, 0),
+             (QStringList{"2024-05-01 10:00:00", "2001", "2002", "Incoming", "Gw", "01:01:01", "if1", "0", "0",
+                          "2024-05-01 11:01:01", "0", "5", "alice", "10.1.1.1"}));
+    // dir -22 is event kind 1; negative numbers and absent texts show "-".
+    QCOMPARE(rowTexts(model, 1), (QStringList{"-", "-", "-", "Login", "-", "1 days 01:01:01", "-", "-", "-", "-",
+                                              "-", "-", "-", "-"}));
+    // dir -23 is no direction; device 0 is no device, and keeps its column.
+    QCOMPARE(rowTexts(model, 2).mid(3, 3), (QStringList{"-", "-", "00:00:00"}));
+    // Ids that no list carries.
+    QCOMPARE(rowTexts(model, 3).mid(3, 2), (QStringList{"<undef>", "<undef>"}));
+    // An element that is not an object: direction of kind 23, zeros.
+    QCOMPARE(rowTexts(model, 4), (QStringList{"-", "-", "-", "<undef>", "-", "00:00:00", "-", "0", "0", "-", "0",
+                                              "0", "-", "-"}));
+}
+
+void TestHistoryWindow::tableLayoutAndCount()
+{
+    dlg->setLogTable(rows(R"([{"desc":"a"}, 1, null, {"date_time":"d"}])"), 1);
+    QTableView *view = dlg->table(1);
+    QStandardItemModel *model = dlg->model(1);
+    QCOMPARE(model->rowCount(), 4);   // every element counts, also those without cells
+    QCOMPARE(model->headerData(3, Qt::Vertical).toString(), QStringLiteral("4"));
+    QCOMPARE(dlg->form()->labelRowCnt->text(), QStringLiteral("Displayed rows: 4"));
+    QCOMPARE(view->columnWidth(0), 160);
+    QCOMPARE(view->columnWidth(1), 200);
+    QCOMPARE(view->columnWidth(2), 100);
+    QCOMPARE(view->horizontalHeader()->sectionResizeMode(3), QHeaderView::Stretch);
+    QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
+    const QPalette palette = view->palette();
+    QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), QColor(51, 153, 255));
+    QCOMPARE(palette.color(QPalette::Inactive, QPalette::HighlightedText), QColor(Qt::white));
+    QCOMPARE(palette.color(QPalette::Disabled, QPalette::AlternateBase), QColor(225, 225, 225));
+    QCOMPARE(palette.color(QPalette::Active, QPalette::Base), QColor(Qt::white));
+
+    dlg->setLogTable(QJsonArray(), 3);
+    QCOMPARE(dlg->table(3)->columnWidth(9), 150);
+    QCOMPARE(dlg->form()->labelRowCnt->text(), QStringLiteral("Displayed rows: 0"));
+
+    // A new fill replaces the model; the old one is released.
+    QPointer<QStandardItemModel> old = dlg->model(1);
+    dlg->setLogTable(rows("[{}]"), 1);
+    QVERIFY(old.isNull());
+    QCOMPARE(dlg->table(1)->model(), dlg->model(1));
+    QCOMPARE(dlg->model(1)->rowCount(), 1);
+}
+
+void TestHistoryWindow::clearTablesKeepsTitles()
+{
+    for (int kind = 0; kind < 4; ++kind)
+        dlg->setLogTable(rows("[{},{}]"), kind);
+    dlg->setEnableLogUsers(false);
+    QVERIFY(!dlg->table(0)->isEnabled());
+    dlg->clearTables();
+    for (int kind = 0; kind < 4; ++kind) {
+        QCOMPARE(dlg->model(kind)->rowCount(), 0);
+        QCOMPARE(headers(dlg->model(kind)), LogDialog::columnTitles(kind));
+    }
+    QVERIFY(dlg->enableLogUsers);
+    QVERIFY(!dlg->table(0)->isEnabled());   // only setEnableLogUsers(true) enables the table again
+    QCOMPARE(dlg->form()->labelRowCnt->text(), QStringLiteral("Displayed rows: 2"));
+    dlg->setEnableLogUsers(true);
+    QVERIFY(dlg->table(0)->isEnabled());
+}
+
+void TestHistoryWindow::durationText_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << "00:00:00";
+    QTest::newRow("h m s") << qint64(3661) << "01:01:01";
+    QTest::newRow("a day and more") << qint64(90061) << "1 days 01:01:01";
+    QTest::newRow("two days") << qint64(172800) << "2 days 00:00:00";
+    QTest::newRow("negative") << qint64(-5) << "23:59:55";
+    QTest::newRow("last second of a day") << qint64(86399) << "23:59:59";
+}
+
+void TestHistoryWindow::durationText()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(LogDialog::durationToStr(seconds), text);
+}
+
+void TestHistoryWindow::pdfDocumentText()
+{
+    QStandardItemModel model;
+    model.setHorizontalHeaderLabels({QStringLiteral("A  b"), QStringLiteral("<i>C</i>")});
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("  one\n two   three ")));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("<b>x</b>")));
+    const QDateTime at(QDate(2024, 5, 1), QTime(9, 8, 7));
+    const QString border = QStringLiteral("border: 1px solid black; border-collapse: collapse;");
+    const QString spacing = QStringLiteral("padding: 5px 15px 5px 15px;");
+    const QString tr = QStringLiteral("<tr style=\"") + border + spacing + QStringLiteral("\">");
+    const QString th = QStringLiteral("<th style=\"") + border + spacing + QStringLiteral("\">");
+    const QString td = QStringLiteral("<td style=\"") + border + spacing + QStringLiteral("text-align: center;\">");
+    const QString expected = QStringLiteral("LogUsers date from: 1/5/24 to: 2/5/24<br>") + QStringLiteral("<table style=\"")
+                             + border + QStringLiteral("margin: 10px 20px 10px 20px;\"><thead>") + tr + th
+                             + QStringLiteral("A  b</th>") + th + QStringLiteral("<i>C</i></th></tr></thead><tbody>") + tr
+                             + td + QStringLiteral("one two three</td>") + td + QStringLiteral("<b>x</b></td></tr>")
+                             + QStringLiteral("</tbody></table>Print date: 2024-05-01  09:08:07]");
+    QCOMPARE(LogDialog::pdfDocumentText(&model, QStringLiteral("LogUsers"), QStringLiteral("1/5/24"),
+                                        QStringLiteral("2/5/24"), at),
+             expected);
+
+    // An empty table still has its one title row.
+    QStandardItemModel empty;
+    empty.setHorizontalHeaderLabels({QStringLiteral("Date")});
+    const QString text = LogDialog::pdfDocumentText(&empty, QStringLiteral("LogDevices"), QString(), QString(), at);
+    QCOMPARE(text.count(QStringLiteral("<tr ")), 1);
+    QVERIFY(text.contains(QStringLiteral("<tbody></tbody>")));
+}
+
+void TestHistoryWindow::pdfPageSizeByLog_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSizeF>("points");   // portrait
+    const QSizeF a2 = QPageSize(QPageSize::A2).size(QPageSize::Point);
+    const QSizeF a1 = QPageSize(QPageSize::A1).size(QPageSize::Point);
+    QTest::newRow("users") << 0 << "LogUsers" << a2;
+    QTest::newRow("devices") << 1 << "LogDevices" << a2;
+    QTest::newRow("subscribers") << 2 << "LogSubscibers" << a2;
+    QTest::newRow("call report") << 3 << "LogCallReport" << a1;
+}
+
+void TestHistoryWindow::pdfPageSizeByLog()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, name);
+    QFETCH(QSizeF, points);
+    QVERIFY(dir.isValid());
+    fillLists();
+    dlg->show();
+    dlg->form()->tabWidgetLog->setCurrentIndex(tab);
+    dlg->setLogTable(rows(R"([{"date_time":"d","desc":"first row","begin":"b"}])"), tab);
+    const QString file = dir.filePath(name + QStringLiteral(".pdf"));
+    QFile::remove(file);
+
+    DialogScript script;
+    QString proposed;
+    script.push(DialogScript::during(
+        [&proposed](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            proposed = files ? files->selectedFiles().value(0) : QString();
+        },
+        saveAs(file)));
+    LogCapture log;
+    dlg->form()->btnPrint->click();
+    QCOMPARE(script.unexpected, 0);
+    QCOMPARE(QFileInfo(proposed).fileName(), name);
+    QCOMPARE(script.seen.value(0).title, QStringLiteral("Save File"));
+
+    const QByteArray pdf = readFile(file);
+    QVERIFY(pdf.startsWith("%PDF"));
+    const QSizeF box = mediaBox(pdf);
+    QVERIFY2(qAbs(box.width() - points.width()) < 2 && qAbs(box.height() - points.height()) < 2,
+             qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
+    QCOMPARE(pageCount(pdf), 1);
+    // The heading names the log and the dates as the editors show them.
+    Ui_LogDialog *ui = dlg->form();
+    const QList<QDateTimeEdit *> from{ui->dateEditFromUsers, ui->dateEditFromDevices, ui->dateEditFromSubscr,
+                                      ui->dateTimeEditFromCallStat};
+    const QList<QDateTimeEdit *> to{ui->dateEditToUsers, ui->dateEditToDevices, ui->dateEditToSubscr,
+                                    ui->dateTimeEditToCallStat};
+    const QString heading = QStringLiteral("%1 date from: %2 to: %3<br>")
+                                .arg(name, from.at(tab)->text(), to.at(tab)->text());
+    QVERIFY2(log.contains(heading), qPrintable(log.all().left(300)));
+}
+
+void TestHistoryWindow::pdfLongTableSpreadsOverPages()
+{
+    QVERIFY(dir.isValid());
+    QJsonArray many;
+    for (int i = 0; i < 400; ++i)
+        many.append(QJsonObject{{"date_time", QStringLiteral("2024-05-01 10:00:%1").arg(i % 60)},
+                                {"desc", QStringLiteral("row %1").arg(i)}});
+    dlg->setLogTable(many, 1);
+    const QString html = LogDialog::pdfDocumentText(dlg->model(1), QStringLiteral("LogDevices"), QString(),
+                                                    QString(), QDateTime::currentDateTime());
+    const QString file = dir.filePath(QStringLiteral("long.pdf"));
+    QVERIFY(LogDialog::writePdf(html, file, QPageSize::A2));
+    QVERIFY(pageCount(readFile(file)) > 1);
+}
+
+void TestHistoryWindow::pdfCancelOrUnwritableWritesNothing()
+{
+    QVERIFY(dir.isValid());
+    const QString cancelled = dir.filePath(QStringLiteral("cancelled.pdf"));
+    DialogScript script;
+    script.push(DialogScript::during([&](QDialog *dialog) {
+        qobject_cast<QFileDialog *>(dialog)->selectFile(cancelled); }, DialogScript::reject()));
+    dlg->form()->btnPrint->click();
+    QVERIFY(!QFile::exists(cancelled));
+
+    // A file that cannot be written: no file and no box for the operator.
+    const QString blocked = dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
+    LogCapture log;
+    QVERIFY(!LogDialog::writePdf(QStringLiteral("x"), blocked, QPageSize::A2));
+    QVERIFY(!QFile::exists(blocked));
+    QCOMPARE(script.seen.size(), 1);
+}
+
+QTEST_MAIN(TestHistoryWindow)
+#include "tst_historywindow.moc"

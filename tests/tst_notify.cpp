@@ -1,0 +1,400 @@
+#include "alarmtext.h"
+#include "devicecodes.h"
+#include "devicetestpage.h"
+#include "logcapture.h"
+#include "mainwindowfixture.h"
+#include "settingdialog.h"
+#include "settingsio.h"
+#include "smtptestserver.h"
+#include "ui_MainWindow.h"
+#include "xolform.h"
+#include "xolinfo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+using Word = NotifyChannelBits ModemWorkSettings::*;
+
+// The channel words by their key names.
+const QHash<QString, Word> &words()
+{
+    static const QHash<QString, Word> table = {
+        {"lost_conn_not", &ModemWorkSettings::lost_conn_not},
+        {"e1_port_not", &ModemWorkSettings::e1_port_not},
+        {"D_chn_not", &ModemWorkSettings::D_chn_not},
+        {"Eth_not", &ModemWorkSettings::Eth_not},
+        {"stub1_not", &ModemWorkSettings::stub1_not},
+        {"stub2_not", &ModemWorkSettings::stub2_not},
+        {"stub3_not", &ModemWorkSettings::stub3_not},
+        {"stub4_not", &ModemWorkSettings::stub4_not},
+        {"humid_not", &ModemWorkSettings::humid_not},
+        {"extern_temp_not", &ModemWorkSettings::extern_temp_not},
+        {"batter_not", &ModemWorkSettings::batter_not},
+        {"ac220_1", &ModemWorkSettings::ac220_1},
+        {"ac220_2", &ModemWorkSettings::ac220_2},
+        {"kdt_not", &ModemWorkSettings::kdt_not},
+    };
+    return table;
+}
+
+// Every word set to `all`, then the named ones as given.
+ModemWorkSettings channels(int all, const QVariantMap &named = {})
+{
+    ModemWorkSettings s;
+    for (Word w : words())
+        s.*w = all;
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        s.*words().value(it.key()) = it.value().toInt();
+    return s;
+}
+
+const QString Password = QStringLiteral("Mail-Pw 7");
+
+} // namespace
+
+class TestNotify : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    TestCertificate m_certificate;
+
+    // A device of the given type with a test page; the page raises flags.
+    struct Device
+    {
+        GatewayDesc desc;
+        DeviceTestPage *page;
+        Device(quint8 type, const QString &title, quint32 flags)
+        {
+            desc.type = type;
+            desc.name = title;
+            page = new DeviceTestPage(&desc);
+            page->title = title;
+            page->statusFlags = flags;
+            page->alarmFlags = flags;
+            desc.form = page;
+        }
+        ~Device() { delete page; }
+    };
+
+    // Points the window's notification settings at the server.
+    static void useServer(MainWindow &w, const SmtpTestServer &server)
+    {
+        ModemWorkSettings &m = w.notificationSettings();
+        m.smtp_server = QStringLiteral("127.0.0.1");
+        m.smtp_port = QString::number(server.port());
+        m.smtp_username = QStringLiteral("monitor@example.org");
+        m.smtp_recipient = QStringLiteral("duty@example.org");
+    }
+
+    static void setWords(MainWindow &w, const ModemWorkSettings &choice)
+    {
+        for (Word word : words())
+            w.notificationSettings().*word = choice.*word;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QString error;
+        QVERIFY2(TestCertificate::make(m_dir.path(), QStringLiteral("smtp"), &m_certificate, &error),
+                 qPrintable(error));
+        m_certificate.trust();
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<bool>("xol");
+        QTest::addColumn<uint>("flags");
+        QTest::addColumn<int>("lastLoop");
+        QTest::addColumn<QStringList>("stubNames");
+        QTest::addColumn<int>("all");
+        QTest::addColumn<QVariantMap>("named");
+        QTest::addColumn<QString>("text");
+
+        const QStringList noNames = {"", "", "", ""};
+        const QStringList names = {"Door", "Window", "Cellar", "Roof"};
+        QTest::newRow("humidity") << true << uint(0x20) << 0 << noNames << 0
+                                  << QVariantMap{{"humid_not", 4}}
+                                  << "ALARM North:  Humidity went beyond;\r";
+        QTest::newRow("humidity by SMS and call only")
+            << true << uint(0x20) << 0 << noNames << 0 << QVariantMap{{"humid_not", 3}} << "";
+        QTest::newRow("other bits do not hide e-mail")
+            << true << uint(0x20) << 0 << noNames << 0 << QVariantMap{{"humid_not", 0x107}}
+            << "ALARM North:  Humidity went beyond;\r";
+        QTest::newRow("connection lost") << true << uint(0x1) << 0 << noNames << 0
+                                         << QVariantMap{{"lost_conn_not", 4}}
+                                         << "ALARM North:  Connection to device lost;\r";
+        QTest::newRow("loop without name") << true << uint(0x10) << 1 << noNames << 0
+                                           << QVariantMap{{"stub2_not", 4}} << "ALARM North:  ;\r";
+        QTest::newRow("loop word of another slot")
+            << true << uint(0x10) << 1 << names << 0 << QVariantMap{{"stub1_not", 4}} << "";
+        QTest::newRow("loop slot out of range") << true << uint(0x10) << 4 << names << 4
+                                                << QVariantMap{} << "";
+        QTest::newRow("loop slot negative") << true << uint(0x10) << -1 << names << 4
+                                            << QVariantMap{} << "";
+        QTest::newRow("every XOL cause in order")
+            << true << uint(0x3F1) << 3 << names << 4 << QVariantMap{}
+            << "ALARM North:  Connection to device lost; Roof; Humidity went beyond;"
+               " Temperature went beyond; Alarm! The battery voltage is out of range;"
+               " Alarm operation of the sensor 220V input #1;"
+               " Alarm operation of the sensor 220V input #2;\r";
+        QTest::newRow("XOL ignores gateway bits") << true << uint(0xE) << 0 << names << 4
+                                                  << QVariantMap{} << "";
+        QTest::newRow("sensor chain and type mismatch select nothing")
+            << true << uint(0xC00) << 0 << names << 4 << QVariantMap{} << "";
+        QTest::newRow("only chosen causes")
+            << true << uint(0xC0) << 0 << names << 0 << QVariantMap{{"batter_not", 4}, {"extern_temp_not", 1}}
+            << "ALARM North:  Alarm! The battery voltage is out of range;\r";
+        QTest::newRow("gateway E1 before Ethernet")
+            << false << uint(0x6) << 0 << noNames << 0
+            << QVariantMap{{"e1_port_not", 4}, {"Eth_not", 4}}
+            << "ALARM North:  E1 FAILED;Ethernet FAILED;\r";
+        QTest::newRow("every gateway cause in order")
+            << false << uint(0xF) << 0 << noNames << 4 << QVariantMap{}
+            << "ALARM North:  Connection to device lost; E1 FAILED; D channel FAILED;Ethernet FAILED;\r";
+        QTest::newRow("gateway ignores XOL bits") << false << uint(0x3F0) << 0 << noNames << 4
+                                                  << QVariantMap{} << "";
+    }
+    // The text by cause, channel choice and device kind.
+    void texts()
+    {
+        QFETCH(bool, xol);
+        QFETCH(uint, flags);
+        QFETCH(int, lastLoop);
+        QFETCH(QStringList, stubNames);
+        QFETCH(int, all);
+        QFETCH(QVariantMap, named);
+        QFETCH(QString, text);
+
+        const ModemWorkSettings settings = channels(all, named);
+        const QString title = QStringLiteral("North");
+        std::array<QString, 4> stubs;
+        for (int i = 0; i < 4; ++i)
+            stubs[size_t(i)] = stubNames.at(i);
+        const QString got = xol ? AlarmText::xol(title, flags, lastLoop, stubs, settings)
+                                : AlarmText::gateway(title, flags, settings);
+        QCOMPARE(got, text);
+    }
+
+    // An alarm of a device mails the text of its raised causes through the
+    // configured server, with the password from the credential store, and
+    // the page's record of unannounced causes is cleared.
+    void alarmIsMailed_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<uint>("flags");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("XOL rev. 2") << int(DeviceTypeXol2) << uint(0x20)
+                                    << "ALARM Site\\North:  Humidity went beyond;\r";
+        QTest::newRow("XOL rev. 3") << int(DeviceTypeXol3) << uint(0x1)
+                                    << "ALARM Site\\North:  Connection to device lost;\r";
+        QTest::newRow("gateway") << int(DeviceTypeGateway) << uint(0x8)
+                                 << "ALARM Site\\North:  D channel FAILED;\r";
+        QTest::newRow("SFP converter") << int(DeviceTypeSfp) << uint(0x1)
+                                       << "ALARM Site\\North:  Connection to device lost;\r";
+    }
+    void alarmIsMailed()
+    {
+        QFETCH(int, type);
+        QFETCH(uint, flags);
+        QFETCH(QString, text);
+
+        MainWindowFixture fixture;
+        {
+            // A password left in the clear by an earlier version.
+            QSettings store(SettingsIo::Organisation, SettingsIo::Application);
+            store.setValue(QStringLiteral("MainWindow/ModemWork/smtp_password"), Password);
+            store.setValue(QStringLiteral("MainWindow/ModemWork/enbl_email"), true);
+        }
+        MainWindow &w = fixture.create();
+        {
+            QSettings store(SettingsIo::Organisation, SettingsIo::Application);
+            QVERIFY(!store.contains(QStringLiteral("MainWindow/ModemWork/smtp_password")));
+        }
+        QVERIFY(w.isEmailActive());
+        SmtpTestServer server(m_certificate);
+        QVERIFY(server.listenLocal());
+        useServer(w, server);
+        setWords(w, channels(4));
+
+        Device device(quint8(type), QStringLiteral("Site\\North"), flags);
+        LogCapture log;
+        w.notificationSlot(&device.desc);
+        QCOMPARE(device.page->alarmFlags, 0u);
+        QCOMPARE(device.page->statusFlags, quint32(flags));
+        QVERIFY(w.pendingMails().isEmpty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!server.sessions.isEmpty() && server.sessions.first()->dataDone, 10000);
+        const SmtpTestServer::Session &s = *server.sessions.first();
+        QCOMPARE(s.commands.at(3), QStringLiteral("bW9uaXRvckBleGFtcGxlLm9yZw=="));
+        QCOMPARE(s.commands.at(4), QString::fromLatin1(Password.toLatin1().toBase64()));
+        QCOMPARE(s.commands.at(5), QStringLiteral("MAIL FROM:<monitor@example.org>"));
+        QCOMPARE(s.commands.at(6), QStringLiteral("RCPT TO:<duty@example.org>"));
+        QCOMPARE(QString::fromUtf8(s.data),
+                 QStringLiteral("To: duty@example.org\r\nFrom: monitor@example.org\r\n"
+                                "Subject: Trellisview\r\n")
+                     + text + QStringLiteral("\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(s.closed, 10000);
+        QVERIFY(!log.all().contains(Password));
+    }
+
+    // On an XOL page the loop fragment names the loop that went into alarm
+    // last, from the page's own settings record.
+    void xolLoopIsNamed()
+    {
+        MainWindowFixture fixture;
+        MainWindow &w = fixture.create();
+        w.sltEnableMail(true);
+        SmtpTestServer server(m_certificate);
+        QVERIFY(server.listenLocal());
+        useServer(w, server);
+        setWords(w, channels(0, {{"stub3_not", 4}, {"extern_temp_not", 4}, {"stub1_not", 4}}));
+
+        GatewayDesc desc;
+        desc.type = DeviceTypeXol2;
+        desc.name = QStringLiteral("North");
+        auto page = std::make_unique<XolForm>(&desc, &w.rest());
+        desc.form = page.get();
+        page->title = QStringLiteral("North");
+        page->xolInfo->stubNames = {QStringLiteral("Door"), QStringLiteral("Window"),
+                                    QStringLiteral("Cellar"), QStringLiteral("Roof")};
+        page->loopAlarmBits = 0x5;
+        page->lastAlarmLoop = 2;
+        page->alarmFlags = DeviceFlagLoop | DeviceFlagTemperature;
+        w.notificationSlot(&desc);
+        QCOMPARE(page->alarmFlags, 0u);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!server.sessions.isEmpty() && server.sessions.first()->dataDone, 10000);
+        QVERIFY(server.sessions.first()->data.endsWith(
+            "Subject: Trellisview\r\nALARM North:  Cellar; Temperature went beyond;\r\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(server.sessions.first()->closed, 10000);
+    }
+
+    // No text and no connection, but the page's unannounced causes are
+    // cleared all the same.
+    void nothingMailed_data()
+    {
+        QTest::addColumn<bool>("email");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("humid");
+        QTest::newRow("e-mail switched off") << false << int(DeviceTypeXol2) << 4;
+        QTest::newRow("e-mail not chosen") << true << int(DeviceTypeXol2) << 3;
+        QTest::newRow("ping host") << true << int(DeviceTypePing) << 4;
+    }
+    void nothingMailed()
+    {
+        QFETCH(bool, email);
+        QFETCH(int, type);
+        QFETCH(int, humid);
+
+        MainWindowFixture fixture;
+        MainWindow &w = fixture.create();
+        w.sltEnableMail(email);
+        SmtpTestServer server(m_certificate);
+        QVERIFY(server.listenLocal());
+        useServer(w, server);
+        setWords(w, channels(4, {{"humid_not", humid}}));
+
+        Device device(quint8(type), QStringLiteral("North"), 0x20);
+        LogCapture log;
+        w.notificationSlot(&device.desc);
+        QCOMPARE(device.page->alarmFlags, 0u);
+        QVERIFY(w.pendingMails().isEmpty());
+        // A mail would have begun its connection before the call returned.
+        QVERIFY2(!log.contains("stateChanged"), qPrintable(log.all()));
+        QVERIFY(!server.hasPendingConnections());
+    }
+
+    // Without a descriptor or a page nothing happens but a diagnostic.
+    void missingDeviceOrPage()
+    {
+        MainWindowFixture fixture;
+        MainWindow &w = fixture.create();
+        w.sltEnableMail(true);
+        LogCapture log;
+        w.notificationSlot(nullptr);
+        QVERIFY(log.contains("desc = NULL"));
+        GatewayDesc desc;
+        desc.type = DeviceTypeXol2;
+        w.notificationSlot(&desc);
+        w.notificationEmailXOL(&desc);
+        w.notificationEmailGateway(nullptr);
+        QCOMPARE(log.count("form = NULL"), 2);
+        QCOMPARE(log.count("desc = NULL"), 2);
+        QVERIFY(!log.contains("stateChanged"));
+    }
+
+    // The e-mail switch as stored, and the lamp of the notification action.
+    void emailSwitch_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("no ModemWork group") << QVariant() << false;
+        QTest::newRow("switched on") << QVariant(true) << true;
+        QTest::newRow("text 0") << QVariant("0") << false;
+    }
+    void emailSwitch()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, on);
+        MainWindowFixture fixture;
+        if (stored.isValid()) {
+            QSettings store(SettingsIo::Organisation, SettingsIo::Application);
+            store.setValue(QStringLiteral("MainWindow/ModemWork/enbl_email"), stored);
+        }
+        MainWindow &w = fixture.create();
+        QAction *lamp = w.form()->actionNotification;
+        const auto lampIs = [&](const char *role) {
+            return lamp->icon().cacheKey() == w.icon(QString::fromLatin1(role)).cacheKey();
+        };
+        QCOMPARE(w.isEmailActive(), on);
+        QCOMPARE(w.notificationSettings().enbl_email, on);
+        QVERIFY(lampIs(on ? "notifyActive" : "notifyInactive"));
+        w.sltEnableMail(!on);
+        QVERIFY(lampIs(on ? "notifyInactive" : "notifyActive"));
+        QVERIFY(!lamp->isEnabled());
+    }
+
+    // The alarm window's pause choice reaches the settings dialog, and the
+    // end of the pause is signalled back.
+    void pauseFromAlarmWindow()
+    {
+        MainWindowFixture fixture;
+        MainWindow &w = fixture.create();
+        SettingDialog *settings = w.settingDialog();
+        auto *combo = settings->findChild<QComboBox *>(QStringLiteral("comboBox_DisTimer"));
+        auto *indicator = settings->findChild<QCheckBox *>(QStringLiteral("checkBox_DisConfirm"));
+        QSignalSpy ended(settings, &SettingDialog::sgnflgDisConfirm);
+        LogCapture log;
+
+        w.sltDisAlarm(3);
+        QVERIFY(log.contains("sltDisAlarm"));
+        QVERIFY(settings->isPaused());
+        QCOMPARE(combo->currentIndex(), 3);
+        QVERIFY(indicator->isChecked());
+        QCOMPARE(settings->pauseTimer()->interval(), 3600000);
+        QVERIFY(settings->pauseTimer()->isActive());
+
+        // "none" ends it at once.
+        w.sltDisAlarm(0);
+        QVERIFY(!settings->isPaused());
+        QCOMPARE(combo->currentIndex(), 0);
+        QVERIFY(!indicator->isChecked());
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toBool(), false);
+    }
+};
+
+QTEST_MAIN(TestNotify)
+#include "tst_notify.moc"
+#include "moc_devicetestpage.cpp"

@@ -1,0 +1,444 @@
+#include "accntuser.h"
+#include "changepasswd.h"
+#include "constants.h"
+#include "dialogscript.h"
+#include "fakerestserver.h"
+#include "logcapture.h"
+#include "mainwindowfixture.h"
+#include "ui_UsersDialog.h"
+#include "usersdialog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString Secret = QStringLiteral("Zq9-secret");
+
+QByteArray json(const QJsonValue &v)
+{
+    return v.isArray() ? QJsonDocument(v.toArray()).toJson() : QJsonDocument(v.toObject()).toJson();
+}
+
+QJsonObject account(int id, const QString &login, const QString &description = QString())
+{
+    return QJsonObject{{"user_id", id}, {"username", login}, {"password", Secret + login},
+                       {"description", description}};
+}
+
+} // namespace
+
+class TestUsersExchange : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void actionOpensWindowByRole_data();
+    void actionOpensWindowByRole();
+    void listReplyFillsTheUsersWindow();
+    void emptyOrBrokenListEmptiesEverything_data();
+    void emptyOrBrokenListEmptiesEverything();
+    void addSendsPostAndTakesTheId();
+    void refusedAddShowsBoxAndReloads();
+    void failedAddTransferIsDroppedQuietly();
+    void editSendsPutOnTheAccountOfTheRow();
+    void editOfAnUnknownRowSendsNothing();
+    void refusedEditShowsBoxAndReloads();
+    void deleteRemovesRowsBottomUp();
+    void userStateReloadsTheCurrentPage_data();
+    void userStateReloadsTheCurrentPage();
+    void sessionsReplyFillsTheSessionsTable();
+    void statusPollAsksForUserStateWhileWindowOnScreen();
+
+private:
+    // Makes the users window (administrator) and leaves it closed.
+    UsersDialog *makeUsersWindow();
+    // The list reply handed to the main window directly.
+    void listReply(const QJsonArray &array);
+    QStringList pending() const;
+
+    std::unique_ptr<MainWindowFixture> fx;
+    FakeRestServer *server = nullptr;
+    MainWindow *w = nullptr;
+};
+
+void TestUsersExchange::init()
+{
+    fx = std::make_unique<MainWindowFixture>();
+    server = &fx->useFakeServer();
+    w = &fx->create();
+    w->setUserAndRole(2, 7);
+}
+
+void TestUsersExchange::cleanup()
+{
+    fx.reset();
+    server = nullptr;
+    w = nullptr;
+}
+
+UsersDialog *TestUsersExchange::makeUsersWindow()
+{
+    DialogScript script;
+    script.push(DialogScript::reject());
+    w->sltTableUsers();
+    return w->usersDialog();
+}
+
+void TestUsersExchange::listReply(const QJsonArray &array)
+{
+    ObjREST req;
+    req.body = json(array);
+    w->getRESTUsers(&req);
+}
+
+QStringList TestUsersExchange::pending() const
+{
+    QStringList paths;
+    for (const ObjREST *r : w->listObjRest)
+        paths << r->path();
+    return paths;
+}
+
+void TestUsersExchange::actionOpensWindowByRole_data()
+{
+    QTest::addColumn<int>("userId");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("window");
+    for (int role = 0; role < 8; ++role) {
+        const QString window = role & 4 ? "UsersDialog" : "ChangePasswd";
+        QTest::addRow("user 2, role %d", role) << 2 << role << window;
+        QTest::addRow("user 5, role %d", role) << 5 << role << window;
+    }
+}
+
+void TestUsersExchange::actionOpensWindowByRole()
+{
+    QFETCH(int, userId);
+    QFETCH(int, role);
+    QFETCH(QString, window);
+    w->setUserAndRole(userId, role);
+    DialogScript script;
+    script.push(DialogScript::reject());
+    script.push(DialogScript::reject());
+    LogCapture log;
+    w->sltTableUsers();
+    QVERIFY(log.contains(QStringLiteral("sltTableUsers dev_role: %1").arg(role)));
+    QDialog *first = window == "UsersDialog" ? static_cast<QDialog *>(w->usersDialog())
+                                             : static_cast<QDialog *>(w->passwdDialog());
+    QVERIFY(first);
+    QCOMPARE(first->parentWidget(), w);
+    QVERIFY(!(first->windowFlags() & Qt::WindowContextHelpButtonHint));
+    w->sltTableUsers();
+    QCOMPARE(script.seen.size(), 2);
+    QCOMPARE(script.seen[0].className, window);
+    QCOMPARE(script.seen[1].className, window);
+    // Created once, run again on the next pick.
+    QCOMPARE(window == "UsersDialog" ? static_cast<QDialog *>(w->usersDialog())
+                                     : static_cast<QDialog *>(w->passwdDialog()),
+             first);
+    QCOMPARE(w->usersDialog() == nullptr, !(role & 4));
+    QCOMPARE(w->passwdDialog() == nullptr, bool(role & 4));
+}
+
+void TestUsersExchange::listReplyFillsTheUsersWindow()
+{
+    QJsonObject noId = account(0, "oper", "shift A\nshift B");
+    noId.remove("user_id");
+    server->route("GET", Rest::PathUsers, 200,
+                  json(QJsonArray{account(1, "admin"), noId, account(3, "night", "nights")}));
+    LogCapture log;
+    DialogScript script;
+    // Showing the window asks for the accounts; the reply fills the table.
+    script.push(DialogScript::during(
+        [this](QDialog *dialog) {
+            dialog->show();
+            auto *users = qobject_cast<UsersDialog *>(dialog);
+            QVERIFY(users);
+            QTRY_COMPARE(users->usersTable()->rowCount(), 3);
+        },
+        DialogScript::reject()));
+    w->sltTableUsers();
+    QCOMPARE(script.unexpected, 0);
+
+    const QList<accntUser *> list = w->userList();
+    QCOMPARE(list.size(), 3);
+    QCOMPARE(list[0]->userId, 1);
+    QCOMPARE(list[1]->userId, 0);
+    QCOMPARE(list[1]->login, QStringLiteral("oper"));
+    QCOMPARE(list[1]->description, QStringLiteral("shift A\nshift B"));
+    QCOMPARE(list[2]->password, Secret + "night");
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(list[i]->row, i);
+    QTableWidget *t = w->usersDialog()->usersTable();
+    QCOMPARE(t->item(1, 0)->text(), QStringLiteral("oper"));
+    QCOMPARE(t->item(1, 1)->text(), QStringLiteral("*******"));
+    QVERIFY(log.contains(QStringLiteral("getRESTUsers")));
+    QVERIFY(log.contains(QStringLiteral("night")));
+    QVERIFY(!log.all().contains(QStringLiteral("secret")));
+}
+
+void TestUsersExchange::emptyOrBrokenListEmptiesEverything_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("empty array") << QByteArray("[]");
+    QTest::newRow("failed GET (empty body)") << QByteArray();
+    QTest::newRow("object instead of array") << QByteArray(R"({"user_id":1})");
+}
+
+void TestUsersExchange::emptyOrBrokenListEmptiesEverything()
+{
+    QFETCH(QByteArray, body);
+    UsersDialog *users = makeUsersWindow();
+    listReply(QJsonArray{account(1, "admin"), account(2, "oper")});
+    QCOMPARE(users->usersTable()->rowCount(), 2);
+    ObjREST req;
+    req.body = body;
+    w->getRESTUsers(&req);
+    QCOMPARE(users->usersTable()->rowCount(), 0);
+    QVERIFY(w->userList().isEmpty());
+}
+
+void TestUsersExchange::addSendsPostAndTakesTheId()
+{
+    server->route("POST", Rest::PathUsers, 200, R"({"status":"ok","id":17})");
+    server->route("GET", Rest::PathUsers, 200, json(QJsonArray{account(1, "admin"), account(17, "new")}));
+    UsersDialog *users = makeUsersWindow();
+    listReply(QJsonArray{account(1, "admin")});
+    LogCapture log;
+    DialogScript script;
+
+    auto *record = new accntUser;
+    record->login = QStringLiteral("new");
+    record->password = Secret;
+    record->description = QStringLiteral("desk 4");
+    emit users->sgnAddAcntUser(record);
+
+    QTRY_COMPARE(server->count("POST", Rest::PathUsers), 1);
+    const QJsonObject body = QJsonDocument::fromJson(server->requests("POST", Rest::PathUsers)[0].body).object();
+    QCOMPARE(body, (QJsonObject{{"username", "new"}, {"password", Secret}, {"description", "desk 4"}}));
+    QTRY_VERIFY(log.contains(QStringLiteral("POST respond user_id =  17")));
+    // The list is reloaded and replaces the appended record.
+    QTRY_COMPARE(users->usersTable()->rowCount(), 2);
+    QCOMPARE(w->userList().size(), 2);
+    QCOMPARE(w->userList()[1]->userId, 17);
+    QCOMPARE(script.seen.size(), 0);
+    QVERIFY(!log.all().contains(QStringLiteral("secret")));
+}
+
+void TestUsersExchange::refusedAddShowsBoxAndReloads()
+{
+    server->route("POST", Rest::PathUsers, 200, R"({"status":"error","error":"login in use"})");
+    makeUsersWindow();
+    LogCapture log;
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    server->clearRequests();
+    auto *record = new accntUser;
+    record->login = QStringLiteral("admin");
+    w->sltAddAcntUser(record);
+    QTRY_COMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
+    QCOMPARE(script.seen[0].text, QStringLiteral("Error create object!"));
+    QCOMPARE(script.seen[0].icon, int(QMessageBox::Critical));
+    // The reload is on its way, or already answered on a busy machine.
+    QVERIFY(pending().contains(Rest::PathUsers) || server->count("GET", Rest::PathUsers) == 1);
+    bool warned = false;
+    for (const LogCapture::Entry &e : log.entries())
+        warned = warned || (e.type == QtWarningMsg && e.text.contains("ERROR") && e.text.contains("login in use"));
+    QVERIFY(warned);
+    QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);
+}
+
+void TestUsersExchange::failedAddTransferIsDroppedQuietly()
+{
+    FakeRestServer::Response drop;
+    drop.drop = true;
+    server->route("POST", Rest::PathUsers, drop);
+    makeUsersWindow();
+    server->clearRequests();
+    LogCapture log;
+    DialogScript script;
+    auto *record = new accntUser;
+    record->login = QStringLiteral("new");
+    w->sltAddAcntUser(record);
+    QTRY_VERIFY(log.contains(QStringLiteral("post timeout")));
+    // No box, nothing reloaded, the request is gone.
+    QCOMPARE(script.seen.size(), 0);
+    QVERIFY(pending().isEmpty());
+    QCOMPARE(server->count("GET", Rest::PathUsers), 0);
+}
+
+void TestUsersExchange::editSendsPutOnTheAccountOfTheRow()
+{
+    makeUsersWindow();
+    QJsonObject noId = account(0, "oper");
+    noId.remove("user_id");
+    listReply(QJsonArray{account(1, "admin"), noId, account(3, "night")});
+    LogCapture log;
+    server->clearRequests();
+    auto *record = new accntUser;
+    record->row = 1;
+    record->isNew = false;
+    record->login = QStringLiteral("operator");
+    record->password = Secret;
+    record->description = QStringLiteral("day shift");
+    w->sltAddAcntUser(record);
+
+    // The record of row 1 has no id from the service: its PUT goes to 0.
+    QCOMPARE(pending(), QStringList{Rest::PathUsers + "/0"});
+    accntUser *listed = w->findUserByRow(1);
+    QCOMPARE(listed->login, QStringLiteral("operator"));
+    QCOMPARE(listed->password, Secret);
+    QCOMPARE(listed->description, QStringLiteral("day shift"));
+    QTRY_COMPARE(server->count("PUT", Rest::PathUsers + "/0"), 1);
+    const QJsonObject body = QJsonDocument::fromJson(server->requests("PUT", Rest::PathUsers + "/0")[0].body).object();
+    QCOMPARE(body, (QJsonObject{{"username", "operator"}, {"password", Secret}, {"description", "day shift"}}));
+    // {"status":"ok"} from the fake: the list is reloaded.
+    QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);
+    QVERIFY(log.contains(QStringLiteral("putRESTUsers")));
+    QVERIFY(!log.all().contains(QStringLiteral("secret")));
+}
+
+void TestUsersExchange::editOfAnUnknownRowSendsNothing()
+{
+    makeUsersWindow();
+    listReply(QJsonArray{account(1, "admin")});
+    for (int row : {5, -1}) {
+        auto *record = new accntUser;
+        record->row = row;
+        record->isNew = false;
+        w->sltAddAcntUser(record);
+    }
+    QVERIFY(pending().isEmpty());
+}
+
+void TestUsersExchange::refusedEditShowsBoxAndReloads()
+{
+    server->route("PUT", Rest::PathUsers + "/3", 200, R"({"status":"error","error":"nope"})");
+    makeUsersWindow();
+    listReply(QJsonArray{account(1, "admin"), account(3, "night")});
+    server->clearRequests();
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    auto *record = new accntUser;
+    record->row = 1;
+    record->isNew = false;
+    w->sltAddAcntUser(record);
+    QTRY_COMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
+    QCOMPARE(script.seen[0].text, QStringLiteral("Error edit user!"));
+    QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);
+}
+
+void TestUsersExchange::deleteRemovesRowsBottomUp()
+{
+    UsersDialog *users = makeUsersWindow();
+    listReply(QJsonArray{account(1, "admin"), account(11, "a"), account(12, "b"), account(13, "c"),
+                         account(14, "d")});
+    QTableWidget *t = users->usersTable();
+    // Several rows at once, so that the rows still waiting must keep their numbers.
+    t->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    t->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 2), true);
+    server->clearRequests();
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Yes));
+    users->form()->pushButton_del->click();
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen[0].text,
+             QStringLiteral("<p align='center'>Do you really want to delete the specified user?<br>Name: a, b, c<br></p>"));
+
+    QCOMPARE(pending(), (QStringList{Rest::PathUsers + "/13", Rest::PathUsers + "/12", Rest::PathUsers + "/11"}));
+    QCOMPARE(t->rowCount(), 2);
+    QCOMPARE(t->item(1, 0)->text(), QStringLiteral("d"));
+    const QList<accntUser *> list = w->userList();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list[1]->login, QStringLiteral("d"));
+    QCOMPARE(list[1]->row, 1);
+    QVERIFY(users->deleteList().isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return server->count("DELETE", Rest::PathUsers + "/11") == 1; }));
+    QTRY_VERIFY(pending().isEmpty());
+    // The replies are not read and nothing is reloaded.
+    QCOMPARE(server->count("GET", Rest::PathUsers), 0);
+}
+
+void TestUsersExchange::userStateReloadsTheCurrentPage_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QStringList>("sent");
+    for (int tab : {0, 1}) {
+        for (int state : {0, 1, 2, 3}) {
+            QStringList sent;
+            if ((state & 1) && tab == 0)
+                sent << Rest::PathUsers;
+            if ((state & 2) && tab == 1)
+                sent << Rest::PathActUsers;
+            QTest::addRow("tab %d, state %d", tab, state) << tab << state << sent;
+        }
+    }
+}
+
+void TestUsersExchange::userStateReloadsTheCurrentPage()
+{
+    QFETCH(int, tab);
+    QFETCH(int, state);
+    QFETCH(QStringList, sent);
+    UsersDialog *users = makeUsersWindow();
+    users->tabWidget()->setCurrentIndex(tab);
+    QTRY_VERIFY(pending().isEmpty());
+    ObjREST req;
+    req.body = json(QJsonObject{{"state", state}});
+    w->getRESTUserState(&req);
+    QCOMPARE(pending(), sent);
+}
+
+void TestUsersExchange::sessionsReplyFillsTheSessionsTable()
+{
+    // Without the users window nothing is asked.
+    w->sltReloadUsersSess();
+    QVERIFY(pending().isEmpty());
+
+    server->route("GET", Rest::PathActUsers, 200,
+                  json(QJsonArray{QJsonObject{{"date_conn", "2026-12-14 09:00"}, {"ip_users", "10.1.1.1"},
+                                              {"vers", "1.2"}, {"name", "admin"}},
+                                  QJsonObject{{"date_conn", "2026-12-14 09:30"}, {"ip_users", "10.1.1.2"},
+                                              {"vers", "1.3"}, {"name", "oper"}}}));
+    UsersDialog *users = makeUsersWindow();
+    users->tabWidget()->setCurrentIndex(UsersDialog::TabSessions);
+    QTableWidget *t = users->sessionsTable();
+    QTRY_COMPARE(t->rowCount(), 2);
+    QCOMPARE(t->item(1, 0)->text(), QStringLiteral("2026-12-14 09:30"));
+    QCOMPARE(t->item(1, 1)->text(), QStringLiteral("10.1.1.2"));
+    QCOMPARE(t->item(1, 2)->text(), QStringLiteral("1.3"));
+    QCOMPARE(t->item(1, 3)->text(), QStringLiteral("oper"));
+    // A failed GET clears the table.
+    ObjREST req;
+    w->getRESTUsersSess(&req);
+    QCOMPARE(t->rowCount(), 0);
+}
+
+void TestUsersExchange::statusPollAsksForUserStateWhileWindowOnScreen()
+{
+    UsersDialog *users = makeUsersWindow();
+    w->sltSetLoginName(QStringLiteral("operator"));
+    const auto statusReply = [this] {
+        ObjREST req;
+        req.body = "[]";
+        w->getRESTStatusAll(&req);
+        return pending().contains(Rest::PathUsersState);
+    };
+    QVERIFY(!statusReply());
+    users->show();
+    QVERIFY(statusReply());
+}
+
+QTEST_MAIN(TestUsersExchange)
+#include "tst_usersexchange.moc"

@@ -1,0 +1,769 @@
+#include "xolr3fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace {
+
+const QString Board1 = QStringLiteral("/api/devices/xol/42/params/1");
+const QString Board3 = QStringLiteral("/api/devices/xol/42/params/3");
+const QString Put = QStringLiteral("PUT");
+const QString Get = QStringLiteral("GET");
+
+QJsonObject stub(int type, int id, const char *name, int mode, int enbl = 1, int trap = 0, int outputs = 0)
+{
+    return {{"type", type}, {"id", id}, {"name", name}, {"mode", mode},
+            {"enbl", enbl}, {"trap", trap}, {"do", outputs}, {"state", 2}};
+}
+
+QJsonArray loops(int count)
+{
+    QJsonArray list;
+    for (int i = 1; i <= count; ++i)
+        list.append(stub(1, i, "loop", 1));
+    return list;
+}
+
+QColor baseOf(const QLineEdit *edit)
+{
+    return edit->palette().color(QPalette::Active, QPalette::Base);
+}
+
+} // namespace
+
+class TestXolBoards : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    // rows from the board reply
+    void inputRowsFillInTheirOwnOrder();
+    void loopPowerRows_data();
+    void loopPowerRows();
+    void inputStates_data();
+    void inputStates();
+    void outputRows_data();
+    void outputRows();
+    void analogScaling();
+    void analogWithoutDivider();
+    void analogRowsOfOneKindShareTheAlarm();
+    void boardValues();
+    void loopPowerLabels_data();
+    void loopPowerLabels();
+    void waitAndEmptyReplies();
+    void surplusPointsAreIgnored();
+
+    // board choice and request
+    void boardRequestFollowsTheDeviceRecord();
+    void choosingABoard();
+    void choosingABoardWhileEditing_data();
+    void choosingABoardWhileEditing();
+
+    // editing
+    void editModeLocksAndUnlocks();
+    void senderMarksItsRow_data();
+    void senderMarksItsRow();
+    void outsideEditModeNothingIsMarked();
+    void saveWithNothingMarked();
+    void savedRowBodies();
+    void relaySwitchesAtOnce();
+    void loopPowerButton();
+    void discardedEditsAreNeverSent();
+    void leavingThePageWhileEditing();
+
+private:
+    void reply(const QJsonObject &body);
+    QJsonObject savedBody();
+    XolR3Fixture f;
+};
+
+void TestXolBoards::init()
+{
+    QVERIFY(f.setUp());
+    f.page->currentBoard = 1;
+}
+
+void TestXolBoards::cleanup()
+{
+    QCOMPARE(f.tearDown(), 0);
+}
+
+void TestXolBoards::reply(const QJsonObject &body)
+{
+    ObjREST request;
+    request.body = XolR3Fixture::json(body);
+    request.usrPtr = &f.xol;
+    f.page->getRESTdevparamsmodule(&request);
+}
+
+// Save in edit mode and return the body of the board PUT it sends.
+QJsonObject TestXolBoards::savedBody()
+{
+    const int before = f.server->count(Put, Board1);
+    f.page->on_pushButton_Save_pressed();
+    if (!f.waitFor(Put, Board1, before + 1))
+        return QJsonObject{{"missing", true}};
+    return f.lastBody(Put, Board1);
+}
+
+// --- rows from the board reply ------------------------------------------------------------
+
+void TestXolBoards::inputRowsFillInTheirOwnOrder()
+{
+    XolForm &p = *f.page;
+    reply({{"stubs", QJsonArray{stub(2, 21, "mains", 50), stub(1, 1, "door", 3, 1, 1, 2),
+                                stub(3, 31, "switch", 101, 0, 0, 1), stub(9, 99, "other", 0),
+                                stub(2, 22, "generator", 53), stub(1, 2, "smoke", 7)}}});
+    QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("door"));
+    QCOMPARE(p.ui_mass_loop[0].typeCombo->currentText(), QStringLiteral("Flooding"));
+    QCOMPARE(p.ui_mass_loop[0].idLabel->text(), QStringLiteral("#1"));
+    QCOMPARE(p.ui_mass_loop[0].enableButton->text(), QStringLiteral("ON"));
+    QVERIFY(p.ui_mass_loop[0].enableButton->isChecked());
+    QVERIFY(p.ui_mass_loop[0].snmpTrapCheck->isChecked());
+    QVERIFY(p.ui_mass_loop[0].do1Check->isChecked() && !p.ui_mass_loop[0].do2Check->isChecked());
+    QCOMPARE(p.ui_mass_loop[1].typeCombo->currentText(), QStringLiteral("DryCont-(NC)"));
+    QVERIFY(!p.ui_mass_loop[1].container->isHidden());
+    QVERIFY(p.ui_mass_loop[2].container->isHidden());
+
+    // The second type-2 element fills ACDI row 2 wherever it stands.
+    QCOMPARE(p.ui_mass_acdi[0].nameEdit->text(), QStringLiteral("mains"));
+    QCOMPARE(p.ui_mass_acdi[1].nameEdit->text(), QStringLiteral("generator"));
+    QCOMPARE(p.ui_mass_acdi[1].typeCombo->currentText(), QStringLiteral("AC 220V"));
+    QCOMPARE(p.ui_mass_acdi[1].idLabel->text(), QStringLiteral("#22"));
+
+    QCOMPARE(p.ui_mass_di[0].typeCombo->currentText(), QStringLiteral("DI+"));
+    QCOMPARE(p.ui_mass_di[0].enableButton->text(), QStringLiteral("OFF"));
+    QVERIFY(!p.ui_mass_di[0].do1Check->isChecked() && p.ui_mass_di[0].do2Check->isChecked());
+    QVERIFY(p.ui_mass_di[1].container->isHidden());
+
+    QVERIFY(!p.groupBox_Loops->isHidden() && !p.groupBox_ACDIs->isHidden() && !p.groupBox_DIs->isHidden());
+    QVERIFY(!p.widget_Power_1->isHidden() && p.widget_Power_2->isHidden());
+
+    // Groups follow the latest reply; rows it does not mention keep their content.
+    reply({{"stubs", QJsonArray{stub(1, 1, "door", 1)}}});
+    QVERIFY(p.groupBox_ACDIs->isHidden() && p.groupBox_DIs->isHidden());
+    QCOMPARE(p.ui_mass_acdi[1].nameEdit->text(), QStringLiteral("generator"));
+    QCOMPARE(p.ui_mass_loop[1].nameEdit->text(), QStringLiteral("smoke"));
+}
+
+void TestXolBoards::loopPowerRows_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("loopsShown");
+    QTest::addColumn<bool>("power2Shown");
+    QTest::newRow("none") << 0 << false << false;
+    QTest::newRow("seven") << 7 << true << false;
+    QTest::newRow("eight") << 8 << true << true;
+    QTest::newRow("ten") << 10 << true << true;
+}
+
+void TestXolBoards::loopPowerRows()
+{
+    QFETCH(int, count);
+    QFETCH(bool, loopsShown);
+    QFETCH(bool, power2Shown);
+    reply({{"stubs", loops(count)}});
+    QCOMPARE(!f.page->groupBox_Loops->isHidden(), loopsShown);
+    QCOMPARE(!f.page->widget_Power_1->isHidden(), loopsShown);
+    QCOMPARE(!f.page->widget_Power_2->isHidden(), power2Shown);
+    for (int i = 0; i < XolForm::LoopRows; ++i)
+        QCOMPARE(!f.page->ui_mass_loop[i].container->isHidden(), i < count);
+}
+
+void TestXolBoards::inputStates_data()
+{
+    QTest::addColumn<QJsonValue>("state");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("base");
+    const QColor steelBlue = XolForm::paletteSteelBlue().color(QPalette::Active, QPalette::Base);
+    const QColor green = XolForm::paletteGreen().color(QPalette::Active, QPalette::Base);
+    const QColor salmon = XolForm::paletteSalmon().color(QPalette::Active, QPalette::Base);
+    const QColor yellow = XolForm::paletteLightYellow().color(QPalette::Active, QPalette::Base);
+    QTest::newRow("no state") << QJsonValue() << "N/A" << steelBlue;
+    QTest::newRow("0") << QJsonValue(0) << "Inactive" << steelBlue;
+    QTest::newRow("2") << QJsonValue(2) << "Normal" << green;
+    QTest::newRow("10") << QJsonValue(10) << "Alarm" << salmon;
+    QTest::newRow("13") << QJsonValue(13) << "Firefighter" << salmon;
+    QTest::newRow("14") << QJsonValue(14) << "HiThres" << yellow;
+    QTest::newRow("200") << QJsonValue(200) << "ShortCircuit" << steelBlue;
+    QTest::newRow("201") << QJsonValue(201) << "OpenCircuit" << green;
+    QTest::newRow("204") << QJsonValue(204) << "Error" << salmon;
+    QTest::newRow("57") << QJsonValue(57) << "Undefined 57" << QColor(Qt::white);
+}
+
+void TestXolBoards::inputStates()
+{
+    QFETCH(QJsonValue, state);
+    QFETCH(QString, text);
+    QFETCH(QColor, base);
+    // The edit starts salmon, so "white" must come from the undefined code.
+    QLineEdit *edit = f.page->ui_mass_loop[0].stateEdit;
+    edit->setPalette(XolForm::paletteSalmon());
+    QJsonObject element = stub(1, 1, "door", 1);
+    element.remove(QStringLiteral("state"));
+    if (!state.isNull())
+        element.insert(QStringLiteral("state"), state);
+    reply({{"stubs", QJsonArray{element}}});
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(baseOf(edit), base);
+    if (base == QColor(Qt::white))
+        QCOMPARE(edit->palette().color(QPalette::Inactive, QPalette::Text), QColor(Qt::black));
+}
+
+void TestXolBoards::outputRows_data()
+{
+    QTest::addColumn<QJsonObject>("element");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("stateText");
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<bool>("relayOn");
+    const QColor steelBlue = XolForm::paletteSteelBlue().color(QPalette::Active, QPalette::Base);
+    const QColor green = XolForm::paletteGreen().color(QPalette::Active, QPalette::Base);
+    const QColor red = XolForm::paletteRed().color(QPalette::Active, QPalette::Base);
+    const QColor yellow = XolForm::paletteYellow().color(QPalette::Active, QPalette::Base);
+    const QStringList alarm{"Disabled", "Manual", "Alarm"};
+    const QStringList ping{"Disabled", "Manual", "Ping"};
+    const QStringList form{"Disabled", "Manual", "Alarm", "Ping"};
+    QTest::newRow("type 1 alarm, on") << QJsonObject{{"type", 1}, {"mode", 2}, {"state", 3}} << alarm << "Alarm"
+                                      << "ON" << green << true;
+    QTest::newRow("type 1 mode 3") << QJsonObject{{"type", 1}, {"mode", 3}, {"state", 2}} << alarm << "Disabled"
+                                   << "OFF" << steelBlue << false;
+    QTest::newRow("type 2 ping") << QJsonObject{{"type", 2}, {"mode", 3}, {"state", 203}} << ping << "Ping"
+                                 << "Absent" << red << false;
+    QTest::newRow("type 2 mode 2") << QJsonObject{{"type", 2}, {"mode", 2}, {"state", 200}} << ping << "Disabled"
+                                   << "ShortCircuit" << yellow << false;
+    QTest::newRow("other type") << QJsonObject{{"type", 7}, {"mode", 1}} << form << "Disabled" << "N/A"
+                                << steelBlue << false;
+    QTest::newRow("undefined state") << QJsonObject{{"type", 1}, {"mode", 1}, {"state", 99}} << alarm << "Manual"
+                                     << "Undefined 99" << QColor(Qt::white) << false;
+}
+
+void TestXolBoards::outputRows()
+{
+    QFETCH(QJsonObject, element);
+    QFETCH(QStringList, items);
+    QFETCH(QString, selected);
+    QFETCH(QString, stateText);
+    QFETCH(QColor, base);
+    QFETCH(bool, relayOn);
+    element.insert(QStringLiteral("id"), 7);
+    element.insert(QStringLiteral("name"), QStringLiteral("siren"));
+    f.page->ui_mass_do[1].switchButton->setChecked(true);
+    f.page->ui_mass_do[1].stateEdit->setPalette(XolForm::paletteSalmon());
+    reply({{"do", QJsonArray{QJsonObject{{"type", 1}, {"id", 1}}, element}}});
+    const XolForm::OutputRow &r = f.page->ui_mass_do[1];
+    QStringList shown;
+    for (int i = 0; i < r.modeCombo->count(); ++i)
+        shown << r.modeCombo->itemText(i);
+    QCOMPARE(shown, items);
+    QCOMPARE(r.modeCombo->currentText(), selected);
+    QCOMPARE(r.stateEdit->text(), stateText);
+    QCOMPARE(baseOf(r.stateEdit), base);
+    QCOMPARE(r.switchButton->isChecked(), relayOn);
+    QCOMPARE(r.switchButton->text(), relayOn ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    QCOMPARE(r.idLabel->text(), QStringLiteral("#7"));
+    QCOMPARE(r.nameEdit->text(), QStringLiteral("siren"));
+    QCOMPARE(r.mode, element.value("mode").toInt());
+    QCOMPARE(r.type, element.value("type").toInt());
+    QVERIFY(!f.page->groupBox_DOs->isHidden());
+    reply({{"do", QJsonArray{}}});
+    QVERIFY(f.page->groupBox_DOs->isHidden());
+}
+
+void TestXolBoards::analogScaling()
+{
+    XolForm &p = *f.page;
+    const QJsonObject temperature{{"type", 1}, {"id", 1}, {"name", "room"}, {"mode", 1}, {"precision", 0},
+                                  {"divider", 10}, {"Unit", 2}, {"low", 105}, {"high", 355}, {"current", 21},
+                                  {"enbl", 1}, {"trap", 1}, {"do", 3}, {"state", 2}};
+    reply({{"ai", QJsonArray{temperature}}});
+    const XolForm::AnalogRow &t = p.ui_mass_ai[0];
+    QCOMPARE(t.lowerSpin->value(), 10);
+    QCOMPARE(t.upperSpin->value(), 35);
+    QCOMPARE(p.tempLow, 10);
+    QCOMPARE(p.tempHigh, 35);
+    QCOMPARE(t.currentEdit->text(), QStringLiteral("21"));
+    QCOMPARE(t.typeUnitLabel->text(), QStringLiteral("Temp., °C"));
+    QCOMPARE(t.modeCombo->currentText(), QStringLiteral("ON"));
+    QCOMPARE(t.divider, 10);
+    QVERIFY(t.do1Check->isChecked() && t.do2Check->isChecked() && t.snmpTrapCheck->isChecked());
+    QVERIFY(!t.container->isHidden() && !p.groupBox_ASIs->isHidden());
+
+    const QJsonObject voltage{{"type", 3}, {"id", 2}, {"precision", 1}, {"divider", 10}, {"Unit", 1},
+                              {"low", 105}, {"high", 142}, {"current", 126}};
+    reply({{"ai", QJsonArray{voltage}}});
+    const XolForm::AnalogRow &v = p.ui_mass_ai[0];
+    QCOMPARE(p.battLow, 10.5);
+    QCOMPARE(p.battHigh, 14.2);
+    QCOMPARE(v.lowerSpin->value(), 10);
+    QCOMPARE(v.upperSpin->value(), 14);
+    QCOMPARE(v.currentEdit->text(), QStringLiteral("12.6"));
+    QCOMPARE(v.typeUnitLabel->text(), QStringLiteral("Volt., V"));
+
+    // An absent sensor shows the value of "none".
+    QJsonObject absent = temperature;
+    absent.insert(QStringLiteral("state"), 203);
+    absent.insert(QStringLiteral("none"), -100);
+    reply({{"ai", QJsonArray{absent}}});
+    QCOMPARE(p.ui_mass_ai[0].currentEdit->text(), QStringLiteral("N/A"));
+}
+
+void TestXolBoards::analogWithoutDivider()
+{
+    // No divider: the raw limits are shown and sent back unchanged.
+    XolForm &p = *f.page;
+    reply({{"ai", QJsonArray{QJsonObject{{"type", 1}, {"id", 4}, {"precision", 0}, {"low", -20}, {"high", 60},
+                                         {"current", 20}}}}});
+    QCOMPARE(p.ui_mass_ai[0].lowerSpin->value(), -20);
+    QCOMPARE(p.ui_mass_ai[0].upperSpin->value(), 60);
+    p.on_pushButton_Edit_pressed();
+    p.ui_mass_ai[0].upperSpin->setValue(61);
+    const QJsonArray ai = savedBody().value("ai").toArray();
+    QCOMPARE(ai.size(), 1);
+    QCOMPARE(ai.at(0).toObject().value("high").toInt(), 61);
+    QCOMPARE(ai.at(0).toObject().value("low").toInt(), -20);
+    QCOMPARE(ai.at(0).toObject().value("divider").toInt(), 0);
+}
+
+void TestXolBoards::analogRowsOfOneKindShareTheAlarm()
+{
+    auto temperature = [](int id, int current) {
+        return QJsonObject{{"type", 1}, {"id", id}, {"precision", 0}, {"divider", 1},
+                           {"low", 10}, {"high", 30}, {"current", current}};
+    };
+    QSignalSpy raised(f.page.get(), &BaseDevice::enableAlarm);
+    QSignalSpy cleared(f.page.get(), &BaseDevice::ntAlarm);
+    const QJsonObject body{{"ai", QJsonArray{temperature(1, 45), temperature(2, 20)}}};
+    reply(body);
+    reply(body);
+    QCOMPARE(raised.size(), 2);
+    QCOMPARE(cleared.size(), 2);
+    QCOMPARE(f.page->getStatusFlags() & DeviceFlagTemperature, 0);
+    QCOMPARE(f.page->getAlarmFlags() & DeviceFlagTemperature, int(DeviceFlagTemperature));
+}
+
+void TestXolBoards::boardValues()
+{
+    XolForm &p = *f.page;
+    reply({{"DIpullup", 0}, {"StubsPower", 2}, {"OneWireSensorsCnt", 0}, {"OneWireMode", 2}});
+    QVERIFY(p.radioButton_InputPD->isChecked());
+    QCOMPARE(p.stubsPower, 2);
+    QVERIFY(!p.ButtonDisconPower_1->isEnabled() && p.ButtonDisconPower_2->isEnabled());
+    QVERIFY(p.frame1wire->isHidden());
+    QCOMPARE(p.comboBox1Wire->currentIndex(), 2);
+    // Not guarded: the reply's changes count as changes.
+    QVERIFY(p.diPullupChanged && p.oneWireChanged);
+
+    reply({{"DIpullup", 1}, {"StubsPower", 1}, {"OneWireSensorsCnt", 2}, {"OneWireMode", 1}});
+    QVERIFY(p.radioButton_InputPU->isChecked());
+    QVERIFY(p.ButtonDisconPower_1->isEnabled() && !p.ButtonDisconPower_2->isEnabled());
+    QVERIFY(!p.frame1wire->isHidden());
+}
+
+void TestXolBoards::loopPowerLabels_data()
+{
+    QTest::addColumn<bool>("withState");
+    QTest::addColumn<int>("power");
+    QTest::addColumn<QString>("label1");
+    QTest::addColumn<QString>("label2");
+    QTest::newRow("no state") << false << 3 << "Loop Power1: N/A" << "Loop Power2: N/A";
+    QTest::newRow("group 1 on") << true << 1 << "Loop Power1: <b><font color=\"green\">On</font></b>"
+                                << "Loop Power2: <b><font color=\"red\">Off</font></b>";
+    QTest::newRow("group 2 on") << true << 2 << "Loop Power1: <b><font color=\"red\">Off</font></b>"
+                                << "Loop Power2: <b><font color=\"green\">On</font></b>";
+}
+
+void TestXolBoards::loopPowerLabels()
+{
+    QFETCH(bool, withState);
+    QFETCH(int, power);
+    QFETCH(QString, label1);
+    QFETCH(QString, label2);
+    QJsonObject loop = stub(1, 1, "door", 1);
+    if (!withState)
+        loop.remove(QStringLiteral("state"));
+    const QJsonObject analog{{"type", 1}, {"id", 1}, {"divider", 1}, {"current", 20}};
+    reply({{"StubsPower", power}, {"stubs", QJsonArray{loop}}, {"ai", QJsonArray{analog}}});
+    QCOMPARE(f.page->label_PowerLoop_1->text(), label1);
+    QCOMPARE(f.page->label_PowerLoop_2->text(), label2);
+
+    // Without analogue points the labels stay and the group hides.
+    reply({{"StubsPower", power ^ 3}, {"stubs", QJsonArray{stub(1, 1, "door", 1)}}});
+    QCOMPARE(f.page->label_PowerLoop_1->text(), label1);
+    QCOMPARE(f.page->label_PowerLoop_2->text(), label2);
+    QVERIFY(f.page->groupBox_ASIs->isHidden());
+}
+
+void TestXolBoards::waitAndEmptyReplies()
+{
+    XolForm &p = *f.page;
+    reply({{"stubs", loops(2)}});
+    p.setCursor(Qt::WaitCursor);
+    reply({{"status", "wait"}, {"stubs", loops(5)}});
+    QCOMPARE(p.cursor().shape(), Qt::WaitCursor);
+    QVERIFY(p.ui_mass_loop[4].container->isHidden());
+
+    // A failed GET (empty body) and an unparsable one only reset the cursor.
+    for (const QByteArray &body : {QByteArray(), QByteArray("not json")}) {
+        p.setCursor(Qt::WaitCursor);
+        ObjREST request;
+        request.body = body;
+        request.usrPtr = &f.xol;
+        p.getRESTdevparamsmodule(&request);
+        QCOMPARE(p.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!p.ui_mass_loop[1].container->isHidden());
+        QVERIFY(!p.groupBox_Loops->isHidden());
+    }
+}
+
+void TestXolBoards::surplusPointsAreIgnored()
+{
+    QJsonArray outputs;
+    QJsonArray analog;
+    for (int i = 1; i <= 8; ++i) {
+        outputs.append(QJsonObject{{"type", 1}, {"id", i}});
+        analog.append(QJsonObject{{"type", 1}, {"id", i}, {"divider", 1}, {"current", 1}});
+    }
+    reply({{"stubs", loops(20)}, {"do", outputs}, {"ai", analog}});
+    QCOMPARE(f.page->ui_mass_loop[15].idLabel->text(), QStringLiteral("#16"));
+    QCOMPARE(f.page->ui_mass_do[2].idLabel->text(), QStringLiteral("#3"));
+    QCOMPARE(int(f.page->ui_mass_ai[4].id), 5);
+}
+
+// --- board choice and request -----------------------------------------------------------------
+
+void TestXolBoards::boardRequestFollowsTheDeviceRecord()
+{
+    XolForm &p = *f.page;
+    p.currentBoard = -1;
+    ObjREST record;
+    record.body = XolR3Fixture::json({{"brd", QJsonArray{QJsonObject{{"id", 3}, {"state", 1}, {"mode", 1}}}}});
+    record.usrPtr = &f.xol;
+    p.getRESTdevparams(&record);
+    QCOMPARE(p.currentBoard, 1);
+    QVERIFY(f.waitFor(Get, Board1));
+
+    // While the rows are edited no board request goes out.
+    p.on_pushButton_Edit_pressed();
+    p.getDeviceParamsModule(3);
+    p.on_pushButton_Discard_pressed();
+    p.getDeviceParamsModule(3);
+    QVERIFY(f.waitFor(Get, Board3));
+    QCOMPARE(f.server->count(Get, Board3), 1);
+}
+
+void TestXolBoards::choosingABoard()
+{
+    XolForm &p = *f.page;
+    reply({{"stubs", loops(3)}, {"ai", QJsonArray{QJsonObject{{"type", 1}, {"divider", 1}}}},
+           {"do", QJsonArray{QJsonObject{{"type", 1}}}}});
+    p.btn_Brd_1->setEnabled(true);
+    p.btn_Brd_3->setEnabled(true);
+
+    // The board already shown: nothing changes.
+    p.btn_Brd_1->click();
+    QCOMPARE(p.currentBoard, 1);
+    QVERIFY(!p.ui_mass_loop[0].container->isHidden());
+    QVERIFY(p.cursor().shape() != Qt::WaitCursor);
+
+    p.btn_Brd_3->click();
+    QCOMPARE(p.currentBoard, 3);
+    QVERIFY(p.ui_mass_loop[0].container->isHidden());
+    QVERIFY(p.ui_mass_ai[0].container->isHidden());
+    QVERIFY(!p.ui_mass_do[0].container->isHidden());
+    QCOMPARE(p.cursor().shape(), Qt::WaitCursor);
+    QCOMPARE(f.dialogs->seen.size(), 0);
+}
+
+void TestXolBoards::choosingABoardWhileEditing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("board");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("puts");
+    QTest::newRow("save") << int(QMessageBox::Save) << 3 << false << 1;
+    QTest::newRow("discard") << int(QMessageBox::Discard) << 3 << false << 0;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << 1 << true << 0;
+}
+
+void TestXolBoards::choosingABoardWhileEditing()
+{
+    QFETCH(int, answer);
+    QFETCH(int, board);
+    QFETCH(bool, editing);
+    QFETCH(int, puts);
+    XolForm &p = *f.page;
+    reply({{"stubs", loops(3)}});
+    p.btn_Brd_3->setEnabled(true);
+    p.on_pushButton_Edit_pressed();
+    p.ui_mass_loop[1].nameEdit->setText(QStringLiteral("renamed"));
+    emit p.ui_mass_loop[1].nameEdit->editingFinished();
+    f.dialogs->push(DialogScript::button(QMessageBox::StandardButton(answer)));
+    p.btn_Brd_3->click();
+
+    QCOMPARE(f.dialogs->seen.size(), 1);
+    QCOMPARE(f.dialogs->seen.at(0).title, QStringLiteral("XOL Zevaved"));
+    QCOMPARE(f.dialogs->seen.at(0).text, QStringLiteral("<p align='center'>Module parameters changed"));
+    QCOMPARE(f.dialogs->seen.at(0).icon, int(QMessageBox::Question));
+    QCOMPARE(p.currentBoard, board);
+    QCOMPARE(p.boardEditMode, editing);
+    QCOMPARE(p.pushButton_Edit->isEnabled(), !editing);
+    if (puts) {
+        // The rows of the board still shown go to that board.
+        QVERIFY(f.waitFor(Put, Board1));
+        const QJsonArray stubs = f.lastBody(Put, Board1).value("stubs").toArray();
+        QCOMPARE(stubs.size(), 1);
+        QCOMPARE(stubs.at(0).toObject().value("name").toString(), QStringLiteral("renamed"));
+    }
+    QTest::qWait(30);
+    QCOMPARE(f.server->count(Put, Board1), puts);
+}
+
+// --- editing -------------------------------------------------------------------------------------
+
+void TestXolBoards::editModeLocksAndUnlocks()
+{
+    XolForm &p = *f.page;
+    QVERIFY(!p.pushButton_Save->isEnabled() && !p.pushButton_Discard->isEnabled() && p.pushButton_Edit->isEnabled());
+    QVERIFY(p.ui_mass_loop[0].nameEdit->isReadOnly());
+    QVERIFY(!p.ui_mass_ai[4].lowerSpin->isEnabled());
+
+    p.on_pushButton_Edit_pressed();
+    QVERIFY(p.boardEditMode);
+    QVERIFY(p.pushButton_Save->isEnabled() && p.pushButton_Discard->isEnabled() && !p.pushButton_Edit->isEnabled());
+    for (const auto &r : p.ui_mass_di) {
+        QVERIFY(!r.nameEdit->isReadOnly());
+        QVERIFY(r.typeCombo->isEnabled() && r.enableButton->isEnabled());
+        QVERIFY(!r.do1Check->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(r.snmpTrapCheck->focusPolicy(), Qt::StrongFocus);
+    }
+    QVERIFY(p.ui_mass_ai[4].lowerSpin->isEnabled() && p.ui_mass_ai[4].upperSpin->isEnabled());
+    QVERIFY(!p.ui_mass_do[2].nameEdit->isReadOnly() && p.ui_mass_do[2].modeCombo->isEnabled());
+    QVERIFY(p.radioButton_InputPU->isEnabled() && p.radioButton_InputPD->isEnabled() && p.frame1wire->isEnabled());
+
+    p.on_pushButton_Discard_pressed();
+    QVERIFY(!p.boardEditMode);
+    QVERIFY(p.ui_mass_do[2].nameEdit->isReadOnly() && !p.ui_mass_do[2].modeCombo->isEnabled());
+    QVERIFY(p.ui_mass_acdi[1].do2Check->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(!p.frame1wire->isEnabled());
+    // The relay buttons act outside edit mode too.
+    QVERIFY(p.ui_mass_do[0].switchButton->isEnabled());
+}
+
+void TestXolBoards::senderMarksItsRow_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("row");
+    QTest::newRow("loop type") << "comboBox_TypeL_16" << "L" << 15;
+    QTest::newRow("loop name") << "lineEdit_NameL_3" << "L" << 2;
+    QTest::newRow("loop enable") << "toolButton_EnL_1" << "L" << 0;
+    QTest::newRow("ACDI output box") << "checkBox_DO2ACDI_2" << "ACDI" << 1;
+    QTest::newRow("DI trap") << "checkBox_SnmpTrapDI_4" << "DI" << 3;
+    QTest::newRow("DI enable") << "toolButton_EnDI_2" << "DI" << 1;
+    QTest::newRow("AI upper") << "spinBox_UprAI_5" << "AI" << 4;
+    QTest::newRow("AI lower") << "spinBox_LwrAI_1" << "AI" << 0;
+    QTest::newRow("AI enable") << "toolButton_EnAI_3" << "AI" << 2;
+    QTest::newRow("DO mode") << "comboBox_ModeDO_3" << "DO" << 2;
+    QTest::newRow("DO name") << "lineEdit_NameDO_1" << "DO" << 0;
+}
+
+void TestXolBoards::senderMarksItsRow()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, kind);
+    QFETCH(int, row);
+    XolForm &p = *f.page;
+    QWidget *w = p.findChild<QWidget *>(widget);
+    QVERIFY(w);
+    p.on_pushButton_Edit_pressed();
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        combo->setCurrentIndex(combo->currentIndex() == 1 ? 2 : 1);
+    else if (auto *spin = qobject_cast<QSpinBox *>(w))
+        spin->setValue(spin->value() + 1);
+    else if (auto *edit = qobject_cast<QLineEdit *>(w))
+        emit edit->editingFinished();
+    else if (auto *button = qobject_cast<QAbstractButton *>(w))
+        button->click();
+
+    QList<int> marked;
+    auto collect = [&](const auto &rows, const QString &name) {
+        for (int i = 0; i < int(rows.size()); ++i)
+            if (rows[i].changed)
+                marked << (name == kind ? i : -1000 - i);
+    };
+    collect(p.ui_mass_loop, QStringLiteral("L"));
+    collect(p.ui_mass_acdi, QStringLiteral("ACDI"));
+    collect(p.ui_mass_di, QStringLiteral("DI"));
+    collect(p.ui_mass_ai, QStringLiteral("AI"));
+    collect(p.ui_mass_do, QStringLiteral("DO"));
+    QCOMPARE(marked, QList<int>{row});
+    if (widget.startsWith(QLatin1String("toolButton_En"))) {
+        auto *button = static_cast<QToolButton *>(w);
+        QCOMPARE(button->text(), button->isChecked() ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    }
+}
+
+void TestXolBoards::outsideEditModeNothingIsMarked()
+{
+    XolForm &p = *f.page;
+    p.ui_mass_loop[2].typeCombo->setCurrentIndex(3);
+    emit p.ui_mass_loop[2].nameEdit->editingFinished();
+    p.ui_mass_ai[0].upperSpin->setValue(40);
+    p.ui_mass_acdi[0].enableButton->click();
+    p.ui_mass_di[0].snmpTrapCheck->click();
+    for (const auto &r : p.ui_mass_loop)
+        QVERIFY(!r.changed);
+    QVERIFY(!p.ui_mass_ai[0].changed && !p.ui_mass_acdi[0].changed && !p.ui_mass_di[0].changed);
+}
+
+void TestXolBoards::saveWithNothingMarked()
+{
+    XolForm &p = *f.page;
+    p.diPullupChanged = false;
+    p.oneWireChanged = false;
+    p.on_pushButton_Edit_pressed();
+    QCOMPARE(savedBody(), (QJsonObject{{"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}}));
+
+    // The 1-Wire choice is sent with every board PUT once it has changed.
+    p.comboBox1Wire->setCurrentIndex(1);
+    p.on_pushButton_Edit_pressed();
+    QJsonObject expected{{"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}, {"OneWireMode", 1}};
+    QCOMPARE(savedBody(), expected);
+    p.on_pushButton_Edit_pressed();
+    QCOMPARE(savedBody(), expected);
+    QVERIFY(!p.boardEditMode);
+}
+
+void TestXolBoards::savedRowBodies()
+{
+    XolForm &p = *f.page;
+    reply({{"stubs", QJsonArray{stub(1, 1, "a", 1), stub(1, 2, "b", 1), stub(1, 9, "door", 3, 1, 0, 2),
+                                stub(3, 31, "switch", 101, 0, 1, 0)}},
+           {"ai", QJsonArray{QJsonObject{{"type", 1}, {"id", 6}, {"name", "room"}, {"mode", 1},
+                                         {"divider", 10}, {"low", 100}, {"high", 300}, {"current", 20}}}},
+           {"do", QJsonArray{QJsonObject{{"type", 2}, {"id", 4}, {"name", "ping"}, {"mode", 1}, {"state", 3}}}}});
+    p.diPullupChanged = false;
+    p.oneWireChanged = false;
+    p.on_pushButton_Edit_pressed();
+
+    // Loop 3: a name typed back to its old value still counts.
+    emit p.ui_mass_loop[2].nameEdit->editingFinished();
+    // DI 1: both output boxes.
+    p.ui_mass_di[0].do1Check->click();
+    p.ui_mass_di[0].do2Check->click();
+    // AI 1: lower limit -5 with divider 10.
+    p.ui_mass_ai[0].lowerSpin->setValue(-5);
+    // DO 1 (type 2): "Ping".
+    p.ui_mass_do[0].modeCombo->setCurrentIndex(2);
+
+    const QJsonObject body = savedBody();
+    QCOMPARE(body.value("stubs").toArray(),
+             (QJsonArray{QJsonObject{{"id", 9}, {"type", 1}, {"name", "door"}, {"mode", 3}, {"do", 2},
+                                     {"enbl", 1}, {"trap", 0}},
+                         QJsonObject{{"id", 31}, {"type", 3}, {"name", "switch"}, {"mode", 101}, {"do", 3},
+                                     {"enbl", 0}, {"trap", 1}}}));
+    QCOMPARE(body.value("ai").toArray(),
+             (QJsonArray{QJsonObject{{"id", 6}, {"name", "room"}, {"mode", 1}, {"low", -50}, {"high", 300},
+                                     {"divider", 10}, {"do", 0}, {"enbl", 0}, {"trap", 0}}}));
+    QCOMPARE(body.value("do").toArray(),
+             (QJsonArray{QJsonObject{{"id", 4}, {"name", "ping"}, {"mode", 3}, {"state", 3}}}));
+    QVERIFY(!body.contains("DIpullup") && !body.contains("StubsPower") && !body.contains("OneWireMode"));
+    // The marks went with the PUT.
+    QVERIFY(!p.ui_mass_loop[2].changed && !p.ui_mass_di[0].changed && !p.ui_mass_ai[0].changed
+            && !p.ui_mass_do[0].changed);
+}
+
+void TestXolBoards::relaySwitchesAtOnce()
+{
+    XolForm &p = *f.page;
+    reply({{"do", QJsonArray{QJsonObject{{"type", 1}, {"id", 1}},
+                             QJsonObject{{"type", 2}, {"id", 5}, {"name", "fan"}, {"mode", 3}, {"state", 2}}}}});
+    QVERIFY(!p.boardEditMode);
+    p.ui_mass_do[1].switchButton->click();
+    QVERIFY(f.waitFor(Put, Board1));
+    QCOMPARE(f.lastBody(Put, Board1),
+             (QJsonObject{{"do", QJsonArray{QJsonObject{{"id", 5}, {"mode", 3}, {"type", 2}, {"state", 3}}}}}));
+    QCOMPARE(p.ui_mass_do[1].switchButton->text(), QStringLiteral("ON"));
+    QVERIFY(!p.ui_mass_do[1].changed);
+
+    p.ui_mass_do[1].switchButton->click();
+    QVERIFY(f.waitFor(Put, Board1, 2));
+    QCOMPARE(f.lastBody(Put, Board1).value("do").toArray().at(0).toObject().value("state").toInt(), 2);
+    QCOMPARE(p.ui_mass_do[1].switchButton->text(), QStringLiteral("OFF"));
+}
+
+void TestXolBoards::loopPowerButton()
+{
+    XolForm &p = *f.page;
+    reply({{"StubsPower", 3}});
+    p.diPullupChanged = false;
+    p.oneWireChanged = false;
+    QVERIFY(p.ButtonDisconPower_2->isEnabled());
+    emit p.ButtonDisconPower_2->pressed();
+    QVERIFY(!p.ButtonDisconPower_2->isEnabled());
+    QVERIFY(f.waitFor(Put, Board1));
+    QCOMPARE(f.lastBody(Put, Board1).value("StubsPower").toInt(), 1);
+    QVERIFY(!p.powerOff2Pending);
+
+    emit p.ButtonDisconPower_1->pressed();
+    QVERIFY(f.waitFor(Put, Board1, 2));
+    QCOMPARE(f.lastBody(Put, Board1).value("StubsPower").toInt(), 2);
+    QVERIFY(!p.ButtonDisconPower_1->isEnabled());
+
+    // The next board reply enables a button whose power group is on.
+    reply({{"StubsPower", 3}});
+    QVERIFY(p.ButtonDisconPower_1->isEnabled() && p.ButtonDisconPower_2->isEnabled());
+}
+
+void TestXolBoards::discardedEditsAreNeverSent()
+{
+    XolForm &p = *f.page;
+    reply({{"stubs", loops(2)}, {"StubsPower", 1}, {"OneWireMode", 0}});
+    p.on_pushButton_Edit_pressed();
+    p.ui_mass_loop[1].nameEdit->setText(QStringLiteral("edited"));
+    emit p.ui_mass_loop[1].nameEdit->editingFinished();
+    p.ui_mass_ai[0].lowerSpin->setValue(5);
+    p.comboBox1Wire->setCurrentIndex(2);
+    p.radioButton_InputPU->setChecked(true);
+    p.on_pushButton_Discard_pressed();
+    QVERIFY(!p.boardEditMode);
+    QTest::qWait(20);
+    QCOMPARE(f.server->count(Put, Board1), 0);
+
+    // A loop power button right after: only the power goes out.
+    emit p.ButtonDisconPower_1->pressed();
+    QVERIFY(f.waitFor(Put, Board1));
+    QCOMPARE(f.lastBody(Put, Board1),
+             (QJsonObject{{"StubsPower", 0}, {"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}}));
+}
+
+void TestXolBoards::leavingThePageWhileEditing()
+{
+    XolForm &p = *f.page;
+    p.show();
+    p.setCurrentPage(0);
+    reply({{"stubs", loops(1)}});
+    p.on_pushButton_Edit_pressed();
+    emit p.ui_mass_loop[0].nameEdit->editingFinished();
+    f.dialogs->push(DialogScript::button(QMessageBox::Save));
+    p.setCurrentPage(1);
+    QCOMPARE(f.dialogs->seen.size(), 1);
+    QCOMPARE(f.dialogs->seen.at(0).text, QStringLiteral("<p align='center'>Module parameters changed"));
+    QCOMPARE(p.currentPage(), 1);
+    QVERIFY(!p.boardEditMode);
+    QVERIFY(f.waitFor(Put, Board1));
+    QCOMPARE(f.lastBody(Put, Board1).value("stubs").toArray().size(), 1);
+}
+
+QTEST_MAIN(TestXolBoards)
+#include "tst_xolboards.moc"

@@ -1,0 +1,386 @@
+#include "xolr3fixture.h"
+
+#include "mytableview.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+namespace {
+
+const QString ModulesAll = QStringLiteral("/api/devices/xol/42/module/all");
+const QString Get = QStringLiteral("GET");
+const QString Post = QStringLiteral("POST");
+const QString Put = QStringLiteral("PUT");
+
+QString modulePath(int index)
+{
+    return QStringLiteral("/api/devices/xol/42/module/%1").arg(index);
+}
+
+QJsonObject module(int index, qint64 id, const char *name, int state = 1, int mode = 2, int type = 0,
+                   int address = 0)
+{
+    return {{"Index", index}, {"Id", id},     {"Name", name},        {"CanAddr", address},
+            {"Type", type},   {"State", state}, {"Mode", mode}};
+}
+
+// Four modules with Index 11.. and Id 0x100..
+QJsonArray fourModules()
+{
+    return {module(11, 0x100, "head"), module(12, 0x101, "relay"), module(13, 0x102, "inputs"),
+            module(14, 0x103, "tail")};
+}
+
+} // namespace
+
+class TestXolCan : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstListFillsTableAndModule();
+    void laterListsUpdateTheTableOnly();
+    void notAnArrayIsAnEmptyList();
+    void deviceInEditModeIsFollowed();
+    void leavingARenamedModule_data();
+    void leavingARenamedModule();
+    void leavingTheCanPageCancelled();
+    void hiddenPageNeverAsks();
+    void moveButtonsFollowTheRow_data();
+    void moveButtonsFollowTheRow();
+    void moveWaitsForTheModule();
+    void moveReleasedAfterTheReply();
+    void moduleButtons();
+
+private:
+    void list(const QJsonArray &modules);
+    void list(const QByteArray &body);
+    void choose(int row);
+    int selectedRow() const;
+    XolR3Fixture f;
+};
+
+void TestXolCan::init()
+{
+    QVERIFY(f.setUp());
+    // The list the page reads whenever it asks.
+    f.server->route(Get, ModulesAll, 200, QJsonDocument(fourModules()).toJson(QJsonDocument::Compact));
+}
+
+void TestXolCan::cleanup()
+{
+    QCOMPARE(f.tearDown(), 0);
+}
+
+void TestXolCan::list(const QJsonArray &modules)
+{
+    list(QJsonDocument(modules).toJson(QJsonDocument::Compact));
+}
+
+void TestXolCan::list(const QByteArray &body)
+{
+    ObjREST request;
+    request.body = body;
+    request.usrPtr = &f.xol;
+    f.page->getRESTdevmodules(&request);
+}
+
+void TestXolCan::choose(int row)
+{
+    f.page->tableViewCanDevs->selectRow(row);
+    f.page->on_tableViewCanDevs_clicked(f.page->canModel->index(row, 0));
+}
+
+int TestXolCan::selectedRow() const
+{
+    const QModelIndexList rows = f.page->tableViewCanDevs->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : -1;
+}
+
+void TestXolCan::firstListFillsTableAndModule()
+{
+    XolForm &p = *f.page;
+    list(QJsonArray{module(1, 255, "head", 1, 2, 0, 127), module(2, 0x1a2b, "relay", 2, 1, 1),
+                    module(3, 3, "spare", 4, 0, 9)});
+    QStandardItemModel *model = p.canModel.get();
+    QCOMPARE(p.tableViewCanDevs->model(), model);
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->columnCount(), 3);
+    QCOMPARE(model->item(0, 0)->text(), QStringLiteral("1"));
+    QCOMPARE(model->item(0, 1)->text(), QStringLiteral(" [000000FF]"));
+    QCOMPARE(model->item(1, 1)->text(), QStringLiteral("*[00001A2B]"));
+    QCOMPARE(model->item(2, 2)->text(), QStringLiteral("spare"));
+    QCOMPARE(model->item(0, 1)->textAlignment(), Qt::AlignCenter);
+    QCOMPARE(model->item(0, 2)->foreground().color(), QColor(Qt::darkGreen));
+    QCOMPARE(model->item(1, 0)->foreground().color(), QColor(Qt::red));
+    QCOMPARE(model->item(2, 1)->foreground().color(), QColor(Qt::black));
+    QCOMPARE(p.tableViewCanDevs->columnWidth(0), 30);
+    QVERIFY(!p.tableViewCanDevs->showGrid());
+    QCOMPARE(selectedRow(), 0);
+
+    QCOMPARE(p.lineEdit_CAN_ID->text(), QStringLiteral("0x000000FF"));
+    QCOMPARE(p.lineEdit_CAN_Addr->text(), QStringLiteral("0x07F"));
+    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("head"));
+    QCOMPARE(p.lineEdit_CAN_Type->text(), QStringLiteral("XOL-08"));
+    QCOMPARE(p.lineEdit_CAN_Satus->text(), QStringLiteral("Online"));
+    QCOMPARE(p.lineEdit_CAN_Satus->styleSheet(), QStringLiteral("background-color: #00CC5B; color: white;"));
+    QCOMPARE(p.comboBox_CAN_Mode->currentIndex(), 2);
+    QVERIFY(!p.comboBox_CAN_Mode->isEnabled());
+    QVERIFY(!p.pushButton_Up->isEnabled() && !p.pushButton_Down->isEnabled());
+    QVERIFY(!p.canNameChanged && !p.canModeChanged);
+    QVERIFY(!p.canEditMode);
+
+    // An offline module, and one of an unknown type.
+    choose(1);
+    QCOMPARE(p.lineEdit_CAN_Type->text(), QStringLiteral("RE-1"));
+    QCOMPARE(p.lineEdit_CAN_Satus->text(), QStringLiteral("Offline"));
+    QCOMPARE(p.lineEdit_CAN_Satus->styleSheet(), QStringLiteral("background-color: #FA8072; color: white;"));
+    QVERIFY(p.comboBox_CAN_Mode->isEnabled());
+    choose(2);
+    QCOMPARE(p.lineEdit_CAN_Type->text(), QStringLiteral("Unknown (9)"));
+    QCOMPARE(p.lineEdit_CAN_ID->text(), QStringLiteral("0x00000003"));
+}
+
+void TestXolCan::laterListsUpdateTheTableOnly()
+{
+    XolForm &p = *f.page;
+    list(fourModules());
+    QJsonArray renamed = fourModules();
+    renamed[0] = module(11, 0x100, "renamed on the device");
+    list(renamed);
+    QCOMPARE(p.canModel->item(0, 2)->text(), QStringLiteral("renamed on the device"));
+    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("head"));
+    QCOMPARE(p.canModules, renamed);
+
+    // After an empty list the next one fills the module group again.
+    list(QJsonArray());
+    QCOMPARE(p.canModel->rowCount(), 0);
+    list(renamed);
+    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("renamed on the device"));
+}
+
+void TestXolCan::notAnArrayIsAnEmptyList()
+{
+    XolForm &p = *f.page;
+    list(fourModules());
+    for (const QByteArray &body : {QByteArray(), QByteArray("{\"status\":\"ok\"}"), QByteArray("[broken")}) {
+        list(body);
+        QCOMPARE(p.canModel->rowCount(), 0);
+        QVERIFY(p.canModules.isEmpty());
+    }
+    // With no module at all the group shows an empty one.
+    QCOMPARE(p.lineEdit_CAN_ID->text(), QStringLiteral("0x00000000"));
+    QCOMPARE(p.lineEdit_CAN_Name->text(), QString());
+}
+
+void TestXolCan::deviceInEditModeIsFollowed()
+{
+    XolForm &p = *f.page;
+    list(QJsonArray{module(1, 7, "head", 0x81), module(2, 8, "tail")});
+    QVERIFY(p.canEditMode);
+    QCOMPARE(p.pushButton_Change->text(), QStringLiteral("Save"));
+    QCOMPARE(p.canModel->item(0, 0)->foreground().color(), QColor(Qt::darkGreen));
+    QCOMPARE(p.lineEdit_CAN_Satus->text(), QStringLiteral("Online"));
+    QVERIFY(p.pushButton_Up->isEnabled() && p.pushButton_Down->isEnabled());
+    QVERIFY(!p.groupBox_CAN_Modul->isEnabled());
+    QVERIFY(f.waitFor(Post, ModulesAll));
+    QCOMPARE(f.lastBody(Post, ModulesAll), (QJsonObject{{"action", 1}}));
+    QVERIFY(f.waitFor(Get, ModulesAll));
+
+    // Leaving edit mode again.
+    p.on_pushButton_Change_pressed();
+    QVERIFY(f.waitFor(Post, ModulesAll, 2));
+    QCOMPARE(f.lastBody(Post, ModulesAll), (QJsonObject{{"action", 2}}));
+    QCOMPARE(p.pushButton_Change->text(), QStringLiteral("Edit Mode"));
+}
+
+void TestXolCan::leavingARenamedModule_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<int>("puts");
+    QTest::newRow("save") << int(QMessageBox::Save) << 2 << "inputs" << false << 1;
+    QTest::newRow("discard") << int(QMessageBox::Discard) << 1 << "relay" << false << 0;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << 1 << "renamed" << true << 0;
+}
+
+void TestXolCan::leavingARenamedModule()
+{
+    QFETCH(int, answer);
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QFETCH(bool, marked);
+    QFETCH(int, puts);
+    XolForm &p = *f.page;
+    p.show();
+    list(fourModules());
+    choose(1);
+    p.lineEdit_CAN_Name->setText(QStringLiteral("renamed"));
+    QVERIFY(p.canNameChanged);
+    f.dialogs->push(DialogScript::button(QMessageBox::StandardButton(answer)));
+    choose(2);
+    QCOMPARE(f.dialogs->seen.size(), 1);
+    QCOMPARE(f.dialogs->seen.at(0).title, QStringLiteral("XOL Zevaved"));
+    QCOMPARE(f.dialogs->seen.at(0).text, QStringLiteral("<p align='center'>Module parameters changed"));
+    QCOMPARE(p.canSelectedRow, row);
+    QCOMPARE(selectedRow(), row);
+    QCOMPARE(p.lineEdit_CAN_Name->text(), name);
+    QCOMPARE(p.canNameChanged, marked);
+    if (puts) {
+        // The module that was edited is renamed, not the one now chosen.
+        QVERIFY(f.waitFor(Put, modulePath(12)));
+        QCOMPARE(f.lastBody(Put, modulePath(12)), (QJsonObject{{"modName", "renamed"}}));
+    }
+    QTest::qWait(30);
+    QCOMPARE(f.server->count(Put, modulePath(12)), puts);
+    QCOMPARE(f.server->count(Put, modulePath(13)), 0);
+}
+
+void TestXolCan::leavingTheCanPageCancelled()
+{
+    XolForm &p = *f.page;
+    p.show();
+    p.setCurrentPage(3);
+    QVERIFY(p.pollRequest == &XolForm::getDeviceModules);
+    list(fourModules());
+    p.lineEdit_CAN_Name->setText(QStringLiteral("renamed"));
+    f.dialogs->push(DialogScript::button(QMessageBox::Cancel));
+    p.setCurrentPage(0);
+    QCOMPARE(f.dialogs->seen.size(), 1);
+    QCOMPARE(p.currentPage(), 3);
+    QVERIFY(p.canNameChanged);
+    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("renamed"));
+
+    // Discard on the next try restores the stored name and lets the page go.
+    f.dialogs->push(DialogScript::button(QMessageBox::Discard));
+    p.setCurrentPage(0);
+    QCOMPARE(f.dialogs->seen.size(), 2);
+    QCOMPARE(p.currentPage(), 0);
+    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("head"));
+    QVERIFY(!p.canNameChanged);
+}
+
+void TestXolCan::hiddenPageNeverAsks()
+{
+    XolForm &p = *f.page;
+    list(fourModules());
+    QVERIFY(!p.CanDevsChanged(2));   // uses up the guard of the first call
+    p.lineEdit_CAN_Name->setText(QStringLiteral("renamed"));
+    p.setCurrentPage(1);
+    QCOMPARE(f.dialogs->seen.size(), 0);
+    QVERIFY(p.canNameChanged);
+    choose(2);
+    QCOMPARE(f.dialogs->seen.size(), 0);
+    QCOMPARE(p.canSelectedRow, 2);
+}
+
+void TestXolCan::moveButtonsFollowTheRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<bool>("down");
+    QTest::newRow("first") << 0 << false << false;
+    QTest::newRow("second") << 1 << false << true;
+    QTest::newRow("third") << 2 << true << true;
+    QTest::newRow("last") << 3 << true << false;
+}
+
+void TestXolCan::moveButtonsFollowTheRow()
+{
+    QFETCH(int, row);
+    QFETCH(bool, up);
+    QFETCH(bool, down);
+    XolForm &p = *f.page;
+    list(fourModules());
+    p.on_pushButton_Change_pressed();
+    QVERIFY(p.pushButton_Up->isEnabled() && p.pushButton_Down->isEnabled());
+    choose(row == 2 ? 1 : 2);
+    choose(row);
+    QCOMPARE(p.pushButton_Up->isEnabled(), up);
+    QCOMPARE(p.pushButton_Down->isEnabled(), down);
+    QCOMPARE(p.comboBox_CAN_Mode->isEnabledTo(p.groupBox_CAN_Modul), row != 0);
+    // Outside edit mode the move buttons stay off.
+    p.on_pushButton_Change_pressed();
+    choose(row == 2 ? 1 : 2);
+    QVERIFY(!p.pushButton_Up->isEnabled() && !p.pushButton_Down->isEnabled());
+}
+
+void TestXolCan::moveWaitsForTheModule()
+{
+    XolForm &p = *f.page;
+    list(fourModules());
+    p.on_pushButton_Change_pressed();
+    choose(3);
+    emit p.pushButton_Up->pressed();
+    QVERIFY(!p.groupBox_CAN_System->isEnabled());
+    QVERIFY(p.canMovePending);
+    QVERIFY(f.waitFor(Post, modulePath(14)));
+    QCOMPARE(f.lastBody(Post, modulePath(14)), (QJsonObject{{"actCan", 4}}));
+    QCOMPARE(p.canPendingRow, 2);
+
+    // A list without the module at its new place keeps the group disabled.
+    list(fourModules());
+    QVERIFY(!p.groupBox_CAN_System->isEnabled());
+    QCOMPARE(p.canSelectedRow, 3);
+
+    const QJsonArray moved{module(11, 0x100, "head"), module(12, 0x101, "relay"), module(13, 0x103, "tail"),
+                           module(14, 0x102, "inputs")};
+    list(moved);
+    QVERIFY(p.groupBox_CAN_System->isEnabled());
+    QCOMPARE(p.canSelectedRow, 2);
+    QCOMPARE(selectedRow(), 2);
+    QCOMPARE(p.canPendingRow, -1);
+    QCOMPARE(p.canPendingId, 0);
+}
+
+void TestXolCan::moveReleasedAfterTheReply()
+{
+    XolForm &p = *f.page;
+    p.canMoveReleaseMs = 50;
+    list(fourModules());
+    p.on_pushButton_Change_pressed();
+    choose(1);
+    emit p.pushButton_Down->pressed();
+    QVERIFY(f.waitFor(Post, modulePath(12)));
+    QCOMPARE(f.lastBody(Post, modulePath(12)), (QJsonObject{{"actCan", 5}}));
+    QCOMPARE(p.canPendingRow, 2);
+    QVERIFY(!p.groupBox_CAN_System->isEnabled());
+    QTRY_VERIFY(!p.canMovePending);
+    QTRY_VERIFY(p.groupBox_CAN_System->isEnabled());
+}
+
+void TestXolCan::moduleButtons()
+{
+    XolForm &p = *f.page;
+    list(fourModules());
+    choose(2);
+
+    // Save with nothing changed.
+    emit p.pushButton_CAN_Save->pressed();
+    QVERIFY(f.waitFor(Put, modulePath(13)));
+    QCOMPARE(f.lastBody(Put, modulePath(13)), QJsonObject());
+
+    // Name and mode changed.
+    p.lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
+    p.comboBox_CAN_Mode->setCurrentIndex(1);
+    emit p.pushButton_CAN_Save->pressed();
+    QVERIFY(f.waitFor(Put, modulePath(13), 2));
+    QCOMPARE(f.lastBody(Put, modulePath(13)), (QJsonObject{{"modName", "inputs 2"}, {"modMode", 1}}));
+    // The reply clears the marks.
+    QTRY_VERIFY(!p.canNameChanged && !p.canModeChanged);
+
+    emit p.pushButton_CAN_Reset->pressed();
+    QVERIFY(f.waitFor(Post, modulePath(13)));
+    QCOMPARE(f.lastBody(Post, modulePath(13)), (QJsonObject{{"actCan", 3}}));
+}
+
+QTEST_MAIN(TestXolCan)
+#include "tst_xolcan.moc"

@@ -1,0 +1,1047 @@
+#include "adminroledialog.h"
+#include "c_rest.h"
+#include "devicecodes.h"
+#include "deviceroles.h"
+#include "dialogscript.h"
+#include "fakerestserver.h"
+#include "gatewaydesc.h"
+#include "logcapture.h"
+#include "settingdialog.h"
+#include "xolform.h"
+#include "xolinfo.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpressionValidator>
+#include <QSet>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString ParamsAll = QStringLiteral("/api/devices/xol/31/params/all");
+const QString Roles = QStringLiteral("/api/devices/xol/31/user/roles");
+const QString ModulesAll = QStringLiteral("/api/devices/xol/31/module/all");
+const QString Get = QStringLiteral("GET");
+const QString Put = QStringLiteral("PUT");
+
+QStringList pageNames(const QTabWidget *tabs)
+{
+    QStringList names;
+    for (int i = 0; i < tabs->count(); ++i)
+        names << tabs->widget(i)->objectName();
+    return names;
+}
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject range(int low, int high, int current)
+{
+    return {{"low", low}, {"high", high}, {"current", current}};
+}
+
+// A revision-2 reply with every environment value.
+QJsonObject revision2Reply()
+{
+    auto loop = [](const char *name, int type, int enbl, int sound, int state) {
+        return QJsonObject{{"name", name}, {"type", type}, {"enbl", enbl}, {"do", sound}, {"state", state}};
+    };
+    return QJsonObject{
+        {"dev", QJsonObject{{"sn", "XOL2-1"}, {"vers", "2.11.7"}, {"uptime", "3d 4h"}, {"systime", "12:00:01"}}},
+        {"AuxPowerMode", 1},
+        {"AuxPowerOffDelay", 7},
+        {"stubs", QJsonArray{loop("Door", 1, 1, 1, 1), loop("Smoke", 2, 0, 0, 2), loop("Flood", 3, 1, 0, 0),
+                             loop("Spare", 5, 0, 1, 5)}},
+        {"temp", QJsonArray{range(5, 40, 21)}},
+        {"humid", range(10, 85, 44)},
+        {"volt", range(475, 560, 512)},
+        {"ac220sn", QJsonArray{QJsonObject{{"name", "Mains"}, {"conf", 3}, {"state", 1}},
+                               QJsonObject{{"name", "Generator"}, {"conf", 1}, {"state", 2}}}},
+        {"descr", "north cabinet"},
+    };
+}
+
+// Every revision-3 setting of the device record.
+QJsonObject revision3Dev()
+{
+    return QJsonObject{
+        {"sn", "XOL3-9"},       {"vers", "3.4.2"},          {"uptime", "1h"},
+        {"systime", "10:00"},   {"name", "Shelter"},        {"ipaddr", "10.0.0.9"},
+        {"mask", "255.255.255.0"}, {"gateway", "10.0.0.1"}, {"dns", "10.0.0.53"},
+        {"dhcp", 0},            {"telnet", 1},              {"SNTP_enb", 1},
+        {"SNTP_srv", "10.0.0.123"}, {"descr", "rev3 box"},  {"adminLogin", "admin"},
+        {"adminPass", "adm-secret"}, {"userLogin", "user"}, {"userPass", "usr-secret"},
+        {"can_mode", 2},        {"can_br", 5},              {"useSNMP", 2},
+        {"snmp_user", "mon"},   {"snmp_commRd", "rd-secret"}, {"snmp_commWr", "wr-secret"},
+        {"snmp_commTr", "tr-secret"}, {"snmp_autProt", 1},  {"snmp_privProt", 2},
+        {"snmp_autPswd", "aut-secret"}, {"snmp_privPswd", "priv-secret"},
+        {"snmp_traps1", "10.0.0.5"}, {"snmp_traps2", "10.0.0.6"}, {"snmp_traps3", ""},
+        {"snmp_traps4", "10.0.0.8"},
+    };
+}
+
+} // namespace
+
+class TestXolPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void pageSets_data();
+    void pageSets();
+    void constructionState();
+    void pageWithoutDescriptorNeverPolls();
+    void lostConnectionView();
+    void lostViewLeavesCanEditMode();
+    void settingsApplied_data();
+    void settingsApplied();
+    void deviceDescription();
+
+    void firstRequestAtOnceThenEveryInterval();
+    void hiddenPageSendsNothingUntilShown();
+    void stopRequestsEndsPollingAtTheNextTick();
+    void closingTheWindowStopsPolling();
+    void requestFollowsTheInnerPage_data();
+    void requestFollowsTheInnerPage();
+    void pageChangeLeavesCanEditModeFirst();
+
+    void settingsEditKeepsTheOperatorOnThePage();
+    void boardEditAsksBeforeLeaving();
+    void turnedBackSelectionKeepsTheRequest();
+
+    void waitReplyChangesNothing();
+    void revision2Environment();
+    void temperatureAsPlainObjectIsNoData();
+    void revision3Settings();
+    void settingsEditModeShowsOnlyIdentity();
+    void boardEditModeStopsBeforeBoards();
+    void boardButtons_data();
+    void boardButtons();
+    void otherKindFillsOnlyCommonFields();
+    void emptyBodyClearsTheTexts();
+    void diagnosticsLeaveSecretsOut();
+    void pollShowsTheServiceReply();
+
+    void editsOutsideEditModeAreNotSent();
+    void changedSettingsAreSentOnce();
+    void marksSurviveDiscard();
+    void addressAndNameAreSentToo();
+    void dependentSettingsWidgets();
+
+    void roleLevels_data();
+    void roleLevels();
+    void roleWithoutBitsChangesNothing();
+    void rightsEditorOnTheXolPath();
+
+private:
+    void makePage(int type);
+    void feed(const QJsonObject &reply);
+    void feed(const QByteArray &body);
+    QList<QJsonObject> putBodies() const;
+
+    GatewayDesc root;
+    GatewayDesc folder;
+    GatewayDesc xol;
+    std::unique_ptr<DialogScript> dialogs;
+    std::unique_ptr<FakeRestServer> server;
+    std::unique_ptr<c_rest> rest;
+    std::unique_ptr<XolForm> page;
+};
+
+void TestXolPage::init()
+{
+    c_rest::resetGetAllowance();
+    root = GatewayDesc();
+    root.name = QStringLiteral("Root");
+    folder = GatewayDesc();
+    folder.name = QStringLiteral("Site");
+    folder.parent = &root;
+    xol = GatewayDesc();
+    xol.name = QStringLiteral("cabinet");
+    xol.parent = &folder;
+    xol.device_id = 31;
+    xol.ip = QHostAddress(QStringLiteral("192.0.2.30"));
+    xol.descrpt = QStringLiteral("rack 2");
+
+    dialogs = std::make_unique<DialogScript>();
+    server = std::make_unique<FakeRestServer>();
+    QVERIFY(server->listen());
+    server->setFallback([](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        r.body = "{}";
+        return r;
+    });
+    rest = std::make_unique<c_rest>();
+    rest->setServer(server->baseUrl(), QString(), false);
+}
+
+void TestXolPage::makePage(int type)
+{
+    if (page)
+        page->removeObjRest();
+    page.reset();
+    xol.type = quint8(type);
+    page = std::make_unique<XolForm>(&xol, rest.get());
+    xol.form = page.get();
+    page->device_id = 31;
+    page->pollInterval = 1;
+    page->pollUnitMs = 60;
+}
+
+void TestXolPage::cleanup()
+{
+    if (page)
+        page->removeObjRest();
+    page.reset();
+    rest.reset();
+    server.reset();
+    QCOMPARE(dialogs->unexpected, 0);
+    dialogs.reset();
+}
+
+void TestXolPage::feed(const QJsonObject &reply)
+{
+    feed(json(reply));
+}
+
+void TestXolPage::feed(const QByteArray &body)
+{
+    ObjREST request;
+    request.body = body;
+    request.usrPtr = &xol;
+    page->getRESTdevparams(&request);
+}
+
+QList<QJsonObject> TestXolPage::putBodies() const
+{
+    QList<QJsonObject> bodies;
+    for (const FakeRestServer::Request &r : server->requests(Put, ParamsAll))
+        bodies << QJsonDocument::fromJson(r.body).object();
+    return bodies;
+}
+
+// --- the page ------------------------------------------------------------------
+
+void TestXolPage::pageSets_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("revision 2") << int(DeviceTypeXol2)
+                                << QStringList{"tabMon", "tabStatistics", "tabSettings"};
+    QTest::newRow("revision 3") << int(DeviceTypeXol3)
+                                << QStringList{"tabMonR3", "tabStatusR3", "tabSettingsR3", "tabCAN"};
+    QTest::newRow("other type") << int(DeviceTypeGateway)
+                                << QStringList{"tabMon", "tabMonR3", "tabStatistics", "tabStatusR3",
+                                               "tabSettings", "tabSettingsR3", "tabCAN"};
+}
+
+void TestXolPage::pageSets()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, pages);
+    makePage(type);
+    QCOMPARE(pageNames(page->tabWidget()), pages);
+    QVERIFY(page->pagesShown);
+    // Arranging the pages is no selection: nothing is polled yet.
+    QVERIFY(!page->polling);
+    QVERIFY(!page->pollTimer);
+    QTest::qWait(20);
+    QCOMPARE(server->requests().size(), 0);
+}
+
+void TestXolPage::constructionState()
+{
+    makePage(DeviceTypeXol2);
+    for (QToolButton *b : {page->toolButton_St1, page->toolButton_St4}) {
+        QVERIFY(!b->isEnabled());
+        QCOMPARE(b->text(), QStringLiteral("ON"));
+    }
+    QVERIFY(page->xolInfo);
+    QCOMPARE(page->device_id, 31);   // set by the test after construction
+    QCOMPARE(page->currentBoard, -1);
+    for (QPushButton *b : page->boardButtons)
+        QVERIFY(b && !b->isEnabled());
+    QCOMPARE(page->boardButtons[15], page->btn_Brd_16);
+
+    // Row records by name, and their initial state.
+    QCOMPARE(page->ui_mass_loop[15].typeCombo, page->comboBox_TypeL_16);
+    QCOMPARE(page->ui_mass_loop[0].container, page->widgetLoop_1);
+    QCOMPARE(page->ui_mass_acdi[1].do2Check, page->checkBox_DO2ACDI_2);
+    QCOMPARE(page->ui_mass_di[3].stateEdit, page->lineEdit_StateDI_4);
+    QCOMPARE(page->ui_mass_ai[4].upperSpin, page->spinBox_UprAI_5);
+    QCOMPARE(page->ui_mass_ai[0].typeUnitLabel, page->label_TypeUnit_AI_1);
+    QCOMPARE(page->ui_mass_do[2].switchButton, page->toolButton_btnDO_3);
+    QCOMPARE(page->ui_mass_do[0].idLabel, page->label_IDDO_1);
+    for (const auto &r : page->ui_mass_loop) {
+        QVERIFY(r.container->isHidden());
+        QVERIFY(r.snmpTrapCheck->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(r.do2Check->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!r.changed);
+    }
+    QVERIFY(page->ui_mass_ai[2].container->isHidden());
+    QVERIFY(!page->ui_mass_do[0].container->isHidden());   // outputs are left as they are
+    QVERIFY(page->checkBox_snd3->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(page->widget_Power_1->isHidden() && page->widget_Power_2->isHidden());
+    QVERIFY(page->spinBoxTim_Disconn_1->isHidden() && page->spinBoxTim_Disconn_2->isHidden());
+    QVERIFY(page->toolButton_confirm->isHidden());
+    QVERIFY(page->groupBox_Stat->isHidden() && page->pushButton_StatReset->isHidden());
+    QCOMPARE(page->label_Description->styleSheet(), QStringLiteral("QLineEdit {background-color: cyan;}"));
+
+    // Settings in view mode, community fields shown.
+    QVERIFY(!page->groupBox_SettingsSNMP_R3->isEnabled());
+    QVERIFY(page->pushButton_SettEdit_R3->isEnabled());
+    QVERIFY(page->lineEditUserNameV3->isHidden() && page->lineEditPrivPasswd->isHidden());
+    QVERIFY(!page->lineEditReadComm->isHidden());
+
+    // The settings table.
+    QCOMPARE(page->settingsTable[0].key, QStringLiteral("ipaddr"));
+    QCOMPARE(page->settingsTable[0].widget, page->lineEditNetIP_R3);
+    QCOMPARE(page->settingsTable[14].key, QStringLiteral("useSNMP"));
+    QCOMPARE(page->settingsTable[14].kind, int(XolForm::SettingEntry::ComboBox));
+    QCOMPARE(page->settingsTable[27].widget, page->lineEditSettingsObjectName_R3);
+
+    // The address validator.
+    const QValidator *v = page->lineEditNetMask_R3->validator();
+    QVERIFY(v);
+    QString good = QStringLiteral("255.255.255.0");
+    QString bad = QStringLiteral("256.1.1.1");
+    int pos = 0;
+    QCOMPARE(v->validate(good, pos), QValidator::Acceptable);
+    QVERIFY(v->validate(bad, pos) != QValidator::Acceptable);
+    QCOMPARE(page->lineEditSettingsNetIP->validator(), v);
+}
+
+void TestXolPage::pageWithoutDescriptorNeverPolls()
+{
+    LogCapture log;
+    XolForm bare(nullptr, rest.get());
+    QVERIFY(!bare.xolInfo);
+    bare.tabSelected(0);
+    QVERIFY(!bare.polling);
+    QVERIFY(!bare.pollTimer);
+    bare.slotTimerStatus();
+    QVERIFY(log.contains(QStringLiteral("desc = 0")));
+    QTest::qWait(20);
+    QCOMPARE(server->requests().size(), 0);
+}
+
+void TestXolPage::lostConnectionView()
+{
+    makePage(DeviceTypeXol2);
+    const QStringList pages{"tabMon", "tabStatistics", "tabSettings"};
+    page->clear_devparams(true);
+    page->clear_devparams(true);
+    QCOMPARE(pageNames(page->tabWidget()), QStringList{"tab_lost_conn"});
+    QCOMPARE(page->tabWidget()->currentWidget(), page->tab_lost_conn);
+    QCOMPARE(page->tabWidget()->tabIcon(0).isNull(), false);
+
+    page->pushButton_acknowl->click();
+    QCOMPARE(pageNames(page->tabWidget()), QStringList());
+    QVERIFY(page->lostViewHidden);
+    page->clear_devparams(true);
+    QCOMPARE(pageNames(page->tabWidget()), QStringList{"tab_lost_conn"});
+
+    page->clear_devparams(false);
+    QCOMPARE(pageNames(page->tabWidget()), pages);
+    QCOMPARE(page->tabWidget()->tabText(1), QStringLiteral("Status"));
+    page->clear_devparams(false);
+    QCOMPARE(pageNames(page->tabWidget()), pages);
+
+    // The older controllers' Status and Settings pages.
+    page->removeStatSetTabs();
+    QCOMPARE(pageNames(page->tabWidget()), QStringList{"tabMon"});
+    page->addStatSetTabs();
+    QCOMPARE(pageNames(page->tabWidget()), pages);
+    QCOMPARE(page->tabWidget()->tabText(1), QStringLiteral("Statistics"));
+}
+
+void TestXolPage::lostViewLeavesCanEditMode()
+{
+    makePage(DeviceTypeXol3);
+    page->on_pushButton_Change_pressed();
+    QVERIFY(page->canEditMode);
+    QCOMPARE(page->pushButton_Change->text(), QStringLiteral("Save"));
+    QVERIFY(page->pushButton_Up->isEnabled());
+    QVERIFY(!page->groupBox_CAN_Modul->isEnabled());
+    page->clear_devparams(true);
+    QVERIFY(!page->canEditMode);
+    QCOMPARE(page->pushButton_Change->text(), QStringLiteral("Edit Mode"));
+    page->clear_devparams(false);
+    QVERIFY(!page->canEditMode);
+    QTRY_COMPARE(server->count(QStringLiteral("POST"), ModulesAll), 2);
+    QTRY_VERIFY(page->listObjRest.isEmpty());
+    // Both requests went out; they may travel on separate connections, so
+    // the server can see them in either order.
+    const auto posts = server->requests(QStringLiteral("POST"), ModulesAll);
+    QSet<int> actions;
+    for (const auto &post : posts)
+        actions.insert(QJsonDocument::fromJson(post.body).object().value("action").toInt());
+    QCOMPARE(actions, (QSet<int>{1, 2}));
+    QCOMPARE(pageNames(page->tabWidget()),
+             (QStringList{"tabMonR3", "tabStatusR3", "tabSettingsR3", "tabCAN"}));
+    QCOMPARE(page->tabWidget()->tabText(3), QStringLiteral("CAN"));
+}
+
+void TestXolPage::settingsApplied_data()
+{
+    QTest::addColumn<bool>("flagInterval");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("own interval") << false << 7;
+    QTest::newRow("common interval") << true << 9;
+}
+
+void TestXolPage::settingsApplied()
+{
+    makePage(DeviceTypeXol2);
+    QFETCH(bool, flagInterval);
+    QFETCH(int, interval);
+    SettingDialog dialog;
+    ProgramSettings &s = dialog.settings();
+    s.flagInterval = flagInterval;
+    s.commonInterval = 9;
+    s.xolInterval = 7;
+    s.treeIconSize = 3;
+    s.fontSize = 13;
+    s.NumberOfRepetitions = 6;
+    s.TimeOut = 5;
+    page->applySettings(&dialog);
+    QCOMPARE(page->pollInterval, interval);
+    QCOMPARE(page->toolButton_openWeb->iconSize(), QSize(24, 24));
+    QCOMPARE(page->toolButton_confirm->iconSize(), QSize(24, 24));
+    QCOMPARE(page->font().pointSize(), 13);
+    QCOMPARE(page->tableWidget->font().pointSize(), 13);
+    QCOMPARE(page->lineEditSettingsFwVersion->font().pointSize(), 13);
+    QCOMPARE(page->KP, 6);
+    QCOMPARE(page->TimeOut, 5);
+}
+
+void TestXolPage::deviceDescription()
+{
+    makePage(DeviceTypeXol2);
+    page->setDeviceDesc(&xol);
+    QCOMPARE(page->labelName->text(), QStringLiteral("Site\\cabinet"));
+    QCOMPARE(page->title, QStringLiteral("Site\\cabinet"));
+    QCOMPARE(page->lineEditSettingsObjectName->text(), QStringLiteral("cabinet"));
+    QCOMPARE(page->lineEditSettingsObjectName_R3->text(), QStringLiteral("cabinet"));
+    page->detached = true;
+    page->setDeviceDesc(&xol);
+    QCOMPARE(page->windowTitle(), QStringLiteral("Site\\cabinet : 192.0.2.30"));
+    page->setCurrentPage(2);
+    QCOMPARE(page->currentPage(), 2);
+    QVERIFY(page->logEvent());
+}
+
+// --- polling -------------------------------------------------------------------
+
+void TestXolPage::firstRequestAtOnceThenEveryInterval()
+{
+    makePage(DeviceTypeXol2);
+    page->pollUnitMs = 600;
+    page->show();
+    page->tabSelected(0);
+    QVERIFY(page->polling);
+    QVERIFY(page->pollTimer->isActive());
+    QCOMPARE(page->pollTimer->interval(), 600);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, ParamsAll), 1, 400);
+    QTRY_COMPARE(server->count(Get, ParamsAll), 2);
+}
+
+void TestXolPage::hiddenPageSendsNothingUntilShown()
+{
+    makePage(DeviceTypeXol2);
+    page->show();
+    page->tabSelected(0);
+    QTRY_VERIFY(server->count(Get, ParamsAll) >= 1);
+    page->hide();
+    QTRY_VERIFY(page->listObjRest.isEmpty());
+    const int before = server->count(Get, ParamsAll);
+    QTest::qWait(200);
+    QCOMPARE(server->count(Get, ParamsAll), before);
+    QVERIFY(page->pollTimer->isActive());
+    page->show();
+    QTRY_VERIFY(server->count(Get, ParamsAll) > before);
+}
+
+void TestXolPage::stopRequestsEndsPollingAtTheNextTick()
+{
+    makePage(DeviceTypeXol2);
+    page->show();
+    page->tabSelected(0);
+    page->stopRequests();
+    QVERIFY(page->pollTimer->isActive());
+    QTRY_VERIFY(!page->pollTimer->isActive());
+    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QCOMPARE(server->count(Get, ParamsAll), 1);
+}
+
+void TestXolPage::closingTheWindowStopsPolling()
+{
+    makePage(DeviceTypeXol2);
+    page->detached = true;
+    page->show();
+    page->tabSelected(0);
+    page->move(40, 50);
+    page->close();
+    QVERIFY(!page->polling);
+    QVERIFY(!page->pollTimer->isActive());
+    QVERIFY(!page->detached);
+}
+
+void TestXolPage::requestFollowsTheInnerPage_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("modules");
+    QTest::newRow("rev 3, monitoring") << int(DeviceTypeXol3) << 0 << false;
+    QTest::newRow("rev 3, settings") << int(DeviceTypeXol3) << 2 << false;
+    QTest::newRow("rev 3, CAN") << int(DeviceTypeXol3) << 3 << true;
+    QTest::newRow("rev 2, page 3") << int(DeviceTypeXol2) << 3 << false;
+}
+
+void TestXolPage::requestFollowsTheInnerPage()
+{
+    QFETCH(int, type);
+    QFETCH(int, index);
+    QFETCH(bool, modules);
+    makePage(type);
+    if (type == DeviceTypeXol2)
+        page->setViewLostConnXOL();   // the lost page behind the revision's pages
+    else
+        page->setCurrentPage(index);
+    QCOMPARE(page->currentPage(), index);
+    page->tabSelected(index);
+    QCOMPARE(page->currentTab, index);
+    const XolForm::RequestMethod expected =
+        modules ? &XolForm::getDeviceModules : &XolForm::getDeviceParams;
+    QVERIFY(page->pollRequest == expected);
+}
+
+void TestXolPage::pageChangeLeavesCanEditModeFirst()
+{
+    makePage(DeviceTypeXol3);
+    page->show();
+    page->setCurrentPage(3);
+    QVERIFY(page->pollRequest == &XolForm::getDeviceModules);
+    page->on_pushButton_Change_pressed();
+    QVERIFY(page->canEditMode);
+    QTRY_VERIFY(page->listObjRest.isEmpty());
+    server->clearRequests();
+    LogCapture log;
+    page->setCurrentPage(0);
+    page->stopRequests();
+    QVERIFY(!page->canEditMode);
+    // The POST leaving edit mode is sent before the new page's first GET.
+    const QString all = log.all();
+    QVERIFY(all.indexOf(QStringLiteral("postDeviceModules")) >= 0);
+    QVERIFY(all.indexOf(QStringLiteral("postDeviceModules")) < all.indexOf(QStringLiteral("getDeviceParams")));
+    QTRY_COMPARE(server->count(QStringLiteral("POST"), ModulesAll), 1);
+    QCOMPARE(QJsonDocument::fromJson(server->requests(QStringLiteral("POST"), ModulesAll).at(0).body).object(),
+             (QJsonObject{{"action", 2}}));
+    QTRY_VERIFY(server->count(Get, ParamsAll) >= 1);
+    QTRY_VERIFY(page->listObjRest.isEmpty());
+}
+
+// --- the change guard ----------------------------------------------------------------
+
+void TestXolPage::settingsEditKeepsTheOperatorOnThePage()
+{
+    makePage(DeviceTypeXol3);
+    page->show();
+    page->setCurrentPage(2);
+    page->on_pushButton_SettEdit_R3_pressed();
+    QVERIFY(page->settingsEditMode);
+
+    dialogs->push(DialogScript::button(QMessageBox::Cancel));
+    page->setCurrentPage(0);
+    QCOMPARE(page->currentPage(), 2);
+    QCOMPARE(dialogs->seen.size(), 1);
+    QCOMPARE(dialogs->seen.at(0).title, QStringLiteral("XOL Zevaved"));
+    QCOMPARE(dialogs->seen.at(0).text, QStringLiteral("<p align='center'>Device parameters changed"));
+    QVERIFY(page->settingsEditMode);
+
+    dialogs->push(DialogScript::button(QMessageBox::Save));
+    page->setCurrentPage(1);
+    QCOMPARE(page->currentPage(), 2);
+    QVERIFY(!page->settingsEditMode);
+    QVERIFY(page->pushButton_SettEdit_R3->isEnabled());
+    QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+
+    page->setCurrentPage(1);   // no question any more
+    QCOMPARE(page->currentPage(), 1);
+    QCOMPARE(dialogs->seen.size(), 2);
+    QCOMPARE(dialogs->pendingAnswers(), 0);
+    QTest::qWait(20);
+    QCOMPARE(server->count(Put, ParamsAll), 1);
+}
+
+void TestXolPage::boardEditAsksBeforeLeaving()
+{
+    makePage(DeviceTypeXol3);
+    page->show();
+    page->setCurrentPage(0);
+    page->boardEditMode = true;
+    dialogs->push(DialogScript::button(QMessageBox::Cancel));
+    page->setCurrentPage(1);
+    QCOMPARE(page->currentPage(), 0);
+    QCOMPARE(dialogs->seen.size(), 1);
+    QCOMPARE(dialogs->seen.at(0).text, QStringLiteral("<p align='center'>Module parameters changed"));
+    QCOMPARE(page->lastAcceptedTab, 0);
+}
+
+void TestXolPage::turnedBackSelectionKeepsTheRequest()
+{
+    // The CAN page chosen while the settings are edited: the tab widget goes
+    // back to the settings page, which keeps polling the device record.
+    makePage(DeviceTypeXol3);
+    page->show();
+    page->setCurrentPage(2);
+    page->on_pushButton_SettEdit_R3_pressed();
+    dialogs->push(DialogScript::button(QMessageBox::Cancel));
+    page->setCurrentPage(3);
+    QCOMPARE(page->currentPage(), 2);
+    QCOMPARE(page->currentTab, 2);
+    QVERIFY(page->pollRequest == &XolForm::getDeviceParams);
+}
+
+// --- the device record ----------------------------------------------------------------
+
+void TestXolPage::waitReplyChangesNothing()
+{
+    makePage(DeviceTypeXol2);
+    page->lineEditSettingsSerialNumber->setText(QStringLiteral("kept"));
+    page->lineEditSt1->setText(QStringLiteral("kept"));
+    QJsonObject reply = revision2Reply();
+    reply.insert(QStringLiteral("status"), QStringLiteral("wait"));
+    feed(reply);
+    QCOMPARE(page->lineEditSettingsSerialNumber->text(), QStringLiteral("kept"));
+    QCOMPARE(page->lineEditSt1->text(), QStringLiteral("kept"));
+}
+
+void TestXolPage::revision2Environment()
+{
+    makePage(DeviceTypeXol2);
+    QSignalSpy raised(page.get(), &BaseDevice::enableAlarm);
+    feed(revision2Reply());
+    QCOMPARE(page->lineEditSettingsSerialNumber->text(), QStringLiteral("XOL2-1"));
+    QCOMPARE(page->lineEditSettingsSerialNumber_R3->text(), QStringLiteral("XOL2-1"));
+    QCOMPARE(page->lineEditSettingsFwVersion->text(), QStringLiteral("2.11.7"));
+    QCOMPARE(page->lineEdit_uptime_R3->text(), QStringLiteral("3d 4h"));
+    QCOMPARE(page->lineEdit_systemTimeXOL->text(), QStringLiteral("12:00:01"));
+    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 1);
+    QCOMPARE(page->spinBoxTim_AuxOffDelay->value(), 7);
+
+    QCOMPARE(page->lineEditNm2->text(), QStringLiteral("Smoke"));
+    QCOMPARE(page->comboBox_Tp3->currentIndex(), 3);
+    QCOMPARE(page->comboBox_Tp4->currentIndex(), 5);
+    QCOMPARE(page->toolButton_St1->text(), QStringLiteral("ON"));
+    QCOMPARE(page->toolButton_St2->text(), QStringLiteral("OFF"));
+    QVERIFY(!page->toolButton_St1->isChecked());   // only the text follows "enbl"
+    QVERIFY(page->checkBox_snd1->isChecked() && !page->checkBox_snd2->isChecked());
+    QCOMPARE(page->lineEditSt1->text(), QStringLiteral("Normal"));
+    QCOMPARE(page->lineEditSt2->text(), QStringLiteral("Alarm"));
+    QCOMPARE(page->lineEditSt3->text(), QStringLiteral("Inactive"));
+    QCOMPARE(page->lineEditSt4->text(), QStringLiteral("Damage"));
+
+    QCOMPARE(page->spinBoxTempLwr->value(), 5);
+    QCOMPARE(page->spinBoxTempUpr->value(), 40);
+    QCOMPARE(page->lineEditTempCrr->text(), QStringLiteral("21"));
+    QCOMPARE(page->spinBoxHumUpr->value(), 85);
+    QCOMPARE(page->lineEditHumCrr->text(), QStringLiteral("44"));
+    QCOMPARE(page->doubleSpinBoxBtrLwr->value(), 47.5);
+    QCOMPARE(page->doubleSpinBoxBtrUpr->value(), 56.0);
+    QCOMPARE(page->battLow, 47.5);
+    QCOMPARE(page->lineEditBtrCrr->text(), QStringLiteral("51.2"));
+    QCOMPARE(page->lineEditBtrCrr->palette().color(QPalette::Base), QColor(0, 204, 91));
+
+    QCOMPARE(page->lineEditNm220V2->text(), QStringLiteral("Generator"));
+    QCOMPARE(page->comboBox220V1Cnt->currentIndex(), 3);
+    QCOMPARE(page->lineEdit220V1St->text(), QStringLiteral("Normal"));
+    QCOMPARE(page->lineEdit220V2St->text(), QStringLiteral("Alarm"));
+    QCOMPARE(page->label_Description->text(), QStringLiteral("north cabinet"));
+
+    // Two loops and input 2 in alarm.
+    QCOMPARE(raised.count(), 3);
+    QCOMPARE(page->statusFlags, quint32(DeviceFlagLoop | DeviceFlagAc220Second));
+    QCOMPARE(page->loopAlarmBits, quint8(0x0A));
+    QCOMPARE(page->lastAlarmLoop, quint8(3));
+}
+
+void TestXolPage::temperatureAsPlainObjectIsNoData()
+{
+    makePage(DeviceTypeXol2);
+    QJsonObject reply = revision2Reply();
+    reply.insert(QStringLiteral("temp"), range(5, 40, 21));
+    reply.insert(QStringLiteral("stubs"), QJsonArray{QJsonObject{{"name", "only one"}}});
+    feed(reply);
+    QCOMPARE(page->tempLow, 0);
+    QCOMPARE(page->tempHigh, 0);
+    QCOMPARE(page->lineEditTempCrr->text(), QStringLiteral("0"));
+    // Missing loop elements read as empty objects.
+    QCOMPARE(page->lineEditNm1->text(), QStringLiteral("only one"));
+    QCOMPARE(page->lineEditNm2->text(), QString());
+    QCOMPARE(page->lineEditSt2->text(), QStringLiteral("Inactive"));
+}
+
+void TestXolPage::revision3Settings()
+{
+    makePage(DeviceTypeXol3);
+    QJsonObject dev = revision3Dev();
+    feed(QJsonObject{{"dev", dev}});
+    QCOMPARE(page->lineEditSettingsObjectName_R3->text(), QStringLiteral("Shelter"));
+    QCOMPARE(page->lineEditSettingsObjectName->text(), QStringLiteral("Shelter"));
+    QCOMPARE(page->lineEditNetIP_R3->text(), QStringLiteral("10.0.0.9"));
+    QCOMPARE(page->lineEditSettingsNetDNS->text(), QStringLiteral("10.0.0.53"));
+    QCOMPARE(page->lineEdit_DescR3->text(), QStringLiteral("rev3 box"));
+    QCOMPARE(page->lineEditUserPassword->text(), QStringLiteral("usr-secret"));
+    QVERIFY(page->checkBoxNetTelnet_R3->isChecked());
+    QVERIFY(!page->checkBoxNetDHCP_R3->isChecked());
+    QCOMPARE(page->comboBoxCanMode->currentIndex(), 2);
+    QCOMPARE(page->comboBoxCanBaudrate->currentIndex(), 5);
+    QCOMPARE(page->comboBoxProtoPriv->currentIndex(), 2);
+    QCOMPARE(page->lineEditTrapSrv_4->text(), QStringLiteral("10.0.0.8"));
+    QCOMPARE(page->lineEditPrivPasswd->text(), QStringLiteral("priv-secret"));
+    QVERIFY(page->lineEditUserNameV3->isHidden());
+
+    // The dependent widgets follow the values the reply sets.
+    dev.insert(QStringLiteral("dhcp"), 1);
+    dev.insert(QStringLiteral("SNTP_enb"), 0);
+    dev.insert(QStringLiteral("useSNMP"), 3);
+    dev.insert(QStringLiteral("can_br"), 12);   // outside the list
+    feed(QJsonObject{{"dev", dev}});
+    for (QLineEdit *e : {page->lineEditNetIP_R3, page->lineEditNetMask_R3, page->lineEditNetGatewayIP_R3,
+                         page->lineEditNetDNS_R3})
+        QVERIFY(!e->isEnabled());
+    QVERIFY(!page->lineEditSNTPIP_R3->isEnabled());
+    QVERIFY(!page->lineEditUserNameV3->isHidden());
+    QVERIFY(page->lineEditReadComm->isHidden());
+    QCOMPARE(page->comboBoxCanBaudrate->currentIndex(), -1);
+    // The first revision-3 reply shows board 1.
+    QCOMPARE(page->currentBoard, 1);
+}
+
+void TestXolPage::settingsEditModeShowsOnlyIdentity()
+{
+    makePage(DeviceTypeXol3);
+    page->on_pushButton_SettEdit_R3_pressed();
+    page->lineEditUserNameV3->setText(QStringLiteral("typed"));
+    feed(QJsonObject{{"dev", revision3Dev()}, {"AuxPowerMode", 1}});
+    QCOMPARE(page->lineEditSettingsSerialNumber_R3->text(), QStringLiteral("XOL3-9"));
+    QCOMPARE(page->lineEdit_uptime_R3->text(), QStringLiteral("1h"));
+    QCOMPARE(page->lineEditUserNameV3->text(), QStringLiteral("typed"));
+    QCOMPARE(page->lineEditNetIP_R3->text(), QString());
+    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 0);
+    QCOMPARE(page->currentBoard, -1);
+}
+
+void TestXolPage::boardEditModeStopsBeforeBoards()
+{
+    makePage(DeviceTypeXol3);
+    page->boardEditMode = true;
+    feed(QJsonObject{{"dev", revision3Dev()},
+                     {"AuxPowerMode", 1},
+                     {"brd", QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}}}}});
+    QCOMPARE(page->lineEditNetIP_R3->text(), QStringLiteral("10.0.0.9"));
+    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 0);
+    QCOMPARE(page->currentBoard, -1);
+    QVERIFY(!page->btn_Brd_1->isEnabled());
+}
+
+void TestXolPage::boardButtons_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("style");
+    const QString hover = QStringLiteral("QPushButton:hover:!pressed { background-color: lightgrey;}\n");
+    QTest::newRow("online, not shown") << 3 << 1 << 1 << true
+        << hover + " QPushButton { border: 2px solid rgb(0, 170, 0);  border-radius: 6px; }";
+    QTest::newRow("online, shown") << 1 << 1 << 1 << true
+        << hover + " QPushButton { border: 2px solid rgb(0, 170, 0);  border-radius: 6px; "
+                   "background-color: lightgreen;}";
+    QTest::newRow("online with alarm") << 2 << 3 << 1 << true
+        << hover + " QPushButton { border: 2px solid rgb(255, 0, 0);  border-radius: 6px; }";
+    QTest::newRow("offline") << 2 << 0 << 1 << true
+        << hover + " QPushButton { border: 2px solid rgb(255, 0, 0); border-radius: 6px; }";
+    QTest::newRow("offline state 2, shown") << 1 << 2 << 1 << true
+        << hover + " QPushButton { border: 2px solid rgb(255, 0, 0); border-radius: 6px; "
+                   "background-color: lightgreen;}";
+    QTest::newRow("state 4 unchanged") << 2 << 4 << 1 << false << QString();
+    QTest::newRow("mode 0 never enables") << 2 << 1 << 0 << false << QString();
+}
+
+void TestXolPage::boardButtons()
+{
+    QFETCH(int, id);
+    QFETCH(int, state);
+    QFETCH(int, mode);
+    QFETCH(bool, enabled);
+    QFETCH(QString, style);
+    makePage(DeviceTypeXol3);
+    feed(QJsonObject{{"brd", QJsonArray{QJsonObject{{"id", id}, {"state", state}, {"mode", mode}},
+                                         QJsonObject{{"id", 17}, {"state", 1}, {"mode", 1}},
+                                         QJsonObject{{"id", 0}, {"state", 1}, {"mode", 1}}}}});
+    QCOMPARE(page->currentBoard, 1);
+    QPushButton *button = page->boardButtons[id - 1];
+    QCOMPARE(button->isEnabled(), enabled);
+    QCOMPARE(button->styleSheet(), style);
+    int enabledCount = 0;
+    for (QPushButton *b : page->boardButtons)
+        enabledCount += b->isEnabled() ? 1 : 0;
+    QCOMPARE(enabledCount, enabled ? 1 : 0);
+}
+
+void TestXolPage::otherKindFillsOnlyCommonFields()
+{
+    makePage(DeviceTypeXol2);
+    xol.type = DeviceTypeGateway;
+    QJsonObject reply = revision2Reply();
+    reply.insert(QStringLiteral("brd"), QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}}});
+    feed(reply);
+    QCOMPARE(page->lineEditSettingsSerialNumber->text(), QStringLiteral("XOL2-1"));
+    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 1);
+    QCOMPARE(page->lineEditNm1->text(), QString());
+    QCOMPARE(page->currentBoard, -1);
+    QVERIFY(!page->btn_Brd_1->isEnabled());
+}
+
+void TestXolPage::emptyBodyClearsTheTexts()
+{
+    makePage(DeviceTypeXol2);
+    feed(revision2Reply());
+    page->lineEditSettingsNetIP->setText(QStringLiteral("10.1.1.1"));
+    feed(QByteArray());
+    QCOMPARE(page->lineEditSettingsSerialNumber->text(), QString());
+    QCOMPARE(page->lineEdit_uptime->text(), QString());
+    QCOMPARE(page->lineEditSettingsNetIP->text(), QString());
+    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 0);
+    QCOMPARE(page->spinBoxTim_AuxOffDelay->value(), page->spinBoxTim_AuxOffDelay->minimum());
+    // The environment of a revision-2 controller stays as it was.
+    QCOMPARE(page->lineEditNm1->text(), QStringLiteral("Door"));
+    QCOMPARE(page->lineEditTempCrr->text(), QStringLiteral("21"));
+
+    // Values of the wrong JSON type read as empty and as 0.
+    feed(QJsonObject{{"dev", QJsonObject{{"sn", 42}, {"dhcp", "1"}, {"can_mode", 1.5}}}});
+    QCOMPARE(page->lineEditSettingsSerialNumber->text(), QString());
+    QVERIFY(!page->checkBoxNetDHCP_R3->isChecked());
+    QCOMPARE(page->comboBoxCanMode->currentIndex(), 0);
+}
+
+void TestXolPage::diagnosticsLeaveSecretsOut()
+{
+    makePage(DeviceTypeXol3);
+    LogCapture log;
+    feed(QJsonObject{{"dev", revision3Dev()}});
+    QVERIFY(log.contains(QStringLiteral("rcv:")));
+    QVERIFY(log.contains(QStringLiteral("XOL3-9")));
+    QVERIFY(!log.all().contains(QStringLiteral("secret")));
+
+    page->on_pushButton_SettEdit_R3_pressed();
+    for (QLineEdit *e : {page->lineEditAdminPassword, page->lineEditReadComm, page->lineEditPrivPasswd}) {
+        e->setText(QStringLiteral("new-secret"));
+        emit e->editingFinished();
+    }
+    page->on_pushButton_SettSave_R3_pressed();
+    QVERIFY(log.contains(QStringLiteral("send:")));
+    QVERIFY(!log.all().contains(QStringLiteral("secret")));
+    QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+    const QJsonObject body = putBodies().at(0);
+    QCOMPARE(body.value(QStringLiteral("adminPass")).toString(), QStringLiteral("new-secret"));
+    QCOMPARE(body.size(), 3);
+}
+
+void TestXolPage::pollShowsTheServiceReply()
+{
+    makePage(DeviceTypeXol2);
+    server->route(Get, ParamsAll, 200, json(revision2Reply()));
+    page->show();
+    page->tabSelected(0);
+    page->stopRequests();
+    QTRY_COMPARE(page->lineEditNm3->text(), QStringLiteral("Flood"));
+    QTRY_VERIFY(page->listObjRest.isEmpty());
+    const FakeRestServer::Request r = server->requests(Get, ParamsAll).at(0);
+    QCOMPARE(r.path, ParamsAll);
+}
+
+// --- revision-3 settings ------------------------------------------------------------
+
+void TestXolPage::editsOutsideEditModeAreNotSent()
+{
+    makePage(DeviceTypeXol3);
+    page->lineEditUserNameV3->setText(QStringLiteral("x"));
+    emit page->lineEditUserNameV3->editingFinished();
+    page->comboBoxSNMPmode->setCurrentIndex(3);
+    page->on_pushButton_SettEdit_R3_pressed();
+    QVERIFY(page->groupBox_General->isEnabled());
+    QVERIFY(!page->pushButton_SettEdit_R3->isEnabled());
+    page->on_pushButton_SettSave_R3_pressed();
+    QVERIFY(!page->groupBox_General->isEnabled());
+    QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+    QCOMPARE(putBodies().at(0), QJsonObject());
+}
+
+void TestXolPage::changedSettingsAreSentOnce()
+{
+    makePage(DeviceTypeXol3);
+    page->on_pushButton_SettEdit_R3_pressed();
+    page->comboBoxSNMPmode->setCurrentIndex(3);
+    page->lineEditUserNameV3->setText(QStringLiteral("first"));
+    emit page->lineEditUserNameV3->editingFinished();
+    page->lineEditUserNameV3->setText(QStringLiteral("last"));
+    emit page->lineEditUserNameV3->editingFinished();
+    page->checkBoxNetDHCP_R3->click();
+    page->on_pushButton_SettSave_R3_pressed();
+    QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+    const QJsonObject expected{{"useSNMP", 3}, {"snmp_user", "last"}, {"dhcp", 1}};
+    QCOMPARE(putBodies().at(0), expected);
+    QVERIFY(putBodies().at(0).value(QStringLiteral("dhcp")).isDouble());
+
+    // Sent entries are unmarked: a second Save sends nothing again.
+    page->on_pushButton_SettEdit_R3_pressed();
+    page->on_pushButton_SettSave_R3_pressed();
+    QTRY_COMPARE(server->count(Put, ParamsAll), 2);
+    QCOMPARE(putBodies().at(1), QJsonObject());
+}
+
+void TestXolPage::marksSurviveDiscard()
+{
+    makePage(DeviceTypeXol3);
+    page->on_pushButton_SettEdit_R3_pressed();
+    page->comboBoxCanMode->setCurrentIndex(1);
+    page->on_pushButton_SettDiscard_R3_pressed();
+    QVERIFY(!page->settingsEditMode);
+    QTest::qWait(20);
+    QCOMPARE(server->count(Put, ParamsAll), 0);
+    feed(QJsonObject{{"dev", revision3Dev()}});   // the device's values again
+    page->on_pushButton_SettEdit_R3_pressed();
+    page->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
+    emit page->lineEditTrapSrv_2->editingFinished();
+    page->on_pushButton_SettSave_R3_pressed();
+    QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+    const QJsonObject expected{{"can_mode", 2}, {"snmp_traps2", "10.9.9.9"}};
+    QCOMPARE(putBodies().at(0), expected);
+}
+
+void TestXolPage::addressAndNameAreSentToo()
+{
+    makePage(DeviceTypeXol3);
+    page->on_pushButton_SettEdit_R3_pressed();
+    page->lineEditNetIP_R3->setText(QStringLiteral("10.0.0.77"));
+    emit page->lineEditNetIP_R3->editingFinished();
+    page->lineEditSettingsObjectName_R3->setText(QStringLiteral("Renamed"));
+    emit page->lineEditSettingsObjectName_R3->editingFinished();
+    page->on_pushButton_SettSave_R3_pressed();
+    QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+    const QJsonObject expected{{"ipaddr", "10.0.0.77"}, {"obj_name", "Renamed"}};
+    QCOMPARE(putBodies().at(0), expected);
+}
+
+void TestXolPage::dependentSettingsWidgets()
+{
+    makePage(DeviceTypeXol3);
+    page->on_pushButton_SettEdit_R3_pressed();
+    page->checkBoxNetDHCP_R3->setChecked(true);
+    QVERIFY(!page->lineEditNetGatewayIP_R3->isEnabled());
+    page->checkBoxNetDHCP_R3->setChecked(false);
+    QVERIFY(page->lineEditNetGatewayIP_R3->isEnabled());
+    page->checkBoxNetSNTP_R3->setChecked(true);
+    QVERIFY(page->lineEditSNTPIP_R3->isEnabled());
+    page->checkBoxNetSNTP_R3->setChecked(false);
+    QVERIFY(!page->lineEditSNTPIP_R3->isEnabled());
+    page->comboBoxSNMPmode->setCurrentIndex(3);
+    QVERIFY(!page->labelAuthPasswd->isHidden() && page->labelTrapComm->isHidden());
+    page->comboBoxSNMPmode->setCurrentIndex(1);
+    QVERIFY(page->labelAuthPasswd->isHidden() && !page->labelTrapComm->isHidden());
+}
+
+// --- roles -------------------------------------------------------------------------------
+
+void TestXolPage::roleLevels_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<int>("level");
+    QTest::newRow("view") << 1 << 1;
+    QTest::newRow("view and management") << 3 << 2;
+    QTest::newRow("management") << 2 << 2;
+    QTest::newRow("view and configuration") << 5 << 4;
+    QTest::newRow("all") << 7 << 4;
+}
+
+void TestXolPage::roleLevels()
+{
+    QFETCH(int, role);
+    QFETCH(int, level);
+    makePage(DeviceTypeXol3);
+    page->dev_role = role;
+    page->enToolButton(2);
+    QCOMPARE(page->toolLevel(), level);
+    const bool config = level == 4;
+    const bool manage = level >= 2;
+    // Enabled of its own (a disabled frame around it may still hold it back).
+    auto enabled = [](const QWidget *w) { return !w->testAttribute(Qt::WA_ForceDisabled); };
+    QCOMPARE(enabled(page->SettingsBtnR3), config);
+    QCOMPARE(enabled(page->modulesBtn), config);
+    QCOMPARE(enabled(page->frameCanUpDown), config);
+    QCOMPARE(enabled(page->groupBox_CAN_Modul), config);
+    QCOMPARE(enabled(page->comboBox1Wire), config);
+    QCOMPARE(enabled(page->widget_Power_1), manage);
+    QCOMPARE(enabled(page->widget_Power_2), manage);
+    QCOMPARE(enabled(page->toolButton_btnDO_1), manage);
+    QCOMPARE(enabled(page->toolButton_btnDO_3), manage);
+}
+
+void TestXolPage::roleWithoutBitsChangesNothing()
+{
+    makePage(DeviceTypeXol2);
+    page->enableByRole(4);
+    page->dev_role = 0;
+    page->enToolButton(5);
+    QVERIFY(page->SettingsBtnR3->isEnabled());
+    page->enableByRole(3);   // not a level
+    QVERIFY(page->SettingsBtnR3->isEnabled());
+    page->enableByRole(0);   // acts as view
+    QVERIFY(!page->SettingsBtnR3->isEnabled());
+    QVERIFY(!page->toolButton_btnDO_1->isEnabled());
+}
+
+void TestXolPage::rightsEditorOnTheXolPath()
+{
+    makePage(DeviceTypeXol2);
+    server->route(Get, Roles, 200, R"([{"role":5,"user_id":2,"name":"admin"},{"role":1,"user_id":9,"name":"op"}])");
+    server->route(QStringLiteral("PUT"), Roles + "/9", 200, R"({"status":"ok"})");
+    server->route(QStringLiteral("PUT"), Roles + "/2", 200, R"({"status":"ok"})");
+    page->sltAdminRole();
+    AdminRoleDialog *editor = page->roleDialog();
+    QVERIFY(editor);
+    QVERIFY(!editor->parentWidget());
+    QCOMPARE(editor->windowTitle(), QStringLiteral("User Roles on cabinet"));
+    QTRY_COMPARE(editor->table()->rowCount(), 2);
+    QCOMPARE(page->roleUserIds(), (QList<int>{2, 9}));
+
+    // The second row changed first: each PUT carries its own row's user.
+    editor->table()->item(1, 2)->setCheckState(Qt::Checked);
+    editor->table()->item(0, 2)->setCheckState(Qt::Checked);
+    emit editor->sgnOkAdminRole();
+    QTRY_COMPARE(server->count(Put, Roles + "/9") + server->count(Put, Roles + "/2"), 2);
+    const QJsonObject second = QJsonDocument::fromJson(server->requests(Put, Roles + "/9").at(0).body).object();
+    QCOMPARE(second, (QJsonObject{{"device_id", 31}, {"role", 3}}));
+    const QJsonObject first = QJsonDocument::fromJson(server->requests(Put, Roles + "/2").at(0).body).object();
+    QCOMPARE(first, (QJsonObject{{"device_id", 31}, {"role", 7}}));
+
+    // Opened again: one editor, loaded afresh.
+    QPointer<AdminRoleDialog> old(editor);
+    page->sltAdminRole();
+    QVERIFY(old.isNull());
+    QTRY_COMPARE(page->roleDialog()->table()->rowCount(), 2);
+    QTRY_VERIFY(page->listObjRest.isEmpty());
+}
+
+QTEST_MAIN(TestXolPage)
+#include "tst_xolpage.moc"

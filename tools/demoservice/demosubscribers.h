@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
+#include <QString>
+
+// The SIP/V5.2 local subscribers of the demo gateways: a few made up per
+// gateway at its first request, then kept as the client changes them. It
+// answers the gateway paths of the subscriber window: the V5.2 interfaces
+// and dial plans, the list (whole or one number), new, changed and deleted
+// subscribers, the registrations and the read from the gateway.
+class DemoSubscribers
+{
+public:
+    // True for the last path part of a path this class answers.
+    static bool handles(const QString &what);
+
+    // `what` is the part after the device id, `key` the part after that
+    // (a subscriber id or number, may be empty).
+    QJsonValue answer(const QString &method, int deviceId, const QString &what, const QString &key,
+                      const QJsonObject &body);
+
+private:
+    QMap<int, QJsonObject> &subscribersOf(int deviceId);
+    QJsonArray listOf(int deviceId);
+
+    QMap<int, QMap<int, QJsonObject>> m_subscribers;    // device id -> phones_id -> subscriber
+    int m_nextId = 1;
+};

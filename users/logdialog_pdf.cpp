@@ -1,0 +1,109 @@
+// Saving the shown history table as a PDF file: the table's model is
+// written as an HTML table into a rich-text document, which is printed to
+// a PDF file that the operator names.
+
+#include "logdialog.h"
+#include "ui_LogDialog.h"
+
+#include "dialogrunner.h"
+
+#include <QAbstractItemModel>
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrinter>
+#include <QTextDocument>
+
+namespace {
+const QString StyleBorder = QStringLiteral("border: 1px solid black; border-collapse: collapse;");
+const QString StyleCellSpacing = QStringLiteral("padding: 5px 15px 5px 15px;");
+const QString StyleMargin = QStringLiteral("margin: 10px 20px 10px 20px;");
+const QString StyleAlign = QStringLiteral("text-align: center;");
+} // namespace
+
+void LogDialog::on_btnPrint_clicked()
+{
+    currentTab = ui->tabWidgetLog->currentIndex();
+    switch (currentTab) {
+    case KindUsers:
+        printPdf(ui->tableViewLogUsers->model(), QStringLiteral("LogUsers"), ui->dateEditFromUsers->text(),
+                 ui->dateEditToUsers->text(), QPageSize::A2);
+        break;
+    case KindDevices:
+        printPdf(ui->tableViewDevices->model(), QStringLiteral("LogDevices"), ui->dateEditFromDevices->text(),
+                 ui->dateEditToDevices->text(), QPageSize::A2);
+        break;
+    case KindSubscr:
+        printPdf(ui->tableViewSubscr->model(), QStringLiteral("LogSubscibers"), ui->dateEditFromSubscr->text(),
+                 ui->dateEditToSubscr->text(), QPageSize::A2);
+        break;
+    case KindCallStat:
+        printPdf(ui->tableViewCallStat->model(), QStringLiteral("LogCallReport"),
+                 ui->dateTimeEditFromCallStat->text(), ui->dateTimeEditToCallStat->text(), QPageSize::A1);
+        break;
+    default:
+        break;
+    }
+}
+
+QString LogDialog::pdfDocumentText(const QAbstractItemModel *model, const QString &name, const QString &from,
+                                   const QString &to, const QDateTime &printTime)
+{
+    QString html = QStringLiteral("%1 date from: %2 to: %3<br>").arg(name, from, to);
+    html += QStringLiteral("<table style=\"%1%2\"><thead>").arg(StyleBorder, StyleMargin);
+    const QString rowStart = QStringLiteral("<tr style=\"%1%2\">").arg(StyleBorder, StyleCellSpacing);
+    html += rowStart;
+    const int columns = model ? model->columnCount() : 0;
+    const int rows = model ? model->rowCount() : 0;
+    for (int c = 0; c < columns; ++c) {
+        html += QStringLiteral("<th style=\"%1%2\">").arg(StyleBorder, StyleCellSpacing);
+        html += model->headerData(c, Qt::Horizontal).toString();
+        html += QStringLiteral("</th>");
+    }
+    html += QStringLiteral("</tr></thead><tbody>");
+    const QString cellStart = QStringLiteral("<td style=\"%1%2%3\">").arg(StyleBorder, StyleCellSpacing, StyleAlign);
+    for (int r = 0; r < rows; ++r) {
+        html += rowStart;
+        for (int c = 0; c < columns; ++c) {
+            html += cellStart;
+            html += model->data(model->index(r, c)).toString().simplified();
+            html += QStringLiteral("</td>");
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</tbody></table>");
+    html += QStringLiteral("Print date: %1]").arg(printTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")));
+    return html;
+}
+
+bool LogDialog::writePdf(const QString &html, const QString &fileName, QPageSize::PageSizeId pageSize)
+{
+    QPrinter printer(QPrinter::PrinterResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(pageSize));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setOutputFileName(fileName);
+
+    QTextDocument document;
+    document.setHtml(html);
+    document.setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    document.print(&printer);
+    return printer.printerState() != QPrinter::Error;
+}
+
+void LogDialog::printPdf(QAbstractItemModel *model, const QString &name, const QString &from, const QString &to,
+                         QPageSize::PageSizeId pageSize)
+{
+    QFileDialog dialog(this, tr("Save File"), QDir::current().filePath(name), tr("PDF (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (DialogRunner::exec(&dialog) != QDialog::Accepted)
+        return;
+    const QString fileName = dialog.selectedFiles().value(0);
+    if (fileName.isEmpty())
+        return;
+
+    const QString html = pdfDocumentText(model, name, from, to, QDateTime::currentDateTime());
+    qDebug() << html;
+    if (!writePdf(html, fileName, pageSize))
+        qWarning() << "printPdf" << "could not write:" << fileName;
+}

@@ -1,0 +1,209 @@
+// The four history tables: one item model per log, rebuilt from the JSON
+// array of each log reply.
+
+#include "logdialog.h"
+#include "ui_LogDialog.h"
+
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStandardItemModel>
+#include <QTime>
+
+namespace {
+
+// Column widths in pixels from column 0 on, and the column that stretches
+// (-1: none).
+struct TableLayout {
+    QList<int> widths;
+    int stretch;
+};
+
+TableLayout tableLayout(int kind)
+{
+    switch (kind) {
+    case LogDialog::KindUsers: return {{160, 100, 200, 100}, 4};
+    case LogDialog::KindDevices: return {{160, 200, 100}, 3};
+    case LogDialog::KindSubscr: return {{160, 100, 100, 200, 120}, 5};
+    default: return {{150, 100, 100, 70, 100, 70, 100, 60, 60, 150, 60, 60, 100, 100}, -1};
+    }
+}
+
+// The values a row of the users, devices and subscribers logs shows, in
+// column order; each log shows its own subset.
+enum RowValue { ValDate, ValUser, ValNumber, ValEvent, ValDevice, ValDesc };
+
+QList<RowValue> rowValues(int kind)
+{
+    switch (kind) {
+    case LogDialog::KindUsers: return {ValDate, ValUser, ValEvent, ValDevice, ValDesc};
+    case LogDialog::KindDevices: return {ValDate, ValEvent, ValDevice, ValDesc};
+    default: return {ValDate, ValUser, ValNumber, ValEvent, ValDevice, ValDesc};
+    }
+}
+
+QString number(int value)
+{
+    return value < 0 ? QString() : QString::number(value);
+}
+
+void applyColours(QTableView *view)
+{
+    QPalette palette = view->palette();
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight, QBrush(QColor(51, 153, 255)));
+    palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(Qt::white));
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setBrush(group, QPalette::Base, QBrush(Qt::white));
+        palette.setBrush(group, QPalette::AlternateBase, QBrush(QColor(225, 225, 225)));
+    }
+    view->setPalette(palette);
+}
+
+} // namespace
+
+QStringList LogDialog::columnTitles(int kind)
+{
+    switch (kind) {
+    case KindUsers:
+        return {tr("Date"), tr("User"), tr("Event"), tr("Device"), tr("Description")};
+    case KindDevices:
+        return {tr("Date"), tr("Event"), tr("Device"), tr("Description")};
+    case KindSubscr:
+        return {tr("Date"), tr("User"), tr("Number"), tr("Event"), tr("Device"), tr("Description")};
+    case KindCallStat:
+        return {tr("Date Start"), tr("Abon A"), tr("Abon B"), tr("Direction"), tr("Device"),
+                tr("Duration"), tr("V52 Interf"), tr("V52 Port"), tr("Cause"), tr("Date End"),
+                tr("In Chann"), tr("Out Chann"), tr("SIP name"), tr("SIP ipaddr")};
+    default:
+        return {};
+    }
+}
+
+void LogDialog::addCellItem(QStandardItemModel *model, const QString &text, int row, int &column)
+{
+    if (!text.isEmpty()) {
+        auto *item = new QStandardItem(text);
+        item->setTextAlignment(Qt::AlignCenter);
+        model->setItem(row, column, item);
+    }
+    ++column;
+}
+
+QString LogDialog::durationToStr(qint64 seconds)
+{
+    const qint64 days = seconds / 86400;
+    const qint64 rest = seconds % 86400;
+    const QTime time = QTime(0, 0, 0).addSecs(int(rest));
+    const QString dayText = days != 0 ? QStringLiteral("%1 days ").arg(days) : QString();
+    return QStringLiteral("%1%2:%3:%4")
+        .arg(dayText)
+        .arg(time.hour(), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.second(), 2, 10, QLatin1Char('0'));
+}
+
+void LogDialog::fillRow(QStandardItemModel *model, const QJsonValue &element, int row, int kind) const
+{
+    // A value of another type reads as 0 or an empty text; so does an
+    // element that is not an object.
+    const QJsonObject e = element.toObject();
+    auto integer = [&e](const char *key) { return e.value(QLatin1String(key)).toInt(); };
+    auto text = [&e](const char *key) { return e.value(QLatin1String(key)).toString(); };
+    int column = 0;
+
+    if (kind != KindCallStat) {
+        for (RowValue value : rowValues(kind)) {
+            QString cell;
+            switch (value) {
+            case ValDate:
+                cell = text("date_time");
+                break;
+            case ValUser:
+                if (integer("user_id") > 0)
+                    cell = getUserName(integer("user_id"));
+                break;
+            case ValNumber:
+                cell = text("number");
+                break;
+            case ValEvent:
+                if (integer("event_id") > 0)
+                    cell = getEventName(integer("event_id"));
+                break;
+            case ValDevice:
+                if (integer("device_id") >= 0)
+                    cell = getDevName(integer("device_id"));
+                break;
+            case ValDesc:
+                cell = text("desc");
+                break;
+            }
+            addCellItem(model, cell, row, column);
+        }
+        return;
+    }
+
+    // The service numbers call directions 23 below their event kinds.
+    const int eventKind = integer("dir") + 23;
+    const int devId = integer("dev_id");
+    const QString cells[] = {
+        text("begin"),
+        text("ab_A"),
+        text("ab_B"),
+        eventKind < 1 ? QString() : getEventName(eventKind),
+        devId < 0 ? QString() : getDevName(devId),
+        durationToStr(integer("duration")),
+        text("v5_iface"),
+        number(integer("v5_port")),
+        number(integer("cause")),
+        text("end"),
+        number(integer("InKan")),
+        number(integer("OutKan")),
+        text("sip_name"),
+        text("sip_ip"),
+    };
+    for (const QString &cell : cells)
+        addCellItem(model, cell.isEmpty() ? QStringLiteral("-") : cell, row, column);
+}
+
+void LogDialog::setLogTable(const QJsonArray &rows, int kind)
+{
+    QTableView *view = table(kind);
+    if (!view) {
+        endBusy();
+        return;
+    }
+    const QStringList titles = columnTitles(kind);
+    view->reset();
+    auto *fresh = new QStandardItemModel(this);
+
+    const int n = rows.size();
+    QStringList rowTitles;
+    rowTitles.reserve(n);
+    for (int i = 0; i < n; ++i)
+        rowTitles << QStringLiteral("%1").arg(i + 1);
+    fresh->setHorizontalHeaderLabels(titles);
+    fresh->setVerticalHeaderLabels(rowTitles);
+    fresh->setRowCount(n);
+
+    applyColours(view);
+    for (int i = 0; i < n; ++i)
+        fillRow(fresh, rows.at(i), i, kind);
+
+    QItemSelectionModel *oldSelection = view->selectionModel();
+    view->setModel(fresh);
+    delete oldSelection;
+    delete m_models[kind];
+    m_models[kind] = fresh;
+
+    view->resizeRowsToContents();
+    view->resizeColumnsToContents();
+    const TableLayout layout = tableLayout(kind);
+    for (int c = 0; c < layout.widths.size(); ++c)
+        view->setColumnWidth(c, layout.widths.at(c));
+    if (layout.stretch >= 0)
+        view->horizontalHeader()->setSectionResizeMode(layout.stretch, QHeaderView::Stretch);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    ui->labelRowCnt->setText(tr("Displayed rows: %1").arg(n));
+    endBusy();
+}

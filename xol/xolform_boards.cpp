@@ -1,0 +1,755 @@
+// The rows of a revision-3 controller's module boards on the Monitoring
+// page, and their editing.
+
+#include "xolform.h"
+
+#include "c_rest.h"
+#include "constants.h"
+#include "devicecodes.h"
+#include "gatewaydesc.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Row kinds in the order in which their tags are looked for in a widget's
+// object name: "ACDI_" must come before "DI_", which it contains.
+enum RowKind { KindLoop, KindAcdi, KindDi, KindAi, KindDo, KindCount };
+
+struct RowTag {
+    const char *tag;
+    int rows;
+};
+const RowTag RowTags[KindCount] = {
+    {"L_", XolForm::LoopRows}, {"ACDI_", XolForm::AcdiRows}, {"DI_", XolForm::DiRows},
+    {"AI_", XolForm::AiRows},  {"DO_", XolForm::DoRows},
+};
+
+// The row (0-based) of the widget called `name`, searching the tags from
+// kind `first` to kind `last`. The search ends at the first tag found: its
+// rest must be a row number of that kind, or the name belongs to no row.
+struct RowRef {
+    int kind = -1;
+    int row = -1;
+    bool valid() const { return kind >= 0; }
+};
+RowRef rowOfName(const QString &name, int first, int last)
+{
+    for (int kind = first; kind <= last; ++kind) {
+        const QString tag = QLatin1String(RowTags[kind].tag);
+        const int at = name.indexOf(tag);
+        if (at < 0)
+            continue;
+        bool ok = false;
+        const int number = name.mid(at + tag.size()).toInt(&ok, 10);
+        if (ok && number >= 1 && number <= RowTags[kind].rows)
+            return {kind, number - 1};
+        return {};
+    }
+    return {};
+}
+
+// Input rows of kinds L, ACDI and DI: the "type" of their "stubs" elements
+// and the offset of their mode codes on the wire.
+struct InputKind {
+    int type;
+    int modeOffset;
+    const char *debugName;
+};
+const InputKind InputKinds[3] = {
+    {1, 0, "ui_mass_loop.changed"}, {2, 50, "ui_mass_acdi.changed"}, {3, 100, "ui_mass_di.changed"}};
+
+// How a state code is shown: text, translation and palette.
+enum class Translation { None, Generic, Page };
+struct StateLook {
+    int code;
+    const char *text;
+    Translation translation;
+    QPalette (*palette)();
+};
+
+const StateLook StubStates[] = {
+    {-1, "N/A", Translation::None, &XolForm::paletteSteelBlue},
+    {0, QT_TRANSLATE_NOOP("QObject", "Inactive"), Translation::Generic, &XolForm::paletteSteelBlue},
+    {1, QT_TRANSLATE_NOOP("QObject", "Waiting"), Translation::Generic, &XolForm::paletteGreen},
+    {2, QT_TRANSLATE_NOOP("QObject", "Normal"), Translation::Generic, &XolForm::paletteGreen},
+    {3, QT_TRANSLATE_NOOP("QObject", "Alarm"), Translation::Generic, &XolForm::paletteSalmon},
+    {10, QT_TRANSLATE_NOOP("QObject", "Alarm"), Translation::Generic, &XolForm::paletteSalmon},
+    {11, QT_TRANSLATE_NOOP("QObject", "Firefighter"), Translation::Generic, &XolForm::paletteSalmon},
+    {13, QT_TRANSLATE_NOOP("QObject", "Firefighter"), Translation::Generic, &XolForm::paletteSalmon},
+    {12, QT_TRANSLATE_NOOP("QObject", "Flooding"), Translation::Generic, &XolForm::paletteSalmon},
+    {14, QT_TRANSLATE_NOOP("XolForm", "HiThres"), Translation::Page, &XolForm::paletteLightYellow},
+    {15, QT_TRANSLATE_NOOP("XolForm", "LoThres"), Translation::Page, &XolForm::paletteLightYellow},
+    {200, QT_TRANSLATE_NOOP("XolForm", "ShortCircuit"), Translation::Page, &XolForm::paletteSteelBlue},
+    {201, QT_TRANSLATE_NOOP("XolForm", "OpenCircuit"), Translation::Page, &XolForm::paletteGreen},
+    {202, QT_TRANSLATE_NOOP("XolForm", "Damage"), Translation::Page, &XolForm::paletteSalmon},
+    {203, QT_TRANSLATE_NOOP("XolForm", "Absent"), Translation::Page, &XolForm::paletteSalmon},
+    {204, QT_TRANSLATE_NOOP("XolForm", "Error"), Translation::Page, &XolForm::paletteSalmon},
+};
+
+const StateLook DoStates[] = {
+    {-1, "N/A", Translation::None, &XolForm::paletteSteelBlue},
+    {0, QT_TRANSLATE_NOOP("QObject", "Inactive"), Translation::Generic, &XolForm::paletteSteelBlue},
+    {1, QT_TRANSLATE_NOOP("QObject", "Waiting"), Translation::Generic, &XolForm::paletteSteelBlue},
+    {2, QT_TRANSLATE_NOOP("QObject", "OFF"), Translation::Generic, &XolForm::paletteSteelBlue},
+    {3, QT_TRANSLATE_NOOP("QObject", "ON"), Translation::Generic, &XolForm::paletteGreen},
+    {200, QT_TRANSLATE_NOOP("XolForm", "ShortCircuit"), Translation::Page, &XolForm::paletteYellow},
+    {201, QT_TRANSLATE_NOOP("XolForm", "OpenCircuit"), Translation::Page, &XolForm::paletteYellow},
+    {202, QT_TRANSLATE_NOOP("XolForm", "Damage"), Translation::Page, &XolForm::paletteYellow},
+    {203, QT_TRANSLATE_NOOP("XolForm", "Absent"), Translation::Page, &XolForm::paletteRed},
+    {204, QT_TRANSLATE_NOOP("XolForm", "Error"), Translation::Page, &XolForm::paletteRed},
+};
+
+template<std::size_t N>
+void showState(QLineEdit *field, const StateLook (&looks)[N], int code)
+{
+    if (!field)
+        return;
+    QPalette palette = field->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, Qt::black);
+    for (const StateLook &look : looks) {
+        if (look.code != code)
+            continue;
+        switch (look.translation) {
+        case Translation::None:
+            field->setText(QLatin1String(look.text));
+            break;
+        case Translation::Generic:
+            field->setText(QObject::tr(look.text));
+            break;
+        case Translation::Page:
+            field->setText(XolForm::tr(look.text));
+            break;
+        }
+        field->setPalette(look.palette());
+        return;
+    }
+    field->setText(QStringLiteral("%1 %2").arg(XolForm::tr("Undefined")).arg(code));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Base, Qt::white);
+    field->setPalette(palette);
+}
+
+// Modes of an output row: the combo's items and the item of each mode
+// code 0..3, by the output's "type". Other types keep the combo's items and
+// select item 0 whatever the code.
+struct OutputModes {
+    int type;
+    const char *items[3];
+    int itemOfCode[4];
+};
+const OutputModes OutputModeTable[] = {
+    {1, {QT_TRANSLATE_NOOP("XolForm", "Disabled"), QT_TRANSLATE_NOOP("XolForm", "Manual"),
+         QT_TRANSLATE_NOOP("XolForm", "Alarm")},
+     {0, 1, 2, 0}},
+    {2, {QT_TRANSLATE_NOOP("XolForm", "Disabled"), QT_TRANSLATE_NOOP("XolForm", "Manual"),
+         QT_TRANSLATE_NOOP("XolForm", "Ping")},
+     {0, 1, 0, 2}},
+};
+
+const OutputModes *outputModes(int type)
+{
+    for (const OutputModes &modes : OutputModeTable)
+        if (modes.type == type)
+            return &modes;
+    return nullptr;
+}
+
+// The device's mode code of the item `item` of an output of type `type`:
+// the inverse of the table above ("Ping" of type 2 is 3).
+int outputModeCode(int type, int item)
+{
+    if (const OutputModes *modes = outputModes(type)) {
+        for (int code = 0; code < 4; ++code)
+            if (modes->itemOfCode[code] == item)
+                return code;
+    }
+    return item;
+}
+
+const char *const AnalogUnits[] = {"", QT_TRANSLATE_NOOP("XolForm", "Volt., V"),
+                                   QT_TRANSLATE_NOOP("XolForm", "Temp., °C"), "",
+                                   QT_TRANSLATE_NOOP("XolForm", "Humid., %")};
+
+QString analogUnit(int unit)
+{
+    if (unit < 0 || unit >= int(sizeof(AnalogUnits) / sizeof(AnalogUnits[0])) || !*AnalogUnits[unit])
+        return QString();
+    return XolForm::tr(AnalogUnits[unit]);
+}
+
+int number(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toInt();
+}
+
+// A double truncated toward zero into the range of int.
+int truncated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+// The scale of an analogue point's raw values; a point that reports no
+// divider (or 0) is shown and sent unscaled.
+int effectiveDivider(int divider)
+{
+    return divider == 0 ? 1 : divider;
+}
+
+void sendBoardPut(XolForm *page, int board, const QJsonObject &body)
+{
+    qDebug() << "send:" << body;
+    if (!page->desc || !page->m_rest)
+        return;
+    if (board < 1 || board > XolForm::BoardCount) {
+        qWarning() << "putDeviceParamsModule" << "no board shown, nothing sent; board:" << board;
+        return;
+    }
+    ObjREST *request = ObjREST::create(
+        page, Rest::PathXolParams.arg(quint32(page->desc->device_id)).arg(board),
+        &XolForm::putRESTdevparamsmodule);
+    request->usrPtr = page->desc;
+    request->device = page->desc;
+    page->m_rest->put(request, QJsonDocument(body));
+}
+
+int checkedBits(const QCheckBox *do1, const QCheckBox *do2)
+{
+    return (do1->isChecked() ? 2 : 0) + (do2->isChecked() ? 1 : 0);
+}
+
+} // namespace
+
+// --- the board shown ----------------------------------------------------------------
+
+void XolForm::on_pushButton_Brd_clicked()
+{
+    auto *button = qobject_cast<QPushButton *>(sender());
+    if (!button)
+        return;
+    if (boardEditMode) {
+        const int answer = askUnsavedChanges(tr("<p align='center'>Module parameters changed"));
+        if (answer == QMessageBox::Save)
+            on_pushButton_Save_pressed();
+        else if (answer == QMessageBox::Discard)
+            on_pushButton_Discard_pressed();
+        else
+            return;
+    }
+    bool ok = false;
+    const int board = button->text().toInt(&ok, 10);
+    if (ok && board >= 1 && board <= BoardCount && board != currentBoard) {
+        hideBoardRows();
+        currentBoard = board;
+        setCursor(Qt::WaitCursor);
+    }
+    qDebug() << "press brd:" << button->text();
+}
+
+void XolForm::getDeviceParamsModule(int board)
+{
+    const QString path = Rest::PathXolParams.arg(quint32(desc ? desc->device_id : device_id)).arg(board);
+    qDebug() << "getDeviceParamsModule" << path;
+    if (boardEditMode || !desc || !m_rest)
+        return;
+    ObjREST *request = ObjREST::create(this, path, &XolForm::getRESTdevparamsmodule);
+    request->usrPtr = desc;
+    request->device = desc;
+    m_rest->get(request);
+}
+
+void XolForm::getRESTdevparamsmodule(ObjREST *request)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    if (reply.value(QStringLiteral("status")).toString() == QLatin1String("wait"))
+        return;
+    if (const auto *owner = static_cast<GatewayDesc *>(request->usrPtr))
+        qDebug() << "getRESTdevparamsmodule" << "dev_id:" << owner->device_id;
+    else
+        qDebug() << "getRESTdevparamsmodule" << "desc == NULL type:" << -1;
+    if (reply.isEmpty()) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+
+    // Board values. Not guarded: they also reach the change handlers.
+    const int pullup = number(reply, "DIpullup");
+    if (pullup == 1)
+        radioButton_InputPU->setChecked(true);
+    else if (pullup == 0)
+        radioButton_InputPD->setChecked(true);
+    stubsPower = number(reply, "StubsPower");
+    ButtonDisconPower_1->setEnabled(stubsPower & 0x1);
+    ButtonDisconPower_2->setEnabled(stubsPower & 0x2);
+    frame1wire->setVisible(number(reply, "OneWireSensorsCnt") > 0);
+    comboBox1Wire->setCurrentIndex(number(reply, "OneWireMode"));
+
+    // Loops, AC 220 V / digital inputs and digital inputs, each kind filling
+    // its own rows in its own order.
+    std::array<InputRow *, 3> rowsOf = {ui_mass_loop.data(), ui_mass_acdi.data(), ui_mass_di.data()};
+    const std::array<int, 3> capacity = {LoopRows, AcdiRows, DiRows};
+    std::array<int, 3> filled = {0, 0, 0};
+    bool stateSeen = false;
+    for (const QJsonValue &value : reply.value(QStringLiteral("stubs")).toArray()) {
+        const QJsonObject stub = value.toObject();
+        if (stub.contains(QStringLiteral("state")))
+            stateSeen = true;
+        const int type = number(stub, "type");
+        if (type < 1 || type > 3)
+            continue;
+        const int k = type - 1;
+        if (filled[k] >= capacity[k]) {
+            qDebug() << "getRESTdevparamsmodule" << "no row left for point" << stub;
+            continue;
+        }
+        InputRow &r = rowsOf[k][filled[k]++];
+        r.id = quint8(number(stub, "id"));
+        r.idLabel->setText(QStringLiteral("#%1").arg(r.id));
+        r.nameEdit->setText(stub.value(QStringLiteral("name")).toString());
+        r.typeCombo->setCurrentIndex(number(stub, "mode") - InputKinds[k].modeOffset);
+        const bool enabled = number(stub, "enbl") != 0;
+        r.enableButton->setText(enabled ? tr("ON") : tr("OFF"));
+        r.enableButton->setChecked(enabled);
+        r.snmpTrapCheck->setChecked(number(stub, "trap") != 0);
+        const int outputs = number(stub, "do");
+        r.do1Check->setChecked(outputs & 0x2);
+        r.do2Check->setChecked(outputs & 0x1);
+        showStubState(r.stateEdit, filled[k] - 1,
+                      stub.contains(QStringLiteral("state")) ? number(stub, "state") : -1);
+        r.container->show();
+    }
+    groupBox_Loops->setVisible(filled[0] > 0);
+    widget_Power_1->setVisible(filled[0] > 0);
+    widget_Power_2->setVisible(filled[0] > 7);
+    groupBox_ACDIs->setVisible(filled[1] > 0);
+    groupBox_DIs->setVisible(filled[2] > 0);
+
+    // Outputs.
+    const QJsonArray outputs = reply.value(QStringLiteral("do")).toArray();
+    for (int i = 0; i < outputs.size(); ++i) {
+        if (i >= DoRows) {
+            qDebug() << "getRESTdevparamsmodule" << "no row left for output" << outputs.at(i);
+            break;
+        }
+        const QJsonObject out = outputs.at(i).toObject();
+        OutputRow &r = ui_mass_do[i];
+        r.type = number(out, "type");
+        const OutputModes *modes = outputModes(r.type);
+        if (modes) {
+            r.modeCombo->clear();
+            for (const char *item : modes->items)
+                r.modeCombo->addItem(tr(item));
+        }
+        r.id = quint8(number(out, "id"));
+        r.idLabel->setText(QStringLiteral("#%1").arg(r.id));
+        r.nameEdit->setText(out.value(QStringLiteral("name")).toString());
+        r.mode = number(out, "mode");
+        r.modeCombo->setCurrentIndex(modes && r.mode >= 0 && r.mode <= 3 ? modes->itemOfCode[r.mode] : 0);
+        const bool hasState = out.contains(QStringLiteral("state"));
+        const int state = hasState ? number(out, "state") : -1;
+        r.switchButton->setText(state == 3 ? tr("ON") : tr("OFF"));
+        r.switchButton->setChecked(state == 3);
+        showDoState(r.stateEdit, i, state);
+    }
+    groupBox_DOs->setVisible(!outputs.isEmpty());
+
+    // Analogue points.
+    const QString power1 = !stateSeen ? tr("Loop Power1: N/A")
+                           : (stubsPower & 0x1) ? tr("Loop Power1: <b><font color=\"green\">On</font></b>")
+                                                : tr("Loop Power1: <b><font color=\"red\">Off</font></b>");
+    const QString power2 = !stateSeen ? tr("Loop Power2: N/A")
+                           : (stubsPower & 0x2) ? tr("Loop Power2: <b><font color=\"green\">On</font></b>")
+                                                : tr("Loop Power2: <b><font color=\"red\">Off</font></b>");
+    const QJsonArray analog = reply.value(QStringLiteral("ai")).toArray();
+    for (int i = 0; i < analog.size(); ++i) {
+        if (i >= AiRows) {
+            qDebug() << "getRESTdevparamsmodule" << "no row left for analogue point" << analog.at(i);
+            break;
+        }
+        const QJsonObject ai = analog.at(i).toObject();
+        AnalogRow &r = ui_mass_ai[i];
+        r.modeCombo->setCurrentIndex(number(ai, "mode"));
+        r.id = quint8(number(ai, "id"));
+        r.divider = number(ai, "divider");
+        r.typeUnitLabel->setText(analogUnit(number(ai, "Unit")));
+        r.nameEdit->setText(ai.value(QStringLiteral("name")).toString());
+
+        const int divider = effectiveDivider(r.divider);
+        const int low = number(ai, "low");
+        const int high = number(ai, "high");
+        if (r.divider == 0)
+            qDebug() << "getRESTdevparamsmodule" << "analogue point without divider, shown unscaled:" << r.id;
+        if (number(ai, "precision") == 0) {
+            tempLow = int(qint64(low) / divider);
+            tempHigh = int(qint64(high) / divider);
+            r.lowerSpin->setValue(tempLow);
+            r.upperSpin->setValue(tempHigh);
+        } else {
+            battLow = double(low) / divider;
+            battHigh = double(high) / divider;
+            r.lowerSpin->setValue(truncated(battLow));
+            r.upperSpin->setValue(truncated(battHigh));
+        }
+
+        const int state = ai.contains(QStringLiteral("state")) ? number(ai, "state") : -1;
+        const QString valueKey = state == 203 ? QStringLiteral("none") : QStringLiteral("current");
+        const bool hasValue = ai.contains(valueKey);
+        const int v = number(ai, valueKey.toLatin1().constData());
+        switch (number(ai, "type")) {
+        case 1:
+            showTemperature(r.currentEdit, r.upperSpin, r.lowerSpin, r.typeUnitLabel, hasValue ? v : -100);
+            break;
+        case 2:
+            // A humidity point is judged against its own limits: no
+            // revision-3 reply carries humidity thresholds of the page.
+            humLow = int(qint64(low) / divider);
+            humHigh = int(qint64(high) / divider);
+            showHumidity(r.currentEdit, r.upperSpin, r.lowerSpin, r.typeUnitLabel, hasValue ? v : 254);
+            break;
+        case 3:
+            showBatteryVoltage(r.currentEdit, hasValue ? v : -1);
+            break;
+        default:
+            break;
+        }
+
+        const bool enabled = number(ai, "enbl") != 0;
+        r.enableButton->setText(enabled ? tr("ON") : tr("OFF"));
+        r.enableButton->setChecked(enabled);
+        r.snmpTrapCheck->setChecked(number(ai, "trap") != 0);
+        const int bits = number(ai, "do");
+        r.do1Check->setChecked(bits & 0x2);
+        r.do2Check->setChecked(bits & 0x1);
+        r.container->show();
+
+        label_PowerLoop_1->setText(power1);
+        label_PowerLoop_2->setText(power2);
+    }
+    groupBox_ASIs->setVisible(!analog.isEmpty());
+    setCursor(Qt::ArrowCursor);
+}
+
+void XolForm::showStubState(QLineEdit *field, int row, int state)
+{
+    Q_UNUSED(row)
+    showState(field, StubStates, state);
+}
+
+void XolForm::showDoState(QLineEdit *field, int row, int state)
+{
+    Q_UNUSED(row)
+    showState(field, DoStates, state);
+}
+
+// --- editing ----------------------------------------------------------------------------
+
+void XolForm::setBoardReadOnly(bool readOnly)
+{
+    auto inputRow = [readOnly](auto &r) {
+        r.nameEdit->setReadOnly(readOnly);
+        r.enableButton->setEnabled(!readOnly);
+        for (QCheckBox *box : {r.snmpTrapCheck, r.do1Check, r.do2Check})
+            setWidgetReadOnly(box, readOnly);
+    };
+    for (InputRow &r : ui_mass_loop) {
+        inputRow(r);
+        r.typeCombo->setEnabled(!readOnly);
+    }
+    for (InputRow &r : ui_mass_acdi) {
+        inputRow(r);
+        r.typeCombo->setEnabled(!readOnly);
+    }
+    for (InputRow &r : ui_mass_di) {
+        inputRow(r);
+        r.typeCombo->setEnabled(!readOnly);
+    }
+    for (AnalogRow &r : ui_mass_ai) {
+        inputRow(r);
+        r.modeCombo->setEnabled(!readOnly);
+        r.lowerSpin->setEnabled(!readOnly);
+        r.upperSpin->setEnabled(!readOnly);
+    }
+    for (OutputRow &r : ui_mass_do) {
+        r.nameEdit->setReadOnly(readOnly);
+        r.modeCombo->setEnabled(!readOnly);
+    }
+    radioButton_InputPU->setEnabled(!readOnly);
+    radioButton_InputPD->setEnabled(!readOnly);
+    frame1wire->setEnabled(!readOnly);
+}
+
+void XolForm::on_pushButton_Edit_pressed()
+{
+    pushButton_Save->setEnabled(true);
+    pushButton_Discard->setEnabled(true);
+    pushButton_Edit->setEnabled(false);
+    boardEditMode = true;
+    setBoardReadOnly(false);
+}
+
+namespace {
+
+// Leaves board edit mode: the rows are locked again, Edit is offered.
+void leaveBoardEditMode(XolForm &page)
+{
+    page.pushButton_Save->setEnabled(false);
+    page.pushButton_Discard->setEnabled(false);
+    page.pushButton_Edit->setEnabled(true);
+    page.boardEditMode = false;
+    page.setBoardReadOnly(true);
+}
+
+} // namespace
+
+void XolForm::on_pushButton_Discard_pressed()
+{
+    leaveBoardEditMode(*this);
+    // Discarded edits are never sent: without their marks no later board
+    // PUT (a loop power button, the next Save) carries them. The rows show
+    // the device's values again with the next board reply.
+    for (InputRow &r : ui_mass_loop)
+        r.changed = false;
+    for (InputRow &r : ui_mass_acdi)
+        r.changed = false;
+    for (InputRow &r : ui_mass_di)
+        r.changed = false;
+    for (AnalogRow &r : ui_mass_ai)
+        r.changed = false;
+    for (OutputRow &r : ui_mass_do)
+        r.changed = false;
+    diPullupChanged = false;
+    oneWireChanged = false;
+}
+
+void XolForm::on_pushButton_Save_pressed()
+{
+    leaveBoardEditMode(*this);
+    putDeviceParamsModule(currentBoard);
+}
+
+void XolForm::on_changeParametr()
+{
+    if (!boardEditMode)
+        return;
+    const QString name = sender() ? sender()->objectName() : QString();
+    qDebug() << "on_changeParametr" << "sens_id =" << name;
+    const RowRef ref = rowOfName(name, KindLoop, KindDo);
+    switch (ref.kind) {
+    case KindLoop:
+        ui_mass_loop[ref.row].changed = true;
+        break;
+    case KindAcdi:
+        ui_mass_acdi[ref.row].changed = true;
+        break;
+    case KindDi:
+        ui_mass_di[ref.row].changed = true;
+        break;
+    case KindAi:
+        ui_mass_ai[ref.row].changed = true;
+        break;
+    case KindDo:
+        ui_mass_do[ref.row].changed = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void XolForm::on_changeEnableParametr(bool checked)
+{
+    if (!boardEditMode)
+        return;
+    const QString name = sender() ? sender()->objectName() : QString();
+    qDebug() << "on_changeEnableParametr" << "sens_id =" << name;
+    const RowRef ref = rowOfName(name, KindLoop, KindAi);
+    QToolButton *button = nullptr;
+    switch (ref.kind) {
+    case KindLoop:
+        ui_mass_loop[ref.row].changed = true;
+        button = ui_mass_loop[ref.row].enableButton;
+        break;
+    case KindAcdi:
+        ui_mass_acdi[ref.row].changed = true;
+        button = ui_mass_acdi[ref.row].enableButton;
+        break;
+    case KindDi:
+        ui_mass_di[ref.row].changed = true;
+        button = ui_mass_di[ref.row].enableButton;
+        break;
+    case KindAi:
+        ui_mass_ai[ref.row].changed = true;
+        button = ui_mass_ai[ref.row].enableButton;
+        qDebug() << "on_changeEnableParametr" << "sensor for AI num_sens =" << ref.row;
+        break;
+    default:
+        return;
+    }
+    button->setText(checked ? tr("ON") : tr("OFF"));
+}
+
+void XolForm::on_changeDoState(bool checked)
+{
+    const QString name = sender() ? sender()->objectName() : QString();
+    qDebug() << "on_changeDoState" << "do_id =" << name;
+    const RowRef ref = rowOfName(name, KindDo, KindDo);
+    if (!ref.valid())
+        return;
+    OutputRow &r = ui_mass_do[ref.row];
+    r.changed = true;
+    r.switchButton->setText(checked ? tr("ON") : tr("OFF"));
+    putDeviceDoState(currentBoard, ref.row);
+}
+
+void XolForm::on_radioButton_InputPU_toggled(bool checked)
+{
+    Q_UNUSED(checked)
+    diPullupChanged = true;
+}
+
+void XolForm::on_comboBox1Wire_currentIndexChanged(int index)
+{
+    Q_UNUSED(index)
+    oneWireChanged = true;
+}
+
+void XolForm::on_ButtonDisconPower_1_pressed()
+{
+    powerOff1Pending = true;
+    putDeviceParamsModule(currentBoard);
+    ButtonDisconPower_1->setEnabled(false);
+}
+
+void XolForm::on_ButtonDisconPower_2_pressed()
+{
+    powerOff2Pending = true;
+    putDeviceParamsModule(currentBoard);
+    ButtonDisconPower_2->setEnabled(false);
+}
+
+// --- the two board PUTs -------------------------------------------------------------------
+
+void XolForm::putDeviceParamsModule(int board)
+{
+    const QString on = tr("ON");
+    QJsonArray stubs;
+    const std::array<InputRow *, 3> rowsOf = {ui_mass_loop.data(), ui_mass_acdi.data(), ui_mass_di.data()};
+    const std::array<int, 3> counts = {LoopRows, AcdiRows, DiRows};
+    for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < counts[k]; ++i) {
+            InputRow &r = rowsOf[k][i];
+            if (r.container->isHidden() || !r.changed)
+                continue;
+            qDebug() << i << InputKinds[k].debugName;
+            stubs.append(QJsonObject{
+                {"id", int(r.id)},
+                {"type", InputKinds[k].type},
+                {"name", r.nameEdit->text()},
+                {"mode", r.typeCombo->currentIndex() + InputKinds[k].modeOffset},
+                {"do", checkedBits(r.do1Check, r.do2Check)},
+                {"enbl", r.enableButton->text() == on ? 1 : 0},
+                {"trap", r.snmpTrapCheck->isChecked() ? 1 : 0},
+            });
+            r.changed = false;
+        }
+    }
+
+    QJsonObject body;
+    if (diPullupChanged) {
+        body.insert(QStringLiteral("DIpullup"), radioButton_InputPU->isChecked() ? 1 : 0);
+        diPullupChanged = false;
+    }
+    if (powerOff1Pending || powerOff2Pending) {
+        int power = stubsPower;
+        if (powerOff1Pending)
+            power &= ~0x1;
+        if (powerOff2Pending)
+            power &= ~0x2;
+        body.insert(QStringLiteral("StubsPower"), power);
+        powerOff1Pending = false;
+        powerOff2Pending = false;
+    }
+    if (oneWireChanged)
+        body.insert(QStringLiteral("OneWireMode"), comboBox1Wire->currentIndex());
+
+    QJsonArray analog;
+    for (int i = 0; i < AiRows; ++i) {
+        AnalogRow &r = ui_mass_ai[i];
+        if (r.container->isHidden() || !r.changed)
+            continue;
+        qDebug() << i << "ui_mass_ai.changed";
+        const qint64 divider = effectiveDivider(r.divider);
+        analog.append(QJsonObject{
+            {"id", int(r.id)},
+            {"name", r.nameEdit->text()},
+            {"mode", r.modeCombo->currentIndex()},
+            {"low", r.lowerSpin->value() * divider},
+            {"high", r.upperSpin->value() * divider},
+            {"divider", r.divider},
+            {"do", checkedBits(r.do1Check, r.do2Check)},
+            {"enbl", r.enableButton->text() == on ? 1 : 0},
+            {"trap", r.snmpTrapCheck->isChecked() ? 1 : 0},
+        });
+        r.changed = false;
+    }
+
+    QJsonArray outputs;
+    for (int i = 0; i < DoRows; ++i) {
+        OutputRow &r = ui_mass_do[i];
+        if (r.container->isHidden() || !r.changed)
+            continue;
+        qDebug() << i << "ui_mass_do.changed";
+        outputs.append(QJsonObject{
+            {"id", int(r.id)},
+            {"name", r.nameEdit->text()},
+            {"mode", outputModeCode(r.type, r.modeCombo->currentIndex())},
+            {"state", r.switchButton->text() == on ? 3 : 2},
+        });
+        r.changed = false;
+    }
+
+    body.insert(QStringLiteral("stubs"), stubs);
+    body.insert(QStringLiteral("ai"), analog);
+    body.insert(QStringLiteral("do"), outputs);
+    sendBoardPut(this, board, body);
+}
+
+void XolForm::putDeviceDoState(int board, int row)
+{
+    if (row < 0 || row >= DoRows)
+        return;
+    OutputRow &r = ui_mass_do[row];
+    QJsonArray outputs;
+    if (r.changed) {
+        qDebug() << row << "ui_mass_do.changed";
+        outputs.append(QJsonObject{
+            {"id", int(r.id)},
+            {"mode", r.mode},
+            {"type", r.type},
+            {"state", r.switchButton->text() == tr("ON") ? 3 : 2},
+        });
+        r.changed = false;
+    }
+    sendBoardPut(this, board, QJsonObject{{"do", outputs}});
+}

@@ -1,0 +1,354 @@
+// The CAN module list of a revision-3 controller.
+
+#include "xolform.h"
+
+#include "c_rest.h"
+#include "constants.h"
+#include "gatewaydesc.h"
+#include "mytableview.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
+
+namespace {
+
+const char *const ModuleTypes[] = {"XOL-08", "RE-1", "ZI-2", "XOL-08 Lite", "Type 4", "Type 5"};
+
+// Names of the module actions, for the diagnostics only.
+const char *const ModuleActions[] = {"", "anassign", "canremove", "canreset", "moveup", "movedown", "replace"};
+
+enum ModuleAction { ActionReset = 3, ActionMoveUp = 4, ActionMoveDown = 5 };
+
+int number(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toInt();
+}
+
+// An unsigned 32-bit value of a module ("Id", "CanAddr"); the service may
+// write it as a negative int or beyond the range of int.
+quint32 unsignedNumber(const QJsonObject &object, const char *key)
+{
+    const double d = object.value(QLatin1String(key)).toDouble();
+    if (!(d >= -2147483648.0 && d <= 4294967295.0))
+        return 0;
+    return quint32(qint64(d));
+}
+
+QString hex(quint32 value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+// --- requests -------------------------------------------------------------------------
+
+void XolForm::getDeviceModules()
+{
+    qDebug() << "getDeviceModules";
+    if (!desc || !m_rest)
+        return;
+    ObjREST *request = ObjREST::create(
+        this, Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
+        &XolForm::getRESTdevmodules);
+    request->usrPtr = desc;
+    request->device = desc;
+    m_rest->get(request);
+}
+
+void XolForm::postDeviceModules(int action)
+{
+    qDebug() << "postDeviceModules";
+    if (!desc || !m_rest)
+        return;
+    ObjREST *request = ObjREST::create(
+        this, Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
+        &XolForm::postRESTdevmodules);
+    request->usrPtr = desc;
+    request->device = desc;
+    m_rest->post(request, QJsonDocument(QJsonObject{{"action", action}}));
+}
+
+void XolForm::postDeviceModules(int action, int index)
+{
+    const bool named = action >= 0 && action < int(sizeof(ModuleActions) / sizeof(ModuleActions[0]));
+    qDebug() << "postDeviceModules" << "module index:" << index << "action:"
+             << (named ? ModuleActions[action] : "?");
+    if (!desc || !m_rest)
+        return;
+    ObjREST *request = ObjREST::create(this, Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
+                                       &XolForm::postRESTdevmodules);
+    request->usrPtr = desc;
+    request->device = desc;
+    m_rest->post(request, QJsonDocument(QJsonObject{{"actCan", action}}));
+}
+
+void XolForm::putDeviceModules(int index, const QString &name, int mode)
+{
+    QJsonObject body;
+    if (canNameChanged)
+        body.insert(QStringLiteral("modName"), name);
+    if (canModeChanged)
+        body.insert(QStringLiteral("modMode"), mode);
+    qDebug() << "putDeviceModules" << "module index:" << index << body;
+    if (!desc || !m_rest)
+        return;
+    ObjREST *request = ObjREST::create(this, Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
+                                       &XolForm::putRESTdevmodules);
+    request->usrPtr = desc;
+    request->device = desc;
+    m_rest->put(request, QJsonDocument(body));
+}
+
+// --- replies -------------------------------------------------------------------------------
+
+void XolForm::getRESTdevmodules(ObjREST *request)
+{
+    qDebug() << "getRESTdevmodules";
+    const QJsonArray list = QJsonDocument::fromJson(request->body).array();
+    const auto *owner = static_cast<GatewayDesc *>(request->usrPtr);
+    if (owner)
+        GetCanDevsList(list);
+    qDebug() << "rcv:" << list << "type:" << (owner ? int(owner->type) : -1);
+}
+
+void XolForm::postRESTdevmodules(ObjREST *request)
+{
+    qDebug() << "postRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
+    if (!canMovePending)
+        return;
+    canMovePending = false;
+    QTimer::singleShot(canMoveReleaseMs, this, [this] { groupBox_CAN_System->setEnabled(true); });
+}
+
+void XolForm::putRESTdevmodules(ObjREST *request)
+{
+    qDebug() << "putRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
+    canNameChanged = false;
+    canModeChanged = false;
+}
+
+// --- the list and the module shown --------------------------------------------------------
+
+void XolForm::GetCanDevsList(const QJsonArray &data)
+{
+    while (canModel->rowCount() > 0)
+        canModel->removeRow(0);
+    canModel->setRowCount(data.size());
+    canModel->setColumnCount(3);
+    for (int i = 0; i < data.size(); ++i) {
+        const QJsonObject module = data.at(i).toObject();
+        const quint32 id = unsignedNumber(module, "Id");
+
+        auto *index = new QStandardItem(QString::number(number(module, "Index")));
+        index->setTextAlignment(Qt::AlignCenter);
+        const QString mark = number(module, "Mode") == 1 ? QStringLiteral("*") : QStringLiteral(" ");
+        auto *ident = new QStandardItem(QStringLiteral("%1[%2]").arg(mark, hex(id, 8)).toUpper());
+        ident->setTextAlignment(Qt::AlignCenter);
+        auto *name = new QStandardItem(module.value(QStringLiteral("Name")).toString());
+        canModel->setItem(i, 0, index);
+        canModel->setItem(i, 1, ident);
+        canModel->setItem(i, 2, name);
+
+        if (quint32(canPendingId) == id && canPendingRow == i) {
+            // The moved module has arrived at its new place.
+            groupBox_CAN_System->setEnabled(true);
+            canSelectedRow = i;
+            tableViewCanDevs->setFocus();
+            canPendingId = 0;
+            canPendingRow = -1;
+        }
+        if (tableViewCanDevs->model() != canModel.get()) {
+            tableViewCanDevs->setModel(canModel.get());
+            tableViewCanDevs->setSelectionBehavior(QAbstractItemView::SelectRows);
+            tableViewCanDevs->setShowGrid(false);
+            tableViewCanDevs->setColumnWidth(0, 30);
+            tableViewCanDevs->setColumnWidth(1, 100);
+            tableViewCanDevs->horizontalHeader()->setStretchLastSection(true);
+        }
+        const int state = number(module, "State") & ~0x80;
+        const QColor colour = state == 1 ? QColor(Qt::darkGreen)
+                              : (state == 2 || state == 3) ? QColor(Qt::red)
+                                                           : QColor(Qt::black);
+        for (QStandardItem *item : {index, ident, name})
+            item->setForeground(colour);
+    }
+    qDebug() << "GetCanDevsList" << "modules:" << data.size() << "selected row:" << canSelectedRow;
+    tableViewCanDevs->resizeRowsToContents();
+    tableViewCanDevs->selectRow(canSelectedRow);
+    if (canModules.isEmpty()) {
+        canModules = data;
+        GetCanDevsParams();
+        canNameChanged = false;
+        canModeChanged = false;
+    }
+    canModules = data;
+}
+
+void XolForm::GetCanDevsParams()
+{
+    const QJsonObject module = canModules.at(canSelectedRow).toObject();
+    lineEdit_CAN_ID->setText(QStringLiteral("0x") + hex(unsignedNumber(module, "Id"), 8));
+    lineEdit_CAN_Name->setText(module.value(QStringLiteral("Name")).toString());
+    lineEdit_CAN_Addr->setText(QStringLiteral("0x") + hex(unsignedNumber(module, "CanAddr"), 3));
+    const int type = number(module, "Type");
+    const int types = int(sizeof(ModuleTypes) / sizeof(ModuleTypes[0]));
+    lineEdit_CAN_Type->setText(type >= 0 && type < types ? QString::fromLatin1(ModuleTypes[type])
+                                                         : tr("Unknown (%1)").arg(type));
+    const int state = number(module, "State");
+    if ((state & 0x80) && !canEditMode)
+        on_pushButton_Change_pressed();   // the device's bus is in edit mode: follow it
+    if (state & 0x1) {
+        lineEdit_CAN_Satus->setText(tr("Online"));
+        lineEdit_CAN_Satus->setStyleSheet(QStringLiteral("background-color: #00CC5B; color: white;"));
+    } else {
+        lineEdit_CAN_Satus->setText(tr("Offline"));
+        lineEdit_CAN_Satus->setStyleSheet(QStringLiteral("background-color: #FA8072; color: white;"));
+    }
+    comboBox_CAN_Mode->setCurrentIndex(number(module, "Mode"));
+}
+
+void XolForm::tableViewCanDevs_changed(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const int row = index.row();
+    if (row != canSelectedRow) {
+        canPreviousRow = canSelectedRow;
+        canSelectedRow = row;
+        if (CanDevsChanged(1))
+            return;
+        GetCanDevsParams();
+        canNameChanged = false;
+        canModeChanged = false;
+        const int last = canModules.size() - 1;
+        if (canSelectedRow != 0 && canEditMode) {
+            if (canSelectedRow == last) {
+                pushButton_Up->setEnabled(true);
+                pushButton_Down->setEnabled(false);
+            } else {
+                pushButton_Up->setEnabled(canSelectedRow != 1);
+                pushButton_Down->setEnabled(true);
+            }
+        } else {
+            pushButton_Up->setEnabled(false);
+            pushButton_Down->setEnabled(false);
+        }
+    }
+    comboBox_CAN_Mode->setEnabled(canSelectedRow != 0);
+}
+
+void XolForm::on_tableViewCanDevs_clicked(const QModelIndex &index)
+{
+    tableViewCanDevs_changed(index);
+}
+
+void XolForm::sltKeyPressed(QKeyEvent *event, const QModelIndex &index)
+{
+    Q_UNUSED(event)
+    tableViewCanDevs_changed(index);
+}
+
+bool XolForm::CanDevsChanged(int set)
+{
+    if (!desc || !desc->form)
+        return true;
+    if (!canNameChanged && !canModeChanged) {
+        canQuestionGuard = false;
+        return false;
+    }
+    if (canQuestionGuard) {
+        canQuestionGuard = false;
+        return false;
+    }
+    if (!isVisible())
+        return false;
+
+    const int answer = askUnsavedChanges(tr("<p align='center'>Module parameters changed"));
+    if (answer == QMessageBox::Save) {
+        const int edited = set == 1 ? canPreviousRow : canSelectedRow;
+        putDeviceModules(number(canModules.at(edited).toObject(), "Index"), lineEdit_CAN_Name->text(),
+                         comboBox_CAN_Mode->currentIndex());
+    } else if (answer == QMessageBox::Discard) {
+        if (set == 1) {
+            canSelectedRow = canPreviousRow;
+            tableViewCanDevs->selectRow(canSelectedRow);
+        } else {
+            const QJsonObject module = canModules.at(canSelectedRow).toObject();
+            comboBox_CAN_Mode->setCurrentIndex(number(module, "Mode"));
+            lineEdit_CAN_Name->setText(module.value(QStringLiteral("Name")).toString());
+        }
+        canNameChanged = false;
+        canModeChanged = false;
+    } else if (answer == QMessageBox::Cancel) {
+        if (set == 1) {
+            canSelectedRow = canPreviousRow;
+            tableViewCanDevs->selectRow(canSelectedRow);
+        } else {
+            canQuestionGuard = true;
+            tabWidgetXOL->setCurrentWidget(tabCAN);
+        }
+        return true;
+    }
+    canQuestionGuard = false;
+    return false;
+}
+
+// --- buttons ---------------------------------------------------------------------------------
+
+void XolForm::on_pushButton_Up_pressed()
+{
+    const QJsonObject module = canModules.at(canSelectedRow).toObject();
+    groupBox_CAN_System->setEnabled(false);
+    canMovePending = true;
+    canPendingRow = canSelectedRow - 1;
+    canPendingId = int(unsignedNumber(module, "Id"));
+    postDeviceModules(ActionMoveUp, number(module, "Index"));
+}
+
+void XolForm::on_pushButton_Down_pressed()
+{
+    const QJsonObject module = canModules.at(canSelectedRow).toObject();
+    groupBox_CAN_System->setEnabled(false);
+    canMovePending = true;
+    canPendingRow = canSelectedRow + 1;
+    canPendingId = int(unsignedNumber(module, "Id"));
+    postDeviceModules(ActionMoveDown, number(module, "Index"));
+}
+
+void XolForm::on_pushButton_CAN_Reset_pressed()
+{
+    postDeviceModules(ActionReset, number(canModules.at(canSelectedRow).toObject(), "Index"));
+}
+
+void XolForm::on_pushButton_CAN_Save_pressed()
+{
+    putDeviceModules(number(canModules.at(canSelectedRow).toObject(), "Index"), lineEdit_CAN_Name->text(),
+                     comboBox_CAN_Mode->currentIndex());
+}
+
+void XolForm::on_lineEdit_CAN_Name_textChanged(const QString &text)
+{
+    Q_UNUSED(text)
+    canNameChanged = !canEditMode;
+}
+
+void XolForm::on_comboBox_CAN_Mode_currentIndexChanged(int index)
+{
+    Q_UNUSED(index)
+    canModeChanged = !canEditMode;
+}
+
+void XolForm::on_pushButton_Reboot_2_pressed()
+{
+}

@@ -1,0 +1,294 @@
+// Older XOL controllers (revision 2) that connect to the client over TCP:
+// the binary protocol on their connection, and their configuration values.
+//
+// Frames start with 0xFE and a frame code; numbers are little-endian. There
+// is no length field and no checksum: a read is interpreted only when it
+// starts with a frame, and only its first frame counts.
+
+#include "xolform.h"
+
+#include "devicecodes.h"
+#include "gatewaydesc.h"
+#include "xolinfo.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QLocale>
+#include <QTcpSocket>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+// Little-endian readers over a frame whose length the caller has checked.
+quint8 byteAt(const QByteArray &data, int offset)
+{
+    return quint8(data.at(offset));
+}
+
+quint16 uint16At(const QByteArray &data, int offset)
+{
+    return quint16(byteAt(data, offset) | quint16(byteAt(data, offset + 1)) << 8);
+}
+
+qint32 int32At(const QByteArray &data, int offset)
+{
+    return qint32(quint32(byteAt(data, offset)) | quint32(byteAt(data, offset + 1)) << 8
+                  | quint32(byteAt(data, offset + 2)) << 16 | quint32(byteAt(data, offset + 3)) << 24);
+}
+
+QString hexByte(quint8 value)
+{
+    return QStringLiteral("0x%1").arg(value, 2, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+// --- the connection ------------------------------------------------------------------------
+
+void XolForm::setTcpConnection(QTcpSocket *socket)
+{
+    if (tcpSocket && tcpSocket != socket)
+        releaseSocket();
+    tcpSocket = socket;
+    if (!tcpSocket) {
+        qDebug() << "setTcpConnection" << "no socket";
+        return;
+    }
+    connect(tcpSocket, &QTcpSocket::readyRead, this, &XolForm::updateTcpProgress, Qt::UniqueConnection);
+    connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &XolForm::updateTcpError,
+            Qt::UniqueConnection);
+    if (tcpIdent32 == 0 && tcpIdent16 == 0) {
+        writeFrame(FrameInfo);
+        qDebug() << "send GET INFO";
+    }
+    writeFrame(FrameData);
+    tcpSocket->flush();
+    qDebug() << "send GET 0xFE 11";
+    fillOnNextData = true;
+}
+
+QTcpSocket *XolForm::takeTcpConnection()
+{
+    QTcpSocket *socket = tcpSocket;
+    if (socket)
+        socket->disconnect(this);
+    tcpSocket = nullptr;
+    return socket;
+}
+
+void XolForm::releaseSocket()
+{
+    if (QTcpSocket *socket = takeTcpConnection())
+        socket->deleteLater();
+}
+
+void XolForm::writeFrame(char code)
+{
+    if (!tcpSocket)
+        return;
+    const char frame[2] = {FrameStart, code};
+    tcpSocket->write(frame, sizeof frame);
+}
+
+// --- replies ----------------------------------------------------------------------------------
+
+void XolForm::updateTcpProgress()
+{
+    if (!tcpSocket)
+        return;
+    // The page may be gone when this returns (an INFO reply is reported
+    // to the main window): nothing of it is touched after the call.
+    handleTcpRead(tcpSocket->readAll());
+}
+
+void XolForm::handleTcpRead(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return;
+    if (data.at(0) != FrameStart) {
+        qWarning() << "updateTcpProgress" << deviceName() << "ignored" << data.size()
+                   << "bytes that do not start a frame, first byte:"
+                   << qUtf8Printable(hexByte(byteAt(data, 0)));
+        return;
+    }
+
+    // Any frame start is an answer: the connection is alive.
+    requestTimer->stop();
+    waitReply = false;
+    setConnectionFailed(false);
+
+    if (data.size() < 2) {
+        qWarning() << "updateTcpProgress" << deviceName() << "frame without a code, 1 byte";
+        return;
+    }
+    const quint8 code = byteAt(data, 1);
+    if (code == quint8(FrameInfo)) {
+        if (data.size() < InfoMinLength) {
+            qWarning() << "updateTcpProgress" << deviceName() << "INFO reply too short:" << data.size()
+                       << "bytes, at least" << InfoMinLength << "needed";
+            return;
+        }
+        readInfoFrame(data);   // last: the receiver of infoReady may delete the page
+        return;
+    }
+    if (code == quint8(FrameData)) {
+        if (data.size() < DataLength) {
+            qWarning() << "updateTcpProgress" << deviceName() << "DATA reply too short:" << data.size()
+                       << "bytes," << DataLength << "needed";
+            return;
+        }
+        if (data.size() > DataLength)
+            qDebug() << "updateTcpProgress" << deviceName() << "dropped" << data.size() - DataLength
+                     << "bytes after the DATA reply";
+        readDataFrame(data);
+        return;
+    }
+    qWarning() << "updateTcpProgress" << deviceName() << "unknown frame code"
+               << qUtf8Printable(hexByte(code)) << "in" << data.size() << "bytes";
+}
+
+void XolForm::readInfoFrame(const QByteArray &data)
+{
+    tcpIdent32 = int32At(data, 2);
+    tcpIdent16 = uint16At(data, 6);
+    QByteArray name = data.mid(InfoMinLength);
+    const int end = name.indexOf('\0');
+    if (end >= 0) {
+        if (end + 1 < name.size())
+            qDebug() << "updateTcpProgress" << "dropped" << name.size() - end - 1
+                     << "bytes after the INFO reply";
+        name.truncate(end);
+    }
+    qDebug() << "updateTcpProgress" << "INFO ident:" << tcpIdent32 << tcpIdent16;
+    if (desc) {
+        desc->ident32 = tcpIdent32;
+        desc->ident16 = tcpIdent16;
+        desc->name = QString::fromUtf8(name);
+        setDeviceDesc(desc);
+    }
+    // The receiver may delete this page: nothing of it is touched after.
+    emit infoReady(this);
+}
+
+void XolForm::readDataFrame(const QByteArray &data)
+{
+    QLineEdit *const loopFields[4] = {lineEditSt1, lineEditSt2, lineEditSt3, lineEditSt4};
+    for (int n = 0; n < 4; ++n) {
+        const quint8 loop = byteAt(data, 2 + n);
+        loopKinds[size_t(n)] = loop >> 4;
+        showLoopState(loopFields[n], quint8(n), loop & 0x0F);
+    }
+
+    humLow = byteAt(data, 6);
+    humHigh = byteAt(data, 7);
+    showHumidity(lineEditHumCrr, spinBoxHumUpr, spinBoxHumLwr, label_21, byteAt(data, 8));
+
+    tempLow = qint8(byteAt(data, 9));
+    tempHigh = qint8(byteAt(data, 10));
+    showTemperature(lineEditTempCrr, spinBoxTempUpr, spinBoxTempLwr, label_22, qint8(byteAt(data, 11)));
+
+    battLow = qint16(uint16At(data, 12)) / 10.0;
+    battHigh = qint16(uint16At(data, 14)) / 10.0;
+    showBatteryVoltage(lineEditBtrCrr, qint16(uint16At(data, 16)));
+
+    showAc220State(lineEdit220V1St, 0, byteAt(data, 18) & 0x0F);
+    showAc220State(lineEdit220V2St, 1, byteAt(data, 19) & 0x0F);
+
+    auxPowerMode = qint8(byteAt(data, 20));
+    auxPowerOffDelay = qint8(byteAt(data, 21));
+
+    if (fillOnNextData) {
+        fillConfig();
+        fillOnNextData = false;
+    }
+}
+
+void XolForm::updateTcpError(QAbstractSocket::SocketError error)
+{
+    qDebug() << "tcpConnection error\r\n" << error;
+    addStatSetTabs();
+    releaseSocket();
+    // A broken connection counts as lost at once, whatever the threshold.
+    lostCount = qMax(0, KP - 1);
+    setConnectionFailed(true);
+}
+
+// --- the poll step ----------------------------------------------------------------------------
+
+void XolForm::timerEvent(QTimerEvent *event)
+{
+    // No timer of the page drives the poll step: the device-record reply
+    // runs it without an event. Timers of the widget itself go on as usual.
+    if (event) {
+        BaseDevice::timerEvent(event);
+        return;
+    }
+    legacyPollStep();
+}
+
+void XolForm::legacyPollStep()
+{
+    qDebug() << "timerEvent";
+    const QString now = QTime::currentTime().toString(Qt::TextDate) + QStringLiteral(" (")
+                        + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
+                        + QStringLiteral(") ");
+    lineEdit_TimePC->setText(now);
+    lineEdit_TimePC_R3->setText(now);
+
+    if (--pollCountdown > 0)
+        return;
+    pollCountdown = pollInterval;
+    if (!desc || !desc->polled || waitReply || !tcpSocket)
+        return;
+    writeFrame(FrameData);
+    qDebug() << "send GET DATA";
+    requestTimer->start(tcpReplyTimeoutMs);
+    waitReply = true;
+}
+
+// --- configuration values ---------------------------------------------------------------------
+
+void XolForm::fillConfig()
+{
+    // A page built without a descriptor has no settings record.
+    if (xolInfo) {
+        QLineEdit *const stubNameEdits[XolInfo::StubCount] = {lineEditNm1, lineEditNm2, lineEditNm3,
+                                                              lineEditNm4};
+        for (int n = 0; n < XolInfo::StubCount; ++n)
+            stubNameEdits[n]->setText(xolInfo->stubNames[size_t(n)]);
+        lineEditNm220V1->setText(xolInfo->ac220Names[0]);
+        lineEditNm220V2->setText(xolInfo->ac220Names[1]);
+    }
+
+    QComboBox *const kindCombos[4] = {comboBox_Tp1, comboBox_Tp2, comboBox_Tp3, comboBox_Tp4};
+    for (int n = 0; n < 4; ++n)
+        kindCombos[n]->setCurrentIndex(loopKinds[size_t(n)]);   // no such item: none shown
+
+    comboBox220V1Cnt->setCurrentIndex(ac220Config[0] & 1);
+    comboBox220V2Cnt->setCurrentIndex(ac220Config[1] & 1);
+
+    spinBoxTempLwr->setValue(tempLow);
+    spinBoxTempUpr->setValue(tempHigh);
+    spinBoxHumLwr->setValue(humLow);
+    spinBoxHumUpr->setValue(humHigh);
+
+    // The upper battery limit keeps at least 0.2 V above the lower one.
+    doubleSpinBoxBtrLwr->setValue(battLow);
+    if (battHigh < battLow + 0.2)
+        battHigh = battLow + 0.2;
+    doubleSpinBoxBtrUpr->setValue(battHigh);
+
+    comboBox_AuxPowerMode->setCurrentIndex(auxPowerMode);
+    spinBoxTim_AuxOffDelay->setValue(auxPowerOffDelay);
+}
+
+void XolForm::showDevIP()
+{
+    if (!desc)
+        return;
+    if (desc->type == DeviceTypeXol2)
+        lineEditSettingsNetIP->setText(desc->ip.toString());
+    else if (desc->type == DeviceTypeXol3)
+        lineEditNetIP_R3->setText(desc->ip.toString());
+}
