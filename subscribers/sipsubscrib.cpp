@@ -3,6 +3,7 @@
 // the gateway page's load and commit use.
 
 #include "sipsubscrib.h"
+#include "tabkeyremap.h"
 #include "ui_SIPSubscrib.h"
 
 #include "addsubscibers.h"
@@ -513,22 +514,7 @@ void SIPSubscrib::sltButtonClose()
 void SIPSubscrib::sltKeyPressed(QKeyEvent *event, QModelIndex index)
 {
     qDebug() << "sltKeyPressed" << "row:" << index.row();
-    if (!event)
-        return;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        sltButtonEdit();
-        break;
-    case Qt::Key_Insert:
-        sltButtonAdd();
-        break;
-    case Qt::Key_Delete:
-        sltButtonDel();
-        break;
-    default:
-        break;
-    }
+    dispatchRecordKey(event, [this] { sltButtonEdit(); }, [this] { sltButtonAdd(); }, [this] { sltButtonDel(); });
 }
 
 void SIPSubscrib::sltMousePressed(QMouseEvent *)

@@ -10,6 +10,7 @@
 #include "gatewayreftables.h"
 #include "indicator.h"
 #include "logcapture.h"
+#include "pageservice.h"
 #include "settingdialog.h"
 #include "sipsubscrib.h"
 
@@ -65,7 +66,7 @@ QList<int> repeat(int code, int count)
 
 } // namespace
 
-class TestGatewayFormPage : public QObject
+class TestGatewayFormPage : public QObject, private PageService
 {
     Q_OBJECT
 private slots:
@@ -129,40 +130,19 @@ private:
     void paintAllLamps(const QColor &color);
     QLabel *labelNamed(const QString &name) const;
 
-    GatewayDesc root;
-    GatewayDesc folder;
     GatewayDesc gw;
-    std::unique_ptr<DialogScript> dialogs;
-    std::unique_ptr<FakeRestServer> server;
-    std::unique_ptr<c_rest> rest;
     std::unique_ptr<gatewayForm> page;
 };
 
 void TestGatewayFormPage::init()
 {
-    c_rest::resetGetAllowance();
-    root = GatewayDesc();
-    root.name = QStringLiteral("Root");
-    folder = GatewayDesc();
-    folder.name = QStringLiteral("Site");
-    folder.parent = &root;
+    QVERIFY(startService());
     gw = GatewayDesc();
     gw.name = QStringLiteral("gw-north");
     gw.type = DeviceTypeGateway;
     gw.parent = &folder;
     gw.ip = QHostAddress(QStringLiteral("192.0.2.10"));
     gw.descrpt = QStringLiteral("rack 4");
-
-    dialogs = std::make_unique<DialogScript>();
-    server = std::make_unique<FakeRestServer>();
-    QVERIFY(server->listen());
-    server->setFallback([](const FakeRestServer::Request &) {
-        FakeRestServer::Response r;
-        r.body = "{}";
-        return r;
-    });
-    rest = std::make_unique<c_rest>();
-    rest->setServer(server->baseUrl(), QString(), false);
     page = std::make_unique<gatewayForm>(&gw, rest.get());
     page->device_id = 17;
     page->pollInterval = 1;
@@ -172,13 +152,7 @@ void TestGatewayFormPage::init()
 
 void TestGatewayFormPage::cleanup()
 {
-    if (page)
-        page->removeObjRest();
-    page.reset();
-    rest.reset();
-    server.reset();
-    QCOMPARE(dialogs->unexpected, 0);
-    dialogs.reset();
+    QCOMPARE(stopService(page), 0);
 }
 
 void TestGatewayFormPage::answer(int tab, const QString &path, const QByteArray &body, int status)

@@ -5,6 +5,7 @@
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
 #include "logcapture.h"
+#include "xoltestkit.h"
 #include "settingdialog.h"
 #include "settingsio.h"
 #include "sipsubscrib.h"
@@ -32,47 +33,6 @@
 namespace {
 
 const QString OldServer = QStringLiteral("http://127.0.0.1:3000");
-
-QStringList pageNames(const QTabWidget *tabs)
-{
-    QStringList names;
-    for (int i = 0; i < tabs->count(); ++i)
-        names << tabs->widget(i)->objectName();
-    return names;
-}
-
-// A controller of the older revision on the other end of a loopback
-// connection: the page gets the server's side of it.
-struct Link
-{
-    QTcpServer server;
-    QTcpSocket controller;
-    QTcpSocket *pageSide = nullptr;
-
-    bool open()
-    {
-        if (!server.listen(QHostAddress::LocalHost, 0))
-            return false;
-        controller.connectToHost(QHostAddress::LocalHost, server.serverPort());
-        if (!server.waitForNewConnection(5000))
-            return false;
-        pageSide = server.nextPendingConnection();
-        return pageSide && controller.waitForConnected(5000);
-    }
-
-    // Everything the controller received until `count` bytes are there.
-    QByteArray receive(int count)
-    {
-        QByteArray got;
-        const bool complete = QTest::qWaitFor([&] {
-            got += controller.readAll();
-            return got.size() >= count;
-        }, 5000);
-        if (!complete)
-            qWarning() << "receive: only" << got.size() << "of" << count << "bytes";
-        return got;
-    }
-};
 
 template<class T>
 T *child(QWidget *parent, const char *name)

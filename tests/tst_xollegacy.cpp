@@ -9,6 +9,7 @@
 #include "devicecodes.h"
 #include "gatewaydesc.h"
 #include "logcapture.h"
+#include "xoltestkit.h"
 #include "mainwindowfixture.h"
 #include "ui_MainWindow.h"
 #include "xolform.h"
@@ -73,25 +74,6 @@ class LegacyPage : public XolForm
 public:
     using XolForm::XolForm;
     void pollStep() { timerEvent(nullptr); }
-};
-
-// A controller of the older revision connected to a page over loopback.
-struct Link
-{
-    QTcpServer server;
-    QTcpSocket controller;
-    QTcpSocket *pageSide = nullptr;
-
-    bool open()
-    {
-        if (!server.listen(QHostAddress::LocalHost, 0))
-            return false;
-        controller.connectToHost(QHostAddress::LocalHost, server.serverPort());
-        if (!server.waitForNewConnection(5000))
-            return false;
-        pageSide = server.nextPendingConnection();
-        return pageSide && controller.waitForConnected(5000);
-    }
 };
 
 // Reads what a controller socket received until `count` bytes are there.

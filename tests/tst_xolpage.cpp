@@ -6,6 +6,8 @@
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
 #include "logcapture.h"
+#include "xoltestkit.h"
+#include "pageservice.h"
 #include "settingdialog.h"
 #include "xolform.h"
 #include "xolinfo.h"
@@ -26,14 +28,6 @@ const QString Roles = QStringLiteral("/api/devices/xol/31/user/roles");
 const QString ModulesAll = QStringLiteral("/api/devices/xol/31/module/all");
 const QString Get = QStringLiteral("GET");
 const QString Put = QStringLiteral("PUT");
-
-QStringList pageNames(const QTabWidget *tabs)
-{
-    QStringList names;
-    for (int i = 0; i < tabs->count(); ++i)
-        names << tabs->widget(i)->objectName();
-    return names;
-}
 
 QByteArray json(const QJsonObject &object)
 {
@@ -87,7 +81,7 @@ QJsonObject revision3Dev()
 
 } // namespace
 
-class TestXolPage : public QObject
+class TestXolPage : public QObject, private PageService
 {
     Q_OBJECT
 private slots:
@@ -146,40 +140,19 @@ private:
     void feed(const QByteArray &body);
     QList<QJsonObject> putBodies() const;
 
-    GatewayDesc root;
-    GatewayDesc folder;
     GatewayDesc xol;
-    std::unique_ptr<DialogScript> dialogs;
-    std::unique_ptr<FakeRestServer> server;
-    std::unique_ptr<c_rest> rest;
     std::unique_ptr<XolForm> page;
 };
 
 void TestXolPage::init()
 {
-    c_rest::resetGetAllowance();
-    root = GatewayDesc();
-    root.name = QStringLiteral("Root");
-    folder = GatewayDesc();
-    folder.name = QStringLiteral("Site");
-    folder.parent = &root;
+    QVERIFY(startService());
     xol = GatewayDesc();
     xol.name = QStringLiteral("cabinet");
     xol.parent = &folder;
     xol.device_id = 31;
     xol.ip = QHostAddress(QStringLiteral("192.0.2.30"));
     xol.descrpt = QStringLiteral("rack 2");
-
-    dialogs = std::make_unique<DialogScript>();
-    server = std::make_unique<FakeRestServer>();
-    QVERIFY(server->listen());
-    server->setFallback([](const FakeRestServer::Request &) {
-        FakeRestServer::Response r;
-        r.body = "{}";
-        return r;
-    });
-    rest = std::make_unique<c_rest>();
-    rest->setServer(server->baseUrl(), QString(), false);
 }
 
 void TestXolPage::makePage(int type)
@@ -197,13 +170,7 @@ void TestXolPage::makePage(int type)
 
 void TestXolPage::cleanup()
 {
-    if (page)
-        page->removeObjRest();
-    page.reset();
-    rest.reset();
-    server.reset();
-    QCOMPARE(dialogs->unexpected, 0);
-    dialogs.reset();
+    QCOMPARE(stopService(page), 0);
 }
 
 void TestXolPage::feed(const QJsonObject &reply)

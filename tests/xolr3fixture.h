@@ -8,6 +8,7 @@
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
+#include "pageservice.h"
 #include "xolform.h"
 
 #include <QJsonArray>
@@ -17,32 +18,19 @@
 
 #include <memory>
 
-struct XolR3Fixture {
+struct XolR3Fixture : PageService {
     GatewayDesc xol;
-    std::unique_ptr<DialogScript> dialogs;
-    std::unique_ptr<FakeRestServer> server;
-    std::unique_ptr<c_rest> rest;
     std::unique_ptr<XolForm> page;
 
     // Builds the page; returns false when the fake service cannot listen.
     bool setUp()
     {
-        c_rest::resetGetAllowance();
         xol = GatewayDesc();
         xol.name = QStringLiteral("shelter");
         xol.type = quint8(DeviceTypeXol3);
         xol.device_id = 42;
-        dialogs = std::make_unique<DialogScript>();
-        server = std::make_unique<FakeRestServer>();
-        if (!server->listen())
+        if (!startService())
             return false;
-        server->setFallback([](const FakeRestServer::Request &) {
-            FakeRestServer::Response r;
-            r.body = "{}";
-            return r;
-        });
-        rest = std::make_unique<c_rest>();
-        rest->setServer(server->baseUrl(), QString(), false);
         page = std::make_unique<XolForm>(&xol, rest.get());
         xol.form = page.get();
         page->device_id = 42;
@@ -52,14 +40,7 @@ struct XolR3Fixture {
     // Returns the number of unscripted dialogs seen.
     int tearDown()
     {
-        if (page)
-            page->removeObjRest();
-        page.reset();
-        rest.reset();
-        server.reset();
-        const int unexpected = dialogs ? dialogs->unexpected : 0;
-        dialogs.reset();
-        return unexpected;
+        return stopService(page);
     }
 
     static QByteArray json(const QJsonObject &object)

@@ -1,4 +1,5 @@
 #include "usersdialog.h"
+#include "tabkeyremap.h"
 
 #include "accntuser.h"
 #include "addedetuserdialog.h"
@@ -224,22 +225,7 @@ void UsersDialog::sltDoublClck(int row, int col)
 void UsersDialog::sltKeyPressed(QKeyEvent *event, QModelIndex index)
 {
     qDebug() << "sltKeyPressed" << "row:" << index.row();
-    if (!event)
-        return;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        sltEditUser();
-        break;
-    case Qt::Key_Insert:
-        sltAddUser();
-        break;
-    case Qt::Key_Delete:
-        sltDelUserDialog();
-        break;
-    default:
-        break;
-    }
+    dispatchRecordKey(event, [this] { sltEditUser(); }, [this] { sltAddUser(); }, [this] { sltDelUserDialog(); });
 }
 
 int UsersDialog::rowOfEditedAccount() const

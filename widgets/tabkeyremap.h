@@ -25,3 +25,27 @@ inline std::unique_ptr<QKeyEvent> remapTabKey(const QKeyEvent *event)
                                        event->nativeModifiers(), event->text(),
                                        event->isAutoRepeat(), event->count());
 }
+
+// The editing keys of the program's record tables: Return and Enter edit
+// the current record, Insert adds one, Delete removes it. Other keys do
+// nothing.
+template<typename Edit, typename Add, typename Remove>
+void dispatchRecordKey(const QKeyEvent *event, Edit edit, Add add, Remove remove)
+{
+    if (!event)
+        return;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        edit();
+        break;
+    case Qt::Key_Insert:
+        add();
+        break;
+    case Qt::Key_Delete:
+        remove();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+// The object names of a tab widget's pages, in their order.
+inline QStringList pageNames(const QTabWidget *tabs)
+{
+    QStringList names;
+    for (int i = 0; i < tabs->count(); ++i)
+        names << tabs->widget(i)->objectName();
+    return names;
+}
+
+// A controller of the older revision on the other end of a loopback
+// connection: the page gets the server's side of it.
+struct Link
+{
+    QTcpServer server;
+    QTcpSocket controller;
+    QTcpSocket *pageSide = nullptr;
+
+    bool open()
+    {
+        if (!server.listen(QHostAddress::LocalHost, 0))
+            return false;
+        controller.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        if (!server.waitForNewConnection(5000))
+            return false;
+        pageSide = server.nextPendingConnection();
+        return pageSide && controller.waitForConnected(5000);
+    }
+
+    // Everything the controller received until `count` bytes are there.
+    QByteArray receive(int count)
+    {
+        QByteArray got;
+        const bool complete = QTest::qWaitFor([&] {
+            got += controller.readAll();
+            return got.size() >= count;
+        }, 5000);
+        if (!complete)
+            qWarning() << "receive: only" << got.size() << "of" << count << "bytes";
+        return got;
+    }
+};
