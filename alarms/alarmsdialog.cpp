@@ -85,6 +85,12 @@ AlarmsDialog::AlarmsDialog(QWidget *parent)
     , ui(new Ui_AlarmsDialog)
 {
     ui->setupUi(this);
+    // The filter captions never shrink below their text: with wider fonts
+    // than the form was drawn with, the window grows instead of clipping
+    // "Device:" or "Disable Notification:".
+    for (QLabel *caption : findChildren<QLabel *>())
+        if (caption->minimumWidth() < caption->minimumSizeHint().width())
+            caption->setMinimumWidth(0);    // the layout then keeps the text's width
     addRowView(QJsonArray(), ALARM_TAB_CURRENT);
     addRowView(QJsonArray(), ALARM_TAB_ARCHIVE);
     ui->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_CURRENT);
