@@ -26,6 +26,9 @@ import collections
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'formgen'))
+from uixml import COMMENT, Element, document  # noqa: E402
+
 FORM = 'gatewayForm'
 
 # ---------------------------------------------------------------------------
@@ -227,41 +230,7 @@ EXPECTED_CLASSES = {
 # ---------------------------------------------------------------------------
 
 
-COMMENT = object()
-
-
-class Node:
-    __slots__ = ('tag', 'attrs', 'children', 'text')
-
-    def __init__(self, tag, attrs=(), children=(), text=None):
-        self.tag = tag
-        self.attrs = list(attrs)
-        self.children = [c for c in children if c is not None]
-        self.text = text
-
-
-def _escape(s, quote=False):
-    s = s.replace('&', '&amp;').replace('<', '&lt;').replace('>', '&gt;')
-    if quote:
-        s = s.replace('"', '&quot;')
-    return s
-
-
-def render(node, out, depth=0):
-    pad = ' ' * depth
-    if node.tag is COMMENT:
-        out.append('%s<!--%s-->' % (pad, node.text.replace('--', '- -')))
-        return
-    attrs = ''.join(' %s="%s"' % (k, _escape(str(v), True)) for k, v in node.attrs)
-    if node.children:
-        out.append('%s<%s%s>' % (pad, node.tag, attrs))
-        for child in node.children:
-            render(child, out, depth + 1)
-        out.append('%s</%s>' % (pad, node.tag))
-    elif node.text is None or node.text == '':
-        out.append('%s<%s%s/>' % (pad, node.tag, attrs))
-    else:
-        out.append('%s<%s%s>%s</%s>' % (pad, node.tag, attrs, _escape(node.text), node.tag))
+Node = Element
 
 
 def leaf(tag, text):
@@ -733,9 +702,7 @@ def generate():
     problems = check(ui)
     if problems:
         raise SystemExit('gen_gatewayform: ' + '; '.join(problems))
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>']
-    render(ui, lines)
-    return '\n'.join(lines) + '\n'
+    return document(ui)
 
 
 def main(argv):

@@ -32,6 +32,9 @@ import argparse
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'formgen'))
+from uixml import Element, document  # noqa: E402
+
 FORM = 'XolForm'
 MAX = 16777215
 
@@ -40,47 +43,7 @@ MAX = 16777215
 # ---------------------------------------------------------------------------
 
 
-class E:
-    """One XML element. `key` names a spacer in a creation-order list."""
-
-    __slots__ = ('tag', 'attrs', 'children', 'text', 'key')
-
-    def __init__(self, tag, attrs=(), children=(), text=None, key=None):
-        self.tag = tag
-        self.attrs = list(attrs)
-        self.children = list(children)
-        self.text = text
-        self.key = key
-
-    def name(self):
-        for k, v in self.attrs:
-            if k == 'name':
-                return v
-        return self.key
-
-
-def _esc(text, quote=False):
-    text = text.replace('&', '&amp;').replace('<', '&lt;').replace('>', '&gt;')
-    if quote:
-        text = text.replace('"', '&quot;')
-    return text
-
-
-def _write(e, out, depth):
-    pad = ' ' * depth
-    attrs = ''.join(' %s="%s"' % (k, _esc(str(v), True)) for k, v in e.attrs)
-    if e.tag == 'iconset':  # mixed content, kept on one line as Designer does
-        path = _esc(e.text)
-        out.append('%s<iconset><normaloff>%s</normaloff>%s</iconset>' % (pad, path, path))
-    elif e.children:
-        out.append('%s<%s%s>' % (pad, e.tag, attrs))
-        for c in e.children:
-            _write(c, out, depth + 1)
-        out.append('%s</%s>' % (pad, e.tag))
-    elif e.text is None or e.text == '':
-        out.append('%s<%s%s/>' % (pad, e.tag, attrs))
-    else:
-        out.append('%s<%s%s>%s</%s>' % (pad, e.tag, attrs, _esc(e.text), e.tag))
+E = Element
 
 
 def _name_spacers(e, counters):
@@ -97,9 +60,7 @@ def _name_spacers(e, counters):
 
 def serialise(ui):
     _name_spacers(ui, {})
-    out = ['<?xml version="1.0" encoding="UTF-8"?>']
-    _write(ui, out, 0)
-    return '\n'.join(out) + '\n'
+    return document(ui)
 
 
 # ---------------------------------------------------------------------------
