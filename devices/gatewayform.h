@@ -239,11 +239,14 @@ private:
     void freeSubscriber(sipSbscrb *record);
     // The service refused a change or deletion: drop the queued work, reload.
     void refuseSubscrCommit();
-    void sendSubscrRequest(const QString &method, const QString &path,
-                           void (gatewayForm::*handler)(ObjREST *), sipSbscrb *record,
-                           const QJsonDocument &body = QJsonDocument());
-    // Every subscriber record of the page; a record lives until the service
-    // confirms its deletion or the page goes.
+    // A request about `record` on `path` (device id filled in, "/key"
+    // appended unless empty); null when nothing may go out any more.
+    ObjREST *subscrRequest(const QString &path, const QString &key,
+                           void (gatewayForm::*handler)(ObjREST *), sipSbscrb *record);
+    // Frees the record of an answered or failed DELETE.
+    void releaseDeleted(ObjREST *request);
+    // Every subscriber record of the page; a record lives until its deletion
+    // is answered (or fails) or the page goes.
     std::vector<std::unique_ptr<sipSbscrb>> m_subscrRecords;
     DeviceRoles *m_roles;
 

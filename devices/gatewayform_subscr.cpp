@@ -25,15 +25,33 @@
 
 namespace {
 
-const QString Get = QStringLiteral("GET");
-const QString Put = QStringLiteral("PUT");
-const QString Post = QStringLiteral("POST");
-const QString Delete = QStringLiteral("DELETE");
-
-// V5.2 interface ids -1 to 15 have a used-port set (element id + 1).
-bool hasPortSet(qint32 interf)
+// The used-port set of a V5.2 interface; only ids -1 to 15 have one
+// (element id + 1).
+QSet<qint32> *usedPorts(gatewayForm *page, qint32 interf)
 {
-    return interf >= -1 && interf < gatewayForm::V52PortSets - 1;
+    if (interf < -1 || interf >= gatewayForm::V52PortSets - 1)
+        return nullptr;
+    return &page->setv52Port[std::size_t(interf + 1)];
+}
+
+// Marks the record's number and V5.2 port as taken.
+void noteInUse(gatewayForm *page, const sipSbscrb *record)
+{
+    page->setSubscribNum.insert(record->sub_number);
+    if (QSet<qint32> *used = usedPorts(page, record->v52_interf))
+        used->insert(record->v52_port);
+}
+
+// The page's own reference tables, made on first need and handed to the
+// subscriber window.
+GatewayRefTables &ownTables(gatewayForm *page)
+{
+    if (!page->sipSbsrData) {
+        qDebug() << "sipSbsrData = NULL";
+        page->sipSbsrData = new GatewayRefTables;
+    }
+    page->setSIPSubscribDATA(page->sipSbsrData);
+    return *page->sipSbsrData;
 }
 
 // Fills a per-gateway map; the first element with an id wins.
@@ -98,33 +116,24 @@ bool gatewayForm::ownsSubscriber(const sipSbscrb *record) const
                           [record](const std::unique_ptr<sipSbscrb> &r) { return r.get() == record; });
 }
 
-void gatewayForm::sendSubscrRequest(const QString &method, const QString &path,
-                                    void (gatewayForm::*handler)(ObjREST *), sipSbscrb *record,
-                                    const QJsonDocument &body)
+ObjREST *gatewayForm::subscrRequest(const QString &path, const QString &key,
+                                    void (gatewayForm::*handler)(ObjREST *), sipSbscrb *record)
 {
     if (m_removed || !m_rest)
-        return;
-    ObjREST *request = ObjREST::create(this, path, handler);
+        return nullptr;
+    QString url = path.arg(device_id);
+    if (!key.isEmpty())
+        url += QLatin1Char('/') + key;
+    ObjREST *request = ObjREST::create(this, url, handler);
     request->usrPtr = record;
-    if (method == Get) {
-        m_rest->get(request);
-    } else if (method == Put) {
-        m_rest->put(request, body);
-    } else if (method == Post) {
-        m_rest->post(request, body);
-    } else {
-        request->setFailHandler(&gatewayForm::failRESTdelSubscrib);
-        m_rest->delt(request);
-    }
+    return request;
 }
 
 void gatewayForm::insertSubscrIndex(sipSbscrb *record, bool addMode)
 {
     if (!record)
         return;
-    setSubscribNum.insert(record->sub_number);
-    if (hasPortSet(record->v52_interf))
-        setv52Port[std::size_t(record->v52_interf + 1)].insert(record->v52_port);
+    noteInUse(this, record);
     SIPSubscrib *window = m_subscrib;
     if (!window)
         return;
@@ -168,24 +177,14 @@ void gatewayForm::sltSIPSubscrReload()
 void gatewayForm::getRESTv52interf(ObjREST *request)
 {
     qDebug() << "getRESTv52interf";
-    if (!sipSbsrData) {
-        qDebug() << "sipSbsrData = NULL";
-        sipSbsrData = new GatewayRefTables;
-    }
-    setSIPSubscribDATA(sipSbsrData);
-    fillFirstWins(sipSbsrData->v52Interfaces, request->body, QStringLiteral("interf"), "v52_interf.insert:");
+    fillFirstWins(ownTables(this).v52Interfaces, request->body, QStringLiteral("interf"), "v52_interf.insert:");
     sendGet(Rest::PathGwDialPlan, &gatewayForm::getRESTdialplans);
 }
 
 void gatewayForm::getRESTdialplans(ObjREST *request)
 {
     qDebug() << "getRESTdialplans";
-    if (!sipSbsrData) {
-        qDebug() << "sipSbsrData = 0";
-        sipSbsrData = new GatewayRefTables;
-    }
-    setSIPSubscribDATA(sipSbsrData);
-    fillFirstWins(sipSbsrData->dialPlans, request->body, QStringLiteral("own_dialp"), "insert");
+    fillFirstWins(ownTables(this).dialPlans, request->body, QStringLiteral("own_dialp"), "insert");
     sendGet(Rest::PathGwSubscrib, &gatewayForm::getRESTsubscrib);
 }
 
@@ -336,8 +335,7 @@ void gatewayForm::sltSIPSubscrbAdd(int row)
         record->v52_interf = model->v52_interf;
 
         // The next free port of the template's interface, in 0 to 32767.
-        QSet<qint32> *used =
-            hasPortSet(model->v52_interf) ? &setv52Port[std::size_t(model->v52_interf + 1)] : nullptr;
+        QSet<qint32> *used = usedPorts(this, model->v52_interf);
         quint32 port = quint32(model->v52_port);
         for (int tried = 0; tried < 0x10000; ++tried) {
             port = (port + 1) & 0x7fff;
@@ -374,8 +372,8 @@ void gatewayForm::sltSIPSubscrbDel()
         if (!record)
             continue;
         setSubscribNum.remove(record->sub_number);
-        if (hasPortSet(record->v52_interf))
-            setv52Port[std::size_t(record->v52_interf + 1)].remove(record->v52_port);
+        if (QSet<qint32> *used = usedPorts(this, record->v52_interf))
+            used->remove(record->v52_port);
         window->delRowTable(record);
         shiftSubscrRows(row);
         window->listSubscr.removeAll(record);
@@ -426,8 +424,11 @@ void gatewayForm::sltSIPSubscrbChg()
         sipSbscrb *record = listDelSubscr.takeFirst();
         const QString &path = listDelSubscr.isEmpty() ? Rest::PathGwSaveSubscrib : Rest::PathGwSubscrib;
         flgDelReady = false;
-        sendSubscrRequest(Delete, path.arg(device_id) + QLatin1Char('/') + QString::number(record->phones_id),
-                          &gatewayForm::delRESTSubscrib, record);
+        if (ObjREST *request = subscrRequest(path, QString::number(record->phones_id),
+                                             &gatewayForm::delRESTSubscrib, record)) {
+            request->setFailHandler(&gatewayForm::failRESTdelSubscrib);
+            m_rest->delt(request);
+        }
         return;
     }
 
@@ -446,16 +447,16 @@ void gatewayForm::sltSIPSubscrbChg()
             skippedLast = last;
             continue;
         }
-        setSubscribNum.insert(record->sub_number);
-        if (hasPortSet(record->v52_interf))
-            setv52Port[std::size_t(record->v52_interf + 1)].insert(record->v52_port);
+        noteInUse(this, record);
         const QJsonDocument body = prepJSONSubscrib(record, last);
-        const QString base = Rest::PathGwSubscrib.arg(device_id);
-        if (record->phones_id != 0)
-            sendSubscrRequest(Put, base + QLatin1Char('/') + QString::number(record->phones_id),
-                              &gatewayForm::putRESTSubscrib, record, body);
-        else
-            sendSubscrRequest(Post, base, &gatewayForm::postRESTSubscrib, record, body);
+        if (record->phones_id != 0) {
+            if (ObjREST *request = subscrRequest(Rest::PathGwSubscrib, QString::number(record->phones_id),
+                                                 &gatewayForm::putRESTSubscrib, record))
+                m_rest->put(request, body);
+        } else if (ObjREST *request =
+                       subscrRequest(Rest::PathGwSubscrib, QString(), &gatewayForm::postRESTSubscrib, record)) {
+            m_rest->post(request, body);
+        }
         if (last) {
             window->setflgLoad(false);
             QTimer::singleShot(SubscrReloadMs, this, &gatewayForm::sltSIPSubscrReload);
@@ -475,14 +476,8 @@ void gatewayForm::delRESTSubscrib(ObjREST *request)
     qDebug() << "delRESTSubscrib";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     const QString status = statusOf(reply);
-    auto *record = static_cast<sipSbscrb *>(request->usrPtr);
+    releaseDeleted(request);
     if (status == QLatin1String("ok")) {
-        if (ownsSubscriber(record)) {
-            if (m_subscrib)
-                m_subscrib->listSubscr.removeAll(record);
-            listDelSubscr.removeAll(record);
-            freeSubscriber(record);
-        }
         flgDelReady = true;
         if (reply.value(QStringLiteral("last")).toString() == QLatin1String("yes") && m_subscrib) {
             m_subscrib->flgDel = false;
@@ -499,11 +494,26 @@ void gatewayForm::delRESTSubscrib(ObjREST *request)
     }
 }
 
-void gatewayForm::failRESTdelSubscrib(ObjREST *)
+void gatewayForm::releaseDeleted(ObjREST *request)
+{
+    // The record left the table and the queue when its deletion was sent;
+    // whatever the answer, nothing refers to it any more (a reload makes a
+    // new record if the service still has the subscriber).
+    auto *record = static_cast<sipSbscrb *>(request->usrPtr);
+    if (!ownsSubscriber(record))
+        return;
+    if (m_subscrib)
+        m_subscrib->listSubscr.removeAll(record);
+    listDelSubscr.removeAll(record);
+    freeSubscriber(record);
+}
+
+void gatewayForm::failRESTdelSubscrib(ObjREST *request)
 {
     // Without an answer the deletion's fate is unknown; the commit goes on
     // (the next reload shows the service's state) instead of stalling.
     qDebug() << "delRESTSubscrib" << "no reply";
+    releaseDeleted(request);
     flgDelReady = true;
     QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
 }
@@ -527,13 +537,11 @@ void gatewayForm::postRESTSubscrib(ObjREST *request)
     const QString status = statusOf(reply);
     if (status == QLatin1String("wait")) {
         // Read the new subscriber back; its reply is handled as a list.
-        auto *record = static_cast<sipSbscrb *>(request->usrPtr);
-        const QString base = Rest::PathGwSubscrib.arg(device_id);
-        if (ownsSubscriber(record) && isPlainNumber(record->sub_number))
-            sendSubscrRequest(Get, base + QLatin1Char('/') + record->sub_number, &gatewayForm::getRESTsubscrib,
-                              record);
-        else
-            sendSubscrRequest(Get, base, &gatewayForm::getRESTsubscrib, nullptr);
+        const auto *record = static_cast<const sipSbscrb *>(request->usrPtr);
+        const QString number =
+            ownsSubscriber(record) && isPlainNumber(record->sub_number) ? record->sub_number : QString();
+        if (ObjREST *get = subscrRequest(Rest::PathGwSubscrib, number, &gatewayForm::getRESTsubscrib, nullptr))
+            m_rest->get(get);
         return;
     }
     if (status == QLatin1String("ok")) {

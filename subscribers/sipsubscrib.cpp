@@ -179,6 +179,10 @@ bool SIPSubscrib::getFlgLast(int *phId) const
 
 void SIPSubscrib::goToTableRow(int row)
 {
+    if (!isActiveWindow() || isHidden()) {
+        qDebug() << "\tnot active or hidden row:" << row;
+        return;
+    }
     MyTableWidget *table = ui->tableWidgetSubscr;
     table->setFocus();
     table->selectRow(row);
@@ -193,10 +197,6 @@ void SIPSubscrib::gotoRow()
     const int row = record && record->row >= 0 ? record->row : 0;
     if (ui->tableWidgetSubscr->rowCount() == 0)
         return;
-    if (!isActiveWindow() || isHidden()) {
-        qDebug() << "\tnot active or hidden row:" << row;
-        return;
-    }
     goToTableRow(row);
 }
 
@@ -206,10 +206,6 @@ void SIPSubscrib::gotoLastRow()
     const int row = ui->tableWidgetSubscr->rowCount() - 1;
     if (row < 0)
         return;
-    if (!isActiveWindow() || isHidden()) {
-        qDebug() << "\tnot active or hidden row:" << row;
-        return;
-    }
     goToTableRow(row);
 }
 
@@ -325,15 +321,19 @@ void SIPSubscrib::showLockSubscr(int phId)
         addSubscr->showLockMsg(number, msgBoxDel);
 }
 
-bool SIPSubscrib::askQuestion(const QString &text)
+bool SIPSubscrib::mayDiscardChanges(const QString &text)
 {
+    if (listChgRow.isEmpty() && listDelRow.isEmpty())
+        return true;
+    // The question runs a nested event loop in which the window may go.
+    QPointer<SIPSubscrib> self(this);
     QMessageBox *box = makeSubscrBox(QMessageBox::Question, tr("XOL Zevaved"), text,
                                      QMessageBox::Yes | QMessageBox::No);
     QPointer<QMessageBox> guard(box);
     DialogRunner::exec(box);
     const bool yes = guard && box->clickedButton() == box->button(QMessageBox::Yes);
     delete guard.data();
-    return yes;
+    return self && yes;
 }
 
 // --- actions ----------------------------------------------------------------------------
@@ -488,13 +488,8 @@ void SIPSubscrib::sltButtonReload()
 {
     const sipSbscrb *record = searchSubscrib(ui->tableWidgetSubscr->currentRow());
     const int phId = record ? record->phones_id : 0;
-    if (!listChgRow.isEmpty() || !listDelRow.isEmpty()) {
-        QPointer<SIPSubscrib> self(this);
-        const bool yes =
-            askQuestion(tr("<p align='center'>All changed will be lost,<br>reload subscribers?<br>"));
-        if (!self || !yes)
-            return;
-    }
+    if (!mayDiscardChanges(tr("<p align='center'>All changed will be lost,<br>reload subscribers?<br>")))
+        return;
     setflgLoad(false);
     setFlgLast(false, phId);
     emit sgnSIPSubscrReload();
@@ -502,12 +497,8 @@ void SIPSubscrib::sltButtonReload()
 
 void SIPSubscrib::sltButtonClose()
 {
-    if (!listChgRow.isEmpty() || !listDelRow.isEmpty()) {
-        QPointer<SIPSubscrib> self(this);
-        const bool yes = askQuestion(tr("<p align='center'>All changed will be lost, close?"));
-        if (!self || !yes)
-            return;
-    }
+    if (!mayDiscardChanges(tr("<p align='center'>All changed will be lost, close?")))
+        return;
     close();
 }
 

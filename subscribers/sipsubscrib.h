@@ -151,13 +151,16 @@ private:
     // meaning), is marked active and the rows are tested again.
     void setFilter(int filter, const QString &pattern);
     bool rowPasses(int row) const;
-    // Selects the row, gives the table the focus and centres the row.
+    // Selects the row, gives the table the focus and centres the row; not
+    // while the window is hidden or inactive.
     void goToTableRow(int row);
     // Every row's record takes the row it is shown in.
     void renumberRows();
     void showCounters();
     QList<QWidget *> filterWidgets() const;
-    bool askQuestion(const QString &text);
+    // True when nothing is pending, or the operator agrees to drop it
+    // (and the window still exists).
+    bool mayDiscardChanges(const QString &text);
 
     QPointer<QMessageBox> msgBoxDel;
     QMenu *contextMenu;

@@ -497,12 +497,14 @@ void TestSubscribersPage::deletionAnsweredRetryGoesOn()
     server->route(Delete, List + "/8", 200, R"({"status":"retry"})");
     server->route(Delete, SaveList + "/7", 200, R"({"status":"ok","last":"yes"})");
     server->clearRequests();
+    const int records = page->subscriberRecordCount();
     window()->listDelRow = {0, 1};
     page->sltSIPSubscrbDel();
     page->sltSIPSubscrbChg();
     QTRY_COMPARE(server->requests().size(), 2);
     waitIdle();
     QCOMPARE(server->requests().at(1).path, SaveList + "/7");
+    QCOMPARE(page->subscriberRecordCount(), records - 2);   // the retried one is not kept either
     // Not repeated; the row stays out of the table.
     QCOMPARE(window()->form()->tableWidgetSubscr->rowCount(), 0);
     QVERIFY(!record(8));
