@@ -116,7 +116,7 @@ void MainWindow::newFormReceive(XolForm *page)
     if (page->dev_role == DeviceRoleNone)
         page->dev_role = DeviceRoleView;
     const ProgramSettings &s = m_settingDialog->settings();
-    page->pollInterval = s.flagInterval ? s.commonInterval : s.xolInterval;
+    page->pollInterval = BaseDevice::chosenInterval(s, s.xolInterval);
     mnItem = rootItem;
     addItm(own);
     if (own->item) {

@@ -78,6 +78,8 @@ private slots:
     void loopPowerButton();
     void discardedEditsAreNeverSent();
     void leavingThePageWhileEditing();
+    void pageDeletedWhileAsking_data();
+    void pageDeletedWhileAsking();
 
 private:
     void reply(const QJsonObject &body);
@@ -763,6 +765,51 @@ void TestXolBoards::leavingThePageWhileEditing()
     QVERIFY(!p.boardEditMode);
     QVERIFY(f.waitFor(Put, Board1));
     QCOMPARE(f.lastBody(Put, Board1).value("stubs").toArray().size(), 1);
+}
+
+// A tree reload or logout can run in the event loop of the question box
+// and delete the page: once the box closes, nothing of it is touched.
+void TestXolBoards::pageDeletedWhileAsking_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("board choice, discard") << "board" << int(QMessageBox::Discard);
+    QTest::newRow("board choice, save") << "board" << int(QMessageBox::Save);
+    QTest::newRow("settings page, save") << "settings" << int(QMessageBox::Save);
+    QTest::newRow("CAN module, discard") << "can" << int(QMessageBox::Discard);
+    QTest::newRow("CAN module, save") << "can" << int(QMessageBox::Save);
+}
+
+void TestXolBoards::pageDeletedWhileAsking()
+{
+    QFETCH(QString, where);
+    QFETCH(int, answer);
+    XolForm &p = *f.page;
+    p.show();
+    f.dialogs->push(DialogScript::during(
+        [this](QDialog *) {
+            f.page->removeObjRest();
+            f.page.reset();
+        },
+        DialogScript::button(QMessageBox::StandardButton(answer))));
+    if (where == QLatin1String("board")) {
+        reply({{"stubs", loops(1)}});
+        p.btn_Brd_3->setEnabled(true);
+        p.on_pushButton_Edit_pressed();
+        emit p.ui_mass_loop[0].nameEdit->editingFinished();
+        p.btn_Brd_3->click();
+    } else if (where == QLatin1String("settings")) {
+        p.settingsEditMode = true;
+        p.lastAcceptedTab = 0;
+        p.on_tabWidgetXOL_currentChanged(0);
+    } else {
+        p.canModules = QJsonArray{QJsonObject{{"Index", 0}}, QJsonObject{{"Index", 1}}};
+        p.canNameChanged = true;
+        p.canQuestionGuard = false;
+        QVERIFY(p.CanDevsChanged(1));
+    }
+    QCOMPARE(f.dialogs->seen.size(), 1);
+    QVERIFY(!f.page);
 }
 
 QTEST_MAIN(TestXolBoards)

@@ -518,6 +518,13 @@ int XolForm::askUnsavedChanges(const QString &text)
     return clicked ? int(box.standardButton(clicked)) : int(QMessageBox::NoButton);
 }
 
+bool XolForm::askUnsavedChanges(const QString &text, int *answer)
+{
+    const QPointer<XolForm> self(this);
+    *answer = askUnsavedChanges(text);
+    return !self.isNull();
+}
+
 // --- BaseDevice operations --------------------------------------------------------
 
 void XolForm::descriptionWork(const QString &text)
@@ -532,7 +539,7 @@ void XolForm::setDeviceDesc(GatewayDesc *d)
     title = getLongName(d);
     labelName->setText(title);
     if (detached)
-        setWindowTitle(title + QStringLiteral(" : ") + d->ip.toString());
+        setWindowTitle(windowCaption());
     lineEditSettingsObjectName->setText(d->name);
     lineEditSettingsObjectName_R3->setText(d->name);
 }
@@ -693,10 +700,15 @@ void XolForm::slotTimerStatus()
 void XolForm::on_tabWidgetXOL_currentChanged(int index)
 {
     currentTab = index;
+    const QPointer<XolForm> self(this);
     CanDevsChanged(2);
+    if (!self)
+        return;
+    int answer = QMessageBox::NoButton;
     if (boardEditMode) {
         if (index != lastAcceptedTab) {
-            const int answer = askUnsavedChanges(tr("<p align='center'>Module parameters changed"));
+            if (!askUnsavedChanges(tr("<p align='center'>Module parameters changed"), &answer))
+                return;
             if (answer == QMessageBox::Save) {
                 on_pushButton_Save_pressed();
             } else if (answer == QMessageBox::Discard) {
@@ -718,7 +730,8 @@ void XolForm::on_tabWidgetXOL_currentChanged(int index)
         tabWidgetXOL->setCurrentIndex(lastAcceptedTab);
         return;
     }
-    const int answer = askUnsavedChanges(tr("<p align='center'>Device parameters changed"));
+    if (!askUnsavedChanges(tr("<p align='center'>Device parameters changed"), &answer))
+        return;
     if (answer == QMessageBox::Cancel)
         return;
     setSettingsEditable(false);
@@ -757,12 +770,16 @@ void XolForm::getDeviceParams()
     qDebug() << "getDeviceParams" << "XOL";
     if (!desc || !m_rest)
         return;
-    ObjREST *request = ObjREST::create(
-        this, Rest::PathXolParams.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
-        &XolForm::getRESTdevparams);
+    m_rest->get(deviceRequest(Rest::PathXolParams.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
+                              &XolForm::getRESTdevparams));
+}
+
+ObjREST *XolForm::deviceRequest(const QString &path, void (XolForm::*handler)(ObjREST *))
+{
+    ObjREST *request = ObjREST::create(this, path, handler);
     request->usrPtr = desc;
     request->device = desc;
-    m_rest->get(request);
+    return request;
 }
 
 void XolForm::getRESTdevparams(ObjREST *request)
@@ -1345,12 +1362,9 @@ void XolForm::putDeviceParams()
     qDebug() << "send:" << withoutSecrets(body);
     if (!desc || !m_rest)
         return;
-    ObjREST *request = ObjREST::create(
-        this, Rest::PathXolParams.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
-        &XolForm::putRESTdevparamsmodule);
-    request->usrPtr = desc;
-    request->device = desc;
-    m_rest->put(request, QJsonDocument(body));
+    m_rest->put(deviceRequest(Rest::PathXolParams.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
+                              &XolForm::putRESTdevparamsmodule),
+                QJsonDocument(body));
 }
 
 void XolForm::putRESTdevparamsmodule(ObjREST *request)

@@ -165,6 +165,11 @@ public:
     // Cancel, centred, modal, no parent): the button chosen, or
     // QMessageBox::NoButton when the box was closed another way.
     static int askUnsavedChanges(const QString &text);
+    // The same question asked by this page, the button chosen in `answer`.
+    // False when the page was deleted while the box was open (a tree
+    // reload or logout runs in its event loop): then nothing of the page
+    // may be touched any more.
+    bool askUnsavedChanges(const QString &text, int *answer);
 
     QTabWidget *tabWidget() const { return tabWidgetXOL; }
     // The address shown on the Settings page of the revision.
@@ -224,6 +229,10 @@ public:
     DeviceRoles *roles() const { return m_roles; }
     // The level enToolButton chose last: 4, 2, 1, or 0 while none was chosen.
     int toolLevel() const { return m_toolLevel; }
+
+    // A request about the page's device: to `path`, answered by `handler`,
+    // tagged with the descriptor. The caller has checked desc and sends it.
+    ObjREST *deviceRequest(const QString &path, void (XolForm::*handler)(ObjREST *));
 
     // --- members shared by the XOL areas -------------------------------------
     std::array<SettingEntry, SettingCount> settingsTable{};

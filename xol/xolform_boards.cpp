@@ -227,12 +227,9 @@ void sendBoardPut(XolForm *page, int board, const QJsonObject &body)
         qWarning() << "putDeviceParamsModule" << "no board shown, nothing sent; board:" << board;
         return;
     }
-    ObjREST *request = ObjREST::create(
-        page, Rest::PathXolParams.arg(quint32(page->desc->device_id)).arg(board),
-        &XolForm::putRESTdevparamsmodule);
-    request->usrPtr = page->desc;
-    request->device = page->desc;
-    page->m_rest->put(request, QJsonDocument(body));
+    page->m_rest->put(page->deviceRequest(Rest::PathXolParams.arg(quint32(page->desc->device_id)).arg(board),
+                                          &XolForm::putRESTdevparamsmodule),
+                      QJsonDocument(body));
 }
 
 int checkedBits(const QCheckBox *do1, const QCheckBox *do2)
@@ -250,7 +247,9 @@ void XolForm::on_pushButton_Brd_clicked()
     if (!button)
         return;
     if (boardEditMode) {
-        const int answer = askUnsavedChanges(tr("<p align='center'>Module parameters changed"));
+        int answer = QMessageBox::NoButton;
+        if (!askUnsavedChanges(tr("<p align='center'>Module parameters changed"), &answer))
+            return;
         if (answer == QMessageBox::Save)
             on_pushButton_Save_pressed();
         else if (answer == QMessageBox::Discard)
@@ -274,10 +273,7 @@ void XolForm::getDeviceParamsModule(int board)
     qDebug() << "getDeviceParamsModule" << path;
     if (boardEditMode || !desc || !m_rest)
         return;
-    ObjREST *request = ObjREST::create(this, path, &XolForm::getRESTdevparamsmodule);
-    request->usrPtr = desc;
-    request->device = desc;
-    m_rest->get(request);
+    m_rest->get(deviceRequest(path, &XolForm::getRESTdevparamsmodule));
 }
 
 void XolForm::getRESTdevparamsmodule(ObjREST *request)

@@ -58,12 +58,8 @@ void XolForm::getDeviceModules()
     qDebug() << "getDeviceModules";
     if (!desc || !m_rest)
         return;
-    ObjREST *request = ObjREST::create(
-        this, Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
-        &XolForm::getRESTdevmodules);
-    request->usrPtr = desc;
-    request->device = desc;
-    m_rest->get(request);
+    m_rest->get(deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
+                              &XolForm::getRESTdevmodules));
 }
 
 void XolForm::postDeviceModules(int action)
@@ -71,12 +67,9 @@ void XolForm::postDeviceModules(int action)
     qDebug() << "postDeviceModules";
     if (!desc || !m_rest)
         return;
-    ObjREST *request = ObjREST::create(
-        this, Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
-        &XolForm::postRESTdevmodules);
-    request->usrPtr = desc;
-    request->device = desc;
-    m_rest->post(request, QJsonDocument(QJsonObject{{"action", action}}));
+    m_rest->post(deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
+                               &XolForm::postRESTdevmodules),
+                 QJsonDocument(QJsonObject{{"action", action}}));
 }
 
 void XolForm::postDeviceModules(int action, int index)
@@ -86,11 +79,9 @@ void XolForm::postDeviceModules(int action, int index)
              << (named ? ModuleActions[action] : "?");
     if (!desc || !m_rest)
         return;
-    ObjREST *request = ObjREST::create(this, Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
-                                       &XolForm::postRESTdevmodules);
-    request->usrPtr = desc;
-    request->device = desc;
-    m_rest->post(request, QJsonDocument(QJsonObject{{"actCan", action}}));
+    m_rest->post(deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
+                               &XolForm::postRESTdevmodules),
+                 QJsonDocument(QJsonObject{{"actCan", action}}));
 }
 
 void XolForm::putDeviceModules(int index, const QString &name, int mode)
@@ -103,11 +94,9 @@ void XolForm::putDeviceModules(int index, const QString &name, int mode)
     qDebug() << "putDeviceModules" << "module index:" << index << body;
     if (!desc || !m_rest)
         return;
-    ObjREST *request = ObjREST::create(this, Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
-                                       &XolForm::putRESTdevmodules);
-    request->usrPtr = desc;
-    request->device = desc;
-    m_rest->put(request, QJsonDocument(body));
+    m_rest->put(deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
+                              &XolForm::putRESTdevmodules),
+                QJsonDocument(body));
 }
 
 // --- replies -------------------------------------------------------------------------------
@@ -274,7 +263,9 @@ bool XolForm::CanDevsChanged(int set)
     if (!isVisible())
         return false;
 
-    const int answer = askUnsavedChanges(tr("<p align='center'>Module parameters changed"));
+    int answer = QMessageBox::NoButton;
+    if (!askUnsavedChanges(tr("<p align='center'>Module parameters changed"), &answer))
+        return true;   // the page is gone: nothing more of it is done
     if (answer == QMessageBox::Save) {
         const int edited = set == 1 ? canPreviousRow : canSelectedRow;
         putDeviceModules(number(canModules.at(edited).toObject(), "Index"), lineEdit_CAN_Name->text(),
