@@ -29,6 +29,24 @@ QString logPath(int deviceId, const QString &perDevice, const QString &all)
 {
     return deviceId > 0 ? perDevice.arg(deviceId) : all;
 }
+
+// The filters the logs share, read from the tab of `kind`: the event kind
+// (the call report numbers its directions there instead), the user, the
+// text and the dates. A tab without a user choice or a text gives -1 or ""
+// for it, so nothing is sent for that filter.
+QJsonObject logFilter(const LogDialog &log, int kind)
+{
+    QJsonObject body;
+    if (kind != LogDialog::KindCallStat && log.getEventId(kind) > 0)
+        body.insert(QStringLiteral("event_id"), log.getEventId(kind));
+    if (log.getUserId(kind) > 0)
+        body.insert(QStringLiteral("user_id"), log.getUserId(kind));
+    if (!log.getDescr(kind).isEmpty())
+        body.insert(QStringLiteral("descr"), log.getDescr(kind));
+    body.insert(QStringLiteral("from_date_time"), log.getDateFrom(kind));
+    body.insert(QStringLiteral("to_date_time"), log.getDateTo(kind));
+    return body;
+}
 } // namespace
 
 LogDialog *MainWindow::logDialog() const
@@ -68,65 +86,31 @@ void MainWindow::getRESTEvents(ObjREST *request)
 
 QJsonDocument MainWindow::prepJSONLogUsers() const
 {
-    QJsonObject body;
-    if (!m_logDialog)
-        return QJsonDocument(body);
-    const LogDialog &log = *m_logDialog;
-    const int kind = LogDialog::KindUsers;
-    if (log.getEventId(kind) > 0)
-        body.insert(QStringLiteral("event_id"), log.getEventId(kind));
-    if (log.getUserId(kind) > 0)
-        body.insert(QStringLiteral("user_id"), log.getUserId(kind));
-    if (!log.getDescr(kind).isEmpty())
-        body.insert(QStringLiteral("descr"), log.getDescr(kind));
-    body.insert(QStringLiteral("from_date_time"), log.getDateFrom(kind));
-    body.insert(QStringLiteral("to_date_time"), log.getDateTo(kind));
-    return QJsonDocument(body);
+    return QJsonDocument(m_logDialog ? logFilter(*m_logDialog, LogDialog::KindUsers) : QJsonObject());
 }
 
 QJsonDocument MainWindow::prepJSONLogDevices() const
 {
-    QJsonObject body;
-    if (!m_logDialog)
-        return QJsonDocument(body);
-    const LogDialog &log = *m_logDialog;
-    const int kind = LogDialog::KindDevices;
-    if (log.getEventId(kind) > 0)
-        body.insert(QStringLiteral("event_id"), log.getEventId(kind));
-    if (!log.getDescr(kind).isEmpty())
-        body.insert(QStringLiteral("descr"), log.getDescr(kind));
-    body.insert(QStringLiteral("from_date_time"), log.getDateFrom(kind));
-    body.insert(QStringLiteral("to_date_time"), log.getDateTo(kind));
-    return QJsonDocument(body);
+    return QJsonDocument(m_logDialog ? logFilter(*m_logDialog, LogDialog::KindDevices) : QJsonObject());
 }
 
 QJsonDocument MainWindow::prepJSONLogSubscr() const
 {
-    QJsonObject body;
     if (!m_logDialog)
-        return QJsonDocument(body);
-    const LogDialog &log = *m_logDialog;
-    const int kind = LogDialog::KindSubscr;
-    if (log.getEventId(kind) > 0)
-        body.insert(QStringLiteral("event_id"), log.getEventId(kind));
-    if (log.getUserId(kind) > 0)
-        body.insert(QStringLiteral("user_id"), log.getUserId(kind));
-    if (!log.getNumber().isEmpty())
-        body.insert(QStringLiteral("number"), log.getNumber());
-    if (!log.getDescr(kind).isEmpty())
-        body.insert(QStringLiteral("descr"), log.getDescr(kind));
-    body.insert(QStringLiteral("from_date_time"), log.getDateFrom(kind));
-    body.insert(QStringLiteral("to_date_time"), log.getDateTo(kind));
+        return QJsonDocument(QJsonObject());
+    QJsonObject body = logFilter(*m_logDialog, LogDialog::KindSubscr);
+    if (!m_logDialog->getNumber().isEmpty())
+        body.insert(QStringLiteral("number"), m_logDialog->getNumber());
     return QJsonDocument(body);
 }
 
 QJsonDocument MainWindow::prepJSONLogCallStat() const
 {
-    QJsonObject body;
     if (!m_logDialog)
-        return QJsonDocument(body);
+        return QJsonDocument(QJsonObject());
     const LogDialog &log = *m_logDialog;
     const int kind = LogDialog::KindCallStat;
+    QJsonObject body = logFilter(log, kind);
     const int direction = log.getEventId(kind);
     if (direction > 0)
         body.insert(QStringLiteral("dir"), direction - CallDirectionOffset);
@@ -142,8 +126,6 @@ QJsonDocument MainWindow::prepJSONLogCallStat() const
         body.insert(QStringLiteral("v5_iface"), log.getV52Interf());
     if (log.getV52Port() >= 0)
         body.insert(QStringLiteral("v5_port"), log.getV52Port());
-    body.insert(QStringLiteral("from_date_time"), log.getDateFrom(kind));
-    body.insert(QStringLiteral("to_date_time"), log.getDateTo(kind));
     return QJsonDocument(body);
 }
 

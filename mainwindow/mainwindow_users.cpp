@@ -155,7 +155,6 @@ void MainWindow::sltAddAcntUser(accntUser *p_user)
         ObjREST *request = ObjREST::create(this, Rest::PathUsers, &MainWindow::postRESTUsers);
         request->setFailHandler(&MainWindow::postRESTUsers_failed);
         request->number = ++m_nextUserAdd;
-        request->usrPtr = record.get();
         m_pendingUserAdds.insert(request->number, record);
         m_rest.post(request, prepJSONUser(record.get()));
         return;
@@ -175,7 +174,6 @@ void MainWindow::sltAddAcntUser(accntUser *p_user)
 void MainWindow::postRESTUsers(ObjREST *request)
 {
     const std::shared_ptr<accntUser> record = m_pendingUserAdds.take(request->number);
-    request->usrPtr = nullptr;
     const QJsonObject reply = replyObject(request);
     if (statusOk(reply)) {
         const int id = reply.value(QStringLiteral("id")).toInt();
@@ -195,7 +193,6 @@ void MainWindow::postRESTUsers_failed(ObjREST *request)
 {
     // The transfer failed: the record goes with its request.
     m_pendingUserAdds.remove(request->number);
-    request->usrPtr = nullptr;
 }
 
 void MainWindow::putRESTUsers(ObjREST *request)

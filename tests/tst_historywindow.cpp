@@ -126,6 +126,7 @@ private slots:
     void pdfPageSizeByLog();
     void pdfLongTableSpreadsOverPages();
     void pdfCancelOrUnwritableWritesNothing();
+    void pdfPrintsTheTableAsItIsWhenTheFileIsChosen();
 
 private:
     void fillLists();
@@ -692,6 +693,30 @@ void TestHistoryWindow::pdfCancelOrUnwritableWritesNothing()
     QVERIFY(!LogDialog::writePdf(QStringLiteral("x"), blocked, QPageSize::A2));
     QVERIFY(!QFile::exists(blocked));
     QCOMPARE(script.seen.size(), 1);
+}
+
+void TestHistoryWindow::pdfPrintsTheTableAsItIsWhenTheFileIsChosen()
+{
+    QVERIFY(dir.isValid());
+    dlg->show();
+    dlg->form()->tabWidgetLog->setCurrentIndex(1);
+    dlg->setLogTable(rows(R"([{"date_time":"d","desc":"old row"}])"), 1);
+    const QString file = dir.filePath(QStringLiteral("late.pdf"));
+
+    // A reply lands while the save dialog is open and replaces the table.
+    DialogScript script;
+    script.push(DialogScript::during(
+        [&](QDialog *dialog) {
+            dlg->setLogTable(rows(R"([{"date_time":"d","desc":"late row"}])"), 1);
+            qobject_cast<QFileDialog *>(dialog)->selectFile(file);
+        },
+        DialogScript::accept()));
+    LogCapture log;
+    dlg->form()->btnPrint->click();
+    QCOMPARE(script.seen.size(), 1);
+    QVERIFY(readFile(file).startsWith("%PDF"));
+    QVERIFY(log.contains(QStringLiteral("late row")));
+    QVERIFY(!log.contains(QStringLiteral("old row")));
 }
 
 QTEST_MAIN(TestHistoryWindow)

@@ -52,6 +52,7 @@ private slots:
     void editOfAnUnknownRowSendsNothing();
     void refusedEditShowsBoxAndReloads();
     void deleteRemovesRowsBottomUp();
+    void deleteOfRowsSelectedBottomFirstHitsTheirAccounts();
     void userStateReloadsTheCurrentPage_data();
     void userStateReloadsTheCurrentPage();
     void sessionsReplyFillsTheSessionsTable();
@@ -367,6 +368,33 @@ void TestUsersExchange::deleteRemovesRowsBottomUp()
     QTRY_VERIFY(pending().isEmpty());
     // The replies are not read and nothing is reloaded.
     QCOMPARE(server->count("GET", Rest::PathUsers), 0);
+}
+
+void TestUsersExchange::deleteOfRowsSelectedBottomFirstHitsTheirAccounts()
+{
+    UsersDialog *users = makeUsersWindow();
+    listReply(QJsonArray{account(1, "admin"), account(11, "a"), account(12, "b"), account(13, "c"),
+                         account(14, "d")});
+    QTableWidget *t = users->usersTable();
+    // Row 3 first, then row 1: the ranges come in the order of selection.
+    t->setSelectionMode(QAbstractItemView::MultiSelection);
+    t->setRangeSelected(QTableWidgetSelectionRange(3, 0, 3, 2), true);
+    t->setRangeSelected(QTableWidgetSelectionRange(1, 0, 1, 2), true);
+    server->clearRequests();
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Yes));
+    users->form()->pushButton_del->click();
+    QCOMPARE(script.seen.size(), 1);
+
+    QCOMPARE(pending(), (QStringList{Rest::PathUsers + "/13", Rest::PathUsers + "/11"}));
+    QCOMPARE(t->rowCount(), 3);
+    QCOMPARE(t->item(1, 0)->text(), QStringLiteral("b"));
+    QCOMPARE(t->item(2, 0)->text(), QStringLiteral("d"));
+    const QList<accntUser *> list = w->userList();
+    QCOMPARE(list.size(), 3);
+    QCOMPARE(list[1]->login, QStringLiteral("b"));
+    QCOMPARE(list[2]->row, 2);
+    QTRY_VERIFY(pending().isEmpty());
 }
 
 void TestUsersExchange::userStateReloadsTheCurrentPage_data()

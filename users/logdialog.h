@@ -96,9 +96,9 @@ public:
     static QStringList columnTitles(int kind);
 
     // --- PDF export -------------------------------------------------------
-    // Asks for the file name, then prints the model as a table into a PDF.
-    void printPdf(QAbstractItemModel *model, const QString &name, const QString &from, const QString &to,
-                  QPageSize::PageSizeId pageSize);
+    // Asks for the file name, then prints the table of log `kind` into a
+    // PDF (A1 for the call report, A2 for the others).
+    void printPdf(int kind);
     // The HTML text printed for a model.
     static QString pdfDocumentText(const QAbstractItemModel *model, const QString &name, const QString &from,
                                    const QString &to, const QDateTime &printTime);

@@ -24,26 +24,7 @@ const QString StyleAlign = QStringLiteral("text-align: center;");
 void LogDialog::on_btnPrint_clicked()
 {
     currentTab = ui->tabWidgetLog->currentIndex();
-    switch (currentTab) {
-    case KindUsers:
-        printPdf(ui->tableViewLogUsers->model(), QStringLiteral("LogUsers"), ui->dateEditFromUsers->text(),
-                 ui->dateEditToUsers->text(), QPageSize::A2);
-        break;
-    case KindDevices:
-        printPdf(ui->tableViewDevices->model(), QStringLiteral("LogDevices"), ui->dateEditFromDevices->text(),
-                 ui->dateEditToDevices->text(), QPageSize::A2);
-        break;
-    case KindSubscr:
-        printPdf(ui->tableViewSubscr->model(), QStringLiteral("LogSubscibers"), ui->dateEditFromSubscr->text(),
-                 ui->dateEditToSubscr->text(), QPageSize::A2);
-        break;
-    case KindCallStat:
-        printPdf(ui->tableViewCallStat->model(), QStringLiteral("LogCallReport"),
-                 ui->dateTimeEditFromCallStat->text(), ui->dateTimeEditToCallStat->text(), QPageSize::A1);
-        break;
-    default:
-        break;
-    }
+    printPdf(currentTab);
 }
 
 QString LogDialog::pdfDocumentText(const QAbstractItemModel *model, const QString &name, const QString &from,
@@ -91,9 +72,12 @@ bool LogDialog::writePdf(const QString &html, const QString &fileName, QPageSize
     return printer.printerState() != QPrinter::Error;
 }
 
-void LogDialog::printPdf(QAbstractItemModel *model, const QString &name, const QString &from, const QString &to,
-                         QPageSize::PageSizeId pageSize)
+void LogDialog::printPdf(int kind)
 {
+    static const char *const Names[KindCount] = {"LogUsers", "LogDevices", "LogSubscibers", "LogCallReport"};
+    if (kind < 0 || kind >= KindCount)
+        return;
+    const QString name = QLatin1String(Names[kind]);
     QFileDialog dialog(this, tr("Save File"), QDir::current().filePath(name), tr("PDF (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (DialogRunner::exec(&dialog) != QDialog::Accepted)
@@ -102,8 +86,11 @@ void LogDialog::printPdf(QAbstractItemModel *model, const QString &name, const Q
     if (fileName.isEmpty())
         return;
 
-    const QString html = pdfDocumentText(model, name, from, to, QDateTime::currentDateTime());
+    // A reply that came in while the dialog was open may have replaced the
+    // table's model: the table is read as it is now.
+    const QString html = pdfDocumentText(table(kind)->model(), name, fromEdit(kind)->text(), toEdit(kind)->text(),
+                                         QDateTime::currentDateTime());
     qDebug() << html;
-    if (!writePdf(html, fileName, pageSize))
+    if (!writePdf(html, fileName, kind == KindCallStat ? QPageSize::A1 : QPageSize::A2))
         qWarning() << "printPdf" << "could not write:" << fileName;
 }

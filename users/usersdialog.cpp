@@ -16,6 +16,8 @@
 #include <QShowEvent>
 #include <QTableWidgetItem>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ColLogin = 0;
@@ -312,6 +314,10 @@ void UsersDialog::sltDelUserDialog()
             m_delRows.append(row);
         }
     }
+    // The ranges come in the order they were selected; the main window takes
+    // the rows from the end, so they must run top-down, each row once.
+    std::sort(m_delRows.begin(), m_delRows.end());
+    m_delRows.erase(std::unique(m_delRows.begin(), m_delRows.end()), m_delRows.end());
     if (!m_delRows.isEmpty())
         emit sgnDelUser();
 }
