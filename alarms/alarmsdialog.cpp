@@ -144,8 +144,8 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
     if (tab != ALARM_TAB_CURRENT && tab != ALARM_TAB_ARCHIVE)
         return;
     qDebug() << "addRowView" << "row:" << rows.size();
-    // Device names come from the main window's list as it is now: the list
-    // kept from the last setDevices may hold nodes that have gone since.
+    // Device names come from the main window's list as it is now: the copy
+    // taken at the last setDevices may be out of date.
     emit sgnGatSync();
     const bool current = tab == ALARM_TAB_CURRENT;
     myTableView *view = current ? ui->tableViewAlarms : ui->tableViewArchive;
@@ -318,7 +318,7 @@ void AlarmsDialog::fillEventCombos()
 void AlarmsDialog::setDevices(const QList<GatewayDesc *> &devices)
 {
     qDebug() << "Alarms" << "setDevices" << devices;
-    m_devices = devices;
+    replaceDevices(devices);
     for (QComboBox *combo : {ui->comboBoxDeviceAlarms, ui->comboBoxDeviceArchive}) {
         const QSignalBlocker blocker(combo);
         combo->clear();
@@ -347,7 +347,11 @@ void AlarmsDialog::setDevices(const QList<GatewayDesc *> &devices)
 
 void AlarmsDialog::replaceDevices(const QList<GatewayDesc *> &devices)
 {
-    m_devices = devices;
+    m_devices.clear();
+    m_devices.reserve(devices.size());
+    for (const GatewayDesc *desc : devices)
+        if (desc)
+            m_devices.append({int(desc->device_id), int(desc->type), desc->name});
 }
 
 // --- look-ups -------------------------------------------------------------------
@@ -356,9 +360,9 @@ QString AlarmsDialog::getDeviceName(int id) const
 {
     if (id == 0)
         return QString();
-    for (const GatewayDesc *desc : m_devices)
-        if (desc && desc->device_id == id)
-            return desc->name;
+    for (const DeviceEntry &device : m_devices)
+        if (device.id == id)
+            return device.name;
     return QStringLiteral("<undef>");
 }
 
@@ -381,12 +385,9 @@ QString AlarmsDialog::getUserName(int id) const
 int AlarmsDialog::getDeviceType(int id)
 {
     emit sgnGatSync();
-    for (const GatewayDesc *desc : qAsConst(m_devices)) {
-        if (!desc)
-            break;
-        if (desc->device_id == id)
-            return desc->type;
-    }
+    for (const DeviceEntry &device : qAsConst(m_devices))
+        if (device.id == id)
+            return device.type;
     return -1;
 }
 

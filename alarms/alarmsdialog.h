@@ -50,8 +50,10 @@ public:
     // Refill the combos of both tabs and keep the lists (not owned).
     void setUsers(const QList<accntUser *> &users);
     void setEvents(const QList<EventDesc *> &events);
+    // The devices are copied (id, name, type): no descriptor is kept, so a
+    // tree reload or logout cannot leave the window with dangling nodes.
     void setDevices(const QList<GatewayDesc *> &devices);
-    // Keeps the list without touching the combos.
+    // Takes the copy again without touching the combos.
     void replaceDevices(const QList<GatewayDesc *> &devices);
 
     // Archive dates to two days ago 00:00:00 .. today 23:59:59, then asks
@@ -106,7 +108,6 @@ public:
     QMap<int, alarmRec> currentRows() const { return m_currentRows; }
     QMap<int, alarmRec> archiveRows() const { return m_archiveRows; }
     QVector<int> uncontrolledArchiveIds() const { return m_uncontrolledArch; }
-    QList<GatewayDesc *> devices() const { return m_devices; }
     QCheckBox *checkBoxConfirm() const;
     int filterTab() const { return m_filterTab; }
     int selectedDeviceType() const { return m_devType; }
@@ -185,7 +186,14 @@ private:
     int m_filterTab = 0;
     int m_devType = -1;
     QList<EventDesc *> m_events;
-    QList<GatewayDesc *> m_devices;
+    // What the look-ups need of each device.
+    struct DeviceEntry
+    {
+        int id;
+        int type;
+        QString name;
+    };
+    QVector<DeviceEntry> m_devices;
     QList<accntUser *> m_users;
     QMap<int, alarmRec> m_currentRows;
     QMap<int, alarmRec> m_archiveRows;

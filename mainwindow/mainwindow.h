@@ -408,6 +408,8 @@ private:
     // or mute is on; `caller` names the operation in the diagnostic.
     void soundAlarm(const char *caller);
     void silenceAlarm(const char *caller);
+    // Un-minimises a window and, when it is visible, makes it the active one.
+    static void restoreWindow(QWidget *window);
     // --- end alarms -------------------------------------------------------
 
     // --- notify: alarm e-mails and the notification pause ----------------

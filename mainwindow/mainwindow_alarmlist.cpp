@@ -73,14 +73,19 @@ void MainWindow::sltAlarms(bool fl_show)
     }
     if (!fl_show)
         return;
-    if (m_alarmsDialog->isMinimized())
-        m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() & ~Qt::WindowMinimized);
-    if (m_alarmsDialog->isVisible()) {
-        m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() | Qt::WindowActive);
-        m_alarmsDialog->activateWindow();
-    }
+    restoreWindow(m_alarmsDialog);
     m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint, s.AlwaysOnTop);
     m_alarmsDialog->show();
+}
+
+void MainWindow::restoreWindow(QWidget *window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (window->isVisible()) {
+        window->setWindowState(window->windowState() | Qt::WindowActive);
+        window->activateWindow();
+    }
 }
 
 void MainWindow::sltResizeAlarms(QRect rect)
@@ -237,12 +242,7 @@ void MainWindow::alarmsAfterStatus(bool newAlarms)
         return;
     }
     if (!m_alarmsDialog->isConfirmChecked() && !s.paused) {
-        if (m_alarmsDialog->isMinimized())
-            m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() & ~Qt::WindowMinimized);
-        if (m_alarmsDialog->isVisible()) {
-            m_alarmsDialog->setWindowState(m_alarmsDialog->windowState() | Qt::WindowActive);
-            m_alarmsDialog->activateWindow();
-        }
+        restoreWindow(m_alarmsDialog);
         if (!s.AlarmsDisabled)
             m_alarmsDialog->show();
     }

@@ -294,16 +294,24 @@ void MainWindow::sltStopCommun()
             page->eventText = prefix;
             page->logEvent();
         }
-    } else if (warnStopCommun(desc)) {
-        stopAlarm(desc);
-        if (desc->item)
-            desc->item->setIcon(0, icon(QStringLiteral("noConnection")));
-        paintRow(desc->item, StoppedRowColor);
-        desc->polled = 0;
-        if (page) {
-            page->eventCode = DeviceEventCommStopped;
-            page->eventText = prefix;
-            page->logEvent();
+    } else {
+        const bool confirmed = warnStopCommun(desc);
+        // The box runs its own event loop, in which the tree may have been
+        // reloaded and the descriptor and its page deleted.
+        if (!gatList.contains(desc))
+            return;
+        page = desc->form;
+        if (confirmed) {
+            stopAlarm(desc);
+            if (desc->item)
+                desc->item->setIcon(0, icon(QStringLiteral("noConnection")));
+            paintRow(desc->item, StoppedRowColor);
+            desc->polled = 0;
+            if (page) {
+                page->eventCode = DeviceEventCommStopped;
+                page->eventText = prefix;
+                page->logEvent();
+            }
         }
     }
     m_devTab->updateTabIcon(desc);
@@ -334,12 +342,7 @@ void MainWindow::viewHistory()
         connect(m_logDialog, SIGNAL(sgnGetFilterLogSubscr()), this, SLOT(sltGetFilterLogSubscr()));
         connect(m_logDialog, SIGNAL(sgnGetFilterLogCallStat()), this, SLOT(sltGetFilterLogCallStat()));
     }
-    if (m_logDialog->isMinimized())
-        m_logDialog->setWindowState(m_logDialog->windowState() & ~Qt::WindowMinimized);
-    if (m_logDialog->isVisible()) {
-        m_logDialog->setWindowState(m_logDialog->windowState() | Qt::WindowActive);
-        m_logDialog->activateWindow();
-    }
+    restoreWindow(m_logDialog);
     m_logDialog->show();
 }
 

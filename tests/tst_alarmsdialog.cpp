@@ -65,6 +65,7 @@ private slots:
     void eventCombosFollowTheDeviceType();
     void alarmIdsAndNames();
     void showResetsThePauseComboUnlessPaused();
+    void devicesOutliveTheirDescriptors();
 
 private:
     void addDevice(int devId, const QString &name, quint8 type);
@@ -455,6 +456,21 @@ void TestAlarmsDialog::showResetsThePauseComboUnlessPaused()
     QCOMPARE(w->form()->comboBox_DisTimer->currentIndex(), 0);
     QCOMPARE(pause.last().at(0).toInt(), 0);
     QCOMPARE(w->form()->tabWidgetAlarms->currentIndex(), int(ALARM_TAB_CURRENT));
+}
+
+void TestAlarmsDialog::devicesOutliveTheirDescriptors()
+{
+    // The tree is reloaded (or the user logs out) and the descriptors go
+    // before the window hears of the new list: names and types still read.
+    descs.clear();
+    w->addRowView(QJsonArray{row(1, 20, 11, 0)}, ALARM_TAB_CURRENT);
+    QCOMPARE(cell(0, 0, 1), QStringLiteral("Hall2"));
+    QCOMPARE(w->getDeviceName(12), QStringLiteral("Pump+1"));
+    QCOMPARE(w->getDeviceName(99), QStringLiteral("<undef>"));
+    w->form()->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_ARCHIVE);
+    QComboBox *device = w->form()->comboBoxDeviceArchive;
+    device->setCurrentIndex(device->findData(10));
+    QCOMPARE(w->selectedDeviceType(), int(DeviceTypeXol2));
 }
 
 QTEST_MAIN(TestAlarmsDialog)

@@ -55,6 +55,7 @@ private slots:
     void hiddenMainWindowComesBack();
     void stopAndResumeCommunication();
     void nullAndFolderDescriptorsAreIgnored();
+    void treeReloadedWhileStopIsAsked();
 
 private:
     GatewayDesc *desc(int treeId) const { return w->searchDesc(treeId); }
@@ -317,6 +318,25 @@ void TestAlarmTree::nullAndFolderDescriptorsAreIgnored()
     DialogScript script;
     w->sltStopCommun();
     QVERIFY(script.seen.isEmpty());
+}
+
+void TestAlarmTree::treeReloadedWhileStopIsAsked()
+{
+    w->form()->treeWidget->setCurrentItem(desc(6)->item);
+    DialogScript script;
+    // While the box is open the tree comes again without the device.
+    script.push(DialogScript::during(
+        [this](QDialog *) {
+            QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
+                {"userId", 2}, {"array", QJsonArray{node(1, "Network", 0, 0), xolNode(7, "Pump", 1, 0, 21)}}})
+                                     .toJson()));
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    w->sltStopCommun();
+    QCOMPARE(script.seen.size(), 1);
+    QVERIFY(!desc(6));
+    QCOMPARE(desc(7)->polled, quint8(1));
+    QVERIFY(!w->isAlarmSoundPlaying());
 }
 
 QTEST_MAIN(TestAlarmTree)
