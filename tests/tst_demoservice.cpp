@@ -50,6 +50,7 @@ private slots:
     void listsHaveTheirKeys();
     void devicePagesHaveTheirShapes();
     void networkChangesOverACycle();
+    void writesAreKeptAndRecordedInTheHistory();
     void passwordChangeNeedsTheOldPassword();
     void requestLogHasNoBodies();
 
@@ -533,16 +534,29 @@ void TestDemoService::networkChangesOverACycle()
     QSet<int> lost;
     QSet<quint32> hashes{hash};
     QSet<int> controlled;
+    QSet<int> current;
+    QSet<int> raised;
     for (int i = 0; i < DemoNetwork::CycleTicks; ++i) {
         network->tick();
+        const quint32 lastHash = hash;
         const QMap<int, int> now = statuses(&hash);
         QCOMPARE(now.keys(), before.keys());
         for (auto it = now.cbegin(); it != now.cend(); ++it)
             if (it.value() == 2)
                 lost.insert(it.key());
         hashes.insert(hash);
+        // Every change of the current alarms, a new one or one that ended,
+        // changes the hash, so that a client reloads the list.
+        const QJsonArray alarms = call("GET", QStringLiteral("/api/alarms/")).array();
+        QSet<int> ids;
+        for (const QJsonValue &v : alarms)
+            ids.insert(v.toObject().value(QLatin1String("alarm_id")).toInt());
+        if (ids != current)
+            QVERIFY2(hash != lastHash, qPrintable(QStringLiteral("tick %1").arg(i)));
+        current = ids;
+        raised += ids;
         // Take control of every new alarm; a second user's request is refused.
-        for (const QJsonValue &v : call("GET", QStringLiteral("/api/alarms/")).array()) {
+        for (const QJsonValue &v : alarms) {
             const QJsonObject alarm = v.toObject();
             if (alarm.value(QLatin1String("user_id")).toInt() != 0)
                 continue;
@@ -554,6 +568,9 @@ void TestDemoService::networkChangesOverACycle()
         }
     }
     QVERIFY(!lost.isEmpty());
+    // A pace an operator can follow: a few alarms a cycle of several minutes.
+    QVERIFY(raised.size() >= 1 && raised.size() <= 3);
+    QVERIFY(DemoNetwork::CycleTicks * 3 >= 300);   // seconds at the default tick
     QCOMPARE(statuses(), before);                  // every outage is over
     QVERIFY(hashes.size() >= 2);                   // new alarms changed the hash
     QVERIFY(!controlled.isEmpty());
@@ -574,6 +591,78 @@ void TestDemoService::networkChangesOverACycle()
     QCOMPARE(call("POST", QStringLiteral("/api/arch_alarms/"), QJsonObject{{QStringLiteral("count"), 2}})
                  .array().size(),
              2);
+}
+
+void TestDemoService::writesAreKeptAndRecordedInTheHistory()
+{
+    QCOMPARE(login(User, Password).status(), QStringLiteral("ok"));
+    auto log = [this](const QString &path) {
+        return call("POST", path, QJsonObject{{QStringLiteral("from_date_time"), QString()},
+                                              {QStringLiteral("to_date_time"), QString()}})
+            .array();
+    };
+    auto hasRow = [](const QJsonArray &rows, int eventId, const QString &text, const char *key) {
+        for (const QJsonValue &v : rows)
+            if (v.toObject().value(QLatin1String("event_id")).toInt() == eventId
+                && v.toObject().value(QLatin1String(key)).toString().contains(text))
+                return true;
+        return false;
+    };
+
+    // SNMP communities written to a controller are served back; its
+    // passwords are not. The change is a device event.
+    const int xol = deviceIdOfType(2);
+    const QString params = QStringLiteral("/api/devices/xol/%1/params/all").arg(xol);
+    QCOMPARE(call("PUT", params,
+                  QJsonObject{{QStringLiteral("snmp_commRd"), QStringLiteral("ops-read")},
+                              {QStringLiteral("snmp_commTr"), QStringLiteral("ops-trap")},
+                              {QStringLiteral("adminPass"), QStringLiteral("s3cret")}})
+                 .status(),
+             QStringLiteral("ok"));
+    const QJsonObject dev = call("GET", params).object().value(QLatin1String("dev")).toObject();
+    QCOMPARE(dev.value(QLatin1String("snmp_commRd")).toString(), QStringLiteral("ops-read"));
+    QCOMPARE(dev.value(QLatin1String("snmp_commTr")).toString(), QStringLiteral("ops-trap"));
+    QCOMPARE(dev.value(QLatin1String("adminPass")).toString(), QString());
+    QVERIFY(hasRow(log(QStringLiteral("/api/log/devices/rk24/%1/events/").arg(xol)), 21,
+                   QStringLiteral("Settings changed"), "desc"));
+
+    // A subscriber added, changed and deleted: kept, and each change is in
+    // the gateway's subscribers log under the number.
+    const int gateway = deviceIdOfType(1);
+    const QString subscrib = QStringLiteral("/api/devices/rk24/%1/subscrib/").arg(gateway);
+    QCOMPARE(call("POST", subscrib,
+                  QJsonObject{{QStringLiteral("sub_number"), QStringLiteral("4711")},
+                              {QStringLiteral("sip_port"), 5060}})
+                 .status(),
+             QStringLiteral("ok"));
+    const QJsonArray found = call("GET", subscrib + QStringLiteral("4711")).array();
+    QCOMPARE(found.size(), 1);
+    const int id = found.at(0).toObject().value(QLatin1String("phones_id")).toInt();
+    QCOMPARE(call("PUT", subscrib + QString::number(id), QJsonObject{{QStringLiteral("sip_port"), 5070}}).status(),
+             QStringLiteral("ok"));
+    const QJsonObject edited = call("GET", subscrib + QStringLiteral("4711")).array().at(0).toObject();
+    QCOMPARE(edited.value(QLatin1String("sip_port")).toInt(), 5070);      // what was sent changed
+    QCOMPARE(edited.value(QLatin1String("sub_number")).toString(), QStringLiteral("4711"));   // the rest stayed
+    QCOMPARE(call("DELETE", subscrib + QString::number(id)).status(), QStringLiteral("ok"));
+    QVERIFY(call("GET", subscrib + QStringLiteral("4711")).array().isEmpty());
+    const QJsonArray subscriberLog = log(QStringLiteral("/api/log/devices/rk24/%1/subscribers/").arg(gateway));
+    for (int event : {6, 7, 8})
+        QVERIFY2(hasRow(subscriberLog, event, QStringLiteral("4711"), "number"), qPrintable(QString::number(event)));
+    QVERIFY(log(QStringLiteral("/api/log/devices/rk24/%1/subscribers/").arg(deviceIdOfType(3))).isEmpty());
+
+    // An object renamed and a user added show in their logs.
+    const int treeId = nodeByName(QStringLiteral("Lviv, Node 2")).value(QLatin1String("tree_id")).toInt();
+    QCOMPARE(call("PUT", QStringLiteral("/api/objects/%1").arg(treeId),
+                  QJsonObject{{QStringLiteral("name"), QStringLiteral("Renamed site")}})
+                 .status(),
+             QStringLiteral("ok"));
+    QVERIFY(hasRow(log(QStringLiteral("/api/log/devices/rk24/events/")), 19, QStringLiteral("Renamed site"), "desc"));
+    QCOMPARE(call("POST", QStringLiteral("/api/users"),
+                  QJsonObject{{QStringLiteral("username"), QStringLiteral("night-shift")},
+                              {QStringLiteral("description"), QStringLiteral("Night shift")}})
+                 .status(),
+             QStringLiteral("ok"));
+    QVERIFY(hasRow(log(QStringLiteral("/api/log/users")), 3, QStringLiteral("night-shift"), "desc"));
 }
 
 void TestDemoService::passwordChangeNeedsTheOldPassword()

@@ -58,14 +58,28 @@ void DemoHistory::recordUser(int eventId, int userId, const QString &desc, const
     append(m_users, e);
 }
 
-void DemoHistory::recordDevice(int eventId, int deviceId, const QString &desc, const QDateTime &at)
+void DemoHistory::recordDevice(int eventId, int deviceId, const QString &desc, const QDateTime &at, int userId)
 {
     Entry e;
     e.at = at;
     e.eventId = eventId;
+    e.userId = userId;
     e.deviceId = deviceId;
     e.desc = desc;
     append(m_devices, e);
+}
+
+void DemoHistory::recordSubscriber(int eventId, int userId, int deviceId, const QString &number,
+                                   const QString &desc, const QDateTime &at)
+{
+    Entry e;
+    e.at = at;
+    e.eventId = eventId;
+    e.userId = userId;
+    e.deviceId = deviceId;
+    e.number = number;
+    e.desc = desc;
+    append(m_subscribers, e);
 }
 
 void DemoHistory::seedCalls(const QList<int> &gatewayIds, const QDateTime &now)
@@ -104,9 +118,11 @@ QJsonArray DemoHistory::query(const QStringList &seg, const QJsonObject &filter)
     const QString what = seg.last();
     if (what == QLatin1String("events"))
         return entries(m_devices, deviceOf(seg), filter);
+    if (what == QLatin1String("subscribers"))
+        return entries(m_subscribers, deviceOf(seg), filter);
     if (what == QLatin1String("callstat"))
         return calls(deviceOf(seg), filter);
-    return QJsonArray();   // the demo keeps no subscriber changes
+    return QJsonArray();
 }
 
 QJsonArray DemoHistory::entries(const QList<Entry> &log, int deviceId, const QJsonObject &filter) const

@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 
-// The history logs of the demo service: the users log (logins and
-// logouts), the device events log (every alarm raised), an empty
-// subscribers log and a call report made up for the gateways. Queries take
-// the client's filter bodies; each log keeps at most MaxEntries rows.
+// The history logs of the demo service: the users log (logins, logouts and
+// account changes), the device events log (every alarm raised and every
+// change of an object or its settings), the subscribers log (every
+// subscriber added, changed or deleted) and a call report made up for the
+// gateways. Queries take the client's filter bodies; each log keeps at
+// most MaxEntries rows.
 class DemoHistory
 {
 public:
@@ -20,7 +22,10 @@ public:
     static constexpr int CallDirectionOffset = 23;
 
     void recordUser(int eventId, int userId, const QString &desc, const QDateTime &at = QDateTime::currentDateTime());
-    void recordDevice(int eventId, int deviceId, const QString &desc, const QDateTime &at);
+    void recordDevice(int eventId, int deviceId, const QString &desc, const QDateTime &at,
+                      int userId = 0);
+    void recordSubscriber(int eventId, int userId, int deviceId, const QString &number, const QString &desc,
+                          const QDateTime &at = QDateTime::currentDateTime());
     // A few calls per gateway over the last day.
     void seedCalls(const QList<int> &gatewayIds, const QDateTime &now);
 
@@ -59,5 +64,6 @@ private:
 
     QList<Entry> m_users;
     QList<Entry> m_devices;
+    QList<Entry> m_subscribers;
     QList<Call> m_calls;
 };

@@ -29,6 +29,20 @@ enum Event {
     EvTemperature = 15,
     EvMainsLost = 16,
     EvHostUnreachable = 17,
+    EvObjectAdded = 18,
+    EvObjectChanged = 19,
+    EvObjectDeleted = 20,
+    EvSettingsChanged = 21,
+};
+
+// Users log and subscribers log kinds.
+enum LogEvent {
+    EvUserAdded = 3,
+    EvUserChanged = 4,
+    EvUserDeleted = 5,
+    EvSubscriberAdded = 6,
+    EvSubscriberChanged = 7,
+    EvSubscriberDeleted = 8,
 };
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -553,40 +567,43 @@ void DemoNetwork::tick()
         }
     };
 
+    // One cycle takes six minutes at the default tick: two alarms an
+    // operator can follow, each lasting a minute or more, and between them
+    // an E1 port that goes down and a converter that loses its connection.
     switch (m_tick % CycleTicks) {
-    case 5:
+    case 10:
         if (Device *d = polled(m_flakyHost)) {
             d->status = 2;
             raiseAlarm(d->id, EvHostUnreachable, QStringLiteral("Ping host unreachable"));
         }
         break;
-    case 9:
+    case 30:
         if (Device *d = polled(m_flakyHost))
             d->status = 1;
         endAlarms(m_flakyHost, EvHostUnreachable);
         break;
-    case 12:
+    case 40:
         setE1Port(false);
         break;
-    case 15:
+    case 50:
         if (Device *d = polled(m_flakyConverter))
             d->status = 2;
         break;
-    case 18:
+    case 52:
         setE1Port(true);
         break;
-    case 19:
+    case 58:
         if (Device *d = polled(m_flakyConverter))
             d->status = 1;
         break;
-    case 22:
+    case 70:
         if (Device *d = polled(m_loopXol)) {
             setLoopAlarm(*d, true);
             d->status = 0;
             raiseAlarm(d->id, EvLoopAlarm, QStringLiteral("Loop alarm: Door"));
         }
         break;
-    case 27:
+    case 100:
         if (Device *d = device(m_loopXol)) {
             setLoopAlarm(*d, false);
             if (d->stopComm)
@@ -688,8 +705,26 @@ void DemoNetwork::raiseAlarm(int deviceId, int eventId, const QString &descr)
     a.descr = descr;
     m_current.append(a);
     m_history.recordDevice(eventId, deviceId, descr, a.start);
-    // A new alarm gives the hash a new non-zero value.
-    quint32 h = quint32(a.id) * 2654435761u;
+    alarmsChanged();
+}
+
+void DemoNetwork::recordSubscriberChange(const DemoSubscribers::Change &change, int deviceId, int userId)
+{
+    static const QMap<int, QPair<int, const char *>> kinds{
+        {DemoSubscribers::Change::Added, {EvSubscriberAdded, "Subscriber added"}},
+        {DemoSubscribers::Change::Changed, {EvSubscriberChanged, "Subscriber changed"}},
+        {DemoSubscribers::Change::Deleted, {EvSubscriberDeleted, "Subscriber deleted"}}};
+    const auto kind = kinds.find(change.kind);
+    if (kind == kinds.end())
+        return;
+    m_history.recordSubscriber(kind->first, userId, deviceId, change.number, QLatin1String(kind->second));
+}
+
+void DemoNetwork::alarmsChanged()
+{
+    // Every change of the current alarms gives the hash a new non-zero
+    // value, so that clients load the list again.
+    quint32 h = ++m_alarmSerial * 2654435761u;
     h ^= h >> 15;
     m_alarmHash = h ? h : 1;
 }
@@ -697,6 +732,7 @@ void DemoNetwork::raiseAlarm(int deviceId, int eventId, const QString &descr)
 void DemoNetwork::endAlarms(int deviceId, int eventId)
 {
     const QDateTime now = QDateTime::currentDateTime();
+    bool ended = false;
     for (int i = m_current.size() - 1; i >= 0; --i) {
         Alarm a = m_current.at(i);
         if (a.deviceId != deviceId || (eventId && a.eventId != eventId))
@@ -704,7 +740,10 @@ void DemoNetwork::endAlarms(int deviceId, int eventId)
         m_current.removeAt(i);
         a.end = now;
         m_archive.prepend(a);
+        ended = true;
     }
+    if (ended)
+        alarmsChanged();
     while (m_archive.size() > MaxArchive)
         m_archive.removeLast();
 }
@@ -809,20 +848,20 @@ DemoNetwork::Result DemoNetwork::dispatch(const Request &request, const QStringL
 
     if (what == QLatin1String("objects")) {
         if (post && n == 2)
-            return postObject(bodyObject(request));
+            return postObject(bodyObject(request), session->userId);
         if (put && n == 3)
-            return putObject(idAt(2), bodyObject(request));
+            return putObject(idAt(2), bodyObject(request), session->userId);
         if (del && n == 3)
-            return deleteObject(idAt(2));
+            return deleteObject(idAt(2), session->userId);
     }
 
     if (what == QLatin1String("devices")) {
         if (n == 3 && at(2) == QLatin1String("status") && get)
             return status();
         if (n == 2 && post)
-            return postDevice(bodyObject(request));
+            return postDevice(bodyObject(request), session->userId);
         if (n == 3 && put)
-            return putDevice(idAt(2), bodyObject(request));
+            return putDevice(idAt(2), bodyObject(request), session->userId);
         if (n >= 6 && at(4) == QLatin1String("user") && at(5) == QLatin1String("roles"))
             return roles(request, seg, *session);
         Device *d = device(idAt(3));
@@ -832,12 +871,16 @@ DemoNetwork::Result DemoNetwork::dispatch(const Request &request, const QStringL
             return d ? Result::ok() : Result::fail(QStringLiteral("no such device"));
         // Gateway subscribers and their V5.2 interfaces and dial plans.
         if ((n == 5 || n == 6) && at(2) == QLatin1String("rk24") && d && (d->type == 1 || d->type == 3)
-            && DemoSubscribers::handles(at(4)))
-            return Result::json(m_subscribers.answer(m, d->id, at(4), at(5), bodyObject(request)));
+            && DemoSubscribers::handles(at(4))) {
+            DemoSubscribers::Change change;
+            const QJsonValue reply = m_subscribers.answer(m, d->id, at(4), at(5), bodyObject(request), &change);
+            recordSubscriberChange(change, d->id, session->userId);
+            return Result::json(reply);
+        }
         if (n == 5 && at(2) == QLatin1String("rk24") && get)
             return d ? gatewayData(*d, at(4)) : Result::json(QJsonObject());
         if (n == 6 && at(2) == QLatin1String("xol") && at(4) == QLatin1String("params"))
-            return d ? xolParams(request, *d, at(5)) : (get ? Result::json(QJsonObject())
+            return d ? xolParams(request, *d, at(5), session->userId) : (get ? Result::json(QJsonObject())
                                                            : Result::fail(QStringLiteral("no such device")));
         if (n == 6 && at(2) == QLatin1String("xol") && at(4) == QLatin1String("module"))
             return d ? xolModules(request, *d, at(5)) : (get ? Result::json(QJsonArray())
@@ -884,15 +927,21 @@ DemoNetwork::Result DemoNetwork::dispatch(const Request &request, const QStringL
             };
             static const Kind kinds[] = {
                 {1, 1, "User logged in"},        {2, 1, "User logged out"},
-                {3, 1, "User added"},            {4, 1, "User changed"},
-                {5, 1, "User deleted"},          {6, 2, "Subscriber added"},
-                {7, 2, "Subscriber changed"},    {8, 2, "Subscriber deleted"},
+                {EvUserAdded, 1, "User added"},  {EvUserChanged, 1, "User changed"},
+                {EvUserDeleted, 1, "User deleted"},
+                {EvSubscriberAdded, 2, "Subscriber added"},
+                {EvSubscriberChanged, 2, "Subscriber changed"},
+                {EvSubscriberDeleted, 2, "Subscriber deleted"},
                 {EvConnectionLost, 3, "Connection lost"},
                 {EvConnectionRestored, 3, "Connection restored"},
                 {EvE1Down, 3, "E1 port down"},   {13, 3, "E1 port up"},
                 {EvLoopAlarm, 6, "Loop alarm"},  {EvTemperature, 6, "Temperature out of range"},
                 {EvMainsLost, 6, "220 V input lost"},
                 {EvHostUnreachable, 6, "Ping host unreachable"},
+                {EvObjectAdded, 3, "Object added"},
+                {EvObjectChanged, 3, "Object changed"},
+                {EvObjectDeleted, 3, "Object deleted"},
+                {EvSettingsChanged, 3, "Settings changed"},
                 {24, 5, "Incoming call"},        {25, 5, "Outgoing call"},
                 {26, 5, "Transit call"},
             };
@@ -986,7 +1035,7 @@ bool DemoNetwork::isInSubtree(int treeId, int root) const
     return false;
 }
 
-DemoNetwork::Result DemoNetwork::postObject(const QJsonObject &body)
+DemoNetwork::Result DemoNetwork::postObject(const QJsonObject &body, int userId)
 {
     const QString name = text(body, "name");
     const int type = number(body, "type");
@@ -1005,10 +1054,12 @@ DemoNetwork::Result DemoNetwork::postObject(const QJsonObject &body)
         return Result::fail(QStringLiteral("parent is not a folder"));
     Node &created = m_nodes[addFolder(name, parent)];
     created.type = type;
+    m_history.recordDevice(EvObjectAdded, 0, QStringLiteral("Object added: %1").arg(name),
+                           QDateTime::currentDateTime(), userId);
     return Result::ok({{QStringLiteral("tree_id"), created.treeId}});
 }
 
-DemoNetwork::Result DemoNetwork::putObject(int treeId, const QJsonObject &body)
+DemoNetwork::Result DemoNetwork::putObject(int treeId, const QJsonObject &body, int userId)
 {
     if (!m_nodes.contains(treeId))
         return Result::fail(QStringLiteral("no such object"));
@@ -1025,8 +1076,12 @@ DemoNetwork::Result DemoNetwork::putObject(int treeId, const QJsonObject &body)
         node.parent = parent;
         m_nodes[parent].children.append(treeId);
     }
-    if (!name.trimmed().isEmpty())
+    if (!name.trimmed().isEmpty() && name != node.name) {
+        m_history.recordDevice(EvObjectChanged, node.deviceId,
+                               QStringLiteral("Object renamed: %1 -> %2").arg(node.name, name),
+                               QDateTime::currentDateTime(), userId);
         node.name = name;
+    }
     return Result::ok({{QStringLiteral("tree_id"), treeId}, {QStringLiteral("type"), node.type}});
 }
 
@@ -1041,7 +1096,7 @@ void DemoNetwork::removeSubtree(int treeId)
     }
 }
 
-DemoNetwork::Result DemoNetwork::deleteObject(int treeId)
+DemoNetwork::Result DemoNetwork::deleteObject(int treeId, int userId)
 {
     if (treeId == 1)
         return Result::fail(QStringLiteral("the top folder stays"));
@@ -1050,11 +1105,14 @@ DemoNetwork::Result DemoNetwork::deleteObject(int treeId)
     const int parent = m_nodes[treeId].parent;
     if (m_nodes.contains(parent))
         m_nodes[parent].children.removeAll(treeId);
+    m_history.recordDevice(EvObjectDeleted, m_nodes[treeId].deviceId,
+                           QStringLiteral("Object deleted: %1").arg(m_nodes[treeId].name),
+                           QDateTime::currentDateTime(), userId);
     removeSubtree(treeId);
     return Result::ok();
 }
 
-DemoNetwork::Result DemoNetwork::postDevice(const QJsonObject &body)
+DemoNetwork::Result DemoNetwork::postDevice(const QJsonObject &body, int userId)
 {
     const int treeId = number(body, "tree_id");
     if (!m_nodes.contains(treeId))
@@ -1076,10 +1134,12 @@ DemoNetwork::Result DemoNetwork::postDevice(const QJsonObject &body)
     initDeviceData(d, node.name);
     node.deviceId = d.id;
     m_devices.insert(d.id, d);
+    m_history.recordDevice(EvObjectAdded, d.id, QStringLiteral("Device added: %1 (%2)").arg(node.name, d.ip),
+                           QDateTime::currentDateTime(), userId);
     return Result::ok({{QStringLiteral("dev_id"), d.id}});
 }
 
-DemoNetwork::Result DemoNetwork::putDevice(int deviceId, const QJsonObject &body)
+DemoNetwork::Result DemoNetwork::putDevice(int deviceId, const QJsonObject &body, int userId)
 {
     Device *d = device(deviceId);
     if (!d)
@@ -1097,6 +1157,8 @@ DemoNetwork::Result DemoNetwork::putDevice(int deviceId, const QJsonObject &body
         d->adminName = text(body, "admin_name");
     if (body.contains(QLatin1String("admin_passwd")))
         d->adminPasswd = text(body, "admin_passwd");
+    m_history.recordDevice(EvObjectChanged, deviceId, QStringLiteral("Device changed"), QDateTime::currentDateTime(),
+                           userId);
     return Result::ok();
 }
 
@@ -1222,7 +1284,7 @@ QJsonObject DemoNetwork::xolParamsReply(const Device &d) const
     return reply;
 }
 
-DemoNetwork::Result DemoNetwork::xolParams(const Request &request, Device &d, const QString &which)
+DemoNetwork::Result DemoNetwork::xolParams(const Request &request, Device &d, const QString &which, int userId)
 {
     if (d.type != 2 && d.type != 4)
         return request.method == QLatin1String("GET") ? Result::json(QJsonObject())
@@ -1240,13 +1302,12 @@ DemoNetwork::Result DemoNetwork::xolParams(const Request &request, Device &d, co
         return Result::fail(QStringLiteral("not available in the demo"));
 
     const QJsonObject body = bodyObject(request);
+    const QDateTime now = QDateTime::currentDateTime();
     if (all) {
-        // Settings are taken over, but the device's own passwords and
-        // communities are not kept by the demo.
-        static const QStringList secret = {
-            QStringLiteral("adminPass"), QStringLiteral("userPass"), QStringLiteral("snmp_commRd"),
-            QStringLiteral("snmp_commWr"), QStringLiteral("snmp_commTr"),
-            QStringLiteral("snmp_autPswd"), QStringLiteral("snmp_privPswd")};
+        // Settings and SNMP communities are taken over; the device's own
+        // passwords are not kept by the demo.
+        static const QStringList secret = {QStringLiteral("adminPass"), QStringLiteral("userPass"),
+                                           QStringLiteral("snmp_autPswd"), QStringLiteral("snmp_privPswd")};
         for (auto it = body.begin(); it != body.end(); ++it) {
             const QString key = it.key() == QLatin1String("obj_name") ? QStringLiteral("name") : it.key();
             if (!d.dev.contains(key) || secret.contains(key))
@@ -1260,6 +1321,7 @@ DemoNetwork::Result DemoNetwork::xolParams(const Request &request, Device &d, co
             d.env.insert(QStringLiteral("AuxPowerMode"), number(body, "AuxPowerMode"));
         if (body.contains(QLatin1String("AuxPowerOffDelay")))
             d.env.insert(QStringLiteral("AuxPowerOffDelay"), number(body, "AuxPowerOffDelay"));
+        m_history.recordDevice(EvSettingsChanged, d.id, QStringLiteral("Settings changed"), now, userId);
         return Result::ok();
     }
 
@@ -1279,6 +1341,8 @@ DemoNetwork::Result DemoNetwork::xolParams(const Request &request, Device &d, co
                  QStringLiteral("high")});
     merge("do", {QStringLiteral("name"), QStringLiteral("mode"), QStringLiteral("state")});
     d.boards.insert(board, reply);
+    m_history.recordDevice(EvSettingsChanged, d.id, QStringLiteral("Board %1 settings changed").arg(board), now,
+                           userId);
     return Result::ok();
 }
 
@@ -1403,6 +1467,7 @@ DemoNetwork::Result DemoNetwork::users(const Request &request, const QStringList
             return Result::fail(QStringLiteral("login in use"));
         // The demo signs in one user only; other accounts keep no password.
         m_users.append({m_nextUserId++, login, text(body, "description")});
+        m_history.recordUser(EvUserAdded, session.userId, QStringLiteral("User added: %1").arg(login));
         markUsersChanged(1);
         return Result::ok({{QStringLiteral("id"), m_users.constLast().id}});
     }
@@ -1416,6 +1481,7 @@ DemoNetwork::Result DemoNetwork::users(const Request &request, const QStringList
     if (m == QLatin1String("DELETE")) {
         if (userId == session.userId)
             return Result::fail(QStringLiteral("the signed-in user stays"));
+        m_history.recordUser(EvUserDeleted, session.userId, QStringLiteral("User deleted: %1").arg(it->login));
         m_users.erase(it);
         for (Device &d : m_devices)
             d.roles.remove(userId);
@@ -1453,6 +1519,7 @@ DemoNetwork::Result DemoNetwork::users(const Request &request, const QStringList
         it->description = text(body, "description");
     if (userId == AdminUserId && !body.value(QLatin1String("password")).toString().isEmpty())
         m_password = body.value(QLatin1String("password")).toString();
+    m_history.recordUser(EvUserChanged, session.userId, QStringLiteral("User changed: %1").arg(it->login));
     markUsersChanged(1);
     return Result::ok();
 }

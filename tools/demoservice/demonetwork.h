@@ -22,8 +22,10 @@ class QTimer;
 // exchange the client speaks: one login, the object tree with gateways, SFP
 // converters, XOL controllers of both revisions and ping hosts, device
 // states that change with every tick, alarms, users, reference tables and
-// the per-device data pages. Objects, devices, roles, users and alarm
-// control changed by a client are kept until the service ends.
+// the per-device data pages. Objects, devices, roles, users, subscribers,
+// controller settings with their SNMP communities and alarm control
+// changed by a client are kept until the service ends, and the history
+// logs record them.
 //
 // attach() installs the dispatcher on a FakeRestServer; tick() advances the
 // network by one step (start() runs it from a timer). Every handled request
@@ -34,9 +36,9 @@ class DemoNetwork : public QObject
     Q_OBJECT
 public:
     // Ticks in one cycle of the scripted events (a host outage with an
-    // alarm, a converter losing its connection, a loop alarm); the states
-    // repeat after each cycle.
-    static constexpr int CycleTicks = 30;
+    // alarm, an E1 port going down, a converter losing its connection, a
+    // loop alarm); the states repeat after each cycle.
+    static constexpr int CycleTicks = 120;
     // The session cookie set by a successful login.
     static const QByteArray SessionCookie;
     // The body of every refused login and every request without a valid
@@ -145,14 +147,14 @@ private:
     Session *sessionOf(const Request &request);
     Result tree() const;
     Result status() const;
-    Result postObject(const QJsonObject &body);
-    Result putObject(int treeId, const QJsonObject &body);
-    Result deleteObject(int treeId);
-    Result postDevice(const QJsonObject &body);
-    Result putDevice(int deviceId, const QJsonObject &body);
+    Result postObject(const QJsonObject &body, int userId);
+    Result putObject(int treeId, const QJsonObject &body, int userId);
+    Result deleteObject(int treeId, int userId);
+    Result postDevice(const QJsonObject &body, int userId);
+    Result putDevice(int deviceId, const QJsonObject &body, int userId);
     Result roles(const Request &request, const QStringList &seg, const Session &session);
     Result gatewayData(const Device &device, const QString &what) const;
-    Result xolParams(const Request &request, Device &device, const QString &which);
+    Result xolParams(const Request &request, Device &device, const QString &which, int userId);
     Result xolModules(const Request &request, Device &device, const QString &which);
     Result users(const Request &request, const QStringList &seg, const Session &session);
     Result usersState(Session &session);
@@ -169,6 +171,8 @@ private:
     QJsonObject alarmRow(const Alarm &alarm) const;
     void raiseAlarm(int deviceId, int eventId, const QString &descr);
     void endAlarms(int deviceId, int eventId);
+    void alarmsChanged();
+    void recordSubscriberChange(const DemoSubscribers::Change &change, int deviceId, int userId);
     void markUsersChanged(int bit);
     QJsonObject xolParamsReply(const Device &device) const;
     QString uptime(const Device &device) const;
@@ -191,6 +195,7 @@ private:
     int m_nextAlarmId = 1;
     int m_nextUserId = 2;
     quint32 m_alarmHash = 0;
+    quint32 m_alarmSerial = 0;
     int m_tick = 0;
     QRandomGenerator m_random;
     QTimer *m_timer = nullptr;

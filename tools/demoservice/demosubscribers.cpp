@@ -65,8 +65,11 @@ QJsonArray DemoSubscribers::listOf(int deviceId)
 }
 
 QJsonValue DemoSubscribers::answer(const QString &method, int deviceId, const QString &what, const QString &key,
-                                   const QJsonObject &body)
+                                   const QJsonObject &body, Change *change)
 {
+    Change ignored;
+    if (!change)
+        change = &ignored;
     const bool get = method == QLatin1String("GET");
     if (what == QLatin1String("v52interface") && get)
         return QJsonArray{QJsonObject{{"id", 0}, {"interf", "V5.2 link A"}},
@@ -97,8 +100,10 @@ QJsonValue DemoSubscribers::answer(const QString &method, int deviceId, const QS
     }
     if ((what == QLatin1String("subscrib") || what == QLatin1String("save-subscrib"))
         && method == QLatin1String("DELETE")) {
-        const bool removed = subscribers.remove(key.toInt()) > 0;
-        QJsonObject reply = removed ? ok() : refused(QStringLiteral("no such subscriber"));
+        const QJsonObject removed = subscribers.take(key.toInt());
+        QJsonObject reply = removed.isEmpty() ? refused(QStringLiteral("no such subscriber")) : ok();
+        if (!removed.isEmpty())
+            *change = {Change::Deleted, removed.value("sub_number").toString()};
         if (what == QLatin1String("save-subscrib"))
             reply.insert(QStringLiteral("last"), QStringLiteral("yes"));
         return reply;
@@ -118,14 +123,18 @@ QJsonValue DemoSubscribers::answer(const QString &method, int deviceId, const QS
         for (const char *k : EditableKeys)
             made.insert(QLatin1String(k), body.value(QLatin1String(k)));
         subscribers.insert(m_nextId++, made);
+        *change = {Change::Added, number};
         return ok();
     }
     if (method == QLatin1String("PUT")) {
         auto it = subscribers.find(id);
         if (it == subscribers.end())
             return refused(QStringLiteral("no such subscriber"));
+        // Only what the request names changes.
         for (const char *k : EditableKeys)
-            it->insert(QLatin1String(k), body.value(QLatin1String(k)));
+            if (body.contains(QLatin1String(k)))
+                it->insert(QLatin1String(k), body.value(QLatin1String(k)));
+        *change = {Change::Changed, it->value("sub_number").toString()};
         return ok();
     }
     return refused(QStringLiteral("unknown request"));

@@ -17,10 +17,18 @@ public:
     // True for the last path part of a path this class answers.
     static bool handles(const QString &what);
 
+    // A subscriber added, changed or deleted by a request, for the
+    // subscribers log.
+    struct Change {
+        enum Kind { None, Added, Changed, Deleted } kind = None;
+        QString number;
+    };
+
     // `what` is the part after the device id, `key` the part after that
-    // (a subscriber id or number, may be empty).
+    // (a subscriber id or number, may be empty). A request that changed a
+    // subscriber says so in `change`.
     QJsonValue answer(const QString &method, int deviceId, const QString &what, const QString &key,
-                      const QJsonObject &body);
+                      const QJsonObject &body, Change *change = nullptr);
 
 private:
     QMap<int, QJsonObject> &subscribersOf(int deviceId);
