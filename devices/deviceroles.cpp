@@ -44,6 +44,9 @@ void DeviceRoles::open(const QString &deviceName, const QString &rolesPath, int 
     qDebug() << "sltAdminRole";
     delete m_window.data();
     ++m_generation;
+    // The saves of the old window, their watch and their reload belong to
+    // that window: none of them may touch the new one.
+    forgetSaves();
 
     m_window = new AdminRoleDialog(nullptr);
     m_window->setWindowFlags(m_window->windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -114,6 +117,7 @@ void DeviceRoles::save()
         request->handler = m_saveHandler;
         request->setPath(m_rolesPath + QLatin1Char('/') + QString::number(userId));
         request->number = ++m_saveSerial;
+        request->index = m_windowSerial;
         const QJsonObject body{{QStringLiteral("device_id"), m_deviceId},
                                {QStringLiteral("role"), m_window->getRowRole(row)}};
         m_pendingSaves.insert(request->number);
@@ -129,6 +133,16 @@ void DeviceRoles::saveAnswered(ObjREST *request)
     qDebug() << "putRESTAddRole";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     const QString status = reply.value(QStringLiteral("status")).toString();
+    if (request->index != m_windowSerial) {
+        // A save of a window since closed or replaced. Its refusal is still
+        // told; the window shown now keeps the operator's ticks.
+        if (status != QLatin1String("ok")) {
+            qWarning() << "ERROR" << "putRESTAddRole" << "status:" << status
+                       << reply.value(QStringLiteral("error")).toString() << "(earlier window)";
+            showSaveError();
+        }
+        return;
+    }
     const bool awaited = m_pendingSaves.remove(request->number);
     if (status != QLatin1String("ok")) {
         qWarning() << "ERROR" << "putRESTAddRole" << "status:" << status
@@ -170,6 +184,11 @@ void DeviceRoles::reportSaveFailure()
     // Load first: the box runs a nested event loop, and the window should
     // show the service's rights while the operator reads it.
     reload();
+    showSaveError();
+}
+
+void DeviceRoles::showSaveError()
+{
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, QObject::tr("Error"),
                                                 tr("Error edit user role!"), QMessageBox::Ok,
                                                 m_window.data());
@@ -195,6 +214,14 @@ void DeviceRoles::close()
         delete m_window.data();
     }
     m_userIds.clear();
+    forgetSaves();
+}
+
+void DeviceRoles::forgetSaves()
+{
+    if (!m_pendingSaves.isEmpty())
+        qDebug() << "sltAdminRole" << m_pendingSaves.size() << "role change(s) of the closed window unanswered";
+    ++m_windowSerial;
     m_pendingSaves.clear();
     m_saveWatch->stop();
     m_saveFailed = false;

@@ -28,7 +28,10 @@ class QTimer;
 // timer over the PUTs still unanswered. When the PUTs of an Apply are all
 // answered or the watch runs out with a failure among them, the window is
 // loaded afresh from the service and the "Error" box is shown, so the
-// window never shows rights the service did not take.
+// window never shows rights the service did not take. The saves, their
+// watch and that reload belong to the window the Apply came from: a window
+// opened in its place is never emptied by them, and only a refusal of such
+// a save is still told.
 class DeviceRoles : public QObject
 {
     Q_OBJECT
@@ -97,6 +100,10 @@ private:
     // All saves of the last Apply are accounted for.
     void finishSaves();
     void reportSaveFailure();
+    void showSaveError();
+    // Lets go of the saves of the window being closed or replaced: their
+    // watch stops, and their late replies reload nothing.
+    void forgetSaves();
 
     par_rest_interf *m_requester;
     ObjREST::Handler m_rolesHandler;
@@ -113,6 +120,9 @@ private:
     int m_generation = 0;
 
     int m_saveSerial = 0;
+    // Bumped whenever the window is closed or replaced; a PUT carries the
+    // value of the window its Apply came from.
+    int m_windowSerial = 0;
     QSet<int> m_pendingSaves;       // serials of unanswered PUTs
     bool m_saveFailed = false;      // a save of the pending ones failed
     bool m_reloadNeeded = false;    // a save was answered after it was given up

@@ -154,6 +154,14 @@ std::array<int, Counters> layChannels(const QJsonArray &rows, const std::array<I
     return counts;
 }
 
+// A text from the service or the device, shown as it stands: never taken
+// as markup, whatever it holds.
+void setPlainText(QLabel *label, const QString &text)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+}
+
 } // namespace
 
 gatewayForm::gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
@@ -276,7 +284,7 @@ void gatewayForm::descriptionWork(const QString &text)
     }
     groupBox_Descrpt->show();
     label_Descrpt->show();
-    label_Descrpt->setText(text);
+    setPlainText(label_Descrpt, text);
 }
 
 void gatewayForm::setDeviceDesc(GatewayDesc *d)
@@ -286,7 +294,7 @@ void gatewayForm::setDeviceDesc(GatewayDesc *d)
     desc = d;
     const QString address = d->ip.toString();
     title = getLongName(d);
-    label->setText(title);
+    setPlainText(label, title);
     label_3->setText(address);
     if (detached)
         setWindowTitle(title + QStringLiteral(" : ") + address);
@@ -558,7 +566,7 @@ void gatewayForm::applyLinkNames(const QJsonArray &names)
     for (int i = 0; i < count; ++i) {
         const QString name = names.at(i).toString();
         if (QLabel *caption = m_pcmCaptions[i])
-            caption->setText(name.isEmpty() ? QStringLiteral("PCM-%1").arg(i) : name);
+            setPlainText(caption, name.isEmpty() ? QStringLiteral("PCM-%1").arg(i) : name);
     }
 }
 
@@ -601,7 +609,7 @@ void gatewayForm::getRESTdevparams(ObjREST *request)
         }
     };
 
-    labelUpTime_d->setText(text("uptime"));
+    setPlainText(labelUpTime_d, text("uptime"));
     labelCpuLoad_d->setText(bold(text("cpu_load")));
     label50_d->setText(boldNumber(number("succs_calls")));
     label51_d->setText(boldNumber(number("norm_calls")));
@@ -614,8 +622,8 @@ void gatewayForm::getRESTdevparams(ObjREST *request)
     label515_d->setText(temperature("mc1_temp", QStringLiteral("-    ")));
     label516_d->setText(temperature("input_air", QStringLiteral("-    ")));
     label517_d->setText(temperature("cpu_temp", QStringLiteral("-.-  ")));
-    label_5->setText(tr("%1").arg(text("hw_address")));
-    label_7->setText(tr("%1").arg(text("fw_vers")));
+    setPlainText(label_5, tr("%1").arg(text("hw_address")));
+    setPlainText(label_7, tr("%1").arg(text("fw_vers")));
     label518_d->setText(link("eth1"));
     label519_d->setText(link("eth2"));
     label512_d->setText(core("ac0"));
@@ -640,7 +648,8 @@ void gatewayForm::getRESTe1status(ObjREST *request)
     if (handleWait(reply, WaitE1, &gatewayForm::sendE1status))
         return;
     // A failed or empty reply says nothing about the ports: the lamps keep
-    // what the last good reply showed.
+    // what the last good reply showed. A reply with D-channel states but no
+    // "E1" list has no E1 ports: all of them are hidden.
     const QJsonValue e1Value = reply.value(QStringLiteral("E1"));
     const QJsonValue dcValue = reply.value(QStringLiteral("DC"));
     if (!e1Value.isArray() && !dcValue.isArray()) {
@@ -649,17 +658,15 @@ void gatewayForm::getRESTe1status(ObjREST *request)
     }
     const QJsonArray dc = dcValue.toArray();
 
-    if (e1Value.isArray()) {
-        const QJsonArray e1 = e1Value.toArray();
-        for (int i = 0; i < e1.size(); ++i) {
-            QColor color;
-            if (i < E1Ports && e1Color(e1.at(i).toInt(), &color))
-                paint(m_e1Lamps[i], color);
-            showE1Port(i, true);
-        }
-        for (int p = e1.size(); p < E1Ports; ++p)
-            showE1Port(p, false);
+    const QJsonArray e1 = e1Value.toArray();
+    for (int i = 0; i < e1.size(); ++i) {
+        QColor color;
+        if (i < E1Ports && e1Color(e1.at(i).toInt(), &color))
+            paint(m_e1Lamps[i], color);
+        showE1Port(i, true);
     }
+    for (int p = e1.size(); p < E1Ports; ++p)
+        showE1Port(p, false);
 
     // Codes outside the table are skipped: the next valid code takes the lamp.
     int position = 0;

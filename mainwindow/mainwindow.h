@@ -180,9 +180,15 @@ public:
     void postRESTUsers(ObjREST *request);
     void postRESTUsers_failed(ObjREST *request);
     void putRESTUsers(ObjREST *request);
+    void putRESTUsers_failed(ObjREST *request);
     void delRESTUser(ObjREST *request);
+    void delRESTUser_failed(ObjREST *request);
     void getRESTUsersSess(ObjREST *request);
     void putRESTPasswd(ObjREST *request);
+    void putRESTPasswd_failed(ObjREST *request);
+    // An edit or delete the service refused or did not answer: logs
+    // `detail`, shows `text` and reloads the accounts.
+    void userChangeFailed(const QString &detail, const QString &text);
     QJsonDocument prepJSONUser(const accntUser *user) const;
     QJsonDocument prepJSONPasswd(const passwdUser *change) const;
     accntUser *findUserByRow(int row) const;
@@ -360,6 +366,7 @@ private:
     QList<std::shared_ptr<accntUser>> m_usersHandedOut;
     QHash<int, std::shared_ptr<accntUser>> m_pendingUserAdds;
     int m_nextUserAdd = 0;
+    bool m_usersLoadErrorShown = false;     // its box is open: no second one
     void handOutUsers();
     QHash<QString, QIcon> m_icons;
     QAction *m_actSubscr = nullptr;

@@ -99,9 +99,13 @@ void MainWindow::shiftUserRows(int row)
 
 QJsonDocument MainWindow::prepJSONUser(const accntUser *user) const
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("username"), user->login},
-                                     {KeyPassword, user->password},
-                                     {QStringLiteral("description"), user->description}});
+    // An edit sends a password only when the operator typed a new one; an
+    // empty field leaves the account's password as the service holds it.
+    QJsonObject body{{QStringLiteral("username"), user->login},
+                     {QStringLiteral("description"), user->description}};
+    if (user->isNew || !user->password.isEmpty())
+        body.insert(KeyPassword, user->password);
+    return QJsonDocument(body);
 }
 
 QJsonDocument MainWindow::prepJSONPasswd(const passwdUser *change) const
@@ -120,7 +124,19 @@ void MainWindow::sltReloadUsers()
 
 void MainWindow::getRESTUsers(ObjREST *request)
 {
-    const QJsonArray array = QJsonDocument::fromJson(request->body).array();
+    const QJsonDocument doc = QJsonDocument::fromJson(request->body);
+    if (!doc.isArray()) {
+        // A failed transfer (empty body) or an answer that is no list says
+        // nothing about the accounts: every window keeps the last good list.
+        qWarning() << "getRESTUsers" << "no account list in the reply; the last list is kept";
+        if (!m_usersLoadErrorShown) {
+            m_usersLoadErrorShown = true;
+            showError(QStringLiteral("Error loading users! The last list is kept."));
+            m_usersLoadErrorShown = false;
+        }
+        return;
+    }
+    const QJsonArray array = doc.array();
     qDebug() << "getRESTUsers" << withoutPasswords(array);
     m_userList.clear();
     for (const QJsonValue &value : array)
@@ -164,10 +180,11 @@ void MainWindow::sltAddAcntUser(accntUser *p_user)
     if (!listed)
         return;
     record->userId = listed->userId;
-    m_rest.put(ObjREST::create(this, userPath(record->userId), &MainWindow::putRESTUsers),
-               prepJSONUser(record.get()));
+    ObjREST *request = ObjREST::create(this, userPath(record->userId), &MainWindow::putRESTUsers);
+    request->setFailHandler(&MainWindow::putRESTUsers_failed);
+    m_rest.put(request, prepJSONUser(record.get()));
+    // The list keeps no password, not even the one just sent.
     listed->login = record->login;
-    listed->password = record->password;
     listed->description = record->description;
 }
 
@@ -200,9 +217,23 @@ void MainWindow::putRESTUsers(ObjREST *request)
     qDebug() << "putRESTUsers";
     const QJsonObject reply = replyObject(request);
     if (!statusOk(reply)) {
-        qWarning() << "ERROR" << reply.value(KeyError).toString();
-        showError(QStringLiteral("Error edit user!"));
+        userChangeFailed(reply.value(KeyError).toString(), QStringLiteral("Error edit user!"));
+        return;
     }
+    sltReloadUsers();
+}
+
+void MainWindow::putRESTUsers_failed(ObjREST *request)
+{
+    Q_UNUSED(request)
+    userChangeFailed(QStringLiteral("putRESTUsers: no answer"), QStringLiteral("Error edit user!"));
+}
+
+void MainWindow::userChangeFailed(const QString &detail, const QString &text)
+{
+    qWarning() << "ERROR" << detail;
+    showError(text);
+    // The list shows what the service holds.
     sltReloadUsers();
 }
 
@@ -225,14 +256,29 @@ void MainWindow::sltDelUser()
         record->row = -1;
         m_userList.erase(std::find_if(m_userList.begin(), m_userList.end(),
                                       [record](const std::shared_ptr<accntUser> &r) { return r.get() == record; }));
-        m_rest.delt(ObjREST::create(this, userPath(userId), &MainWindow::delRESTUser));
+        ObjREST *request = ObjREST::create(this, userPath(userId), &MainWindow::delRESTUser);
+        request->setFailHandler(&MainWindow::delRESTUser_failed);
+        m_rest.delt(request);
     }
 }
 
 void MainWindow::delRESTUser(ObjREST *request)
 {
-    Q_UNUSED(request)
     qDebug() << "delRESTUser";
+    // A reply without a status word counts as done; a status other than
+    // "ok" is a refusal. The row is gone from the table already: the reload
+    // brings the account back.
+    const QJsonObject reply = replyObject(request);
+    if (!reply.contains(KeyStatus) || statusOk(reply))
+        return;
+    userChangeFailed(QStringLiteral("delRESTUser: ") + reply.value(KeyError).toString(),
+                     QStringLiteral("Error delete user!"));
+}
+
+void MainWindow::delRESTUser_failed(ObjREST *request)
+{
+    Q_UNUSED(request)
+    userChangeFailed(QStringLiteral("delRESTUser: no answer"), QStringLiteral("Error delete user!"));
 }
 
 // --- connected users --------------------------------------------------------------
@@ -269,8 +315,9 @@ void MainWindow::sltChangePasswd(passwdUser *p)
     const std::unique_ptr<passwdUser> change(p);
     if (!change)
         return;
-    m_rest.put(ObjREST::create(this, userPath(m_userId), &MainWindow::putRESTPasswd),
-               prepJSONPasswd(change.get()));
+    ObjREST *request = ObjREST::create(this, userPath(m_userId), &MainWindow::putRESTPasswd);
+    request->setFailHandler(&MainWindow::putRESTPasswd_failed);
+    m_rest.put(request, prepJSONPasswd(change.get()));
 }
 
 void MainWindow::putRESTPasswd(ObjREST *request)
@@ -288,4 +335,11 @@ void MainWindow::putRESTPasswd(ObjREST *request)
         qWarning() << "ERROR";
         showError(QStringLiteral("Password not changed!"));
     }
+}
+
+void MainWindow::putRESTPasswd_failed(ObjREST *request)
+{
+    Q_UNUSED(request)
+    qWarning() << "ERROR" << "putRESTPasswd" << "no answer";
+    showError(QStringLiteral("Password not changed!"));
 }

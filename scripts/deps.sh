@@ -6,7 +6,7 @@ XOL_BUILD_PACKAGES="cmake ninja-build g++ pkg-config \
   libqt5multimedia5-plugins libqt5svg5 qt5keychain-dev \
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3"
 XOL_DESKTOP_PACKAGES="xvfb xauth x11-utils trayer imagemagick"
-XOL_TEST_PACKAGES="xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools openssl"
+XOL_TEST_PACKAGES="xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools openssl poppler-utils"
 
 xol_install() {
     local sudo=""

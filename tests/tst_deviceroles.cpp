@@ -60,6 +60,8 @@ private slots:
     void saveAnsweredAfterTheWatchReloadsAgain();
     void replacedWindowIgnoresTheOldReply();
     void closeForgetsWindowAndPendingSaves();
+    void reopenedWindowKeepsItsTicksWhenAnOldSaveEnds_data();
+    void reopenedWindowKeepsItsTicksWhenAnOldSaveEnds();
 
 private:
     static const QString RolesPath;
@@ -295,6 +297,57 @@ void TestDeviceRoles::closeForgetsWindowAndPendingSaves()
     QCOMPARE(page->roles.pendingSaves(), 0);
     QTest::qWait(150);  // past the watch: nothing is reported for a closed window
     QVERIFY(script.seen.isEmpty());
+}
+
+void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("hang");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("never answered") << QByteArray() << true << 0;
+    QTest::newRow("refused late") << QByteArray(R"({"status":"deny"})") << false << 1;
+    QTest::newRow("saved late") << QByteArray(R"({"status":"ok"})") << false << 0;
+}
+
+void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, hang);
+    QFETCH(int, boxes);
+    FakeRestServer::Response late{200, body};
+    late.hang = hang;
+    late.delayMs = hang ? 0 : 400;      // well after the watch
+    routePuts(late);
+    page->roles.setSaveWatchMs(100);
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    AdminRoleDialog *first = loadedWindow();
+    QVERIFY(first);
+    first->table()->item(0, 2)->setCheckState(Qt::Checked);
+    page->sltOkAdminRole();
+
+    // The operator opens the window again before the save has ended and
+    // ticks a box there.
+    LogCapture log;
+    AdminRoleDialog *second = loadedWindow();
+    QVERIFY(second);
+    second->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
+
+    if (hang)
+        QTest::qWait(300);      // past the watch of the first window
+    else
+        QTRY_VERIFY(log.contains(QStringLiteral("putRESTAddRole")));
+    QCOMPARE(script.seen.size(), boxes);
+    if (boxes)
+        QCOMPARE(script.seen.first().text, QStringLiteral("Error edit user role!"));
+    // The second window was neither emptied nor loaded again.
+    QCOMPARE(page->roles.window(), second);
+    QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
+    QCOMPARE(second->table()->rowCount(), 3);
+    QCOMPARE(second->getRowRole(2), 1);
+    int row = -1;
+    QVERIFY(second->getChangeRow(&row));
+    QCOMPARE(row, 2);
 }
 
 QTEST_MAIN(TestDeviceRoles)

@@ -104,6 +104,7 @@ private slots:
     void settingsApplied_data();
     void settingsApplied();
     void descriptionAndDeviceDesc();
+    void serviceTextsShowLiterally();
     void acknowledgeLostConnection();
 
     void garbageRepliesAreHarmless_data();
@@ -513,10 +514,14 @@ void TestGatewayFormPage::e1AndDChannelLamps_data()
                                                  << QStringList{lightGreen, yellow, kept} << 3;
     QTest::newRow("more than 16 ports") << QByteArray(R"({"E1":[10,10,10,10,10,10,10,10,10,10,10,10,10,10,10,11,11,11]})")
                                         << QStringList{green} << QStringList{kept} << 16;
-    // Before each row a good reply showed five ports; a reply without port
-    // states leaves them as they were.
+    // Before each row a good reply showed five ports. D-channel states
+    // without an "E1" list: the gateway has no E1 ports, all are hidden.
     QTest::newRow("no E1 key") << QByteArray(R"({"DC":[2]})") << QStringList{kept}
-                               << QStringList{lightGreen} << 5;
+                               << QStringList{lightGreen} << 0;
+    // A reply without port states leaves them as they were.
+    QTest::newRow("error object") << QByteArray(R"({"status":"error"})") << QStringList{kept}
+                                  << QStringList{kept} << 5;
+    QTest::newRow("empty object") << QByteArray("{}") << QStringList{kept} << QStringList{kept} << 5;
     QTest::newRow("empty body") << QByteArray() << QStringList{kept} << QStringList{kept} << 5;
     QTest::newRow("not JSON") << QByteArray("E1=10") << QStringList{kept} << QStringList{kept} << 5;
     QTest::newRow("no ports at all") << QByteArray(R"({"E1":[],"DC":[]})") << QStringList{kept}
@@ -615,6 +620,10 @@ void TestGatewayFormPage::sipGrid_data()
     QTest::newRow("seven cores") << 7 << false << 12 << 39 << 39;
     QTest::newRow("twelve cores") << 12 << false << 12 << 39 << 39;
     QTest::newRow("converter, one core") << 1 << true << 1 << 32 << 32;
+    // With a second core the middle block brings headers 32 to 38 back,
+    // converter view or not.
+    QTest::newRow("converter, two cores") << 2 << true << 6 << 39 << 39;
+    QTest::newRow("converter, seven cores") << 7 << true << 12 << 39 << 39;
 }
 
 void TestGatewayFormPage::sipGrid()
@@ -809,6 +818,33 @@ void TestGatewayFormPage::descriptionAndDeviceDesc()
     page->close();
     QVERIFY(!page->isPolling());
     QVERIFY(!page->detached);
+}
+
+void TestGatewayFormPage::serviceTextsShowLiterally()
+{
+    // Texts of the service and the device with tags, an entity, a link and
+    // an image of a local file: every label shows them as they came.
+    const QString tags = QStringLiteral("<b>x</b> &amp; <a href=\"http://127.0.0.1/\">y</a><img src=\"/tmp/z.png\">");
+    QJsonObject params{{"uptime", tags + "u"}, {"hw_address", tags + "h"}, {"fw_vers", tags + "f"},
+                       {"cpu_load", tags + "c"}, {"link_name", QJsonArray{tags + "l"}}};
+    answer(gatewayForm::PageParams, Params, QJsonDocument(params).toJson());
+    QCOMPARE(page->labelUpTime_d->text(), tags + "u");
+    QCOMPARE(page->label_5->text(), tags + "h");
+    QCOMPARE(page->label_7->text(), tags + "f");
+    QCOMPARE(page->pcmCaption(0)->text(), tags + "l");
+    for (QLabel *label : {page->labelUpTime_d, page->label_5, page->label_7, page->pcmCaption(0)})
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    // A bold value keeps its bold, the text inside escaped.
+    QCOMPARE(page->labelCpuLoad_d->text(), QStringLiteral("<b>%1</b>").arg((tags + "c").toHtmlEscaped()));
+
+    page->descriptionWork(tags + "d");
+    QCOMPARE(page->label_Descrpt->text(), tags + "d");
+    QCOMPARE(page->label_Descrpt->textFormat(), Qt::PlainText);
+
+    gw.name = tags;
+    page->setDeviceDesc(&gw);
+    QVERIFY(page->label->text().endsWith(tags));
+    QCOMPARE(page->label->textFormat(), Qt::PlainText);
 }
 
 void TestGatewayFormPage::acknowledgeLostConnection()

@@ -12,6 +12,9 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -127,6 +130,8 @@ private slots:
     void pdfLongTableSpreadsOverPages();
     void pdfCancelOrUnwritableWritesNothing();
     void pdfPrintsTheTableAsItIsWhenTheFileIsChosen();
+    void pdfShowsServiceTextsLiterally_data();
+    void pdfShowsServiceTextsLiterally();
 
 private:
     void fillLists();
@@ -488,10 +493,12 @@ void TestHistoryWindow::callReportRows()
         {"dir":-22,"dev_id":-1,"duration":90061,"v5_port":-1,"cause":-1,"InKan":-1,"OutKan":-1},
         {"dir":-23,"dev_id":0},
         {"dir":3,"dev_id":77},
-        42
+        42,
+        {"dir":2147483647,"dev_id":-1},
+        {"dir":-2147483648,"dev_id":-1}
     ])"), 3);
     QStandardItemModel *model = dlg->model(3);
-    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->rowCount(), 7);
     QCOMPARE(model->columnCount(), 14);
     QCOMPARE(rowTexts(model, 0),
              (QStringList{"2024-05-01 10:00:00", "2001", "2002", "Incoming", "Gw", "01:01:01", "if1", "0", "0",
@@ -506,6 +513,9 @@ void TestHistoryWindow::callReportRows()
     // An element that is not an object: direction of kind 23, zeros.
     QCOMPARE(rowTexts(model, 4), (QStringList{"-", "-", "-", "<undef>", "-", "00:00:00", "-", "0", "0", "-", "0",
                                               "0", "-", "-"}));
+    // The largest and smallest directions do not wrap around the offset.
+    QCOMPARE(rowTexts(model, 5).at(3), QStringLiteral("<undef>"));
+    QCOMPARE(rowTexts(model, 6).at(3), QStringLiteral("-"));
 }
 
 void TestHistoryWindow::tableLayoutAndCount()
@@ -581,7 +591,7 @@ void TestHistoryWindow::pdfDocumentText()
     QStandardItemModel model;
     model.setHorizontalHeaderLabels({QStringLiteral("A  b"), QStringLiteral("<i>C</i>")});
     model.setItem(0, 0, new QStandardItem(QStringLiteral("  one\n two   three ")));
-    model.setItem(0, 1, new QStandardItem(QStringLiteral("<b>x</b>")));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("<b>x</b> &amp;")));
     const QDateTime at(QDate(2024, 5, 1), QTime(9, 8, 7));
     const QString border = QStringLiteral("border: 1px solid black; border-collapse: collapse;");
     const QString spacing = QStringLiteral("padding: 5px 15px 5px 15px;");
@@ -590,8 +600,9 @@ void TestHistoryWindow::pdfDocumentText()
     const QString td = QStringLiteral("<td style=\"") + border + spacing + QStringLiteral("text-align: center;\">");
     const QString expected = QStringLiteral("LogUsers date from: 1/5/24 to: 2/5/24<br>") + QStringLiteral("<table style=\"")
                              + border + QStringLiteral("margin: 10px 20px 10px 20px;\"><thead>") + tr + th
-                             + QStringLiteral("A  b</th>") + th + QStringLiteral("<i>C</i></th></tr></thead><tbody>") + tr
-                             + td + QStringLiteral("one two three</td>") + td + QStringLiteral("<b>x</b></td></tr>")
+                             + QStringLiteral("A  b</th>") + th + QStringLiteral("&lt;i&gt;C&lt;/i&gt;</th></tr></thead><tbody>")
+                             + tr + td + QStringLiteral("one two three</td>") + td
+                             + QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp;amp;</td></tr>")
                              + QStringLiteral("</tbody></table>Print date: 2024-05-01  09:08:07]");
     QCOMPARE(LogDialog::pdfDocumentText(&model, QStringLiteral("LogUsers"), QStringLiteral("1/5/24"),
                                         QStringLiteral("2/5/24"), at),
@@ -717,6 +728,64 @@ void TestHistoryWindow::pdfPrintsTheTableAsItIsWhenTheFileIsChosen()
     QVERIFY(readFile(file).startsWith("%PDF"));
     QVERIFY(log.contains(QStringLiteral("late row")));
     QVERIFY(!log.contains(QStringLiteral("old row")));
+}
+
+void TestHistoryWindow::pdfShowsServiceTextsLiterally_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tag") << QStringLiteral("Call <John> back");
+    QTest::newRow("lone opener") << QStringLiteral("a<b then c");
+    QTest::newRow("entities") << QStringLiteral("&amp; &lt;b&gt; &#65;");
+    QTest::newRow("comment opener") << QStringLiteral("note <!-- the rest");
+    QTest::newRow("table break") << QStringLiteral("x</td></tr></tbody></table><h1>Injected</h1><table><tr><td>");
+    QTest::newRow("image") << QStringLiteral("<img src=\"%1\">");
+}
+
+void TestHistoryWindow::pdfShowsServiceTextsLiterally()
+{
+    QFETCH(QString, text);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the PDF back");
+    QVERIFY(dir.isValid());
+    // A picture of the operator's that a hostile text points at.
+    const QString picture = dir.filePath(QStringLiteral("local.png"));
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture));
+    text = text.arg(picture);
+
+    dlg->show();
+    dlg->form()->tabWidgetLog->setCurrentIndex(1);
+    dlg->setLogTable(QJsonArray{QJsonObject{{"date_time", "d1"}, {"desc", text}},
+                                QJsonObject{{"date_time", "d2"}, {"desc", "after"}}},
+                     1);
+    const QString file = dir.filePath(QStringLiteral("hostile.pdf"));
+    QFile::remove(file);
+    DialogScript script;
+    script.push(saveAs(file));
+    dlg->form()->btnPrint->click();
+    QCOMPARE(script.unexpected, 0);
+    const QByteArray pdf = readFile(file);
+    QVERIFY(pdf.startsWith("%PDF"));
+    const QRegularExpression embedded(QStringLiteral("/Subtype\\s*/Image"));
+    QVERIFY2(!pdfText(pdf).contains(embedded), "a picture was embedded");
+    // The check does see a picture where the markup asks for one.
+    const QString control = dir.filePath(QStringLiteral("control.pdf"));
+    QVERIFY(LogDialog::writePdf(QStringLiteral("<img src=\"%1\">").arg(picture), control, QPageSize::A2));
+    QVERIFY(pdfText(readFile(control)).contains(embedded));
+
+    QProcess reader;
+    reader.start(pdftotext, {file, QStringLiteral("-")});
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(reader.exitCode(), 0);
+    // The report shows the text as the table does, and everything after it
+    // is still there. Line breaks and spacing are the layout's.
+    const auto squeezed = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString printed = squeezed(QString::fromUtf8(reader.readAllStandardOutput()));
+    QVERIFY2(printed.contains(squeezed(text)), qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral("d2after")), qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral("Printdate:")), qPrintable(printed));
 }
 
 QTEST_MAIN(TestHistoryWindow)

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QtTest>
 #include <memory>
 
@@ -36,6 +37,8 @@ private slots:
     void deleteRefusesTheAdminRowAndNo_data();
     void deleteRefusesTheAdminRowAndNo();
     void deleteWithoutSelectionDoesNothing();
+    void deleteQuestionShowsLoginsLiterally();
+    void deleteTakesTheAccountsChosenBeforeAReload();
     void sessionsTable();
     void returnInDescription_data();
     void returnInDescription();
@@ -138,7 +141,8 @@ void TestUsersDialog::tableShowsRecordsWithMaskedPasswords()
         QCOMPARE(t->item(row, 0)->text(), records[row]->login);
         // Seven asterisks whatever the password, an empty one included.
         QCOMPARE(t->item(row, 1)->text(), QStringLiteral("*******"));
-        QCOMPARE(t->item(row, 1)->data(Qt::UserRole).toString(), records[row]->password);
+        // The window keeps no password behind the mask.
+        QVERIFY(!t->item(row, 1)->data(Qt::UserRole).isValid());
         QCOMPARE(t->item(row, 2)->text(), records[row]->description);
         QVERIFY(!(t->item(row, 0)->flags() & Qt::ItemIsEditable));
         QCOMPARE(Qt::Alignment(t->item(row, 2)->textAlignment()), Qt::Alignment(Qt::AlignCenter));
@@ -228,7 +232,9 @@ void TestUsersDialog::doubleClickEditsThatRowWhateverColumn()
     QVERIFY(ud);
     QCOMPARE(dlg->editRow(), 2);
     QCOMPARE(ud->getLogin(), QStringLiteral("night"));
-    QCOMPARE(ud->getPassword(), QStringLiteral("night-pw"));
+    // No password is filled in: an empty field keeps the account's password.
+    QVERIFY(ud->getPassword().isEmpty());
+    QCOMPARE(ud->form()->lineEdit_password->placeholderText(), QStringLiteral("(unchanged)"));
     QCOMPARE(ud->getDescription(), QStringLiteral("about night"));
     QCOMPARE(ud->form()->lineEdit_password->echoMode(), QLineEdit::PasswordEchoOnEdit);
     ud->setDescription(QStringLiteral("changed"));
@@ -238,9 +244,16 @@ void TestUsersDialog::doubleClickEditsThatRowWhateverColumn()
     QVERIFY(r);
     QVERIFY(!r->isNew);
     QCOMPARE(r->row, 2);
-    // The password goes back unchanged unless the operator typed a new one.
-    QCOMPARE(r->password, QStringLiteral("night-pw"));
+    // Only a password the operator typed goes with the edit.
+    QVERIFY(r->password.isEmpty());
     QCOMPARE(r->description, QStringLiteral("changed"));
+
+    emit dlg->usersTable()->cellDoubleClicked(1, 0);
+    dlg->userDialog()->setPassword(QStringLiteral("typed"));
+    emit dlg->userDialog()->sgnOkUserDialog();
+    r.reset(takeConfirmed(added));
+    QVERIFY(r);
+    QCOMPARE(r->password, QStringLiteral("typed"));
 }
 
 void TestUsersDialog::tableKeys_data()
@@ -384,6 +397,54 @@ void TestUsersDialog::deleteWithoutSelectionDoesNothing()
     dlg->form()->pushButton_del->click();
     QCOMPARE(script.seen.size(), 0);
     QCOMPARE(del.count(), 0);
+}
+
+void TestUsersDialog::deleteQuestionShowsLoginsLiterally()
+{
+    const QString login = QStringLiteral("<a href=\"http://127.0.0.1/\">x</a><img src=\"/tmp/y.png\">&lt;<b>z");
+    load({"admin", login});
+    dlg->usersTable()->selectRow(1);
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::No));
+    dlg->form()->pushButton_del->click();
+    QCOMPARE(script.seen.size(), 1);
+    // The box shows the text as rich text; the login in it is escaped, so
+    // the operator reads it as it stands: no link, no image.
+    const QString text = script.seen[0].text;
+    QVERIFY(!text.contains(QStringLiteral("<a ")));
+    QVERIFY(!text.contains(QStringLiteral("<img")));
+    QTextDocument shown;
+    shown.setHtml(text);
+    QVERIFY2(shown.toPlainText().contains(QStringLiteral("Name: ") + login), qPrintable(shown.toPlainText()));
+}
+
+void TestUsersDialog::deleteTakesTheAccountsChosenBeforeAReload()
+{
+    load({"admin", "oper", "night", "day"});
+    QTableWidget *t = dlg->usersTable();
+    t->setSelectionMode(QAbstractItemView::MultiSelection);
+    t->setRangeSelected(QTableWidgetSelectionRange(3, 0, 3, 2), true);    // "day", id 4
+    t->setRangeSelected(QTableWidgetSelectionRange(2, 0, 2, 2), true);    // "night", id 3
+    QSignalSpy del(dlg.get(), &UsersDialog::sgnDelUser);
+    // While the question is open a reload rebuilds the table: another
+    // account comes first, "day" is gone, and the selection is lost.
+    auto extra = std::make_shared<accntUser>();
+    extra->userId = 9;
+    extra->login = QStringLiteral("early");
+    DialogScript script;
+    script.push(DialogScript::during(
+        [&](QDialog *) { dlg->setUsers({records[0].get(), extra.get(), records[1].get(), records[2].get()}); },
+        DialogScript::button(QMessageBox::Yes)));
+    dlg->form()->pushButton_del->click();
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(del.count(), 1);
+    QCOMPARE(dlg->deleteList(), (QList<QVariant>{3, 4}));
+    // "day" is no longer listed and skipped; "night" is found at its new row.
+    int row = -1;
+    QVERIFY(dlg->getDelUser(&row));
+    QCOMPARE(row, 3);
+    QCOMPARE(t->item(row, 0)->text(), QStringLiteral("night"));
+    QVERIFY(!dlg->getDelUser(&row));
 }
 
 void TestUsersDialog::sessionsTable()

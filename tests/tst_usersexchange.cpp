@@ -1,10 +1,12 @@
 #include "accntuser.h"
+#include "addedetuserdialog.h"
 #include "changepasswd.h"
 #include "constants.h"
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "logcapture.h"
 #include "mainwindowfixture.h"
+#include "passwduser.h"
 #include "ui_UsersDialog.h"
 #include "usersdialog.h"
 
@@ -43,16 +45,22 @@ private slots:
     void actionOpensWindowByRole_data();
     void actionOpensWindowByRole();
     void listReplyFillsTheUsersWindow();
-    void emptyOrBrokenListEmptiesEverything_data();
-    void emptyOrBrokenListEmptiesEverything();
+    void emptyListEmptiesEverything();
+    void failedOrBrokenListKeepsTheLastList_data();
+    void failedOrBrokenListKeepsTheLastList();
     void addSendsPostAndTakesTheId();
     void refusedAddShowsBoxAndReloads();
     void failedAddTransferIsDroppedQuietly();
     void editSendsPutOnTheAccountOfTheRow();
     void editOfAnUnknownRowSendsNothing();
-    void refusedEditShowsBoxAndReloads();
+    void refusedOrLostEditShowsBoxAndReloads_data();
+    void refusedOrLostEditShowsBoxAndReloads();
+    void editOfTheDescriptionAloneSendsNoPassword();
     void deleteRemovesRowsBottomUp();
     void deleteOfRowsSelectedBottomFirstHitsTheirAccounts();
+    void refusedOrFailedDeleteShowsBoxAndReloads_data();
+    void refusedOrFailedDeleteShowsBoxAndReloads();
+    void lostPasswordChangeShowsBox();
     void userStateReloadsTheCurrentPage_data();
     void userStateReloadsTheCurrentPage();
     void sessionsReplyFillsTheSessionsTable();
@@ -175,7 +183,9 @@ void TestUsersExchange::listReplyFillsTheUsersWindow()
     QCOMPARE(list[1]->userId, 0);
     QCOMPARE(list[1]->login, QStringLiteral("oper"));
     QCOMPARE(list[1]->description, QStringLiteral("shift A\nshift B"));
-    QCOMPARE(list[2]->password, Secret + "night");
+    // The list's passwords are not kept.
+    for (const accntUser *record : list)
+        QVERIFY(record->password.isEmpty());
     for (int i = 0; i < 3; ++i)
         QCOMPARE(list[i]->row, i);
     QTableWidget *t = w->usersDialog()->usersTable();
@@ -186,25 +196,47 @@ void TestUsersExchange::listReplyFillsTheUsersWindow()
     QVERIFY(!log.all().contains(QStringLiteral("secret")));
 }
 
-void TestUsersExchange::emptyOrBrokenListEmptiesEverything_data()
+void TestUsersExchange::emptyListEmptiesEverything()
 {
-    QTest::addColumn<QByteArray>("body");
-    QTest::newRow("empty array") << QByteArray("[]");
-    QTest::newRow("failed GET (empty body)") << QByteArray();
-    QTest::newRow("object instead of array") << QByteArray(R"({"user_id":1})");
+    UsersDialog *users = makeUsersWindow();
+    listReply(QJsonArray{account(1, "admin"), account(2, "oper")});
+    QCOMPARE(users->usersTable()->rowCount(), 2);
+    DialogScript script;
+    listReply(QJsonArray());
+    QCOMPARE(users->usersTable()->rowCount(), 0);
+    QVERIFY(w->userList().isEmpty());
+    QCOMPARE(script.seen.size(), 0);
 }
 
-void TestUsersExchange::emptyOrBrokenListEmptiesEverything()
+void TestUsersExchange::failedOrBrokenListKeepsTheLastList_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("failed GET (empty body)") << QByteArray();
+    QTest::newRow("object instead of array") << QByteArray(R"({"user_id":1})");
+    QTest::newRow("not JSON") << QByteArray("<html>");
+}
+
+void TestUsersExchange::failedOrBrokenListKeepsTheLastList()
 {
     QFETCH(QByteArray, body);
     UsersDialog *users = makeUsersWindow();
     listReply(QJsonArray{account(1, "admin"), account(2, "oper")});
-    QCOMPARE(users->usersTable()->rowCount(), 2);
+    const QList<accntUser *> before = w->userList();
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    LogCapture log;
     ObjREST req;
     req.body = body;
     w->getRESTUsers(&req);
-    QCOMPARE(users->usersTable()->rowCount(), 0);
-    QVERIFY(w->userList().isEmpty());
+    // The operator is told, and every window keeps the last good list.
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
+    QCOMPARE(script.seen[0].text, QStringLiteral("Error loading users! The last list is kept."));
+    QCOMPARE(script.seen[0].icon, int(QMessageBox::Critical));
+    QCOMPARE(users->usersTable()->rowCount(), 2);
+    QCOMPARE(users->usersTable()->item(1, 0)->text(), QStringLiteral("oper"));
+    QCOMPARE(w->userList(), before);
+    QVERIFY(log.contains(QStringLiteral("the last list is kept")));
 }
 
 void TestUsersExchange::addSendsPostAndTakesTheId()
@@ -297,7 +329,8 @@ void TestUsersExchange::editSendsPutOnTheAccountOfTheRow()
     QCOMPARE(pending(), QStringList{Rest::PathUsers + "/0"});
     accntUser *listed = w->findUserByRow(1);
     QCOMPARE(listed->login, QStringLiteral("operator"));
-    QCOMPARE(listed->password, Secret);
+    // The list keeps no password, not even one just sent.
+    QVERIFY(listed->password.isEmpty());
     QCOMPARE(listed->description, QStringLiteral("day shift"));
     QTRY_COMPARE(server->count("PUT", Rest::PathUsers + "/0"), 1);
     const QJsonObject body = QJsonDocument::fromJson(server->requests("PUT", Rest::PathUsers + "/0")[0].body).object();
@@ -321,9 +354,19 @@ void TestUsersExchange::editOfAnUnknownRowSendsNothing()
     QVERIFY(pending().isEmpty());
 }
 
-void TestUsersExchange::refusedEditShowsBoxAndReloads()
+void TestUsersExchange::refusedOrLostEditShowsBoxAndReloads_data()
 {
-    server->route("PUT", Rest::PathUsers + "/3", 200, R"({"status":"error","error":"nope"})");
+    QTest::addColumn<bool>("drop");
+    QTest::newRow("refused") << false;
+    QTest::newRow("no answer") << true;
+}
+
+void TestUsersExchange::refusedOrLostEditShowsBoxAndReloads()
+{
+    QFETCH(bool, drop);
+    FakeRestServer::Response response{200, R"({"status":"error","error":"nope"})"};
+    response.drop = drop;
+    server->route("PUT", Rest::PathUsers + "/3", response);
     makeUsersWindow();
     listReply(QJsonArray{account(1, "admin"), account(3, "night")});
     server->clearRequests();
@@ -337,6 +380,23 @@ void TestUsersExchange::refusedEditShowsBoxAndReloads()
     QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
     QCOMPARE(script.seen[0].text, QStringLiteral("Error edit user!"));
     QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);
+}
+
+void TestUsersExchange::editOfTheDescriptionAloneSendsNoPassword()
+{
+    UsersDialog *users = makeUsersWindow();
+    listReply(QJsonArray{account(1, "admin"), account(3, "night", "nights")});
+    server->clearRequests();
+    // The operator opens the account, changes its description only and
+    // confirms: the PUT has no "password", so the service keeps it.
+    emit users->usersTable()->cellDoubleClicked(1, 0);
+    QVERIFY(users->userDialog());
+    QVERIFY(users->userDialog()->getPassword().isEmpty());
+    users->userDialog()->setDescription(QStringLiteral("weekends"));
+    emit users->userDialog()->sgnOkUserDialog();
+    QTRY_COMPARE(server->count("PUT", Rest::PathUsers + "/3"), 1);
+    const QJsonObject body = QJsonDocument::fromJson(server->requests("PUT", Rest::PathUsers + "/3")[0].body).object();
+    QCOMPARE(body, (QJsonObject{{"username", "night"}, {"description", "weekends"}}));
 }
 
 void TestUsersExchange::deleteRemovesRowsBottomUp()
@@ -395,6 +455,60 @@ void TestUsersExchange::deleteOfRowsSelectedBottomFirstHitsTheirAccounts()
     QCOMPARE(list[1]->login, QStringLiteral("b"));
     QCOMPARE(list[2]->row, 2);
     QTRY_VERIFY(pending().isEmpty());
+}
+
+void TestUsersExchange::refusedOrFailedDeleteShowsBoxAndReloads_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("drop");
+    QTest::newRow("refused") << 200 << QByteArray(R"({"status":"error","error":"the signed-in user stays"})")
+                             << false;
+    QTest::newRow("server error") << 500 << QByteArray() << false;
+    QTest::newRow("no answer") << 200 << QByteArray() << true;
+}
+
+void TestUsersExchange::refusedOrFailedDeleteShowsBoxAndReloads()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, drop);
+    FakeRestServer::Response response{status, body};
+    response.drop = drop;
+    server->route("DELETE", Rest::PathUsers + "/12", response);
+    server->route("GET", Rest::PathUsers, 200, json(QJsonArray{account(1, "admin"), account(12, "b")}));
+    UsersDialog *users = makeUsersWindow();
+    listReply(QJsonArray{account(1, "admin"), account(12, "b")});
+    users->usersTable()->selectRow(1);
+    server->clearRequests();
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Yes));
+    script.push(DialogScript::button(QMessageBox::Ok));
+    users->form()->pushButton_del->click();
+    QCOMPARE(users->usersTable()->rowCount(), 1);
+    // The operator learns that the account was not deleted, and the reload
+    // shows it again.
+    QTRY_COMPARE(script.seen.size(), 2);
+    QCOMPARE(script.seen[1].title, QStringLiteral("Error"));
+    QCOMPARE(script.seen[1].text, QStringLiteral("Error delete user!"));
+    QTRY_COMPARE(users->usersTable()->rowCount(), 2);
+    QCOMPARE(users->usersTable()->item(1, 0)->text(), QStringLiteral("b"));
+}
+
+void TestUsersExchange::lostPasswordChangeShowsBox()
+{
+    FakeRestServer::Response drop;
+    drop.drop = true;
+    server->route("PUT", Rest::PathUsers + "/2", drop);
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    auto *change = new passwdUser;
+    change->oldPasswd = Secret;
+    change->newPasswd = change->retPasswd = Secret + "2";
+    w->sltChangePasswd(change);
+    QTRY_COMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
+    QCOMPARE(script.seen[0].text, QStringLiteral("Password not changed!"));
 }
 
 void TestUsersExchange::userStateReloadsTheCurrentPage_data()

@@ -9,7 +9,6 @@ accntUser accntUser::fromJson(const QJsonObject &element)
     accntUser user;
     user.userId = element.value(QLatin1String("user_id")).toInt();
     user.login = element.value(QLatin1String("username")).toString();
-    user.password = element.value(QLatin1String("password")).toString();
     user.description = element.value(QLatin1String("description")).toString();
     return user;
 }

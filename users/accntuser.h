@@ -11,12 +11,16 @@ struct accntUser
 {
     qint32 userId = 0;      // "user_id" of the list reply, "id" of the add reply
     QString login;          // "username"
-    QString password;       // "password"; never written to the diagnostics
+    // A new password the operator typed, empty when none: the client never
+    // keeps the passwords of the account list. Never written to the
+    // diagnostics.
+    QString password;
     QString description;    // "description", may hold line breaks
     qint32 row = -1;        // row in the users table, -1 when not shown
     bool isNew = true;      // handed over by the users window: add (true) or edit
 
     // A record from one element of the account list reply. A missing key,
-    // or a value of another JSON type, gives 0 or an empty text.
+    // or a value of another JSON type, gives 0 or an empty text. A
+    // "password" of the list is not taken.
     static accntUser fromJson(const QJsonObject &element);
 };

@@ -20,6 +20,12 @@ void AddEdetUserDialog::setLogin(const QString &login) { ui->lineEdit_name->setT
 QString AddEdetUserDialog::getLogin() const { return ui->lineEdit_name->text(); }
 void AddEdetUserDialog::setPassword(const QString &password) { ui->lineEdit_password->setText(password); }
 QString AddEdetUserDialog::getPassword() const { return ui->lineEdit_password->text(); }
+
+void AddEdetUserDialog::setPasswordUnchangedHint()
+{
+    ui->lineEdit_password->clear();
+    ui->lineEdit_password->setPlaceholderText(tr("(unchanged)"));
+}
 void AddEdetUserDialog::setDescription(const QString &description) { ui->plainTextEdit_desc->setPlainText(description); }
 QString AddEdetUserDialog::getDescription() const { return ui->plainTextEdit_desc->toPlainText(); }
 

@@ -20,6 +20,9 @@ public:
     QString getLogin() const;
     void setPassword(const QString &password);
     QString getPassword() const;
+    // For an edit: the password field is empty and says that leaving it
+    // empty keeps the account's password.
+    void setPasswordUnchangedHint();
     void setDescription(const QString &description);
     QString getDescription() const;
 

@@ -386,7 +386,7 @@ QString LogDialog::getUserName(int id) const
     return undefined();
 }
 
-QString LogDialog::getEventName(int id) const
+QString LogDialog::getEventName(qint64 id) const
 {
     for (const EventDesc &event : m_events) {
         if (event.id == id)

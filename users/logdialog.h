@@ -84,7 +84,8 @@ public:
 
     // --- lookups for the tables -------------------------------------------
     QString getUserName(int id) const;
-    QString getEventName(int id) const;
+    // 64-bit, so that an id computed from a reply number never wraps.
+    QString getEventName(qint64 id) const;
     QString getDevName(int id) const;
 
     // --- table building ---------------------------------------------------

@@ -1,6 +1,8 @@
 // Saving the shown history table as a PDF file: the table's model is
 // written as an HTML table into a rich-text document, which is printed to
-// a PDF file that the operator names.
+// a PDF file that the operator names. Every text of the table and the
+// heading is escaped: the report shows the table's text exactly, never
+// markup that came with it from the service.
 
 #include "logdialog.h"
 #include "ui_LogDialog.h"
@@ -30,7 +32,8 @@ void LogDialog::on_btnPrint_clicked()
 QString LogDialog::pdfDocumentText(const QAbstractItemModel *model, const QString &name, const QString &from,
                                    const QString &to, const QDateTime &printTime)
 {
-    QString html = QStringLiteral("%1 date from: %2 to: %3<br>").arg(name, from, to);
+    QString html = QStringLiteral("%1 date from: %2 to: %3<br>")
+                       .arg(name.toHtmlEscaped(), from.toHtmlEscaped(), to.toHtmlEscaped());
     html += QStringLiteral("<table style=\"%1%2\"><thead>").arg(StyleBorder, StyleMargin);
     const QString rowStart = QStringLiteral("<tr style=\"%1%2\">").arg(StyleBorder, StyleCellSpacing);
     html += rowStart;
@@ -38,7 +41,7 @@ QString LogDialog::pdfDocumentText(const QAbstractItemModel *model, const QStrin
     const int rows = model ? model->rowCount() : 0;
     for (int c = 0; c < columns; ++c) {
         html += QStringLiteral("<th style=\"%1%2\">").arg(StyleBorder, StyleCellSpacing);
-        html += model->headerData(c, Qt::Horizontal).toString();
+        html += model->headerData(c, Qt::Horizontal).toString().toHtmlEscaped();
         html += QStringLiteral("</th>");
     }
     html += QStringLiteral("</tr></thead><tbody>");
@@ -47,7 +50,7 @@ QString LogDialog::pdfDocumentText(const QAbstractItemModel *model, const QStrin
         html += rowStart;
         for (int c = 0; c < columns; ++c) {
             html += cellStart;
-            html += model->data(model->index(r, c)).toString().simplified();
+            html += model->data(model->index(r, c)).toString().simplified().toHtmlEscaped();
             html += QStringLiteral("</td>");
         }
         html += QStringLiteral("</tr>");

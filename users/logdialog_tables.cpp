@@ -142,8 +142,9 @@ void LogDialog::fillRow(QStandardItemModel *model, const QJsonValue &element, in
         return;
     }
 
-    // The service numbers call directions 23 below their event kinds.
-    const int eventKind = integer("dir") + 23;
+    // The service numbers call directions 23 below their event kinds; the
+    // sum is taken in 64 bits, so that no "dir" can overflow it.
+    const qint64 eventKind = qint64(integer("dir")) + 23;
     const int devId = integer("dev_id");
     const QString cells[] = {
         text("begin"),

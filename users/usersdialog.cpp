@@ -127,15 +127,31 @@ void UsersDialog::addRowUser(accntUser *record)
     QTableWidgetItem *login = cell(record->login);
     login->setData(UserIdRole, record->userId);
     table->setItem(row, ColLogin, login);
-    QTableWidgetItem *password = cell(PasswordMask);
-    password->setData(Qt::UserRole, record->password);
-    table->setItem(row, ColPassword, password);
+    // The password column shows the mask only: the window holds no password.
+    table->setItem(row, ColPassword, cell(PasswordMask));
     table->setItem(row, ColDescription, cell(record->description));
 }
 
 void UsersDialog::delRowUser(int row)
 {
     ui->tableWidgetUsers->removeRow(row);
+}
+
+QVariant UsersDialog::userIdOfRow(int row) const
+{
+    const QTableWidgetItem *login = ui->tableWidgetUsers->item(row, ColLogin);
+    return login ? login->data(UserIdRole) : QVariant();
+}
+
+int UsersDialog::rowOfUserId(const QVariant &userId) const
+{
+    if (!userId.isValid())
+        return -1;
+    for (int row = 0; row < ui->tableWidgetUsers->rowCount(); ++row) {
+        if (userIdOfRow(row) == userId)
+            return row;
+    }
+    return -1;
 }
 
 void UsersDialog::clearSess()
@@ -167,12 +183,21 @@ void UsersDialog::resizeRows(int table)
 
 bool UsersDialog::getDelUser(int *row)
 {
-    if (m_delRows.isEmpty())
-        return false;
-    const int last = m_delRows.takeLast();
-    if (row)
-        *row = last;
-    return true;
+    // The accounts are queued by id: each is looked up in the table as it
+    // is now, so a reload since the question cannot make a row name another
+    // account. An account no longer listed is skipped.
+    while (!m_delIds.isEmpty()) {
+        const QVariant userId = m_delIds.takeLast();
+        const int current = rowOfUserId(userId);
+        if (current < 0) {
+            qDebug() << "getDelUser" << "account" << userId.toInt() << "no longer listed";
+            continue;
+        }
+        if (row)
+            *row = current;
+        return true;
+    }
+    return false;
 }
 
 bool UsersDialog::getActiveTab(int *tab) const
@@ -207,8 +232,9 @@ void UsersDialog::editRowOf(int row)
     const QTableWidgetItem *login = table->item(row, ColLogin);
     m_editUserId = (row >= 0 && login) ? login->data(UserIdRole) : QVariant();
     m_userDialog->setLogin(cellText(table, row, ColLogin));
-    if (const QTableWidgetItem *password = table->item(row, ColPassword))
-        m_userDialog->setPassword(password->data(Qt::UserRole).toString());
+    // The password field starts empty: only a password the operator types
+    // is sent, an empty field leaves the account's password as it is.
+    m_userDialog->setPasswordUnchangedHint();
     m_userDialog->setDescription(cellText(table, row, ColDescription));
     m_userDialog->show();
 }
@@ -232,18 +258,9 @@ void UsersDialog::sltKeyPressed(QKeyEvent *event, QModelIndex index)
 
 int UsersDialog::rowOfEditedAccount() const
 {
-    const QTableWidget *table = ui->tableWidgetUsers;
-    const auto shows = [&](int row) {
-        const QTableWidgetItem *login = table->item(row, ColLogin);
-        return login && login->data(UserIdRole) == m_editUserId;
-    };
-    if (!m_editUserId.isValid() || shows(m_editRow))
+    if (!m_editUserId.isValid() || userIdOfRow(m_editRow) == m_editUserId)
         return m_editRow;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        if (shows(row))
-            return row;
-    }
-    return -1;
+    return rowOfUserId(m_editUserId);
 }
 
 void UsersDialog::sltOkUserDialog()
@@ -290,10 +307,35 @@ void UsersDialog::sltDelUserDialog()
     }
     names.chop(1);
 
+    // The accounts are taken before asking: a reload while the question is
+    // open rebuilds the table and drops its selection. The ranges come in
+    // the order they were selected; the main window takes the accounts from
+    // the end, so they must run top-down, each once.
+    QList<int> rows;
+    const QList<QTableWidgetSelectionRange> ranges = ui->tableWidgetUsers->selectedRanges();
+    for (const QTableWidgetSelectionRange &range : ranges) {
+        for (int row = range.topRow(); row <= range.bottomRow(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    struct Chosen {
+        QVariant userId;
+        bool admin;
+    };
+    QList<Chosen> chosen;
+    for (int row : rows) {
+        // The first account of the service's list is the administrator.
+        chosen.append({userIdOfRow(row), row == 0});
+    }
+
+    // Logins come from the service: escaped, so the question shows them as
+    // they are and never as markup.
     QMessageBox question(QMessageBox::Question, tr("XOL Zevaved"),
                          tr("<p align='center'>Do you really want to delete the specified user?<br>%1<br></p>")
-                             .arg(names),
+                             .arg(names.toHtmlEscaped()),
                          QMessageBox::Yes | QMessageBox::No, this);
+    question.setTextFormat(Qt::RichText);
     if (auto *buttons = question.findChild<QDialogButtonBox *>())
         buttons->setCenterButtons(true);
     DialogRunner::exec(&question);
@@ -301,23 +343,15 @@ void UsersDialog::sltDelUserDialog()
         return;
     question.close();
 
-    const QList<QTableWidgetSelectionRange> ranges = ui->tableWidgetUsers->selectedRanges();
-    for (const QTableWidgetSelectionRange &range : ranges) {
-        for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
-            if (row == 0) {
-                // The first account of the service's list is the administrator.
-                QMessageBox warning(QMessageBox::Warning, tr("Error"), tr("You can't remove admin account.\n\n"),
-                                    QMessageBox::Ok, this);
-                DialogRunner::exec(&warning);
-                continue;
-            }
-            m_delRows.append(row);
+    for (const Chosen &account : chosen) {
+        if (account.admin) {
+            QMessageBox warning(QMessageBox::Warning, tr("Error"), tr("You can't remove admin account.\n\n"),
+                                QMessageBox::Ok, this);
+            DialogRunner::exec(&warning);
+            continue;
         }
+        m_delIds.append(account.userId);
     }
-    // The ranges come in the order they were selected; the main window takes
-    // the rows from the end, so they must run top-down, each row once.
-    std::sort(m_delRows.begin(), m_delRows.end());
-    m_delRows.erase(std::unique(m_delRows.begin(), m_delRows.end()), m_delRows.end());
-    if (!m_delRows.isEmpty())
+    if (!m_delIds.isEmpty())
         emit sgnDelUser();
 }

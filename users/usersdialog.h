@@ -36,7 +36,9 @@ public:
     // The window keeps no record.
     void setUsers(const QList<accntUser *> &users);
     void delRowUser(int row);
-    // Takes the last entry of the delete list into *row; false when empty.
+    // Takes the last account of the delete list and stores the row that
+    // shows it now in *row; accounts no longer listed are skipped. False
+    // when the list is empty.
     bool getDelUser(int *row);
     void clearSess();
     void addRowSess(const QString &dateConn, const QString &ipAddress, const QString &version,
@@ -54,7 +56,8 @@ public:
     Ui_UsersDialog *form() const { return ui; }
     AddEdetUserDialog *userDialog() const;
     int editRow() const { return m_editRow; }
-    QList<int> deleteList() const { return m_delRows; }
+    // The ids of the accounts waiting to be deleted, top row first.
+    QList<QVariant> deleteList() const { return m_delIds; }
 
 signals:
     void sgnAddAcntUser(accntUser *p_user);     // the receiver owns the record
@@ -82,10 +85,14 @@ private:
     // The row that now shows the account the open dialog was opened for:
     // a reload may have moved it. -1 when it is no longer listed.
     int rowOfEditedAccount() const;
+    // The account id that `row` shows (invalid for no row), and the row
+    // that shows the account `userId` (-1 for none).
+    QVariant userIdOfRow(int row) const;
+    int rowOfUserId(const QVariant &userId) const;
 
     Ui_UsersDialog *ui;
     QPointer<AddEdetUserDialog> m_userDialog;
     int m_editRow = -1;
     QVariant m_editUserId;      // the id of the account being edited
-    QList<int> m_delRows;
+    QList<QVariant> m_delIds;   // accounts to delete, by id, top row first
 };
