@@ -99,8 +99,9 @@ void handleSubsLockReply(BaseDevice *page, const QJsonObject &reply)
         window->showLockSubscr(reply.value(QStringLiteral("ph_id")).toInt());
     } else if (status == QLatin1String("read")) {
         // The list changed on the service: reload it, unless that would
-        // throw away what the operator is editing, deleting or adding.
-        if (window->listPhId.isEmpty() && !window->flgDel && !window->flgAdd)
+        // throw away what the operator is editing, deleting or adding (a
+        // deletion keeps its ids in the lock list until it is committed).
+        if (window->listPhId.isEmpty() && !window->flgAdd)
             window->sltButtonReload();
     }
 }

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <vector>
@@ -149,6 +150,8 @@ public:
     void getRESTv52interf(ObjREST *request);
     void getRESTdialplans(ObjREST *request);
     void getRESTsubscrib(ObjREST *request);
+    // The read-back of one subscriber by number: updates that subscriber.
+    void getRESTsubscribOne(ObjREST *request);
     void delRESTSubscrib(ObjREST *request);
     void putRESTSubscrib(ObjREST *request);
     void postRESTSubscrib(ObjREST *request);
@@ -245,6 +248,16 @@ private:
                            void (gatewayForm::*handler)(ObjREST *), sipSbscrb *record);
     // Frees the record of an answered or failed DELETE.
     void releaseDeleted(ObjREST *request);
+    // "retry" and "deny" of a list reply; true when handled.
+    bool handleListStatus(const QJsonObject &reply);
+    // Records a list no longer names leave the window's list and are freed.
+    void dropStaleSubscribers(const QSet<const sipSbscrb *> &named);
+    // Notes a deletion the service did not confirm, by the record's number.
+    void noteNotDeleted(const ObjREST *request);
+    // Tells the operator which deletions of the commit were not confirmed.
+    void reportNotDeleted();
+    bool m_delCommit = false;       // the commit under way has sent deletions
+    QStringList m_notDeleted;       // numbers whose deletion was not confirmed
     // Every subscriber record of the page; a record lives until its deletion
     // is answered (or fails) or the page goes.
     std::vector<std::unique_ptr<sipSbscrb>> m_subscrRecords;

@@ -5,6 +5,7 @@
 
 #include "gatewayform.h"
 
+#include "addsubscibers.h"
 #include "c_rest.h"
 #include "constants.h"
 #include "dialogrunner.h"
@@ -76,13 +77,21 @@ QString statusOf(const QJsonObject &reply)
     return reply.value(QStringLiteral("status")).toString();
 }
 
+// Runs a box without parent; false when the page went meanwhile. The text
+// may carry what the service sent: it is shown as plain text.
+bool messageBox(QObject *page, QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    QPointer<QObject> guard(page);
+    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    DialogRunner::exec(&box);
+    return !guard.isNull();
+}
+
 // Runs a critical box without parent; false when the page went meanwhile.
 bool criticalBox(QObject *page, const QString &title, const QString &text)
 {
-    QPointer<QObject> guard(page);
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    DialogRunner::exec(&box);
-    return !guard.isNull();
+    return messageBox(page, QMessageBox::Critical, title, text);
 }
 
 bool isPlainNumber(const QString &text)
@@ -144,13 +153,6 @@ void gatewayForm::insertSubscrIndex(sipSbscrb *record, bool addMode)
         return;
     }
     window->addFormSIPSubscrib(record);
-    // A new record's id cell reads 0, so this finds an earlier record that
-    // never reached the service; it gives its place to the new one.
-    sipSbscrb *earlier = window->searchSubscrib(record->row);
-    if (earlier && earlier != record && window->listSubscr.contains(earlier)) {
-        window->listSubscr.removeAll(earlier);
-        freeSubscriber(earlier);
-    }
     window->listSubscr.append(record);
 }
 
@@ -188,45 +190,60 @@ void gatewayForm::getRESTdialplans(ObjREST *request)
     sendGet(Rest::PathGwSubscrib, &gatewayForm::getRESTsubscrib);
 }
 
-void gatewayForm::getRESTsubscrib(ObjREST *request)
+bool gatewayForm::handleListStatus(const QJsonObject &reply)
 {
-    qDebug() << "gatewayForm::" << "getRESTsubscrib";
-    const QJsonDocument document = QJsonDocument::fromJson(request->body);
-    const QJsonObject reply = document.object();
     const QString status = statusOf(reply);
     if (status == QLatin1String("retry")) {
         QTimer::singleShot(SubscrRetryMs, this,
                            [this] { sendGet(Rest::PathGwSubscrib, &gatewayForm::getRESTsubscrib); });
-        return;
+        return true;
     }
     if (status == QLatin1String("deny")) {
         qDebug() << "ERROR" << reply.value(QStringLiteral("error")).toString();
         if (!criticalBox(this, tr("Error"),
                          QStringLiteral("Access deny! ") + reply.value(QStringLiteral("user")).toString()))
-            return;
+            return true;
         if (m_subscrib)
             m_subscrib->close();
-        return;
+        return true;
     }
+    return false;
+}
+
+void gatewayForm::getRESTsubscrib(ObjREST *request)
+{
+    qDebug() << "gatewayForm::" << "getRESTsubscrib";
+    const QJsonDocument document = QJsonDocument::fromJson(request->body);
+    if (handleListStatus(document.object()))
+        return;
 
     SIPSubscrib *window = m_subscrib;
     if (!window) {
         qDebug() << "getRESTsubscrib" << "no subscriber window";
         return;
     }
-    const QJsonArray array = document.array();
-    if (array.isEmpty()) {
+    if (!document.isArray()) {
+        // No list at all (a failed request): the table stays as it was, but
+        // the dialog gets this load's choice lists all the same.
         qDebug() << "getRESTsubscrib" << "NO data!";
+        window->setAddFormData();
+        window->fillAllCombo();
         window->enableControl(true);
         return;
     }
+    // An empty list is the list of a gateway without subscribers: the
+    // table shows it like any other, and the dialog gets its lists for the
+    // first Add.
+    const QJsonArray array = document.array();
+    if (array.isEmpty())
+        qDebug() << "getRESTsubscrib" << "NO data!";
 
     window->clearSIPSubscrib();
     window->setflgLoad(false);
     for (QSet<qint32> &ports : setv52Port)
         ports.clear();
     setSubscribNum.clear();
-    if (desc)
+    if (desc && !array.isEmpty())
         desc->subs_open = 1;
     int phIdLast = 0;
     const bool goLast = window->getFlgLast(&phIdLast);
@@ -235,6 +252,7 @@ void gatewayForm::getRESTsubscrib(ObjREST *request)
     for (sipSbscrb *record : qAsConst(window->listSubscr))
         record->row = -1;
 
+    QSet<const sipSbscrb *> named;
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
         const qint32 id = SubscrJson::number(element, QStringLiteral("phones_id"));
@@ -246,13 +264,15 @@ void gatewayForm::getRESTsubscrib(ObjREST *request)
         }
         record->fillFromJson(element);
         insertSubscrIndex(record, false);
+        named.insert(record);
     }
+    dropStaleSubscribers(named);
 
     window->resize_table();
     window->setAddFormData();
     window->fillAllCombo();
     window->resizeFilter();
-    window->listChgRow.clear();
+    window->listChgKey.clear();
     window->listPhId.clear();
     window->setflgLoad(true);
     window->flgAdd = false;
@@ -262,6 +282,69 @@ void gatewayForm::getRESTsubscrib(ObjREST *request)
         window->gotoLastRow();
     else
         window->gotoRow();
+}
+
+void gatewayForm::dropStaleSubscribers(const QSet<const sipSbscrb *> &named)
+{
+    SIPSubscrib *window = m_subscrib;
+    if (!window)
+        return;
+    // A subscriber the list no longer names is gone from the service (or,
+    // with phones_id 0, was stored there under a new id): it neither blocks
+    // a number or port in the dialog's checks nor keeps a place. The one the
+    // dialog has open stays until the operator ends it.
+    const sipSbscrb *open = window->addDialog()->currentSubscriber();
+    const QList<sipSbscrb *> held = window->listSubscr;
+    for (sipSbscrb *record : held) {
+        if (named.contains(record) || record == open)
+            continue;
+        window->listSubscr.removeAll(record);
+        freeSubscriber(record);
+    }
+}
+
+void gatewayForm::getRESTsubscribOne(ObjREST *request)
+{
+    qDebug() << "gatewayForm::" << "getRESTsubscribOne";
+    const QJsonDocument document = QJsonDocument::fromJson(request->body);
+    if (handleListStatus(document.object()))
+        return;
+    SIPSubscrib *window = m_subscrib;
+    // Without an answer the commit's reload shows the list.
+    if (!window || !document.isArray())
+        return;
+    // The subscriber that was sent, as long as it still waits for its id.
+    auto *posted = static_cast<sipSbscrb *>(request->usrPtr);
+    if (!ownsSubscriber(posted) || !window->listSubscr.contains(posted) || posted->phones_id != 0)
+        posted = nullptr;
+
+    const QJsonArray array = document.array();
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        const qint32 id = SubscrJson::number(element, QStringLiteral("phones_id"));
+        sipSbscrb *record = id > 0 ? window->findSubscrPhId(id) : nullptr;
+        if (!record && posted && posted->sub_number == SubscrJson::text(element, QStringLiteral("sub_number"))) {
+            record = posted;
+            posted = nullptr;
+        }
+        if (!record) {
+            record = newSubscriber();
+            record->device_id = device_id;
+            record->fillFromJson(element);
+            insertSubscrIndex(record, false);
+            continue;
+        }
+        record->fillFromJson(element);
+        noteInUse(this, record);
+        const int row = window->rowOfSubscr(record);
+        if (row >= 0) {
+            record->row = row;
+            window->showSubscrRow(row, record);
+        } else {
+            record->row = window->addColumnSIPSubscrib(record);
+        }
+    }
+    window->resortTable();
 }
 
 // --- registrations ----------------------------------------------------------------------------
@@ -366,16 +449,19 @@ void gatewayForm::sltSIPSubscrbDel()
     SIPSubscrib *window = m_subscrib;
     if (!window)
         return;
-    int row = 0;
-    while (window->getDelRow(&row)) {
-        sipSbscrb *record = window->searchSubscrib(row);
+    sipSbscrb *record = nullptr;
+    while (window->getDelete(&record)) {
         if (!record)
-            continue;
+            continue;       // gone from the list since it was chosen
         setSubscribNum.remove(record->sub_number);
         if (QSet<qint32> *used = usedPorts(this, record->v52_interf))
             used->remove(record->v52_port);
-        window->delRowTable(record);
-        shiftSubscrRows(row);
+        const int row = window->rowOfSubscr(record);
+        if (row >= 0) {
+            record->row = row;
+            window->delRowTable(record);
+            shiftSubscrRows(row);
+        }
         window->listSubscr.removeAll(record);
         if (record->phones_id > 0)
             listDelSubscr.append(record);
@@ -424,6 +510,7 @@ void gatewayForm::sltSIPSubscrbChg()
         sipSbscrb *record = listDelSubscr.takeFirst();
         const QString &path = listDelSubscr.isEmpty() ? Rest::PathGwSaveSubscrib : Rest::PathGwSubscrib;
         flgDelReady = false;
+        m_delCommit = true;
         if (ObjREST *request = subscrRequest(path, QString::number(record->phones_id),
                                              &gatewayForm::delRESTSubscrib, record)) {
             request->setFailHandler(&gatewayForm::failRESTdelSubscrib);
@@ -431,20 +518,25 @@ void gatewayForm::sltSIPSubscrbChg()
         }
         return;
     }
+    // The last deletion is still unanswered: its reply goes on from here.
+    if (!flgDelReady)
+        return;
 
     SIPSubscrib *window = m_subscrib;
     if (!window)
         return;
+    const bool deletions = m_delCommit || window->flgDel;
+    m_delCommit = false;
     window->listPhId.clear();
     window->flgDel = false;
 
-    int row = 0;
+    sipSbscrb *record = nullptr;
     bool last = false;
+    bool sent = false;
     bool skippedLast = false;
-    while (window->getChangeRow(&row, &last)) {
-        sipSbscrb *record = window->searchSubscrib(row);
+    while (!sent && window->getChange(&record, &last)) {
         if (!record) {
-            skippedLast = last;
+            skippedLast = last;     // left the list meanwhile: nothing to send
             continue;
         }
         noteInUse(this, record);
@@ -461,14 +553,17 @@ void gatewayForm::sltSIPSubscrbChg()
             window->setflgLoad(false);
             QTimer::singleShot(SubscrReloadMs, this, &gatewayForm::sltSIPSubscrReload);
         }
-        return;
+        sent = true;        // one request per step
     }
-    // The last changed row had no record any more: nothing was sent, but
-    // the window still waits for the reload that ends a commit.
-    if (skippedLast) {
+    // A commit that ends without a change to send (deletions alone, or the
+    // last changed subscriber gone) still ends with the service's list, and
+    // the window usable again once it has arrived.
+    if (!sent && (deletions || skippedLast)) {
         window->setflgLoad(false);
-        QTimer::singleShot(SubscrReloadMs, this, &gatewayForm::sltSIPSubscrReload);
+        sltSIPSubscrReload();
     }
+    if (deletions)
+        reportNotDeleted();
 }
 
 void gatewayForm::delRESTSubscrib(ObjREST *request)
@@ -476,6 +571,8 @@ void gatewayForm::delRESTSubscrib(ObjREST *request)
     qDebug() << "delRESTSubscrib";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     const QString status = statusOf(reply);
+    if (status == QLatin1String("retry"))
+        noteNotDeleted(request);
     releaseDeleted(request);
     if (status == QLatin1String("ok")) {
         flgDelReady = true;
@@ -492,6 +589,25 @@ void gatewayForm::delRESTSubscrib(ObjREST *request)
         qDebug() << "Error delete subscr";
         refuseSubscrCommit();
     }
+}
+
+void gatewayForm::noteNotDeleted(const ObjREST *request)
+{
+    const auto *record = static_cast<const sipSbscrb *>(request->usrPtr);
+    if (ownsSubscriber(record))
+        m_notDeleted << record->sub_number;
+}
+
+void gatewayForm::reportNotDeleted()
+{
+    if (m_notDeleted.isEmpty())
+        return;
+    const QString numbers = m_notDeleted.join(QStringLiteral(", "));
+    m_notDeleted.clear();
+    messageBox(this, QMessageBox::Warning, tr("Warning"),
+               tr("The gateway did not confirm the deletion of these subscribers:\n%1\n"
+                  "The list is read again from the service.")
+                   .arg(numbers));
 }
 
 void gatewayForm::releaseDeleted(ObjREST *request)
@@ -513,6 +629,7 @@ void gatewayForm::failRESTdelSubscrib(ObjREST *request)
     // Without an answer the deletion's fate is unknown; the commit goes on
     // (the next reload shows the service's state) instead of stalling.
     qDebug() << "delRESTSubscrib" << "no reply";
+    noteNotDeleted(request);
     releaseDeleted(request);
     flgDelReady = true;
     QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
@@ -537,10 +654,15 @@ void gatewayForm::postRESTSubscrib(ObjREST *request)
     const QString status = statusOf(reply);
     if (status == QLatin1String("wait")) {
         // Read the new subscriber back; its reply is handled as a list.
-        const auto *record = static_cast<const sipSbscrb *>(request->usrPtr);
-        const QString number =
-            ownsSubscriber(record) && isPlainNumber(record->sub_number) ? record->sub_number : QString();
-        if (ObjREST *get = subscrRequest(Rest::PathGwSubscrib, number, &gatewayForm::getRESTsubscrib, nullptr))
+        auto *record = static_cast<sipSbscrb *>(request->usrPtr);
+        if (!ownsSubscriber(record))
+            record = nullptr;
+        const QString number = record && isPlainNumber(record->sub_number) ? record->sub_number : QString();
+        // Without a number to ask for, the whole list is read.
+        ObjREST *get = number.isEmpty()
+                           ? subscrRequest(Rest::PathGwSubscrib, QString(), &gatewayForm::getRESTsubscrib, nullptr)
+                           : subscrRequest(Rest::PathGwSubscrib, number, &gatewayForm::getRESTsubscribOne, record);
+        if (get)
             m_rest->get(get);
         return;
     }
@@ -560,13 +682,16 @@ void gatewayForm::postRESTSubscrib(ObjREST *request)
 void gatewayForm::refuseSubscrCommit()
 {
     flgDelReady = true;
+    // The reload below shows what was and was not deleted.
+    m_delCommit = false;
+    m_notDeleted.clear();
     // Nothing queued may leave while the box is up.
     for (sipSbscrb *record : qAsConst(listDelSubscr))
         freeSubscriber(record);
     listDelSubscr.clear();
     if (m_subscrib) {
         m_subscrib->flgDel = false;
-        m_subscrib->listChgRow.clear();
+        m_subscrib->listChgKey.clear();
         m_subscrib->listPhId.clear();
     }
     if (!criticalBox(this, QObject::tr("Error"), tr("Access denied")))

@@ -11,24 +11,30 @@
 #include <QPushButton>
 #include <QRegExp>
 #include <QRegExpValidator>
+#include <algorithm>
 
 namespace {
 
 const QString RedLabel = QStringLiteral("QLabel { color:red; }");
 
-// Selects the first item whose text equals `text` exactly; without one the
-// combo keeps its current item.
-void selectText(QComboBox *combo, const QString &text)
-{
-    const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-}
-
 // The id in the current item's data; 0 without data or without item.
 qint32 currentId(const QComboBox *combo)
 {
     return combo->currentData().toInt();
+}
+
+QVariant shownValue(const QComboBox *combo, bool byText)
+{
+    if (combo->currentIndex() < 0)
+        return QVariant();
+    return byText ? QVariant(combo->currentText()) : combo->currentData();
+}
+
+bool isSubscriberNumber(const QString &text)
+{
+    return !text.isEmpty() && text.size() <= 12
+           && std::all_of(text.cbegin(), text.cend(),
+                          [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 } // namespace
@@ -46,6 +52,15 @@ AddSubscibers::AddSubscibers(QWidget *parent)
       ui(new Ui_AddSubscibers)
 {
     ui->setupUi(this);
+    // Once the operator picks a port, a field that showed "not set" takes
+    // only the range.
+    connect(ui->lineEdit_SIPport, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int value) {
+        QSpinBox *spin = ui->lineEdit_SIPport;
+        if (value >= MinSipPort && spin->minimum() < MinSipPort) {
+            spin->setMinimum(MinSipPort);
+            spin->setSpecialValueText(QString());
+        }
+    });
 }
 
 AddSubscibers::~AddSubscibers()
@@ -96,6 +111,45 @@ void AddSubscibers::addFaxMode(const QString &mode)
     ui->comboBox_faxmode->addItem(mode);
 }
 
+AddSubscibers::Choice AddSubscibers::showChoice(QComboBox *combo, const QVariant &value, bool byText,
+                                                bool newRecord)
+{
+    Choice choice;
+    const int index = byText ? combo->findText(value.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive)
+                             : combo->findData(value);
+    if (index >= 0) {
+        combo->setCurrentIndex(index);
+    } else if (!newRecord) {
+        combo->setCurrentIndex(-1);     // kept as read unless the operator picks one
+    } else {
+        if (combo->currentIndex() < 0 && combo->count() > 0)
+            combo->setCurrentIndex(0);
+        choice.takeShown = true;
+    }
+    choice.shown = shownValue(combo, byText);
+    return choice;
+}
+
+bool AddSubscibers::chosen(const QComboBox *combo, const Choice &loaded, bool byText, QVariant *value)
+{
+    const QVariant now = shownValue(combo, byText);
+    if (!now.isValid() || (!loaded.takeShown && now == loaded.shown))
+        return false;
+    *value = now;
+    return true;
+}
+
+void AddSubscibers::showSipPort(qint32 port)
+{
+    QSpinBox *spin = ui->lineEdit_SIPport;
+    // A port outside the range shows as "not set", just below it.
+    const bool inRange = port >= MinSipPort && port <= MaxSipPort;
+    spin->setSpecialValueText(inRange ? QString() : GatewayRefTables::notSet());
+    spin->setMinimum(inRange ? MinSipPort : MinSipPort - 1);
+    spin->setValue(inRange ? port : MinSipPort - 1);
+    loaded.sipPort = spin->value();
+}
+
 void AddSubscibers::setSubscriber(sipSbscrb *record, bool lockPending)
 {
     if (!record)
@@ -104,26 +158,22 @@ void AddSubscibers::setSubscriber(sipSbscrb *record, bool lockPending)
     row = record->row;
     curV52Interf = record->v52_interf;
     curV52Port = record->v52_port;
+    const bool newRecord = record->phones_id == 0;
 
     // Every change below runs its check, as an edit by the operator would.
     ui->lineEditSubsNum->setText(record->sub_number);
-    selectText(ui->comboBoxV52Interf,
-               record->v52_interf < 0
-                   ? GatewayRefTables::notSet()
-                   : GatewayRefTables::textOf(sipSubs, &GatewayRefTables::v52Interfaces, record->v52_interf));
+    loaded.number = record->sub_number;
+    loaded.interf = showChoice(ui->comboBoxV52Interf, record->v52_interf, false, newRecord);
     ui->lineEditV52Port->setValue(record->v52_port);
-    selectText(ui->comboBoxV52CID,
-               GatewayRefTables::textOf(constSubs, &GatewayRefTables::v52Cids, record->v52_cid));
-    selectText(ui->comboBoxDialplan,
-               record->dialplan < 0
-                   ? GatewayRefTables::notSet()
-                   : GatewayRefTables::textOf(sipSubs, &GatewayRefTables::dialPlans, record->dialplan));
+    loaded.v52Port = ui->lineEditV52Port->value();
+    loaded.cid = showChoice(ui->comboBoxV52CID, record->v52_cid, false, newRecord);
+    loaded.dialplan = showChoice(ui->comboBoxDialplan, record->dialplan, false, newRecord);
     ui->lineEdit_BindedIP->setText(record->binded_ip);
-    ui->lineEdit_SIPport->setValue(record->sip_port);
+    showSipPort(record->sip_port);
     ui->lineEdit_name->setText(record->sip_name);
     ui->lineEdit_password->setText(record->sip_pass);
-    selectText(ui->comboBox_dtmfmode, record->dtmf_mode);
-    selectText(ui->comboBox_faxmode, record->fax_mode);
+    loaded.dtmf = showChoice(ui->comboBox_dtmfmode, record->dtmf_mode, true, newRecord);
+    loaded.fax = showChoice(ui->comboBox_faxmode, record->fax_mode, true, newRecord);
     ui->lineEdit_dtmfpayload->setText(QString::number(record->dtmf_payl));
     ui->lineEdit_allwcdc->setText(record->voice_codec);
 
@@ -134,18 +184,21 @@ void AddSubscibers::setSubscriber(sipSbscrb *record, bool lockPending)
     flgDuplNum = false;
     flgDuplV52 = false;
     flgBadIP = false;
-
-    if (lockPending) {
-        ui->groupBox_V52->setEnabled(false);
-        ui->groupBox_SIP->setEnabled(false);
-        okButton()->setEnabled(false);
-    }
+    flgNoNum = record->sub_number.isEmpty();
 
     QFont bold = ui->labelDuplicate->font();
     bold.setWeight(75);
     ui->labelDuplicate->setFont(bold);
     ui->labelDuplicate->setStyleSheet(RedLabel);
     ui->labelDuplicate->setText(QString());
+    if (flgNoNum)
+        setValidLabel();
+
+    if (lockPending) {
+        ui->groupBox_V52->setEnabled(false);
+        ui->groupBox_SIP->setEnabled(false);
+        okButton()->setEnabled(false);
+    }
 
     ui->lineEditSubsNum->setValidator(numValidator);
     ui->lineEdit_BindedIP->setValidator(ipValidator);
@@ -156,7 +209,7 @@ void AddSubscibers::setBusy(bool busy)
     flgBusy = busy;
     ui->groupBox_V52->setEnabled(!busy);
     ui->groupBox_SIP->setEnabled(!busy);
-    okButton()->setEnabled(!busy && !flgDuplNum && !flgDuplV52 && !flgBadIP);
+    okButton()->setEnabled(!busy && !flgDuplNum && !flgDuplV52 && !flgBadIP && !flgNoNum);
     if (busy) {
         setCursor(Qt::WaitCursor);
         if (QPushButton *cancel = ui->buttonBox->button(QDialogButtonBox::Cancel))
@@ -174,7 +227,7 @@ void AddSubscibers::showLockMsg(const QString &number, QWidget *toClose)
     QPointer<QWidget> target(toClose ? toClose : this);
     lockBox = makeSubscrBox(QMessageBox::Information, tr("XOL Zevaved"),
                             tr("<p align='center'>Another user has taken this<br>Subscr.Number: '%1'</p>")
-                                .arg(number),
+                                .arg(number.toHtmlEscaped()),
                             QMessageBox::Ok);
     QPointer<QMessageBox> box = lockBox;
     DialogRunner::exec(box);
@@ -203,6 +256,8 @@ void AddSubscibers::on_lineEditSubsNum_textChanged(const QString &text)
 {
     if (!subscr)
         return;
+    // An empty number would leave the old one in place: Ok waits for one.
+    flgNoNum = text.isEmpty();
     // The loaded record's own stored number is never a duplicate.
     setDuplNumber(findSubsNumber(text) && text != subscr->sub_number);
 }
@@ -211,7 +266,8 @@ void AddSubscibers::on_comboBoxV52Interf_currentIndexChanged(int index)
 {
     if (!subscr)
         return;
-    const qint32 id = index == 0 ? -1 : currentId(ui->comboBoxV52Interf);
+    // No item shown: the record's interface, as read.
+    const qint32 id = index < 0 ? subscr->v52_interf : index == 0 ? -1 : currentId(ui->comboBoxV52Interf);
     setDuplV52Port(findV52Port(id, curV52Port) && id != curV52Interf);
     curV52Interf = id;
 }
@@ -242,21 +298,36 @@ void AddSubscibers::on_lineEdit_BindedIP_textChanged(const QString &text)
 void AddSubscibers::on_AddSubscibers_finished(int result)
 {
     if (result == QDialog::Accepted && subscr) {
-        bool ok = false;
-        ui->lineEditSubsNum->text().toInt(&ok, 10);
-        if (ok)
-            subscr->sub_number = ui->lineEditSubsNum->text();
-        subscr->v52_interf = currentId(ui->comboBoxV52Interf);
-        subscr->v52_port = ui->lineEditV52Port->value();
-        subscr->v52_cid = currentId(ui->comboBoxV52CID);
-        subscr->dialplan = currentId(ui->comboBoxDialplan);
+        // Only what the operator changed is written; the rest stays as read.
+        const QString number = ui->lineEditSubsNum->text();
+        if (number != loaded.number && isSubscriberNumber(number))
+            subscr->sub_number = number;
+        QVariant value;
+        if (chosen(ui->comboBoxV52Interf, loaded.interf, false, &value))
+            subscr->v52_interf = value.toInt();
+        if (ui->lineEditV52Port->value() != loaded.v52Port)
+            subscr->v52_port = ui->lineEditV52Port->value();
+        if (chosen(ui->comboBoxV52CID, loaded.cid, false, &value))
+            subscr->v52_cid = value.toInt();
+        if (chosen(ui->comboBoxDialplan, loaded.dialplan, false, &value))
+            subscr->dialplan = value.toInt();
         const QString ip = ui->lineEdit_BindedIP->text();
         subscr->binded_ip = ip.isEmpty() ? QStringLiteral("0.0.0.0") : ip;
-        subscr->sip_port = ui->lineEdit_SIPport->value();
+        const int sipPort = ui->lineEdit_SIPport->value();
+        if (sipPort != loaded.sipPort && sipPort >= MinSipPort)
+            subscr->sip_port = sipPort;
         subscr->sip_name = ui->lineEdit_name->text();
         subscr->sip_pass = ui->lineEdit_password->text();
-        subscr->dtmf_mode = ui->comboBox_dtmfmode->currentText();
-        subscr->fax_mode = ui->comboBox_faxmode->currentText();
+        if (chosen(ui->comboBox_dtmfmode, loaded.dtmf, true, &value))
+            subscr->dtmf_mode = value.toString();
+        if (chosen(ui->comboBox_faxmode, loaded.fax, true, &value))
+            subscr->fax_mode = value.toString();
+        // A new record on a page without mode lists has no mode to send.
+        for (QString *mode : {&subscr->dtmf_mode, &subscr->fax_mode}) {
+            if (*mode == sipSbscrb::placeholderMode())
+                mode->clear();
+        }
+        bool ok = false;
         const qint32 payload = ui->lineEdit_dtmfpayload->text().toInt(&ok, 10);
         if (ok)
             subscr->dtmf_payl = payload;
@@ -304,10 +375,11 @@ void AddSubscibers::setDuplV52Port(bool mark)
 
 void AddSubscibers::setValidLabel()
 {
-    if (flgDuplV52 || flgDuplNum || flgBadIP || flgBusy) {
+    if (flgDuplV52 || flgDuplNum || flgBadIP || flgBusy || flgNoNum) {
         okButton()->setEnabled(false);
-        ui->labelDuplicate->setText(QStringLiteral("%1%2%3")
-                                        .arg(flgDuplNum ? QStringLiteral(" [Dupl.Subs.Num.]") : QString(),
+        ui->labelDuplicate->setText(QStringLiteral("%1%2%3%4")
+                                        .arg(flgNoNum ? QStringLiteral(" [No Subs.Num.]") : QString(),
+                                             flgDuplNum ? QStringLiteral(" [Dupl.Subs.Num.]") : QString(),
                                              flgDuplV52 ? QStringLiteral(" [Dupl.V52Interf+V52Port]") : QString(),
                                              flgBadIP ? QStringLiteral(" [Bad IP]") : QString()));
     } else {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QVariant>
 
 class GatewayRefTables;
 class QComboBox;
@@ -48,6 +49,10 @@ public:
     // The table row of the record loaded last; -1 before the first load.
     int getRow() const { return row; }
 
+    // The SIP port the operator may enter.
+    static constexpr int MinSipPort = 1;
+    static constexpr int MaxSipPort = 65535;
+
     sipSbscrb *currentSubscriber() const { return subscr; }
     bool isLockMsgOpen() const { return !lockBox.isNull(); }
     Ui_AddSubscibers *form() const { return ui; }
@@ -63,6 +68,28 @@ private slots:
     void on_AddSubscibers_finished(int result);
 
 private:
+    // What a field showed when the record was loaded. Ok writes a field
+    // back only when the operator changed it, so a value the dialog cannot
+    // show (an id missing from its table, a port out of the field's range,
+    // an empty list) goes back to the service as it was read.
+    struct Choice {
+        QVariant shown;                 // item data or text; invalid: no item shown
+        bool takeShown = false;         // a new record: Ok stores the item shown
+    };
+    struct Loaded {
+        Choice interf, cid, dialplan, dtmf, fax;
+        int v52Port = 0;
+        int sipPort = 0;
+        QString number;
+    };
+    // Shows the item holding `value` (by item data, or by text for the
+    // modes). Without one, a record read from the service shows no item;
+    // a new record shows the list's current or first item, which Ok stores.
+    static Choice showChoice(QComboBox *combo, const QVariant &value, bool byText, bool newRecord);
+    // True, with the value, when the list shows an item the operator chose.
+    static bool chosen(const QComboBox *combo, const Choice &loaded, bool byText, QVariant *value);
+    void showSipPort(qint32 port);
+
     sipSbscrb *findSubsNumber(const QString &number) const;
     sipSbscrb *findV52Port(int interf, int port) const;
     void setDuplNumber(bool mark);
@@ -82,6 +109,8 @@ private:
     bool flgDuplV52 = false;
     bool flgBadIP = false;
     bool flgBusy = false;
+    bool flgNoNum = false;      // the number field is empty
+    Loaded loaded;
     QRegExpValidator *numValidator;
     QRegExpValidator *ipValidator;
     Ui_AddSubscibers *ui;

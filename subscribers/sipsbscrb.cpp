@@ -2,8 +2,15 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <atomic>
 #include <cmath>
 #include <limits>
+
+quint64 sipSbscrb::nextKey()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
 
 qint32 SubscrJson::number(const QJsonObject &object, const QString &key)
 {

@@ -14,6 +14,12 @@ struct sipSbscrb
 {
     // Text of a DTMF or fax mode that no reference table entry matches.
     static QString placeholderMode() { return QString(QChar(1)); }
+    // A key no other record of the program has had: it names the record in
+    // the window's table and work lists, where rows move and phones_id is 0
+    // for every subscriber not yet stored on the service.
+    static quint64 nextKey();
+
+    quint64 key = nextKey();
 
     qint32 device_id = 0;       // gateway the record belongs to (not sent)
     qint32 phones_id = 0;       // the service's id; 0 until stored there

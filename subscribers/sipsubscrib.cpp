@@ -238,14 +238,16 @@ sipSbscrb *SIPSubscrib::searchSubscrib(int row)
     const int id = idCell->text().toInt();
     if (id < 1)
         qDebug() << "searchSubscrib" << "error ph_id:" << id;
-    for (sipSbscrb *record : qAsConst(listSubscr)) {
-        if (record->phones_id == id) {
-            record->row = row;
-            return record;
-        }
+    // Every subscriber not yet on the service has phones_id 0: the key
+    // tells them apart.
+    const QVariant key = idCell->data(KeyRole);
+    sipSbscrb *record = key.isValid() ? findSubscrKey(key.toULongLong()) : findSubscrPhId(id);
+    if (!record) {
+        qDebug() << "searchSubscrib" << "not found!";
+        return nullptr;
     }
-    qDebug() << "searchSubscrib" << "not found!";
-    return nullptr;
+    record->row = row;
+    return record;
 }
 
 sipSbscrb *SIPSubscrib::findSubscrPhId(int phId) const
@@ -257,24 +259,46 @@ sipSbscrb *SIPSubscrib::findSubscrPhId(int phId) const
     return nullptr;
 }
 
-bool SIPSubscrib::getChangeRow(int *row, bool *last)
+sipSbscrb *SIPSubscrib::findSubscrKey(quint64 key) const
 {
-    qDebug() << "getChangeRow" << listChgRow;
-    if (listChgRow.isEmpty()) {
+    for (sipSbscrb *record : listSubscr) {
+        if (record->key == key)
+            return record;
+    }
+    return nullptr;
+}
+
+int SIPSubscrib::rowOfSubscr(const sipSbscrb *record) const
+{
+    if (!record)
+        return -1;
+    const MyTableWidget *table = ui->tableWidgetSubscr;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem *idCell = table->item(row, IdColumn);
+        if (idCell && idCell->data(KeyRole).toULongLong() == record->key)
+            return row;
+    }
+    return -1;
+}
+
+bool SIPSubscrib::getChange(sipSbscrb **record, bool *last)
+{
+    qDebug() << "getChangeRow" << listChgKey;
+    if (listChgKey.isEmpty()) {
         *last = false;
         return false;
     }
-    *last = listChgRow.size() == 1;
-    *row = listChgRow.takeFirst();
-    qDebug() << "getChangeRow" << *row << *last;
+    *last = listChgKey.size() == 1;
+    *record = findSubscrKey(listChgKey.takeFirst());
+    qDebug() << "getChangeRow" << (*record ? (*record)->row : -1) << *last;
     return true;
 }
 
-bool SIPSubscrib::getDelRow(int *row)
+bool SIPSubscrib::getDelete(sipSbscrb **record)
 {
-    if (listDelRow.isEmpty())
+    if (listDelKey.isEmpty())
         return false;
-    *row = listDelRow.takeLast();
+    *record = findSubscrKey(listDelKey.takeLast());
     return true;
 }
 
@@ -323,7 +347,7 @@ void SIPSubscrib::showLockSubscr(int phId)
 
 bool SIPSubscrib::mayDiscardChanges(const QString &text)
 {
-    if (listChgRow.isEmpty() && listDelRow.isEmpty())
+    if (listChgKey.isEmpty() && listDelKey.isEmpty())
         return true;
     // The question runs a nested event loop in which the window may go.
     QPointer<SIPSubscrib> self(this);
@@ -338,6 +362,14 @@ bool SIPSubscrib::mayDiscardChanges(const QString &text)
 
 // --- actions ----------------------------------------------------------------------------
 
+void SIPSubscrib::selectSubscr(quint64 key)
+{
+    const int row = rowOfSubscr(findSubscrKey(key));
+    if (row >= 0)
+        ui->tableWidgetSubscr->selectRow(row);
+    ui->tableWidgetSubscr->setFocus();
+}
+
 void SIPSubscrib::sltButtonAdd()
 {
     if (readOnly)
@@ -346,37 +378,43 @@ void SIPSubscrib::sltButtonAdd()
     addSubscr->setWindowTitle(tr("Add Subscriber"));
     const QList<QTableWidgetSelectionRange> ranges = ui->tableWidgetSubscr->selectedRanges();
     const int templateRow = ranges.isEmpty() ? 0 : ranges.first().topRow();
+    const sipSbscrb *model = searchSubscrib(templateRow);
+    const quint64 modelKey = model ? model->key : 0;
 
     setflgLoad(false);
     flgAdd = true;
     // The gateway page makes the record, its row and loads it into the dialog.
     emit sgnSaveAdd(templateRow);
-    if (!addSubscr->currentSubscriber()) {
+    const sipSbscrb *made = addSubscr->currentSubscriber();
+    if (!made) {
         qDebug() << "sltButtonAdd" << "no new record";
         flgAdd = false;
         setflgLoad(true);
         return;
     }
+    // Rows may move while the dialog is open (a registration refresh
+    // resorts the table): the new subscriber is named by its key.
+    const quint64 key = made->key;
 
     QPointer<SIPSubscrib> self(this);
     setWaitLock(false);
     const int result = DialogRunner::exec(addSubscr);
     if (!self)
         return;
-    const int row = addSubscr->getRow();
     if (result == QDialog::Accepted) {
-        qDebug() << "Save" << row;
-        listChgRow.append(row);
+        qDebug() << "Save" << addSubscr->getRow();
+        listChgKey.append(key);
         enableControl(false);
         setFlgLast(true, 0);
         emit sgnSaveSnd();
     } else {
-        ui->tableWidgetSubscr->selectRow(templateRow);
-        ui->tableWidgetSubscr->setFocus();
-        qDebug() << "Cancel" << row;
-        listDelRow.append(row);
+        selectSubscr(modelKey);
+        qDebug() << "Cancel" << addSubscr->getRow();
+        listDelKey.append(key);
         flgDel = true;
         emit sgnSaveDel();
+        // Only the new row went; nothing is committed.
+        flgDel = false;
     }
 }
 
@@ -392,6 +430,7 @@ void SIPSubscrib::sltButtonEdit()
         return;
     }
     const int phId = record->phones_id;
+    const quint64 key = record->key;
     if (phId > 0)
         listPhId.append(phId);
     setWaitLock(true);
@@ -401,18 +440,32 @@ void SIPSubscrib::sltButtonEdit()
     const int result = DialogRunner::exec(addSubscr);
     if (!self)
         return;
+    // The row may show another subscriber by now: queue the record itself.
     if (result == QDialog::Accepted) {
         qDebug() << "Save" << row;
-        listChgRow.append(row);
+        listChgKey.append(key);
         enableControl(false);
         setFlgLast(false, phId);
         emit sgnSaveSnd();
     } else {
-        ui->tableWidgetSubscr->selectRow(row);
-        ui->tableWidgetSubscr->setFocus();
+        selectSubscr(key);
         qDebug() << "Cancel" << row;
         listPhId.removeAll(phId);
     }
+}
+
+QList<int> SIPSubscrib::visibleSelectedRows() const
+{
+    const MyTableWidget *table = ui->tableWidgetSubscr;
+    QList<int> rows;
+    const QList<QTableWidgetSelectionRange> ranges = table->selectedRanges();
+    for (const QTableWidgetSelectionRange &range : ranges) {
+        for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
+            if (!table->isRowHidden(row) && !rows.contains(row))
+                rows.append(row);
+        }
+    }
+    return rows;
 }
 
 void SIPSubscrib::sltButtonDel()
@@ -421,33 +474,29 @@ void SIPSubscrib::sltButtonDel()
         return;
     qDebug() << "sltButtonDel";
     MyTableWidget *table = ui->tableWidgetSubscr;
-    const QList<QTableWidgetItem *> selected = table->selectedItems();
-    if (selected.isEmpty())
+    // The question and the queue come from the same rows: the selected
+    // ones the filters leave visible.
+    const QList<int> rows = visibleSelectedRows();
+    if (rows.isEmpty())
         return;
 
     QStringList numbers;
-    int numberCells = 0;
-    for (const QTableWidgetItem *item : selected) {
-        if (item->column() != 0)
-            continue;
-        if (++numberCells <= MaxDelete)
-            numbers << QLatin1Char(' ') + item->text();
+    for (int i = 0; i < rows.size() && i < MaxDelete; ++i) {
+        const QTableWidgetItem *number = table->item(rows.at(i), 0);
+        numbers << QLatin1Char(' ') + (number ? number->text().toHtmlEscaped() : QString());
     }
     QString numberText = QStringLiteral("Subscriber Number:") + numbers.join(QLatin1Char(','));
-    if (numberCells > MaxDelete)
+    if (rows.size() > MaxDelete)
         numberText += QStringLiteral("<br><p style='text-align:center;color:red;'>Warning! Only the first 20.</p>");
 
     enableControl(false);
-    int taken = 0;
-    const QList<QTableWidgetSelectionRange> ranges = table->selectedRanges();
-    for (const QTableWidgetSelectionRange &range : ranges) {
-        for (int row = range.topRow(); row <= range.bottomRow() && taken < MaxDelete; ++row, ++taken) {
-            listDelRow.append(row);
-            qDebug() << "del row:" << row;
-            if (const sipSbscrb *record = searchSubscrib(row)) {
-                listPhId.append(record->phones_id);
-                qDebug() << "ph_id:" << record->phones_id;
-            }
+    for (int i = 0; i < rows.size() && i < MaxDelete; ++i) {
+        const int row = rows.at(i);
+        qDebug() << "del row:" << row;
+        if (const sipSbscrb *record = searchSubscrib(row)) {
+            listDelKey.append(record->key);
+            listPhId.append(record->phones_id);
+            qDebug() << "ph_id:" << record->phones_id;
         }
     }
 
@@ -471,13 +520,13 @@ void SIPSubscrib::sltButtonDel()
     disconnect(answered);
 
     if (!yes) {
-        listDelRow.clear();
+        listDelKey.clear();
         listPhId.clear();
         enableControl(true);
         table->setFocus();
         return;
     }
-    if (!listDelRow.isEmpty()) {
+    if (!listDelKey.isEmpty()) {
         flgDel = true;
         emit sgnSaveDel();
     }

@@ -33,6 +33,7 @@ public:
     static constexpr int Columns = 15;
     static constexpr int Filters = 8;
     static constexpr int IdColumn = 14;         // hidden phones_id: the key to a record
+    static constexpr int KeyRole = Qt::UserRole; // the record's key in the id cell
     static constexpr int MaxDelete = 20;        // rows one Delete takes at most
     static constexpr int FilterResetDelayMs = 500;
 
@@ -57,14 +58,18 @@ public:
     void gotoRow();
     void gotoLastRow();
     void setToRow(int row);
-    // The record whose phones_id stands in the row's id cell; the record
+    // The record shown in the row (by the key in its id cell); the record
     // takes the row as its table row.
     sipSbscrb *searchSubscrib(int row);
     sipSbscrb *findSubscrPhId(int phId) const;
-    // The oldest row to send; *last tells whether it was the only one left.
-    bool getChangeRow(int *row, bool *last);
-    // The newest row to delete.
-    bool getDelRow(int *row);
+    sipSbscrb *findSubscrKey(quint64 key) const;
+    // The table row that shows the record; -1 when none does.
+    int rowOfSubscr(const sipSbscrb *record) const;
+    // The oldest queued change; *last tells whether it was the only one
+    // left. *record is null when that subscriber has left the list since.
+    bool getChange(sipSbscrb **record, bool *last);
+    // The newest queued deletion; *record as for getChange().
+    bool getDelete(sipSbscrb **record);
     void delRowTable(sipSbscrb *record);
     // The lock reply: false ends the wait of the dialog and of the delete
     // question.
@@ -76,6 +81,8 @@ public:
     // --- table, filters and sorting -----------------------------------------------------
     // Appends the record's row; its index, or -1 without record.
     int addColumnSIPSubscrib(sipSbscrb *record);
+    // Writes the record into the cells of an existing row.
+    void showSubscrRow(int row, const sipSbscrb *record);
     void ChangeRegSIPSubscrib(sipSbscrb *record);
     void applyFilter();
     void resortTable();
@@ -104,9 +111,11 @@ public:
     GatewayRefTables *sipSubs = nullptr;    // this gateway's tables, not owned
     GatewayRefTables *constSubs = nullptr;  // the program-wide tables, not owned
     QList<sipSbscrb *> listSubscr;          // the gateway's records, owned by the page
-    QList<int> listChgRow;                  // table rows to send, oldest first
+    // The work lists name records by their key, never by table row: rows
+    // move with every sort, registration refresh and removal.
+    QList<quint64> listChgKey;              // subscribers to send, oldest first
     QList<int> listPhId;                    // ids being edited or deleted: the lock list
-    QList<int> listDelRow;                  // table rows to delete
+    QList<quint64> listDelKey;              // subscribers to delete
     bool flgDel = false;                    // deletions are being committed
     bool flgAdd = false;                    // an Add is under way
 
@@ -151,6 +160,10 @@ private:
     // meaning), is marked active and the rows are tested again.
     void setFilter(int filter, const QString &pattern);
     bool rowPasses(int row) const;
+    // The selected rows the operator can see, each once, in selection order.
+    QList<int> visibleSelectedRows() const;
+    // Selects the record's row and gives the table the focus.
+    void selectSubscr(quint64 key);
     // Selects the row, gives the table the focus and centres the row; not
     // while the window is hidden or inactive.
     void goToTableRow(int row);

@@ -9,6 +9,7 @@
 #include "gatewayreftables.h"
 #include "sipsbscrb.h"
 #include "sortableitems.h"
+#include "ui_AddSubscibers.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -19,9 +20,17 @@ namespace {
 enum FilterBit { FilterNumber, FilterReg, FilterV52Int, FilterV52Port, FilterV52Cid, FilterDialplan,
                  FilterSipIp, FilterSipPort };
 
+// The filters match the typed or chosen text literally: a "." or "(" in
+// it is no pattern character. An empty text lets every row pass.
 QString startsWith(const QString &text)
 {
-    return QStringLiteral("^%1").arg(text);
+    return QStringLiteral("^") + QRegExp::escape(text);
+}
+
+// A choice-list filter: the cell shows exactly the chosen item's text.
+QString sameText(const QString &text)
+{
+    return text.isEmpty() ? QString() : QStringLiteral("^%1$").arg(QRegExp::escape(text));
 }
 
 QString wholeWord(const QString &text)
@@ -58,7 +67,17 @@ int SIPSubscrib::addColumnSIPSubscrib(sipSbscrb *record)
     MyTableWidget *table = ui->tableWidgetSubscr;
     const int row = table->rowCount();
     table->insertRow(row);
+    showSubscrRow(row, record);
+    if (record->phones_id == 0)
+        table->resizeRowsToContents();
+    return row;
+}
 
+void SIPSubscrib::showSubscrRow(int row, const sipSbscrb *record)
+{
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    if (!record || row < 0 || row >= table->rowCount())
+        return;
     auto *reg = new boolTableWidgetItem(record->reg_ip);
     reg->setTextAlignment(Qt::AlignCenter);
     reg->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -86,10 +105,9 @@ int SIPSubscrib::addColumnSIPSubscrib(sipSbscrb *record)
     table->setItem(row, 11, plainCell(QString::number(record->dtmf_payl)));
     table->setItem(row, 12, plainCell(record->fax_mode));
     table->setItem(row, 13, plainCell(record->voice_codec));
-    table->setItem(row, IdColumn, numberCell(QString::number(record->phones_id)));
-    if (record->phones_id == 0)
-        table->resizeRowsToContents();
-    return row;
+    QTableWidgetItem *id = numberCell(QString::number(record->phones_id));
+    id->setData(KeyRole, QVariant::fromValue<qulonglong>(record->key));
+    table->setItem(row, IdColumn, id);
 }
 
 void SIPSubscrib::ChangeRegSIPSubscrib(sipSbscrb *record)
@@ -177,7 +195,7 @@ void SIPSubscrib::on_checkBoxReg_stateChanged(int state)
 
 void SIPSubscrib::on_comboBoxV52Int_currentIndexChanged(const QString &text)
 {
-    setFilter(FilterV52Int, wholeWord(text));
+    setFilter(FilterV52Int, sameText(text));
 }
 
 void SIPSubscrib::on_lineEditV52Port_textChanged(const QString &text)
@@ -187,12 +205,12 @@ void SIPSubscrib::on_lineEditV52Port_textChanged(const QString &text)
 
 void SIPSubscrib::on_comboBoxV52CID_currentIndexChanged(const QString &text)
 {
-    setFilter(FilterV52Cid, wholeWord(text));
+    setFilter(FilterV52Cid, sameText(text));
 }
 
 void SIPSubscrib::on_comboBoxDialplan_currentIndexChanged(const QString &text)
 {
-    setFilter(FilterDialplan, wholeWord(text));
+    setFilter(FilterDialplan, sameText(text));
 }
 
 void SIPSubscrib::on_lineEditSIPip_textChanged(const QString &text)
@@ -305,6 +323,7 @@ void SIPSubscrib::fillComboBox(int kind, QComboBox *combo)
     // empty cell in that column).
     const QSignalBlocker quiet(filterRow ? combo : nullptr);
     const int current = combo->currentIndex();
+    const QVariant chosen = combo->currentData();
     combo->clear();
     if (filterRow)
         combo->addItem(QString());
@@ -312,7 +331,10 @@ void SIPSubscrib::fillComboBox(int kind, QComboBox *combo)
         combo->addItem(GatewayRefTables::notSet(), -1);
     for (auto it = table->cbegin(); it != table->cend(); ++it)
         combo->addItem(it.value(), it.key());
-    combo->setCurrentIndex(current);
+    // The dialog's list keeps the id it showed (which may now stand at
+    // another place, or be gone), so a refill while a subscriber is open
+    // changes none of its values.
+    combo->setCurrentIndex(filterRow || current < 0 ? current : combo->findData(chosen));
 }
 
 void SIPSubscrib::fillAllCombo()
@@ -323,12 +345,28 @@ void SIPSubscrib::fillAllCombo()
         if (QComboBox *combo = addSubscr->fillCombo(kind))
             fillComboBox(kind, combo);
     }
+    // The dialog's mode lists keep the mode they showed, as above.
+    QComboBox *dtmf = addSubscr->form()->comboBox_dtmfmode;
+    QComboBox *fax = addSubscr->form()->comboBox_faxmode;
+    const int dtmfIndex = dtmf->currentIndex();
+    const int faxIndex = fax->currentIndex();
+    const QString dtmfMode = dtmf->currentText();
+    const QString faxMode = fax->currentText();
     addSubscr->clearDtmfModes();
     addSubscr->clearFaxModes();
-    if (!constSubs)
-        return;
-    for (const QString &mode : qAsConst(constSubs->dtmfModes))
-        addSubscr->addDtmfMode(mode);
-    for (const QString &mode : qAsConst(constSubs->faxModes))
-        addSubscr->addFaxMode(mode);
+    if (constSubs) {
+        for (const QString &mode : qAsConst(constSubs->dtmfModes))
+            addSubscr->addDtmfMode(mode);
+        for (const QString &mode : qAsConst(constSubs->faxModes))
+            addSubscr->addFaxMode(mode);
+    }
+    const bool inUse = addSubscr->currentSubscriber() != nullptr;
+    const auto restore = [inUse](QComboBox *combo, int index, const QString &text) {
+        if (index >= 0)
+            combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        else if (inUse)
+            combo->setCurrentIndex(-1);
+    };
+    restore(dtmf, dtmfIndex, dtmfMode);
+    restore(fax, faxIndex, faxMode);
 }

@@ -1172,8 +1172,10 @@ void TestGatewayFormPage::lockReply_data()
                                   << true << true << false;
     QTest::newRow("read while editing") << QByteArray(R"({"status":"read"})") << QList<int>{4} << false
                                         << false << true << false << false;
-    QTest::newRow("read while deleting") << QByteArray(R"({"status":"read"})") << QList<int>{} << true
-                                         << false << true << false << false;
+    // A deletion keeps its ids in the lock list; the flag alone (left by a
+    // cancelled Add, say) stops no reload.
+    QTest::newRow("read with the deletion flag alone") << QByteArray(R"({"status":"read"})") << QList<int>{}
+                                                       << true << false << true << true << false;
     QTest::newRow("read while adding") << QByteArray(R"({"status":"read"})") << QList<int>{} << false
                                        << true << true << false << false;
     QTest::newRow("registrations and reload") << QByteArray(R"({"reg":"read","status":"read"})")

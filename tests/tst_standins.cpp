@@ -341,7 +341,7 @@ private slots:
         SIPSubscrib window;
         QSignalSpy reload(&window, &SIPSubscrib::sgnSIPSubscrReload);
         if (pending)
-            window.listChgRow << 3;
+            window.listChgKey << 3;
         DialogScript script;
         if (pending)
             script.push(DialogScript::button(QMessageBox::StandardButton(answer)));

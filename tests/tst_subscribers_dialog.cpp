@@ -103,7 +103,10 @@ void TestSubscribersDialog::numberFieldTakesTwelveDigits()
     QTest::keyClicks(number, QStringLiteral("12a34567890123"));
     QCOMPARE(number->text(), QStringLiteral("123456789012"));
     number->clear();
-    QCOMPARE(marks(), QString());       // an empty number marks nothing
+    QCOMPARE(marks(), QStringLiteral(" [No Subs.Num.]"));   // Ok waits for a number
+    QVERIFY(!okEnabled());
+    QTest::keyClicks(number, QStringLiteral("7"));
+    QCOMPARE(marks(), QString());
     QVERIFY(okEnabled());
 }
 
@@ -240,7 +243,8 @@ void TestSubscribersDialog::writeBack_data()
     QTest::addColumn<int>("storedPayload");
     QTest::addColumn<QString>("storedIp");
     QTest::newRow("plain") << "555" << "96" << "10.1.1.1" << "555" << 96 << "10.1.1.1";
-    QTest::newRow("above 32 bits") << "2147483648" << "101" << "10.1.1.1" << "100" << 101 << "10.1.1.1";
+    QTest::newRow("above 32 bits") << "2147483648" << "101" << "10.1.1.1" << "2147483648" << 101 << "10.1.1.1";
+    QTest::newRow("twelve digits") << "999999999999" << "101" << "10.1.1.1" << "999999999999" << 101 << "10.1.1.1";
     QTest::newRow("empty number, letter in payload") << "" << "9a" << "10.1.1.1" << "100" << 77 << "10.1.1.1";
     QTest::newRow("empty address") << "555" << "-5" << "" << "555" << -5 << "0.0.0.0";
 }
@@ -263,7 +267,7 @@ void TestSubscribersDialog::writeBack()
     ui()->lineEdit_name->setText(QStringLiteral(" alice "));
     ui()->comboBoxDialplan->setCurrentIndex(ui()->comboBoxDialplan->findText(QStringLiteral("DP-one")));
     ui()->comboBoxV52CID->setCurrentIndex(1);
-    ui()->lineEdit_SIPport->setValue(65536);
+    ui()->lineEdit_SIPport->setValue(65536);     // beyond the field: it stops at 65535
     dialog()->done(QDialog::Accepted);
     QCOMPARE(r->sub_number, storedNumber);
     QCOMPARE(r->dtmf_payl, storedPayload);
@@ -273,7 +277,7 @@ void TestSubscribersDialog::writeBack()
     QCOMPARE(r->v52_cid, 2);
     QCOMPARE(r->v52_interf, 0);
     QCOMPARE(r->v52_port, 4);
-    QCOMPARE(r->sip_port, 65536);
+    QCOMPARE(r->sip_port, 65535);
     QCOMPARE(r->phones_id, 1);
     QCOMPARE(r->reg_ip, QStringLiteral("10.9.9.9"));
     QVERIFY(!dialog()->currentSubscriber());
@@ -288,23 +292,36 @@ void TestSubscribersDialog::combosKeepTheirItemWhenNothingMatches()
 {
     sipSbscrb *first = addRecord(1, "100", 2, 4);   // interface 2 shares its text with 0
     first->v52_cid = 9;                             // not in the CID table
+    first->dialplan = 5;                            // nor in the dial plans
     ui()->comboBoxV52CID->setCurrentIndex(1);
+    ui()->comboBoxDialplan->setCurrentIndex(1);
     load(first);
-    QCOMPARE(ui()->comboBoxV52Interf->currentData().toInt(), 0);
-    QCOMPARE(ui()->comboBoxV52CID->currentIndex(), 1);
+    QCOMPARE(ui()->comboBoxV52Interf->currentData().toInt(), 2);    // by id, not by text
+    QCOMPARE(ui()->comboBoxV52CID->currentIndex(), -1);             // nothing it could show
+    QCOMPARE(ui()->comboBoxDialplan->currentIndex(), -1);
     QCOMPARE(ui()->comboBox_dtmfmode->currentText(), QStringLiteral("INFO"));
+    dialog()->done(QDialog::Accepted);
+    QCOMPARE(first->v52_interf, 2);                 // untouched: as read
+    QCOMPARE(first->v52_cid, 9);
+    QCOMPARE(first->dialplan, 5);
+    QCOMPARE(first->dtmf_mode, QStringLiteral("INFO"));
 
-    sipSbscrb *fresh = addRecord(3, "300");
+    // Picking an item stores it.
+    load(first);
+    ui()->comboBoxV52CID->setCurrentIndex(0);
+    dialog()->done(QDialog::Accepted);
+    QCOMPARE(first->v52_cid, 1);
+
+    // A new subscriber's placeholder modes match no item: it takes the
+    // items shown, as the operator sees them.
+    sipSbscrb *fresh = addRecord(0, "300");
     fresh->dtmf_mode = sipSbscrb::placeholderMode();
     fresh->fax_mode = sipSbscrb::placeholderMode();
     load(fresh);
+    QCOMPARE(ui()->comboBox_dtmfmode->currentText(), QStringLiteral("INFO"));
     dialog()->done(QDialog::Accepted);
-    QCOMPARE(fresh->dtmf_mode, QStringLiteral("INFO"));     // the item shown
+    QCOMPARE(fresh->dtmf_mode, QStringLiteral("INFO"));
     QCOMPARE(fresh->fax_mode, QStringLiteral("Off"));
-    load(first);
-    dialog()->done(QDialog::Accepted);
-    QCOMPARE(first->v52_interf, 0);                         // the lower id of the shared text
-    QCOMPARE(first->v52_cid, 1);                            // the item "fresh" left shown
     QCOMPARE(gwTables.v52Interfaces.size(), 3);
     QCOMPARE(progTables.v52Cids.size(), 2);
 }

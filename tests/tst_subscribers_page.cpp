@@ -4,6 +4,7 @@
 
 #include "addsubscibers.h"
 #include "c_rest.h"
+#include "devicepages.h"
 #include "devicecodes.h"
 #include "dialogscript.h"
 #include "fakerestserver.h"
@@ -13,9 +14,13 @@
 #include "logcapture.h"
 #include "sipsbscrb.h"
 #include "sipsubscrib.h"
+#include "ui_AddSubscibers.h"
 #include "ui_SIPSubscrib.h"
 
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <functional>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +64,91 @@ QJsonObject bodyOf(const FakeRestServer::Request &request)
     return QJsonDocument::fromJson(request.body).object();
 }
 
+// The gateway's subscribers as the service keeps them, answering the list,
+// a read-back by number, DELETE, PUT and POST. A DELETE of an id with a
+// reply in deleteReply gets that reply ("drop": the connection closes
+// unanswered) and the subscriber stays; any other is deleted and answered
+// "ok", with "last":"yes" on the save path.
+struct ServiceList
+{
+    QMap<int, QJsonObject> subscribers;         // by phones_id
+    QMap<int, QByteArray> deleteReply;
+    QByteArray postReply = R"({"status":"ok"})";
+    QByteArray readBackReply;                   // empty: the stored subscriber
+    bool storePosts = true;
+    int nextId = 500;
+
+    void add(int id, const QString &number, int interf = 0, int port = 1)
+    {
+        subscribers.insert(id, subscriber(id, number, interf, port));
+    }
+
+    QMap<int, QString> byId() const
+    {
+        QMap<int, QString> numbers;
+        for (auto it = subscribers.cbegin(); it != subscribers.cend(); ++it)
+            numbers.insert(it.key(), it.value().value("sub_number").toString());
+        return numbers;
+    }
+
+    QStringList numbers() const
+    {
+        QStringList result;
+        for (const QJsonObject &s : subscribers)
+            result << s.value("sub_number").toString();
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+    void install(FakeRestServer *server)
+    {
+        server->setFallback([this](const FakeRestServer::Request &request) {
+            FakeRestServer::Response r;
+            r.body = "[]";
+            const QString key = request.path.section(QLatin1Char('/'), -1);
+            const bool onList = request.path == List || request.path.startsWith(List + "/");
+            const bool onSave = request.path.startsWith(SaveList + "/");
+            if (request.method == Get && request.path == List) {
+                QJsonArray all;
+                for (const QJsonObject &s : qAsConst(subscribers))
+                    all.append(s);
+                r.body = json(all);
+            } else if (request.method == Get && onList) {
+                QJsonArray found;
+                for (const QJsonObject &s : qAsConst(subscribers)) {
+                    if (s.value("sub_number").toString() == key)
+                        found.append(s);
+                }
+                r.body = readBackReply.isEmpty() ? json(found) : readBackReply;
+            } else if (request.method == Delete && (onList || onSave)) {
+                const int id = key.toInt();
+                if (deleteReply.contains(id)) {
+                    r.body = deleteReply.value(id);
+                    r.drop = r.body == "drop";
+                } else {
+                    subscribers.remove(id);
+                    r.body = onSave ? R"({"status":"ok","last":"yes"})" : R"({"status":"ok"})";
+                }
+            } else if (request.method == Put && onList) {
+                QJsonObject stored = bodyOf(request);
+                for (const char *bookkeeping : {"device_id", "gateway_IP", "nosave"})
+                    stored.remove(bookkeeping);
+                subscribers.insert(key.toInt(), stored);
+                r.body = R"({"status":"ok"})";
+            } else if (request.method == Post && request.path == List) {
+                QJsonObject stored = bodyOf(request);
+                for (const char *bookkeeping : {"device_id", "gateway_IP", "nosave"})
+                    stored.remove(bookkeeping);
+                stored.insert("phones_id", nextId);
+                if (storePosts)
+                    subscribers.insert(nextId++, stored);
+                r.body = postReply;
+            }
+            return r;
+        });
+    }
+};
+
 } // namespace
 
 class TestSubscribersPage : public QObject
@@ -71,7 +161,8 @@ private slots:
     void recordReadsTheListReply_data();
     void recordReadsTheListReply();
     void loadChainFillsTablesAndRecords();
-    void emptyListKeepsTheTable();
+    void emptyListAndNoList_data();
+    void emptyListAndNoList();
     void retryAsksAgainAfterAPause();
     void denyShowsTheUserAndClosesTheWindow();
     void registrationsUpdateOnlyTheirRows();
@@ -93,7 +184,50 @@ private slots:
     void editEndedByAnotherUsersLock();
     void reloadReturnsToTheRememberedSubscriber();
 
+    // The operator's edits reach the subscriber chosen, and every commit
+    // ends with the service's list on screen.
+    void deleteTakesTheVisibleSelection_data();
+    void deleteTakesTheVisibleSelection();
+    void deleteQueuesTheChosenSubscribers_data();
+    void deleteQueuesTheChosenSubscribers();
+    void dialogSurvivesAResort_data();
+    void dialogSurvivesAResort();
+    void untouchedEditSendsWhatWasRead_data();
+    void untouchedEditSendsWhatWasRead();
+    void firstSubscriberOfAnEmptyGateway_data();
+    void firstSubscriberOfAnEmptyGateway();
+    void commitEndsWithTheServicesList_data();
+    void commitEndsWithTheServicesList();
+    void numbersBeyond32Bits_data();
+    void numbersBeyond32Bits();
+    void staleSubscribersBlockNothing_data();
+    void staleSubscribersBlockNothing();
+    void lockReadReloadsWhenNothingIsOpen_data();
+    void lockReadReloadsWhenNothingIsOpen();
+    void filtersAreLiteral_data();
+    void filtersAreLiteral();
+    void sipPortRange_data();
+    void sipPortRange();
+    void readBackUpdatesOneSubscriber_data();
+    void readBackUpdatesOneSubscriber();
+
 private:
+    using Change = std::function<void(Ui_AddSubscibers *)>;
+    // Loads the service's list through the whole chain.
+    void reloadFromService();
+    int rowOf(const QString &number) const;
+    QStringList tableNumbers() const;
+    QList<FakeRestServer::Request> deletes() const;
+    // The numbers of the DELETEs sent, sorted.
+    QStringList deletedNumbers(const QMap<int, QString> &byId) const;
+    // Answers the next delete question Yes once the lock is granted.
+    void answerDeleteYes();
+    // Runs Edit on the subscriber with that number: the lock is granted,
+    // `change` edits the fields, then Ok (when enabled and `accept`) or Cancel.
+    void edit(const QString &number, const Change &change, bool accept = true);
+    void selectNumber(const QString &number);
+
+    GatewayRefTables progTables;
     // Loads `list` through the chain and waits until it has been handled.
     void load(const QJsonArray &list, const QByteArray &interfaces = "[]",
               const QByteArray &dialPlans = "[]");
@@ -125,6 +259,10 @@ void TestSubscribersPage::init()
     });
     rest = std::make_unique<c_rest>();
     rest->setServer(server->baseUrl(), QString(), false);
+    progTables = GatewayRefTables();
+    progTables.v52Cids = {{2, "CID-2"}, {3, "CID-3"}};
+    progTables.dtmfModes = {{1, "RFC2833"}, {2, "INFO"}};
+    progTables.faxModes = {{1, "T.38"}, {2, "Off"}};
     page = std::make_unique<gatewayForm>(&gw, rest.get());
     page->device_id = 17;
     page->dev_role = 4;
@@ -218,7 +356,7 @@ void TestSubscribersPage::loadChainFillsTablesAndRecords()
     QVERIFY(held);
     QCOMPARE(held->device_id, 17);
     window()->listPhId = {7};
-    window()->listChgRow = {0};
+    window()->listChgKey = {held->key};
 
     QJsonObject changed = subscriber(7, "111", 0, 5);
     load({changed, subscriber(8, "102", 2, 6)}, R"([{"id":0,"interf":"IF-A"},{"id":2,"interf":"IF-C"}])");
@@ -230,24 +368,43 @@ void TestSubscribersPage::loadChainFillsTablesAndRecords()
     QCOMPARE(page->setv52Port[1], QSet<qint32>{5});
     QCOMPARE(page->setv52Port[3], QSet<qint32>{6});
     QVERIFY(window()->listPhId.isEmpty());
-    QVERIFY(window()->listChgRow.isEmpty());
+    QVERIFY(window()->listChgKey.isEmpty());
     QVERIFY(window()->isLoaded());
     QVERIFY(window()->form()->tableWidgetSubscr->isEnabled());
 
-    // Deleted on the service by someone else: the record stays without a row.
+    // Deleted on the service by someone else: the record goes with its row.
     load({subscriber(8, "102", 2, 6)});
-    QCOMPARE(window()->listSubscr.size(), 2);
+    QCOMPARE(window()->listSubscr.size(), 1);
+    QVERIFY(!record(7));
     QCOMPARE(window()->form()->tableWidgetSubscr->rowCount(), 1);
     QVERIFY(!page->setSubscribNum.contains(QStringLiteral("111")));
 }
 
-void TestSubscribersPage::emptyListKeepsTheTable()
+void TestSubscribersPage::emptyListAndNoList_data()
 {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("rows");
+    // A gateway without subscribers shows none; a reply that is no list
+    // (a failed request reaches the handler empty) keeps what was shown.
+    QTest::newRow("empty list") << QByteArray("[]") << 0;
+    QTest::newRow("no list") << QByteArray("{}") << 2;
+    QTest::newRow("empty body") << QByteArray() << 2;
+}
+
+void TestSubscribersPage::emptyListAndNoList()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, rows);
     load({subscriber(7, "101"), subscriber(8, "102")});
     gw.subs_open = 0;
+    window()->enableControl(false);
     LogCapture log;
-    load({});
-    QCOMPARE(window()->form()->tableWidgetSubscr->rowCount(), 2);
+    server->route(Get, List, 200, reply);
+    page->sltSIPSubscrReload();
+    QTRY_COMPARE(server->count(Get, List), 2);
+    waitIdle();
+    QCOMPARE(window()->form()->tableWidgetSubscr->rowCount(), rows);
+    QCOMPARE(window()->listSubscr.size(), rows);
     QVERIFY(window()->form()->tableWidgetSubscr->isEnabled());
     QVERIFY(log.contains(QStringLiteral("NO data!")));
     QCOMPARE(gw.subs_open, quint8(0));      // an empty list starts no lock requests
@@ -304,10 +461,10 @@ void TestSubscribersPage::registrationsUpdateOnlyTheirRows()
     // A subscriber the list no longer names has no row to tick.
     load({subscriber(8, "102")});
     server->route(Get, Registrations, 200, R"([{"ph_id":7,"reg":1,"reg_ip":"9.9.9.9"}])");
-    record(7)->reg = false;
     page->sltSIPSubscrReg();
-    QTRY_VERIFY(record(7)->reg);
+    QTRY_COMPARE(server->count(Get, Registrations), 2);
     waitIdle();
+    QVERIFY(!record(7));
     QCOMPARE(window()->form()->tableWidgetSubscr->item(0, 0)->text(), QStringLiteral("102"));
     QCOMPARE(window()->form()->tableWidgetSubscr->item(0, 1)->checkState(), Qt::Unchecked);
     QCOMPARE(window()->form()->tableWidgetSubscr->item(0, 1)->text(), QString());
@@ -408,7 +565,7 @@ void TestSubscribersPage::deletionsGoOneAfterAnother()
     server->clearRequests();
     SIPSubscrib *w = window();
     w->enableControl(false);
-    w->listDelRow = {0, 1, 2};
+    w->listDelKey = {record(7)->key, record(8)->key, record(9)->key};
     w->flgDel = true;
     page->sltSIPSubscrbDel();
     QCOMPARE(page->listDelSubscr.size(), 3);
@@ -417,20 +574,21 @@ void TestSubscribersPage::deletionsGoOneAfterAnother()
     QVERIFY(page->setSubscribNum.isEmpty());
     QVERIFY(page->setv52Port[1].isEmpty());
     const int records = page->subscriberRecordCount();
+    server->route(Get, List, 200, "[]");            // the service has them no more
 
     page->sltSIPSubscrbChg();
-    QTRY_COMPARE(server->requests().size(), 3);
+    QTRY_COMPARE(server->requests().size(), 6);     // and the reload that ends the commit
     waitIdle();
     QStringList paths;
-    for (const FakeRestServer::Request &r : server->requests())
+    for (const FakeRestServer::Request &r : server->requests().mid(0, 3))
         paths << r.method + " " + r.path;
     // Newest row first; the last of the queue goes to save-subscrib.
     QCOMPARE(paths, (QStringList{"DELETE " + List + "/9", "DELETE " + List + "/8", "DELETE " + SaveList + "/7"}));
     QCOMPARE(page->subscriberRecordCount(), records - 3);    // freed once confirmed
     QVERIFY(!w->flgDel);
     QVERIFY(page->flgDelReady);
-    QTest::qWait(gatewayForm::SubscrStepMs + 100);
-    QCOMPARE(server->requests().size(), 3);                  // no reload after deletions alone
+    QCOMPARE(server->requests().at(3).path, Interfaces);     // deletions alone end with a reload
+    QVERIFY(w->form()->tableWidgetSubscr->isEnabled());
 }
 
 void TestSubscribersPage::rowsNeverSentNeedNoRequest()
@@ -439,7 +597,7 @@ void TestSubscribersPage::rowsNeverSentNeedNoRequest()
     page->sltSIPSubscrbAdd(0);
     server->clearRequests();
     const int records = page->subscriberRecordCount();
-    window()->listDelRow = {1};
+    window()->listDelKey = {window()->listSubscr.last()->key};
     page->sltSIPSubscrbDel();
     QVERIFY(page->listDelSubscr.isEmpty());
     QCOMPARE(page->subscriberRecordCount(), records - 1);
@@ -459,7 +617,7 @@ void TestSubscribersPage::changesCarryNosaveUntilTheLast()
     made->sip_pass = QStringLiteral("hush-hush");
     server->clearRequests();
     SIPSubscrib *w = window();
-    w->listChgRow = {record(8)->row, record(7)->row, made->row};
+    w->listChgKey = {record(8)->key, record(7)->key, made->key};
     w->listPhId = {8, 7};
     LogCapture log;
     QElapsedTimer clock;
@@ -497,17 +655,22 @@ void TestSubscribersPage::deletionAnsweredRetryGoesOn()
     server->route(Delete, List + "/8", 200, R"({"status":"retry"})");
     server->route(Delete, SaveList + "/7", 200, R"({"status":"ok","last":"yes"})");
     server->clearRequests();
-    const int records = page->subscriberRecordCount();
-    window()->listDelRow = {0, 1};
+    server->route(Get, List, 200, json(QJsonArray{subscriber(8, "102")}));     // 8 is still there
+    window()->listDelKey = {record(7)->key, record(8)->key};
     page->sltSIPSubscrbDel();
+    dialogs->push(DialogScript::button(QMessageBox::Ok));   // 102 was not deleted
     page->sltSIPSubscrbChg();
     QTRY_COMPARE(server->requests().size(), 2);
-    waitIdle();
     QCOMPARE(server->requests().at(1).path, SaveList + "/7");
-    QCOMPARE(page->subscriberRecordCount(), records - 2);   // the retried one is not kept either
-    // Not repeated; the row stays out of the table.
-    QCOMPARE(window()->form()->tableWidgetSubscr->rowCount(), 0);
-    QVERIFY(!record(8));
+    QTRY_COMPARE(dialogs->seen.size(), 1);
+    QVERIFY(dialogs->seen.first().text.contains(QStringLiteral("102")));
+    QTRY_COMPARE(server->count(Get, List), 1);              // the reload
+    waitIdle();
+    // Not repeated; the reload shows the service's list again.
+    QCOMPARE(server->count(Delete, List + "/8"), 1);
+    QCOMPARE(page->subscriberRecordCount(), 1);
+    QVERIFY(record(8));
+    QCOMPARE(window()->form()->tableWidgetSubscr->rowCount(), 1);
 }
 
 void TestSubscribersPage::refusalDropsTheQueueAndReloads_data()
@@ -529,14 +692,14 @@ void TestSubscribersPage::refusalDropsTheQueueAndReloads()
     server->route(Delete, List + "/9", 200, reply);
     SIPSubscrib *w = window();
     if (method == Delete) {
-        w->listDelRow = {1, 2};         // 9 goes first, 8 waits behind it
+        w->listDelKey = {record(8)->key, record(9)->key};     // 9 goes first, 8 waits behind it
         w->flgDel = true;
         page->sltSIPSubscrbDel();
     } else if (method == Post) {
         page->sltSIPSubscrbAdd(0);
-        w->listChgRow = {w->listSubscr.last()->row, record(8)->row};
+        w->listChgKey = {w->listSubscr.last()->key, record(8)->key};
     } else {
-        w->listChgRow = {record(7)->row, record(8)->row};
+        w->listChgKey = {record(7)->key, record(8)->key};
     }
     w->listPhId = {7, 8};
     server->clearRequests();
@@ -546,7 +709,7 @@ void TestSubscribersPage::refusalDropsTheQueueAndReloads()
     QCOMPARE(dialogs->seen.first().title, QStringLiteral("Error"));
     QCOMPARE(dialogs->seen.first().text, QStringLiteral("Access denied"));
     QVERIFY(page->listDelSubscr.isEmpty());
-    QVERIFY(w->listChgRow.isEmpty());
+    QVERIFY(w->listChgKey.isEmpty());
     QVERIFY(w->listPhId.isEmpty());
     QVERIFY(!w->flgDel);
     QVERIFY(page->flgDelReady);
@@ -561,7 +724,7 @@ void TestSubscribersPage::postWaitReadsTheNumberBack()
     server->route(Post, List, 200, R"({"status":"wait"})");
     server->route(Get, List + "/102", 200, json(QJsonArray{subscriber(7, "101"), subscriber(8, "102")}));
     page->sltSIPSubscrbAdd(0);
-    window()->listChgRow = {window()->listSubscr.last()->row, 0};
+    window()->listChgKey = {window()->listSubscr.last()->key, record(7)->key};
     page->sltSIPSubscrbChg();
     QTRY_COMPARE(server->count(Get, List + "/102"), 1);
     QTRY_VERIFY(record(8));
@@ -573,14 +736,14 @@ void TestSubscribersPage::postErrorShowsTheBox()
     load({subscriber(7, "101")});
     server->route(Post, List, 200, R"({"status":"error","error":"duplicate"})");
     page->sltSIPSubscrbAdd(0);
-    window()->listChgRow = {window()->listSubscr.last()->row, 0};
+    window()->listChgKey = {window()->listSubscr.last()->key, record(7)->key};
     dialogs->push(DialogScript::button(QMessageBox::Ok));
     LogCapture log;
     page->sltSIPSubscrbChg();
     QTRY_COMPARE(dialogs->seen.size(), 1);
     QCOMPARE(dialogs->seen.first().text, QStringLiteral("Error create object!"));
     QVERIFY(log.contains(QStringLiteral("ERROR \"duplicate\"")));
-    QCOMPARE(window()->listChgRow, QList<int>{0});        // not dropped: no refusal
+    QCOMPARE(window()->listChgKey, QList<quint64>{record(7)->key});   // not dropped: no refusal
     waitIdle();
 }
 
@@ -592,7 +755,7 @@ void TestSubscribersPage::stepWhileADeleteIsOutstandingSendsNothing()
     slow.delayMs = 300;
     server->route(Delete, List + "/8", slow);
     server->route(Delete, SaveList + "/7", 200, R"({"status":"ok","last":"yes"})");
-    window()->listDelRow = {0, 1};
+    window()->listDelKey = {record(7)->key, record(8)->key};
     page->sltSIPSubscrbDel();
     server->clearRequests();
     page->sltSIPSubscrbChg();
@@ -648,7 +811,7 @@ void TestSubscribersPage::addCancelledSendsNothing()
     QCOMPARE(window()->listSubscr.size(), 1);
     QVERIFY(!page->setSubscribNum.contains(QStringLiteral("102")));
     QVERIFY(!page->setv52Port[1].contains(2));
-    QVERIFY(window()->flgDel);            // until a commit step clears it
+    QVERIFY(!window()->flgDel);           // nothing is being committed
     QVERIFY(!window()->flgAdd);
     QTest::qWait(100);
     QVERIFY(server->requests().isEmpty());
@@ -672,7 +835,7 @@ void TestSubscribersPage::editEndedByAnotherUsersLock()
     QCOMPARE(dialogs->seen.size(), 2);
     QVERIFY(dialogs->seen.at(1).text.contains(QStringLiteral("'112'")));
     QVERIFY(window()->listPhId.isEmpty());
-    QVERIFY(window()->listChgRow.isEmpty());
+    QVERIFY(window()->listChgKey.isEmpty());
 }
 
 void TestSubscribersPage::reloadReturnsToTheRememberedSubscriber()
@@ -693,6 +856,707 @@ void TestSubscribersPage::reloadReturnsToTheRememberedSubscriber()
     QTRY_COMPARE(server->count(Get, List), 4);
     waitIdle();
     QCOMPARE(table->currentRow(), 0);
+}
+
+// --- the subscriber the operator chose --------------------------------------------------------------
+
+void TestSubscribersPage::reloadFromService()
+{
+    const int before = server->count(Get, List);
+    page->sltSIPSubscrReload();
+    QTRY_VERIFY(server->count(Get, List) > before);
+    waitIdle();
+}
+
+int TestSubscribersPage::rowOf(const QString &number) const
+{
+    const QTableWidget *table = window()->form()->tableWidgetSubscr;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        if (table->item(r, 0)->text() == number)
+            return r;
+    }
+    return -1;
+}
+
+QStringList TestSubscribersPage::tableNumbers() const
+{
+    QStringList numbers;
+    const QTableWidget *table = window()->form()->tableWidgetSubscr;
+    for (int r = 0; r < table->rowCount(); ++r)
+        numbers << table->item(r, 0)->text();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QList<FakeRestServer::Request> TestSubscribersPage::deletes() const
+{
+    QList<FakeRestServer::Request> out;
+    for (const FakeRestServer::Request &r : server->requests()) {
+        if (r.method == Delete)
+            out << r;
+    }
+    return out;
+}
+
+QStringList TestSubscribersPage::deletedNumbers(const QMap<int, QString> &byId) const
+{
+    QStringList numbers;
+    for (const FakeRestServer::Request &r : deletes())
+        numbers << byId.value(r.path.section(QLatin1Char('/'), -1).toInt());
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+void TestSubscribersPage::answerDeleteYes()
+{
+    dialogs->push(DialogScript::during(
+        [this](QDialog *d) {
+            d->show();
+            window()->setWaitLock(false);       // the lock reply "ok"
+        },
+        DialogScript::button(QMessageBox::Yes)));
+}
+
+void TestSubscribersPage::selectNumber(const QString &number)
+{
+    QTableWidget *table = window()->form()->tableWidgetSubscr;
+    const int row = rowOf(number);
+    QVERIFY(row >= 0);
+    table->setCurrentCell(row, 0);
+    table->selectRow(row);
+}
+
+void TestSubscribersPage::edit(const QString &number, const Change &change, bool accept)
+{
+    selectNumber(number);
+    dialogs->push([this, change, accept](QDialog *d) {
+        window()->setWaitLock(false);
+        change(window()->addDialog()->form());
+        const bool ok = window()->addDialog()->form()->buttonBox->button(QDialogButtonBox::Ok)->isEnabled();
+        if (accept && ok)
+            d->accept();
+        else
+            d->reject();
+        return d->result();
+    });
+    window()->sltButtonEdit();
+}
+
+void TestSubscribersPage::deleteTakesTheVisibleSelection_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("deleted");
+    QStringList tens;
+    for (int n = 520; n <= 529; ++n)
+        tens << QString::number(n);
+    QStringList twenty;
+    for (int n = 500; n < 520; ++n)
+        twenty << QString::number(n);
+    QTest::newRow("filter 52, all selected") << "52" << 0 << 29 << tens;
+    QTest::newRow("filter 50, rows 3 to 12") << "50" << 3 << 12
+                                             << QStringList{"503", "504", "505", "506", "507", "508", "509"};
+    QTest::newRow("no filter, 25 selected") << "" << 0 << 24 << twenty;
+}
+
+void TestSubscribersPage::deleteTakesTheVisibleSelection()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QStringList, deleted);
+    ServiceList service;
+    for (int i = 0; i < 30; ++i)
+        service.add(100 + i, QString::number(500 + i), 0, i + 1);
+    service.install(server.get());
+    reloadFromService();
+    const QStringList before = service.numbers();
+    const QMap<int, QString> byId = service.byId();
+    window()->form()->lineEditNumber->setText(filter);
+    QTableWidget *table = window()->form()->tableWidgetSubscr;
+    table->setRangeSelected(QTableWidgetSelectionRange(first, 0, last, SIPSubscrib::Columns - 1), true);
+    server->clearRequests();
+
+    answerDeleteYes();
+    window()->sltButtonDel();
+    QCOMPARE(dialogs->seen.size(), 1);
+    // The question names exactly what goes...
+    QStringList asked;
+    QRegularExpressionMatchIterator it = QRegularExpression("\\b5\\d\\d\\b").globalMatch(dialogs->seen.first().text);
+    while (it.hasNext())
+        asked << it.next().captured();
+    std::sort(asked.begin(), asked.end());
+    QCOMPARE(asked, deleted);
+    QStringList kept = before;
+    for (const QString &n : deleted)
+        kept.removeAll(n);
+    QCOMPARE(tableNumbers(), kept);
+    // ...and exactly that reaches the service, the last on the save path.
+    QTRY_COMPARE(deletes().size(), deleted.size());
+    QTRY_COMPARE(server->count(Get, List), 1);       // the reload that ends the commit
+    waitIdle();
+    QCOMPARE(deletedNumbers(byId), deleted);
+    QVERIFY(deletes().last().path.startsWith(SaveList));
+    QCOMPARE(service.numbers(), kept);
+    QCOMPARE(tableNumbers(), kept);
+    QVERIFY(table->isEnabled());
+}
+
+void TestSubscribersPage::deleteQueuesTheChosenSubscribers_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<bool>("descending");
+    QTest::newRow("106, then Ctrl 103") << QStringList{"506", "503"} << false;
+    QTest::newRow("103, then Ctrl 106") << QStringList{"503", "506"} << false;
+    QTest::newRow("101, Ctrl 104, Ctrl 108") << QStringList{"501", "504", "508"} << false;
+    QTest::newRow("sorted descending: 106, then Ctrl 103") << QStringList{"506", "503"} << true;
+}
+
+void TestSubscribersPage::deleteQueuesTheChosenSubscribers()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(bool, descending);
+    ServiceList service;
+    for (int i = 1; i <= 8; ++i)
+        service.add(100 + i, QString::number(500 + i), 0, i);
+    service.install(server.get());
+    reloadFromService();
+    const QStringList before = service.numbers();
+    const QMap<int, QString> byId = service.byId();
+    QTableWidget *table = window()->form()->tableWidgetSubscr;
+    if (descending) {
+        table->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+        window()->headerSort(0);
+    }
+    table->clearSelection();
+    for (const QString &number : clicks) {      // each click adds one row, as Ctrl-click does
+        const int row = rowOf(number);
+        table->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, SIPSubscrib::Columns - 1), true);
+    }
+    server->clearRequests();
+    answerDeleteYes();
+    window()->sltButtonDel();
+
+    QStringList deleted = clicks;
+    std::sort(deleted.begin(), deleted.end());
+    QStringList kept = before;
+    for (const QString &n : deleted)
+        kept.removeAll(n);
+    QCOMPARE(tableNumbers(), kept);
+    QTRY_COMPARE(deletes().size(), clicks.size());
+    QTRY_COMPARE(server->count(Get, List), 1);
+    waitIdle();
+    QCOMPARE(deletedNumbers(byId), deleted);
+    QCOMPARE(service.numbers(), kept);
+    QCOMPARE(tableNumbers(), kept);
+}
+
+void TestSubscribersPage::dialogSurvivesAResort_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("method");        // empty: nothing is sent
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("edit accepted") << false << true << Put << List + "/1" << "101";
+    QTest::newRow("edit cancelled") << false << false << QString() << QString() << QString();
+    QTest::newRow("add accepted") << true << true << Post << List << "104";
+    QTest::newRow("add cancelled") << true << false << QString() << QString() << QString();
+}
+
+void TestSubscribersPage::dialogSurvivesAResort()
+{
+    QFETCH(bool, add);
+    QFETCH(bool, accept);
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(QString, number);
+    ServiceList service;
+    service.add(1, "101", 0, 1);
+    service.add(2, "102", 0, 2);
+    service.add(3, "103", 0, 3);
+    service.install(server.get());
+    reloadFromService();
+    QTableWidget *table = window()->form()->tableWidgetSubscr;
+    table->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);     // "Reg., IP Addr"
+    window()->headerSort(1);
+    selectNumber("101");
+    const int rowBefore = rowOf("101");
+    // While the dialog is open, 101 registers and the table resorts.
+    server->route(Get, Registrations, 200, R"([{"ph_id":1,"reg":1,"reg_ip":"10.1.1.1"}])");
+    int rowDuring = -1;
+    bool registered = false;
+    dialogs->push([&](QDialog *d) {
+        window()->setWaitLock(false);
+        page->sltSIPSubscrReg();
+        registered = QTest::qWaitFor([this] { return record(1)->reg; });
+        rowDuring = rowOf("101");
+        window()->addDialog()->form()->lineEdit_name->setText(QStringLiteral("after resort"));
+        if (accept)
+            d->accept();
+        else
+            d->reject();
+        return d->result();
+    });
+    server->clearRequests();
+    if (add)
+        window()->sltButtonAdd();
+    else
+        window()->sltButtonEdit();
+    QVERIFY(registered);
+    QVERIFY(rowDuring != rowBefore);
+
+    QVERIFY(deletes().isEmpty());
+    if (method.isEmpty()) {
+        QTest::qWait(gatewayForm::SubscrStepMs + 100);
+        for (const FakeRestServer::Request &r : server->requests())
+            QCOMPARE(r.method, Get);
+        QCOMPARE(tableNumbers(), (QStringList{"101", "102", "103"}));
+        QCOMPARE(window()->listSubscr.size(), 3);
+        return;
+    }
+    QTRY_COMPARE(server->count(method, path), 1);
+    const QJsonObject body = bodyOf(server->requests(method, path).first());
+    QCOMPARE(body.value("sub_number").toString(), number);
+    QCOMPARE(body.value("sip_name").toString(), QStringLiteral("after resort"));
+    QTRY_COMPARE(server->count(Get, List), 1);
+    waitIdle();
+    QCOMPARE(service.subscribers.size(), add ? 4 : 3);
+    QCOMPARE(tableNumbers(), service.numbers());
+}
+
+void TestSubscribersPage::untouchedEditSendsWhatWasRead_data()
+{
+    QTest::addColumn<bool>("programTables");
+    QTest::addColumn<QJsonObject>("read");
+    QTest::addColumn<bool>("editAnotherFirst");
+    QTest::newRow("no program tables (SFP converter)") << false << QJsonObject() << false;
+    QTest::newRow("no program tables, after another edit") << false << QJsonObject() << true;
+    QTest::newRow("ids missing from their tables, after another edit")
+        << true
+        << QJsonObject{{"dialplan", 7}, {"v52_interf", 9}, {"v52_cid", 9}, {"dtmf_mode", "X-mode"}, {"fax_mode", "X-fax"}}
+        << true;
+    QTest::newRow("ports outside their fields") << true << QJsonObject{{"sip_port", 0}, {"v52_port", 40000}} << false;
+    QTest::newRow("everything in its table") << true << QJsonObject{{"v52_cid", 3}, {"dialplan", 1}} << true;
+}
+
+void TestSubscribersPage::untouchedEditSendsWhatWasRead()
+{
+    QFETCH(bool, programTables);
+    QFETCH(QJsonObject, read);
+    QFETCH(bool, editAnotherFirst);
+    if (programTables)
+        page->setConstSIPSubscribDATA(&progTables);
+    server->route(Get, Interfaces, 200, R"([{"id":0,"interf":"IF-A"},{"id":1,"interf":"IF-B"}])");
+    server->route(Get, DialPlans, 200, R"([{"id":1,"own_dialp":"DP1"}])");
+    ServiceList service;
+    QJsonObject element = subscriber(1, "101", 0, 1);
+    for (auto it = read.begin(); it != read.end(); ++it)
+        element.insert(it.key(), it.value());
+    service.subscribers.insert(1, element);
+    service.add(2, "102", 0, 2);
+    service.install(server.get());
+    reloadFromService();
+
+    if (editAnotherFirst) {
+        // The dialog's lists stand on other items afterwards.
+        edit("102", [](Ui_AddSubscibers *ui) {
+            ui->comboBoxV52Interf->setCurrentIndex(ui->comboBoxV52Interf->findText("IF-B"));
+            ui->comboBoxDialplan->setCurrentIndex(ui->comboBoxDialplan->findText("DP1"));
+            ui->comboBoxV52CID->setCurrentIndex(ui->comboBoxV52CID->count() - 1);
+            ui->comboBox_dtmfmode->setCurrentIndex(ui->comboBox_dtmfmode->count() - 1);
+            ui->comboBox_faxmode->setCurrentIndex(ui->comboBox_faxmode->count() - 1);
+        });
+        QTRY_COMPARE(server->count(Put, List + "/2"), 1);
+        QTRY_COMPARE(server->count(Get, List), 2);
+        waitIdle();
+    }
+    edit("101", [](Ui_AddSubscibers *) {});
+    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    const QJsonObject body = bodyOf(server->requests(Put, List + "/1").first());
+    for (const char *key : {"sub_number", "dialplan", "binded_ip", "sip_port", "v52_interf", "v52_port", "v52_cid",
+                            "sip_name", "sip_pass", "dtmf_mode", "dtmf_payl", "fax_mode", "voice_codec"})
+        QCOMPARE(body.value(key), element.value(key));
+    QTRY_COMPARE(server->count(Get, List), editAnotherFirst ? 3 : 2);
+    waitIdle();
+    page->setConstSIPSubscribDATA(nullptr);
+}
+
+void TestSubscribersPage::firstSubscriberOfAnEmptyGateway_data()
+{
+    QTest::addColumn<bool>("programTables");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("dialPlan");
+    QTest::addColumn<QJsonObject>("sent");
+    QTest::newRow("nothing picked") << true << QString() << QString()
+                                    << QJsonObject{{"v52_interf", -1}, {"dialplan", -1}, {"v52_cid", 2},
+                                                   {"dtmf_mode", "RFC2833"}, {"fax_mode", "T.38"}};
+    QTest::newRow("interface and dial plan picked") << true << "IF-B" << "DP1"
+                                                    << QJsonObject{{"v52_interf", 1}, {"dialplan", 1}, {"v52_cid", 2},
+                                                                   {"dtmf_mode", "RFC2833"}, {"fax_mode", "T.38"}};
+    QTest::newRow("no program tables (SFP converter)")
+        << false << "IF-A" << QString()
+        << QJsonObject{{"v52_interf", 0}, {"dialplan", -1}, {"v52_cid", 1}, {"dtmf_mode", ""}, {"fax_mode", ""}};
+}
+
+void TestSubscribersPage::firstSubscriberOfAnEmptyGateway()
+{
+    QFETCH(bool, programTables);
+    QFETCH(QString, interface);
+    QFETCH(QString, dialPlan);
+    QFETCH(QJsonObject, sent);
+    if (programTables)
+        page->setConstSIPSubscribDATA(&progTables);
+    server->route(Get, Interfaces, 200, R"([{"id":0,"interf":"IF-A"},{"id":1,"interf":"IF-B"}])");
+    server->route(Get, DialPlans, 200, R"([{"id":1,"own_dialp":"DP1"}])");
+    ServiceList service;
+    service.install(server.get());
+    window()->enableControl(false);
+    reloadFromService();
+    QVERIFY(window()->form()->pushButton_add->isEnabled());
+    Ui_AddSubscibers *ui = window()->addDialog()->form();
+    QCOMPARE(ui->comboBoxV52Interf->count(), 3);
+    QCOMPARE(ui->comboBoxDialplan->count(), 2);
+
+    QStringList shown;
+    dialogs->push([&](QDialog *d) {
+        if (!interface.isEmpty())
+            ui->comboBoxV52Interf->setCurrentIndex(ui->comboBoxV52Interf->findText(interface));
+        if (!dialPlan.isEmpty())
+            ui->comboBoxDialplan->setCurrentIndex(ui->comboBoxDialplan->findText(dialPlan));
+        shown << ui->comboBoxV52CID->currentText() << ui->comboBox_dtmfmode->currentText();
+        d->accept();
+        return d->result();
+    });
+    window()->sltButtonAdd();
+    QTRY_COMPARE(server->count(Post, List), 1);
+    const QJsonObject body = bodyOf(server->requests(Post, List).first());
+    for (auto it = sent.begin(); it != sent.end(); ++it)
+        QCOMPARE(body.value(it.key()), it.value());
+    // What goes out is what the operator saw.
+    if (programTables)
+        QCOMPARE(shown, (QStringList{"CID-2", "RFC2833"}));
+    QTRY_COMPARE(server->count(Get, List), 2);
+    waitIdle();
+    QCOMPARE(tableNumbers(), QStringList{"736"});
+    page->setConstSIPSubscribDATA(nullptr);
+}
+
+void TestSubscribersPage::commitEndsWithTheServicesList_data()
+{
+    QTest::addColumn<QByteArray>("firstReply");     // DELETE of 103, with 102 queued behind it
+    QTest::addColumn<QByteArray>("lastReply");      // DELETE of 102 on the save path
+    QTest::addColumn<QStringList>("notDeleted");
+    QTest::newRow("both confirmed") << QByteArray() << QByteArray() << QStringList{};
+    QTest::newRow("last answered retry") << QByteArray() << QByteArray(R"({"status":"retry"})") << QStringList{"102"};
+    QTest::newRow("last never answered") << QByteArray() << QByteArray("drop") << QStringList{"102"};
+    QTest::newRow("first answered retry") << QByteArray(R"({"status":"retry"})") << QByteArray() << QStringList{"103"};
+    QTest::newRow("last ok without \"last\"") << QByteArray() << QByteArray(R"({"status":"ok"})") << QStringList{};
+}
+
+void TestSubscribersPage::commitEndsWithTheServicesList()
+{
+    QFETCH(QByteArray, firstReply);
+    QFETCH(QByteArray, lastReply);
+    QFETCH(QStringList, notDeleted);
+    ServiceList service;
+    for (int i = 1; i <= 4; ++i)
+        service.add(i, QString::number(100 + i), 0, i);
+    if (!firstReply.isEmpty())
+        service.deleteReply.insert(3, firstReply);
+    if (!lastReply.isEmpty())
+        service.deleteReply.insert(2, lastReply);
+    service.install(server.get());
+    reloadFromService();
+    QTableWidget *table = window()->form()->tableWidgetSubscr;
+    table->clearSelection();
+    table->setRangeSelected(QTableWidgetSelectionRange(rowOf("102"), 0, rowOf("103"), SIPSubscrib::Columns - 1),
+                            true);
+    answerDeleteYes();
+    if (!notDeleted.isEmpty())
+        dialogs->push(DialogScript::button(QMessageBox::Ok));
+    window()->sltButtonDel();
+    QTRY_COMPARE(server->count(Get, List), 2);
+    QTRY_COMPARE(dialogs->seen.size(), notDeleted.isEmpty() ? 1 : 2);
+    waitIdle();
+    QCOMPARE(deletes().last().path, SaveList + "/2");
+    // The operator sees the service's list in a usable window...
+    QCOMPARE(tableNumbers(), service.numbers());
+    QVERIFY(table->isEnabled());
+    QVERIFY(window()->form()->pushButton_reload->isEnabled());
+    QVERIFY(window()->form()->pushButton_close->isEnabled());
+    QVERIFY(window()->form()->pushButton_del->isEnabled());
+    QVERIFY(!window()->flgDel);
+    QVERIFY(window()->listPhId.isEmpty());
+    // ...and is told what was not deleted.
+    if (!notDeleted.isEmpty()) {
+        const DialogScript::Seen &message = dialogs->seen.at(1);
+        QCOMPARE(message.icon, int(QMessageBox::Warning));
+        for (const QString &number : notDeleted)
+            QVERIFY(message.text.contains(number));
+        QVERIFY(tableNumbers().contains(notDeleted.first()));
+    }
+}
+
+void TestSubscribersPage::numbersBeyond32Bits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");      // empty: Ok stays disabled
+    QTest::newRow("2147483648") << "2147483648" << "2147483648";
+    QTest::newRow("twelve digits") << "999999999999" << "999999999999";
+    QTest::newRow("leading zeros") << "000000000042" << "000000000042";
+    QTest::newRow("thirteen digits typed") << "1234567890123" << "123456789012";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestSubscribersPage::numbersBeyond32Bits()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    ServiceList service;
+    service.add(1, "101");
+    service.install(server.get());
+    reloadFromService();
+    QString marks;
+    edit("101", [&](Ui_AddSubscibers *ui) {
+        ui->lineEditSubsNum->clear();
+        QTest::keyClicks(ui->lineEditSubsNum, typed);
+        marks = ui->labelDuplicate->text();
+    });
+    if (sent.isEmpty()) {
+        QCOMPARE(marks, QStringLiteral(" [No Subs.Num.]"));
+        QTest::qWait(gatewayForm::SubscrStepMs);
+        QCOMPARE(server->count(Put, List + "/1"), 0);
+        return;
+    }
+    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    QCOMPARE(bodyOf(server->requests(Put, List + "/1").first()).value("sub_number").toString(), sent);
+    QTRY_COMPARE(server->count(Get, List), 2);
+    waitIdle();
+    QCOMPARE(tableNumbers(), QStringList{sent});
+}
+
+void TestSubscribersPage::staleSubscribersBlockNothing_data()
+{
+    QTest::addColumn<bool>("viaAdd");
+    QTest::newRow("deleted by another operator") << false;
+    QTest::newRow("left behind by an accepted add") << true;
+}
+
+void TestSubscribersPage::staleSubscribersBlockNothing()
+{
+    QFETCH(bool, viaAdd);
+    ServiceList service;
+    service.add(1, "101", 0, 1);
+    if (!viaAdd)
+        service.add(2, "102", 0, 2);
+    service.install(server.get());
+    reloadFromService();
+    if (viaAdd) {
+        // 102 on port 2 is sent, but another operator removes it at once.
+        service.storePosts = false;
+        selectNumber("101");
+        dialogs->push(DialogScript::accept());
+        window()->sltButtonAdd();
+        QTRY_COMPARE(server->count(Post, List), 1);
+        QCOMPARE(bodyOf(server->requests(Post, List).first()).value("sub_number").toString(), QStringLiteral("102"));
+        QTRY_COMPARE(server->count(Get, List), 2);
+    } else {
+        service.subscribers.remove(2);
+        reloadFromService();
+    }
+    waitIdle();
+    QCOMPARE(tableNumbers(), QStringList{"101"});
+    QCOMPARE(window()->listSubscr.size(), 1);
+    QVERIFY(!page->setSubscribNum.contains(QStringLiteral("102")));
+
+    QString marks = QStringLiteral("unset");
+    edit("101", [&](Ui_AddSubscibers *ui) {
+        ui->lineEditSubsNum->setText(QStringLiteral("102"));
+        ui->lineEditV52Port->setValue(2);
+        marks = ui->labelDuplicate->text();
+    }, false);
+    QCOMPARE(marks, QString());
+}
+
+void TestSubscribersPage::lockReadReloadsWhenNothingIsOpen_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("reloaded");
+    QTest::newRow("after a cancelled add") << "cancelled add" << true;
+    QTest::newRow("while an edit is open") << "edit" << false;
+    QTest::newRow("while an add is open") << "add" << false;
+}
+
+void TestSubscribersPage::lockReadReloadsWhenNothingIsOpen()
+{
+    QFETCH(QString, situation);
+    QFETCH(bool, reloaded);
+    ServiceList service;
+    service.add(1, "101");
+    service.install(server.get());
+    reloadFromService();
+    selectNumber("101");
+    const QJsonObject read{{"status", "read"}};
+    QSignalSpy reload(window(), &SIPSubscrib::sgnSIPSubscrReload);
+    if (situation == QLatin1String("cancelled add")) {
+        dialogs->push(DialogScript::reject());
+        window()->sltButtonAdd();
+        DevicePages::handleSubsLockReply(page.get(), read);
+    } else {
+        dialogs->push([&](QDialog *d) {
+            window()->setWaitLock(false);
+            DevicePages::handleSubsLockReply(page.get(), read);
+            d->reject();
+            return d->result();
+        });
+        if (situation == QLatin1String("add"))
+            window()->sltButtonAdd();
+        else
+            window()->sltButtonEdit();
+    }
+    QCOMPARE(reload.count(), reloaded ? 1 : 0);
+    QTRY_COMPARE(server->count(Get, List), reloaded ? 2 : 1);
+    waitIdle();
+    QCOMPARE(tableNumbers(), QStringList{"101"});
+}
+
+void TestSubscribersPage::filtersAreLiteral_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("interface with brackets") << "comboBoxV52Int" << "IF (A)" << QStringList{"1034", "1234"};
+    QTest::newRow("a dot in an interface") << "comboBoxV52Int" << "IF.B" << QStringList{"1200"};
+    QTest::newRow("empty first item") << "comboBoxV52Int" << ""
+                                      << QStringList{"1034", "1200", "1234", "1300", "1400"};
+    QTest::newRow("not set") << "comboBoxV52Int" << "not set" << QStringList{"1400"};
+    QTest::newRow("a dot in a number") << "lineEditNumber" << "1.3" << QStringList{};
+    QTest::newRow("number prefix") << "lineEditNumber" << "12" << QStringList{"1200", "1234"};
+    QTest::newRow("a bracket in a number") << "lineEditNumber" << "(" << QStringList{};
+}
+
+void TestSubscribersPage::filtersAreLiteral()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+    server->route(Get, Interfaces, 200,
+                  R"json([{"id":0,"interf":"IF (A)"},{"id":1,"interf":"IF.B"},{"id":2,"interf":"IFxB"}])json");
+    ServiceList service;
+    service.add(1, "1234", 0);
+    service.add(2, "1034", 0);
+    service.add(3, "1200", 1);
+    service.add(4, "1300", 2);
+    service.add(5, "1400", -1);
+    service.install(server.get());
+    reloadFromService();
+    if (auto *edit = window()->findChild<QLineEdit *>(widget)) {
+        edit->setText(QStringLiteral("x"));
+        edit->setText(text);
+    } else {
+        auto *combo = window()->findChild<QComboBox *>(widget);
+        QVERIFY(combo);
+        combo->setCurrentIndex(combo->count() - 1);
+        const int index = combo->findText(text);
+        QVERIFY(index >= 0);
+        combo->setCurrentIndex(index);
+    }
+    QStringList visible;
+    const QTableWidget *table = window()->form()->tableWidgetSubscr;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        if (!table->isRowHidden(r))
+            visible << table->item(r, 0)->text();
+    }
+    std::sort(visible.begin(), visible.end());
+    QCOMPARE(visible, shown);
+    QCOMPARE(window()->subscriberCount(), shown.size());
+}
+
+void TestSubscribersPage::sipPortRange_data()
+{
+    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("typed");     // -1: untouched
+    QTest::addColumn<int>("sent");
+    QTest::newRow("65535") << 5060 << 65535 << 65535;
+    QTest::newRow("65536 stops at 65535") << 5060 << 65536 << 65535;
+    QTest::newRow("0 stops at 1") << 5060 << 0 << 1;
+    QTest::newRow("read 0, untouched") << 0 << -1 << 0;
+    QTest::newRow("read 0, then 5061") << 0 << 5061 << 5061;
+    QTest::newRow("read 70000, untouched") << 70000 << -1 << 70000;
+}
+
+void TestSubscribersPage::sipPortRange()
+{
+    QFETCH(int, read);
+    QFETCH(int, typed);
+    QFETCH(int, sent);
+    ServiceList service;
+    QJsonObject element = subscriber(1, "101");
+    element.insert("sip_port", read);
+    service.subscribers.insert(1, element);
+    service.install(server.get());
+    reloadFromService();
+    QString shown;
+    int minimum = -1;
+    edit("101", [&](Ui_AddSubscibers *ui) {
+        shown = ui->lineEdit_SIPport->text();
+        if (typed >= 0)
+            ui->lineEdit_SIPport->setValue(typed);
+        minimum = ui->lineEdit_SIPport->minimum();
+        QCOMPARE(ui->lineEdit_SIPport->maximum(), 65535);
+    });
+    QCOMPARE(shown, read >= 1 && read <= 65535 ? QString::number(read) : QStringLiteral("not set"));
+    if (typed >= 0)
+        QCOMPARE(minimum, 1);
+    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    QCOMPARE(bodyOf(server->requests(Put, List + "/1").first()).value("sip_port").toInt(), sent);
+    QTRY_COMPARE(server->count(Get, List), 2);
+    waitIdle();
+}
+
+void TestSubscribersPage::readBackUpdatesOneSubscriber_data()
+{
+    QTest::addColumn<QByteArray>("readBack");       // empty: the stored subscriber
+    QTest::addColumn<int>("newId");                 // the new row's id after the read-back
+    QTest::addColumn<int>("listGets");              // whole-list GETs by then
+    QTest::newRow("read back") << QByteArray() << 500 << 1;
+    QTest::newRow("nothing read back") << QByteArray("[]") << 0 << 1;
+    QTest::newRow("retry asks for the whole list") << QByteArray(R"({"status":"retry"})") << 500 << 2;
+}
+
+void TestSubscribersPage::readBackUpdatesOneSubscriber()
+{
+    QFETCH(QByteArray, readBack);
+    QFETCH(int, newId);
+    QFETCH(int, listGets);
+    ServiceList service;
+    service.add(1, "101", 0, 1);
+    service.add(2, "102", 0, 2);
+    service.postReply = R"({"status":"wait"})";
+    service.readBackReply = readBack;
+    service.install(server.get());
+    reloadFromService();
+    // The commit's own reload comes late, so the read-back is what is seen.
+    FakeRestServer::Response slow;
+    slow.body = "[]";
+    slow.delayMs = 3000;
+    server->route(Get, Interfaces, slow);
+    selectNumber("102");
+    dialogs->push(DialogScript::accept());
+    window()->sltButtonAdd();
+    QTRY_COMPARE(server->count(Get, List + "/103"), 1);
+    QTRY_COMPARE(server->count(Get, List), listGets);
+    QTRY_VERIFY(newId == 0 || record(newId));
+    QTest::qWait(gatewayForm::SubscrRetryMs * 2);
+    QCOMPARE(tableNumbers(), (QStringList{"101", "102", "103"}));
+    const QTableWidget *table = window()->form()->tableWidgetSubscr;
+    QCOMPARE(table->item(rowOf("103"), SIPSubscrib::IdColumn)->text().toInt(), newId);
+    QCOMPARE(table->item(rowOf("101"), SIPSubscrib::IdColumn)->text().toInt(), 1);
+    QCOMPARE(server->count(Get, List), listGets);
+    QTRY_COMPARE(server->count(Get, Interfaces), 2);
+    waitIdle();
 }
 
 QTEST_MAIN(TestSubscribersPage)

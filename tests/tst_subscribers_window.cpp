@@ -140,7 +140,7 @@ void TestSubscribersWindow::filtersKeepMatchingRows_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("number starts with 1") << "lineEditNumber" << "1" << QStringList{"1234", "1500"};
-    QTest::newRow("dot matches any character") << "lineEditNumber" << "1.3" << QStringList{"1234"};
+    QTest::newRow("a dot is a dot") << "lineEditNumber" << "1.3" << QStringList{};
     QTest::newRow("empty text keeps all") << "lineEditNumber" << "" << QStringList{"1234", "1500", "2100", "0999"};
     QTest::newRow("interface by text") << "comboBoxV52Int" << "IF-A" << QStringList{"1500"};
     QTest::newRow("not set") << "comboBoxV52Int" << "not set" << QStringList{"1234", "2100", "0999"};
@@ -201,11 +201,10 @@ void TestSubscribersWindow::resetCountsEveryRow()
     addRecord(1, "100", true);
     addRecord(2, "200");
     w->fillAllCombo();
-    // The empty item of a combo chosen by hand keeps only rows with a word
-    // character in that column.
+    // The empty item of a combo chosen by hand means no filter.
     w->form()->comboBoxV52CID->setCurrentIndex(-1);
     w->form()->comboBoxV52CID->setCurrentIndex(0);
-    QCOMPARE(w->subscriberCount(), 0);
+    QCOMPARE(w->subscriberCount(), 2);
     w->form()->lineEditNumber->setText(QStringLiteral("1"));
     w->resetFilter();
     QCOMPARE(w->subscriberCount(), 2);
@@ -298,11 +297,11 @@ void TestSubscribersWindow::deleteListsAtMostTwenty()
     for (int i = 0; i < 30; ++i)
         addRecord(100 + i, QString::number(500 + i));
     selectRows(0, selected - 1);
-    QList<int> rowsSeen;
+    QList<quint64> rowsSeen;
     QList<int> idsSeen;
     bool enabled = true;
     dialogs->push([&](QDialog *d) {
-        rowsSeen = w->listDelRow;
+        rowsSeen = w->listDelKey;
         idsSeen = w->listPhId;
         enabled = d->isEnabled();
         d->reject();
@@ -317,13 +316,14 @@ void TestSubscribersWindow::deleteListsAtMostTwenty()
     QCOMPARE(rowsSeen.size(), listed);
     QCOMPARE(idsSeen.size(), listed);
     QCOMPARE(idsSeen.first(), 100);
+    QCOMPARE(rowsSeen.first(), records.front()->key);
     QVERIFY(text.contains(QStringLiteral("Subscriber Number: 500, 501") + (selected == 1 ? "<br>" : "")) || selected == 1);
     QVERIFY(text.contains(QStringLiteral(" %1").arg(500 + listed - 1)));
     QVERIFY(!text.contains(QStringLiteral(" %1").arg(500 + listed)));
     QCOMPARE(text.contains(QStringLiteral("Warning! Only the first 20.")), warning);
     QVERIFY(!text.contains(QStringLiteral(",<br>")));
     // No: nothing is kept, nothing is sent.
-    QVERIFY(w->listDelRow.isEmpty());
+    QVERIFY(w->listDelKey.isEmpty());
     QVERIFY(w->listPhId.isEmpty());
     QCOMPARE(del.count(), 0);
     QVERIFY(table()->isEnabled());
@@ -340,7 +340,7 @@ void TestSubscribersWindow::deleteWaitsForTheLock()
     dialogs->push(DialogScript::button(QMessageBox::Yes));
     w->sltButtonDel();
     QCOMPARE(send.count(), 0);
-    QVERIFY(w->listDelRow.isEmpty());
+    QVERIFY(w->listDelKey.isEmpty());
 
     selectRows(1, 1);
     QList<int> locked;
@@ -359,7 +359,7 @@ void TestSubscribersWindow::deleteWaitsForTheLock()
     QCOMPARE(del.count(), 1);
     QCOMPARE(send.count(), 1);
     QVERIFY(w->flgDel);
-    QCOMPARE(w->listDelRow, QList<int>{1});
+    QCOMPARE(w->listDelKey, QList<quint64>{records.at(1)->key});
 }
 
 void TestSubscribersWindow::deleteClosedByAnotherUsersLock()
@@ -412,7 +412,7 @@ void TestSubscribersWindow::editWaitsForTheLockAndCancelUnlocks()
     w->sltButtonEdit();
     QCOMPARE(seen, (QStringList{"Edit Subscriber", "12", "1", "0", "0", "1", "1"}));
     QVERIFY(w->listPhId.isEmpty());
-    QVERIFY(w->listChgRow.isEmpty());
+    QVERIFY(w->listChgKey.isEmpty());
 
     // A subscriber not yet on the service locks nothing, and still waits.
     table()->setCurrentCell(0, 0);
@@ -444,7 +444,7 @@ void TestSubscribersWindow::editAcceptedQueuesTheRow()
     });
     w->sltButtonEdit();
     QCOMPARE(held->sip_name, QStringLiteral("alice"));
-    QCOMPARE(w->listChgRow, QList<int>{1});
+    QCOMPARE(w->listChgKey, QList<quint64>{held->key});
     QCOMPARE(w->listPhId, QList<int>{12});      // until the commit empties it
     QCOMPARE(send.count(), 1);
     int phId = 0;
@@ -487,7 +487,7 @@ void TestSubscribersWindow::closeAsksOnlyWithPendingWork()
     QCOMPARE(closed.count(), 1);
 
     w->show();
-    w->listDelRow = {0};
+    w->listDelKey = {1};
     dialogs->push(DialogScript::button(QMessageBox::No));
     w->sltButtonClose();
     QVERIFY(w->isVisible());
@@ -499,29 +499,34 @@ void TestSubscribersWindow::closeAsksOnlyWithPendingWork()
     w->show();
     w->close();                             // the title bar never asks
     QCOMPARE(dialogs->seen.size(), 2);
-    QCOMPARE(w->listDelRow, QList<int>{0}); // the lists keep their entries
+    QCOMPARE(w->listDelKey, QList<quint64>{1}); // the lists keep their entries
     QCOMPARE(closed.count(), 3);
 }
 
 void TestSubscribersWindow::workListsHandOutInOrder()
 {
-    int row = -1;
+    sipSbscrb *a = addRecord(1, "100");
+    sipSbscrb *b = addRecord(2, "200");
+    sipSbscrb *record = nullptr;
     bool last = true;
-    QVERIFY(!w->getChangeRow(&row, &last));
+    QVERIFY(!w->getChange(&record, &last));
     QVERIFY(!last);
-    w->listChgRow = {4, 2};
-    QVERIFY(w->getChangeRow(&row, &last));
-    QCOMPARE(row, 4);
+    w->listChgKey = {b->key, a->key};
+    QVERIFY(w->getChange(&record, &last));
+    QCOMPARE(record, b);
     QVERIFY(!last);
-    QVERIFY(w->getChangeRow(&row, &last));
-    QCOMPARE(row, 2);
+    QVERIFY(w->getChange(&record, &last));
+    QCOMPARE(record, a);
     QVERIFY(last);
-    w->listDelRow = {1, 3};
-    QVERIFY(w->getDelRow(&row));
-    QCOMPARE(row, 3);
-    QVERIFY(w->getDelRow(&row));
-    QCOMPARE(row, 1);
-    QVERIFY(!w->getDelRow(&row));
+    // A subscriber that left the list meanwhile is handed out as none.
+    w->listDelKey = {a->key, b->key, b->key + 1000};
+    QVERIFY(w->getDelete(&record));
+    QVERIFY(!record);
+    QVERIFY(w->getDelete(&record));
+    QCOMPARE(record, b);
+    QVERIFY(w->getDelete(&record));
+    QCOMPARE(record, a);
+    QVERIFY(!w->getDelete(&record));
 }
 
 void TestSubscribersWindow::showClearsSortAndLaterTheFilters()
