@@ -226,6 +226,9 @@ private:
     // `change` edits the fields, then Ok (when enabled and `accept`) or Cancel.
     void edit(const QString &number, const Change &change, bool accept = true);
     void selectNumber(const QString &number);
+    // Interfaces IF-A (0) and IF-B (1), dial plan DP1 (1) and, when asked,
+    // the program-wide tables (an SFP converter page never gets those).
+    void useTables(bool programTables);
 
     GatewayRefTables progTables;
     // Loads `list` through the chain and waits until it has been handled.
@@ -926,6 +929,14 @@ void TestSubscribersPage::selectNumber(const QString &number)
     table->selectRow(row);
 }
 
+void TestSubscribersPage::useTables(bool programTables)
+{
+    if (programTables)
+        page->setConstSIPSubscribDATA(&progTables);
+    server->route(Get, Interfaces, 200, R"([{"id":0,"interf":"IF-A"},{"id":1,"interf":"IF-B"}])");
+    server->route(Get, DialPlans, 200, R"([{"id":1,"own_dialp":"DP1"}])");
+}
+
 void TestSubscribersPage::edit(const QString &number, const Change &change, bool accept)
 {
     selectNumber(number);
@@ -1146,10 +1157,7 @@ void TestSubscribersPage::untouchedEditSendsWhatWasRead()
     QFETCH(bool, programTables);
     QFETCH(QJsonObject, read);
     QFETCH(bool, editAnotherFirst);
-    if (programTables)
-        page->setConstSIPSubscribDATA(&progTables);
-    server->route(Get, Interfaces, 200, R"([{"id":0,"interf":"IF-A"},{"id":1,"interf":"IF-B"}])");
-    server->route(Get, DialPlans, 200, R"([{"id":1,"own_dialp":"DP1"}])");
+    useTables(programTables);
     ServiceList service;
     QJsonObject element = subscriber(1, "101", 0, 1);
     for (auto it = read.begin(); it != read.end(); ++it)
@@ -1206,10 +1214,7 @@ void TestSubscribersPage::firstSubscriberOfAnEmptyGateway()
     QFETCH(QString, interface);
     QFETCH(QString, dialPlan);
     QFETCH(QJsonObject, sent);
-    if (programTables)
-        page->setConstSIPSubscribDATA(&progTables);
-    server->route(Get, Interfaces, 200, R"([{"id":0,"interf":"IF-A"},{"id":1,"interf":"IF-B"}])");
-    server->route(Get, DialPlans, 200, R"([{"id":1,"own_dialp":"DP1"}])");
+    useTables(programTables);
     ServiceList service;
     service.install(server.get());
     window()->enableControl(false);
