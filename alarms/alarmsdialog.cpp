@@ -222,6 +222,10 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
         filter->setFilterColumnCount(FilteredColumns);
         for (int c = 0; c < FilteredColumns; ++c)
             filter->setColPatternOptions(c, Qt::CaseInsensitive, QRegExp::RegExp);
+        // The filters the window shows stay in force over the rebuild.
+        if (m_filter)
+            for (int c = 0; c < FilteredColumns; ++c)
+                filter->setColFilter(m_filter->colFilter(c).pattern(), c);
         filter->setSourceModel(model);
         view->setModel(filter);
         delete m_filter;
@@ -441,6 +445,26 @@ bool AlarmsDialog::isConfirmChecked() const
 void AlarmsDialog::setNotifDisabled(bool disabled)
 {
     m_paused = disabled;
+    // The pause has ended: the combo shows that no pause is in force.
+    if (!disabled)
+        showPause(0);
+}
+
+void AlarmsDialog::showPause(int index)
+{
+    const QSignalBlocker blocker(ui->comboBox_DisTimer);
+    ui->comboBox_DisTimer->setCurrentIndex(index);
+    m_paused = index > 0;
+}
+
+void AlarmsDialog::clearAlarms()
+{
+    addRowView(QJsonArray(), ALARM_TAB_CURRENT);
+    addRowView(QJsonArray(), ALARM_TAB_ARCHIVE);
+    m_selCurrAlarm = 0;
+    m_selCurrRow = -1;
+    m_selArchAlarm = 0;
+    m_selArchRow = -1;
 }
 
 void AlarmsDialog::initArchiveFilter()
@@ -691,8 +715,8 @@ void AlarmsDialog::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     qDebug() << "showEvent";
     ui->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_CURRENT);
-    if (!m_paused)
-        ui->comboBox_DisTimer->setCurrentIndex(0);
+    // The pause combo keeps showing the pause in force (showPause); only
+    // the operator's own choice changes it.
     if (!m_shownOnce) {
         m_shownOnce = true;
         resizeCurrentRows();

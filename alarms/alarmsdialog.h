@@ -66,8 +66,14 @@ public:
     bool hasUncontrolledAlarms() const;
     bool isConfirmChecked() const;
 
-    // The notifications-paused flag (the pause ended or was set elsewhere).
+    // The notifications-paused flag (the pause ended or was set elsewhere);
+    // at the end of a pause the combo goes back to "none".
     void setNotifDisabled(bool disabled);
+    // Shows the pause in force (index of the pause combo, 0 for none)
+    // without choosing it again.
+    void showPause(int index);
+    // Empties both tables and forgets the chosen alarms (at logout).
+    void clearAlarms();
     bool isNotifDisabled() const { return m_paused; }
 
     // The archive query's filter values; they depend on the tab the

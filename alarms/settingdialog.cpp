@@ -33,6 +33,9 @@ SettingDialog::SettingDialog(QWidget *parent)
     ui->checkBox_DisConfirm->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->checkBox_DisConfirm->setFocusPolicy(Qt::NoFocus);
 
+    // One expiry ends one pause; a choice the operator has made in the
+    // combo since then (not yet confirmed) is left alone.
+    m_pauseTimer->setSingleShot(true);
     connect(m_pauseTimer, &QTimer::timeout, this, &SettingDialog::EnableAlarms);
 }
 
@@ -135,15 +138,18 @@ void SettingDialog::disTimerAlarms(bool flg, int index)
     const int length = pauseLengthMs(index);
     // A pause without length ends at once: a repeating timer of 0 ms
     // would end it again on every turn of the event loop.
-    if (flg && length > 0)
+    if (flg && length > 0) {
         m_pauseTimer->start(length);
-    else
+        emit sgnPauseStarted(index);
+    } else {
         EnableAlarms();
+    }
 }
 
 void SettingDialog::EnableAlarms()
 {
     qDebug() << "EnableAlarms";
+    m_pauseTimer->stop();
     m_values.paused = false;
     ui->comboBox_DisTimer->setCurrentIndex(0);
     emit sgnflgDisConfirm(false);

@@ -57,6 +57,8 @@ signals:
     void sgnGlbSttChng();
     void sgnReconnect();
     void sgnflgDisConfirm(bool paused);
+    // A pause of entry index (1 to 4) has begun, from either combo.
+    void sgnPauseStarted(int index);
 
 private slots:
     void on_buttonBox_accepted();

@@ -1,22 +1,74 @@
 #include "smtp.h"
 
-#include "dialogrunner.h"
-
 #include <QDebug>
-#include <QMessageBox>
 #include <QSslError>
 #include <QSslSocket>
-#include <QTextStream>
+#include <QTimer>
+#include <QUuid>
 
-Smtp::Smtp(const QString &user, const QString &pass, const QString &host, int port, int timeout)
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+// The longest part of a server reply that goes into a failure detail.
+constexpr int DetailLength = 200;
+
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
+// A header value or envelope address: no control character at all, so it
+// can neither end its line nor start another header or command.
+QString headerValue(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!isControl(c))
+            out += c;
+    return out;
+}
+
+// Every CR, LF and CR LF becomes CR LF; other control characters go.
+QString bodyLines(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 16);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            out += CrLf;
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            out += CrLf;
+        } else if (!isControl(c)) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// One line of plain text for the operator.
+QString detailText(const QString &text)
+{
+    return headerValue(text.simplified()).left(DetailLength);
+}
+
+} // namespace
+
+Smtp::Smtp(const QString &user, const QString &pass, const QString &host, int port, int timeLimitMs)
     : QObject(nullptr)
-    , m_timeout(timeout)
+    , m_timeLimit(timeLimitMs)
     , m_socket(new QSslSocket(this))
+    , m_limitTimer(new QTimer(this))
     , m_user(user)
     , m_pass(pass)
     , m_host(host)
     , m_port(port)
 {
+    m_limitTimer->setSingleShot(true);
+    connect(m_limitTimer, &QTimer::timeout, this, &Smtp::timeLimitReached);
     connect(m_socket, &QIODevice::readyRead, this, &Smtp::readyRead);
     connect(m_socket, &QAbstractSocket::connected, this, &Smtp::connected);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &Smtp::errorReceived);
@@ -33,21 +85,41 @@ Smtp::Smtp(const QString &user, const QString &pass, const QString &host, int po
 
 Smtp::~Smtp()
 {
-    delete m_stream;
     delete m_socket;
 }
 
-QString Smtp::buildMessage(const QString &from, const QString &to, const QString &subject,
-                           const QString &body)
+QString Smtp::makeMessageId(const QString &from)
 {
-    QString message = QStringLiteral("To: ") + to + QLatin1Char('\n')
-                      + QStringLiteral("From: ") + from + QLatin1Char('\n')
-                      + QStringLiteral("Subject: ") + subject + QLatin1Char('\n') + body;
-    message.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    QString domain = headerValue(from).section(QLatin1Char('@'), -1);
+    bool plain = from.contains(QLatin1Char('@')) && !domain.isEmpty();
+    for (const QChar c : domain)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('.')
+            && c != QLatin1Char('-'))
+            plain = false;
+    if (!plain)
+        domain = QStringLiteral("localhost");
+    return QLatin1Char('<') + QUuid::createUuid().toString(QUuid::WithoutBraces)
+           + QLatin1Char('@') + domain + QLatin1Char('>');
+}
+
+QString Smtp::buildMessage(const QString &from, const QString &to, const QString &subject,
+                           const QString &body, const QDateTime &date, const QString &messageId)
+{
+    QString message = QStringLiteral("To: ") + headerValue(to) + CrLf
+                      + QStringLiteral("From: ") + headerValue(from) + CrLf
+                      + QStringLiteral("Subject: ") + headerValue(subject) + CrLf
+                      + QStringLiteral("Date: ") + date.toString(Qt::RFC2822Date) + CrLf
+                      + QStringLiteral("Message-ID: ") + headerValue(messageId) + CrLf
+                      + QStringLiteral("MIME-Version: 1.0") + CrLf
+                      + QStringLiteral("Content-Type: text/plain; charset=UTF-8") + CrLf
+                      + QStringLiteral("Content-Transfer-Encoding: 8bit") + CrLf
+                      + CrLf + bodyLines(body);
+    if (!message.endsWith(CrLf))
+        message += CrLf;
     // A line that starts with a dot gets a second one, which the server
     // takes away again; otherwise a line holding only a dot would end the
     // message early and the rest would reach the server as commands.
-    message.replace(QLatin1String("\r\n."), QLatin1String("\r\n.."));
+    message.replace(QStringLiteral("\r\n."), QStringLiteral("\r\n.."));
     if (message.startsWith(QLatin1Char('.')))
         message.prepend(QLatin1Char('.'));
     return message;
@@ -56,33 +128,43 @@ QString Smtp::buildMessage(const QString &from, const QString &to, const QString
 void Smtp::sendMail(const QString &from, const QString &to, const QString &subject,
                     const QString &body)
 {
-    m_message = buildMessage(from, to, subject, body);
-    m_from = from;
-    m_rcpt = to;
+    m_from = headerValue(from);
+    m_rcpt = headerValue(to);
+    m_message = buildMessage(from, to, subject, body, QDateTime::currentDateTime(),
+                             makeMessageId(from));
     m_state = Init;
+    m_limitTimer->start(m_timeLimit);
+    // The outcome of a mail that cannot even start is reported from the
+    // event loop, like every other outcome.
+    QString refused;
+    if (m_host.trimmed().isEmpty())
+        refused = tr("no SMTP server is set");
+    else if (m_port < 1 || m_port > 65535)
+        refused = tr("the SMTP port %1 is not a port number (1 to 65535)").arg(m_port);
+    if (!refused.isEmpty()) {
+        qDebug() << "sendMail" << refused;
+        QTimer::singleShot(0, this, [this, refused] {
+            report(false, refused);
+            finish();
+        });
+        return;
+    }
+    // Name look-up, connection and TLS handshake all run in the background.
     m_socket->connectToHostEncrypted(m_host, quint16(m_port), QIODevice::ReadWrite,
                                      QAbstractSocket::AnyIPProtocol);
-    if (!m_socket->waitForConnected(m_timeout))
-        qDebug() << m_socket->errorString();
-    if (!m_stream) {
-        m_stream = new QTextStream(m_socket);
-        m_stream->setCodec("UTF-8");
-    }
 }
 
 void Smtp::send(const QString &line)
 {
-    if (!m_stream)
-        return;   // sendMail() has not run
-    *m_stream << line;
-    m_stream->flush();
+    m_socket->write(line.toUtf8());
+    m_socket->flush();
 }
 
 void Smtp::readyRead()
 {
     qDebug() << "readyRead";
-    if (m_busy || m_finished)
-        return;   // taken up once the warning box has closed
+    if (m_finished)
+        return;
     // Only whole lines are read; a reply counts once its last line (a
     // blank, not a hyphen, after the code) is in. A reply that arrives in
     // pieces is collected over several calls.
@@ -102,7 +184,6 @@ void Smtp::readyRead()
 
 bool Smtp::handleReply(const QString &code)
 {
-    static const QString CrLf = QStringLiteral("\r\n");
     switch (m_state) {
     case Init:
         if (code == QLatin1String("220")) {
@@ -113,15 +194,14 @@ bool Smtp::handleReply(const QString &code)
         break;
     case HandShake:
         if (code == QLatin1String("250")) {
-            // The connection is encrypted from its start (a reply can only
-            // have been read after the handshake), so normally there is
-            // nothing to wait for.
-            if (m_socket->mode() == QSslSocket::UnencryptedMode)
-                m_socket->startClientEncryption();
-            if (!m_socket->isEncrypted() && !m_socket->waitForEncrypted(m_timeout)) {
-                qDebug() << m_socket->errorString();
+            // The connection is encrypted from its start (the socket hands
+            // out no reply before its handshake is done); a connection that
+            // is not carries nothing further.
+            if (!m_socket->isEncrypted()) {
+                report(false, tr("the connection to the SMTP server is not encrypted"));
                 m_state = Close;
-                return true;
+                finish();
+                return false;
             }
             send(QStringLiteral("EHLO localhost") + CrLf);
             m_state = Auth;
@@ -176,7 +256,8 @@ bool Smtp::handleReply(const QString &code)
         break;
     case Body:
         if (code == QLatin1String("354")) {
-            send(m_message + QStringLiteral("\r\n.\r\n"));
+            // The message ends with CR LF: the dot line follows directly.
+            send(m_message + QStringLiteral(".") + CrLf);
             m_state = Quit;
             return true;
         }
@@ -185,7 +266,7 @@ bool Smtp::handleReply(const QString &code)
         if (code == QLatin1String("250")) {
             send(QStringLiteral("QUIT") + CrLf);
             m_state = Close;
-            emit status(tr("Message sent"));
+            report(true, QString());
             return true;
         }
         break;
@@ -194,32 +275,45 @@ bool Smtp::handleReply(const QString &code)
         return false;
     }
     failUnexpected();
-    return !m_finished;
+    return true;
 }
 
 void Smtp::failUnexpected()
 {
-    m_busy = true;
-    QMessageBox box(QMessageBox::Warning, tr("Qt Simple SMTP client"),
-                    tr("Unexpected reply from SMTP server:\n\n") + m_response, QMessageBox::Ok);
-    DialogRunner::exec(&box);
-    m_busy = false;
+    qDebug() << "Unexpected reply from SMTP server:" << m_response;
+    report(false, tr("unexpected reply from the SMTP server: %1").arg(detailText(m_response)));
+    // The session ends politely; the server's answer to QUIT (or its
+    // closing the connection) lets the object go.
+    send(QStringLiteral("QUIT") + CrLf);
     m_state = Close;
-    emit status(tr("Failed to send message"));
-    if (m_finishPending)
-        finish();
+}
+
+void Smtp::report(bool sent, const QString &detail)
+{
+    if (m_reported)
+        return;
+    m_reported = true;
+    emit status(sent ? tr("Message sent") : tr("Failed to send message"));
+    emit done(sent, detail);
 }
 
 void Smtp::finish()
 {
     if (m_finished)
         return;
-    if (m_busy) {
-        m_finishPending = true;
-        return;
-    }
     m_finished = true;
+    m_limitTimer->stop();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
     deleteLater();
+}
+
+void Smtp::timeLimitReached()
+{
+    qDebug() << "Smtp" << "time limit reached in state" << m_state;
+    report(false, tr("the SMTP server did not complete the mail within %1 s")
+                      .arg((m_timeLimit + 999) / 1000));
+    finish();
 }
 
 void Smtp::connected()
@@ -232,15 +326,23 @@ void Smtp::disconnected()
     qDebug() << "disconneted";
     qDebug() << "error " << m_socket->errorString();
     // Nothing can follow on this connection.
+    if (!m_reported)
+        report(false, tr("the SMTP server closed the connection"));
     finish();
 }
 
 void Smtp::errorReceived(QAbstractSocket::SocketError socketError)
 {
     qDebug() << "error " << socketError;
+    if (m_finished)
+        return;
+    // Once the outcome is known, the server closing the connection (after
+    // QUIT) is the normal end.
+    if (!m_reported)
+        report(false, detailText(m_socket->errorString()));
     // A connection that could not be made (or was refused during the TLS
     // handshake) leaves nothing to wait for.
-    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+    if (m_socket->state() == QAbstractSocket::UnconnectedState || m_state != Close)
         finish();
 }
 

@@ -102,6 +102,7 @@ MainWindow::~MainWindow()
     takeTreeDown();
     closeAllForm();
     delete m_alarmsDialog;
+    delete m_mailUnderWay.data();
     releaseRefTables();
     delete m_statusTimer;
     delete m_player;
@@ -159,6 +160,11 @@ void MainWindow::construct(const Options &options)
     connect(m_settingDialog, &SettingDialog::sgnGlbSttChng, this, &MainWindow::sltGlbSttChng);
     connect(m_settingDialog, &SettingDialog::sgnReconnect, this, &MainWindow::sltLogOut);
     connect(m_settingDialog, &SettingDialog::sgnflgDisConfirm, this, &MainWindow::sltflgDisConfirm);
+    // The alarm window's combo shows the pause in force, wherever it was chosen.
+    connect(m_settingDialog, &SettingDialog::sgnPauseStarted, this, [this](int index) {
+        if (m_alarmsDialog)
+            m_alarmsDialog->showPause(index);
+    });
     m_settingDialog->setWindowFlags(m_settingDialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     readSettings();

@@ -10,6 +10,7 @@
 #include "modemworksettings.h"
 #include "objrest.h"
 
+#include <QElapsedTimer>   // notify
 #include <QHostAddress>
 #include <QIcon>
 #include <QJsonDocument>
@@ -421,26 +422,44 @@ private:
 
     // --- notify: alarm e-mails and the notification pause ----------------
 public:
-    // Time-out of each blocking wait of an alarm mail (connect, TLS).
-    static constexpr int SmtpTimeoutMs = 30000;
+    // The longest one alarm mail may take (name look-up, connection, TLS
+    // and the whole dialogue); the tests make it shorter.
+    static constexpr int SmtpTimeLimitMs = 60000;
+    void setMailTimeLimit(int ms) { m_mailTimeLimitMs = ms; }
+    // A failed mail is told to the operator (tray message) at most this
+    // often; the status text always shows the latest failure.
+    static constexpr int MailNoticeIntervalMs = 10 * 60 * 1000;
     // Mails the causes the page has raised and not yet announced, when
     // e-mail is switched on and chosen for them; then clears them.
     void notificationSlot(GatewayDesc *desc);
     void notificationEmailGateway(GatewayDesc *desc);
     void notificationEmailXOL(GatewayDesc *desc);
-    // Sends the first queued text, if any.
+    // Sends the first queued text, unless a mail is still under way (the
+    // next one starts when it is done): the mails go out one by one, in
+    // the order they were queued, without blocking the GUI thread.
     void sendEmail();
     const QStringList &pendingMails() const { return mailQueue; }
+    bool isMailUnderWay() const { return !m_mailUnderWay.isNull(); }
     bool isEmailActive() const { return m_emailActive; }
+signals:
+    // A failed alarm mail was told to the operator in the tray (rate-limited).
+    void mailFailureNotice(const QString &text);
 public slots:
     // The alarm window's pause choice, passed on to the settings dialog.
     void sltDisAlarm(int index);
 private slots:
-    // Outcome of one alarm mail; nothing is shown.
+    // Outcome of one alarm mail (the text only goes to the diagnostics).
     void sltMailStatus(const QString &text);
+    // One mail is done: a failure is told to the operator, the next starts.
+    void sltMailDone(bool sent, const QString &detail);
 private:
     void queueMail(const QString &text);
+    void noticeMailFailure(const QString &detail);
     QStringList mailQueue;
+    QPointer<QObject> m_mailUnderWay;
+    int m_mailTimeLimitMs = SmtpTimeLimitMs;
+    QElapsedTimer m_lastMailNotice;       // since the last tray notice; invalid = none yet
+    QString m_mailStatusText;             // the status bar text of the last failure
     // --- end notify ---------------------------------------------------------
 
     // --- legacy XOL: older controllers that connect over TCP ---------------

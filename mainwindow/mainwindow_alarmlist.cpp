@@ -27,16 +27,23 @@ namespace {
 
 const char *const ArchiveDateFormat = "yyyy-MM-ddTHH:mm:ss";
 
-// A reply body as a JSON array; anything else (an empty body after a
-// failed GET included) is an empty array.
-QJsonArray arrayOf(const QByteArray &body)
+// The alarm rows of a list reply. Only a JSON array (also "[]") is a
+// list; an empty body (what a failed request leaves) or anything else is
+// none, and says nothing about the alarms.
+bool alarmList(const QByteArray &body, QJsonArray *rows)
 {
-    return QJsonDocument::fromJson(body).array();
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isArray())
+        return false;
+    *rows = doc.array();
+    return true;
 }
 
+// The text may carry names from the service: never read as markup.
 void showControlBox(QMessageBox::Icon icon, const QString &text)
 {
     QMessageBox box(icon, QObject::tr("Error"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     DialogRunner::exec(&box);
 }
 
@@ -127,7 +134,16 @@ void MainWindow::sltGetFilterCurrAlarms()
 
 void MainWindow::getRESTAlarms(ObjREST *request)
 {
-    const QJsonArray rows = arrayOf(request->body);
+    // Only a list is a list: an empty body (a failed or timed-out request)
+    // or anything that is no JSON array says nothing about the alarms. The
+    // table and the sound stay as they are, and the stored hash is
+    // forgotten so that the next status reply loads the list again.
+    QJsonArray rows;
+    if (!alarmList(request->body, &rows)) {
+        qWarning() << "getRESTAlarms" << "no alarm list in the reply; the table is kept";
+        m_alarmHash = 0;
+        return;
+    }
     qDebug() << "getRESTAlarms" << "rows:" << rows.size();
     m_alarmsDialog->addRowView(rows, ALARM_TAB_CURRENT);
     sltGetFilterArchAlarms(true);
@@ -141,7 +157,11 @@ void MainWindow::sltGetFilterArchAlarms(bool today)
 
 void MainWindow::postRESTAlarmsArchive(ObjREST *request)
 {
-    const QJsonArray rows = arrayOf(request->body);
+    QJsonArray rows;
+    if (!alarmList(request->body, &rows)) {
+        qWarning() << "postRESTAlarmsArchive" << "no alarm list in the reply; the table is kept";
+        return;
+    }
     qDebug() << "postRESTAlarmsArchive" << "rows:" << rows.size();
     m_alarmsDialog->addRowView(rows, ALARM_TAB_ARCHIVE);
 }
@@ -178,7 +198,10 @@ QJsonDocument MainWindow::prepJSONAlarmsArch(bool today) const
 
 void MainWindow::sltGetControl(alarm_tab_t tab)
 {
+    // "Control" acts on a chosen alarm: with none, nothing is sent.
     int id = m_alarmsDialog->selectedAlarm(tab);
+    if (tab == ALARM_TAB_CURRENT && id <= 0)
+        return;
     if (id < 0)
         return;
     QJsonObject body{{QStringLiteral("user_id"), m_userId}};
@@ -192,6 +215,8 @@ void MainWindow::sltGetControl(alarm_tab_t tab)
             if (alarmId > 0)
                 range.append(alarmId);
         }
+        if (range.isEmpty())
+            return;
         body.insert(QStringLiteral("range"), range);
         id = 0;
     }

@@ -77,7 +77,6 @@ void MainWindow::playAlarm(GatewayDesc *desc)
     ++desc->alarm_count;
     desc->alarm = 1;
     incAlarmUpTree(desc->parent);
-    notificationSlot(desc);
     if (desc->item) {
         const bool lost = desc->form && desc->form->isLostConnection();
         desc->item->setIcon(0, icon(QString::fromLatin1(lost ? "noConnectionXol" : "deviceAlarm")));
@@ -90,6 +89,9 @@ void MainWindow::playAlarm(GatewayDesc *desc)
     updateDeleteAction();
     soundAlarm("playAlarm");
     m_devTab->updateTabIcon(desc);
+    // The operator sees and hears the alarm first; the mail goes out in
+    // the background.
+    notificationSlot(desc);
     if (questionBoxOpen)
         return;
     // Back from the tray; a window that is only minimised stays so and

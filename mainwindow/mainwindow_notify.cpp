@@ -14,6 +14,7 @@
 #include "xolinfo.h"
 
 #include <QDebug>
+#include <QStatusBar>
 
 #include <array>
 
@@ -91,12 +92,17 @@ void MainWindow::queueMail(const QString &text)
 
 void MainWindow::sendEmail()
 {
-    if (mailQueue.isEmpty())
+    if (mailQueue.isEmpty() || m_mailUnderWay)
         return;
-    const int port = m_modemWork.smtp_port.toInt();   // 0 when it is no number
+    // A port that is no number, or none at all, is refused by Smtp with a
+    // notice like any other failure.
+    bool ok = false;
+    const int port = m_modemWork.smtp_port.trimmed().toInt(&ok);
     auto *smtp = new Smtp(m_modemWork.smtp_username, m_modemWork.smtp_password,
-                          m_modemWork.smtp_server, port, SmtpTimeoutMs);
+                          m_modemWork.smtp_server, ok ? port : 0, m_mailTimeLimitMs);
+    m_mailUnderWay = smtp;
     connect(smtp, &Smtp::status, this, &MainWindow::sltMailStatus);
+    connect(smtp, &Smtp::done, this, &MainWindow::sltMailDone);
     const QString text = mailQueue.takeFirst();
     smtp->sendMail(m_modemWork.smtp_username, m_modemWork.smtp_recipient,
                    QStringLiteral("Trellisview"), text);
@@ -104,7 +110,41 @@ void MainWindow::sendEmail()
 
 void MainWindow::sltMailStatus(const QString &text)
 {
-    Q_UNUSED(text)
+    qDebug() << "sltMailStatus" << text;
+}
+
+void MainWindow::sltMailDone(bool sent, const QString &detail)
+{
+    if (sender() == m_mailUnderWay)
+        m_mailUnderWay.clear();
+    if (sent) {
+        // The way is clear again: the next failure is news.
+        m_lastMailNotice.invalidate();
+        if (!m_mailStatusText.isEmpty() && statusBar()->currentMessage() == m_mailStatusText)
+            statusBar()->clearMessage();
+        m_mailStatusText.clear();
+    } else {
+        noticeMailFailure(detail);
+    }
+    sendEmail();
+}
+
+void MainWindow::noticeMailFailure(const QString &detail)
+{
+    const QString text = tr("Alarm e-mail not sent: %1").arg(detail);
+    qWarning() << "noticeMailFailure" << text;
+    // The status text always shows the latest failure; the tray message
+    // comes at most once per interval, so that a wrong password does not
+    // greet every alarm with a message of its own. Neither waits for the
+    // operator.
+    m_mailStatusText = text;
+    statusBar()->showMessage(text);
+    if (m_lastMailNotice.isValid() && m_lastMailNotice.elapsed() < MailNoticeIntervalMs)
+        return;
+    m_lastMailNotice.start();
+    if (m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
+        m_trayIcon->showMessage(tr("E-mail notification"), text, QSystemTrayIcon::Warning);
+    emit mailFailureNotice(text);
 }
 
 void MainWindow::sltDisAlarm(int index)

@@ -256,6 +256,14 @@ void MainWindow::closeAllForm()
         m_logDialog->close();
     if (m_alarmsDialog && m_alarmsDialog->isVisible())
         m_alarmsDialog->close();
+    // The alarms belong to the session: the next login must neither show
+    // nor sound the previous one's, also not from a list still on its way.
+    dropPendingRequests([](const ObjREST *req) {
+        return req->path().startsWith(Rest::PathAlarms) || req->path().startsWith(Rest::PathArchAlarms);
+    });
+    if (m_alarmsDialog)
+        m_alarmsDialog->clearAlarms();
+    silenceAlarm("closeAllForm");
     m_alarmHash = 0;
     m_hashArmed = false;
 }

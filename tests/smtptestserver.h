@@ -17,9 +17,16 @@
 #include <QSslSocket>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // A self-signed certificate for the address 127.0.0.1 and its key.
 struct TestCertificate
@@ -213,4 +220,59 @@ private:
     }
 
     TestCertificate m_certificate;
+};
+
+// A port on 127.0.0.1 that never answers a connection attempt, as a mail
+// host behind a firewall that drops them: a listening socket whose accept
+// queue is full, so that the kernel drops every further SYN and the
+// client's connect stays pending.
+class DroppingHost
+{
+public:
+    DroppingHost() = default;
+    DroppingHost(const DroppingHost &) = delete;
+    DroppingHost &operator=(const DroppingHost &) = delete;
+    ~DroppingHost()
+    {
+        m_fillers.clear();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // False (with *error) when no such port could be made.
+    bool open(QString *error)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        socklen_t len = sizeof addr;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
+            || ::listen(m_fd, 0) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
+            *error = QStringLiteral("no listening socket");
+            return false;
+        }
+        m_port = ntohs(addr.sin_port);
+        // Connections that are never accepted fill the queue; the first
+        // one that does not get through shows it is full.
+        for (int i = 0; i < 8; ++i) {
+            auto filler = std::make_unique<QTcpSocket>();
+            filler->connectToHost(QHostAddress::LocalHost, m_port);
+            const bool through = filler->waitForConnected(300);
+            m_fillers.push_back(std::move(filler));
+            if (!through)
+                return true;
+        }
+        *error = QStringLiteral("the accept queue never filled");
+        return false;
+    }
+
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
 };

@@ -1,5 +1,6 @@
 #include "alarmsdialog.h"
 #include "basedevice.h"
+#include "constants.h"
 #include "devicecodes.h"
 #include "devicetab.h"
 #include "dialogscript.h"
@@ -62,6 +63,8 @@ private slots:
     void cleanup();
 
     void newAlarmsReloadShowAndSound();
+    void failedListKeepsTheAlarms_data();
+    void failedListKeepsTheAlarms();
     void settingsHoldTheWindowBack_data();
     void settingsHoldTheWindowBack();
     void controlOfCurrentAlarms();
@@ -72,6 +75,7 @@ private slots:
     void gotoDeviceOpensItsPage();
     void windowFollowsGeometryAndSettings();
     void lateListAfterLogoutNamesNoGoneDevice();
+    void logoutClearsTheAlarms();
 
 private:
     void reply(const QString &hash = QString());
@@ -79,6 +83,19 @@ private:
     // a new hash; returns when both tables have been rebuilt.
     void bringAlarms(const QJsonArray &rows);
     int count(const QString &method, const QString &path) const { return server->count(method, path); }
+    // A request of the main window that is sent or waiting for its reply.
+    bool pending(const QString &path) const
+    {
+        for (const ObjREST *req : w->listObjRest)
+            if (req->path() == path)
+                return true;
+        return false;
+    }
+    // Chooses a row of the current table, as a click does.
+    void chooseCurrentRow(int row)
+    {
+        emit dlg->currentTable()->clicked(dlg->currentTable()->model()->index(row, 0));
+    }
 
     std::unique_ptr<MainWindowFixture> fx;
     FakeRestServer *server = nullptr;
@@ -86,6 +103,9 @@ private:
     AlarmsDialog *dlg = nullptr;
     QByteArray currentAlarms = "[]";
     QByteArray archiveAlarms = "[]";
+    // While set, GET /api/alarms/ gets listFailure instead of the list.
+    bool listFails = false;
+    FakeRestServer::Response listFailure;
     int hash = 100;
 };
 
@@ -96,8 +116,11 @@ void TestAlarmExchange::init()
     server->route("GET", "/api/log/events", 200,
                   R"([{"id":20,"type_log":6,"descr":"Loop alarm"},{"id":21,"type_log":4,"descr":"E1 down"}])");
     server->route("GET", "/api/users", 200,
-                  R"([{"user_id":2,"username":"admin"},{"user_id":5,"username":"night"}])");
+                  R"([{"user_id":2,"username":"admin"},{"user_id":5,"username":"night"},)"
+                  R"({"user_id":6,"username":"<b>eve</b>"}])");
     server->route("GET", "/api/alarms/", [this](const FakeRestServer::Request &) {
+        if (listFails)
+            return listFailure;
         FakeRestServer::Response r;
         r.body = currentAlarms;
         return r;
@@ -128,6 +151,8 @@ void TestAlarmExchange::cleanup()
     fx.reset();
     server = nullptr;
     currentAlarms = archiveAlarms = "[]";
+    listFails = false;
+    listFailure = FakeRestServer::Response();
 }
 
 void TestAlarmExchange::reply(const QString &h)
@@ -191,6 +216,75 @@ void TestAlarmExchange::newAlarmsReloadShowAndSound()
     QVERIFY(!w->isAlarmSoundPlaying());
 }
 
+void TestAlarmExchange::failedListKeepsTheAlarms_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<bool>("hang");
+    QTest::newRow("HTTP 500") << 500 << QByteArray(R"({"error":"db down"})") << false << false;
+    QTest::newRow("connection dropped") << 200 << QByteArray() << true << false;
+    QTest::newRow("time-out") << 200 << QByteArray() << false << true;
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>busy</html>") << false << false;
+    QTest::newRow("empty body") << 200 << QByteArray() << false << false;
+    QTest::newRow("an object, not a list") << 200 << QByteArray(R"({"alarms":[]})") << false << false;
+}
+
+// A reply that is no list says nothing about the alarms: the table, the
+// blinking and the sound stay, and the next status reply asks again, even
+// with the hash unchanged. Only a list replaces the table.
+void TestAlarmExchange::failedListKeepsTheAlarms()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, drop);
+    QFETCH(bool, hang);
+    archiveAlarms = json({alarm(11, 20, 0, "E")});
+    bringAlarms({alarm(1, 20, 0), alarm(2, 20, 5)});
+    reply();
+    QVERIFY(w->isAlarmSoundPlaying());
+
+    listFailure.status = status;
+    listFailure.body = body;
+    listFailure.drop = drop;
+    listFailure.hang = hang;
+    listFails = true;
+    LogCapture log;
+    const int gets = count("GET", "/api/alarms/");
+    const int posts = count("POST", "/api/arch_alarms/");
+    reply(QString::number(++hash));
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains("no alarm list"), 15000);
+    // (The network layer may itself send a request again on a dropped connection.)
+    const int failedGets = count("GET", "/api/alarms/");
+    QVERIFY(failedGets > gets);
+    QCOMPARE(dlg->currentRows().size(), 2);
+    QVERIFY(dlg->hasUncontrolledAlarms());
+    QVERIFY(dlg->form()->tabWidgetAlarms->isBlinking());
+    QVERIFY(!pending(Rest::PathArchAlarms));
+    reply();
+    QVERIFY(w->isAlarmSoundPlaying());
+
+    // The service answers again: the same hash loads the list.
+    listFails = false;
+    currentAlarms = json({alarm(1, 20, 0), alarm(2, 20, 5), alarm(3, 20, 0)});
+    reply(QString::number(hash));
+    QTRY_COMPARE(count("GET", "/api/alarms/"), failedGets + 1);
+    QTRY_COMPARE(dlg->currentRows().size(), 3);
+    QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
+    // And once loaded, the hash is nothing new any more.
+    QTest::qWait(50);
+    reply(QString::number(hash));
+    QTest::qWait(100);
+    QCOMPARE(count("GET", "/api/alarms/"), failedGets + 1);
+    QCOMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
+
+    // An empty list is a list: no alarm is left, and the sound stops.
+    currentAlarms = "[]";
+    bringAlarms({});
+    reply();
+    QVERIFY(!w->isAlarmSoundPlaying());
+}
+
 void TestAlarmExchange::settingsHoldTheWindowBack_data()
 {
     QTest::addColumn<bool>("disabled");
@@ -237,12 +331,11 @@ void TestAlarmExchange::settingsHoldTheWindowBack()
 void TestAlarmExchange::controlOfCurrentAlarms()
 {
     bringAlarms({alarm(7, 20, 0), alarm(8, 20, 0)});
-    // Before any row was chosen, control goes to alarm 0.
-    const int getsBefore = count("GET", "/api/alarms/");
+    // Before any row was chosen, "Control" sends nothing.
+    const int requests = server->requests().size();
     dlg->form()->btnAcceptAlarms->click();
-    QTRY_COMPARE(count("PUT", "/api/alarms/0"), 1);
-    QCOMPARE(bodyOf(server->requests("PUT", "/api/alarms/0").first()), (QJsonObject{{"user_id", 2}}));
-    QTRY_COMPARE(count("GET", "/api/alarms/"), getsBefore + 1);
+    QVERIFY(!pending(QStringLiteral("/api/alarms/0")));
+    QCOMPARE(server->requests().size(), requests);
 
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
     myTableView *view = dlg->currentTable();
@@ -251,8 +344,10 @@ void TestAlarmExchange::controlOfCurrentAlarms()
     const int gets = count("GET", "/api/alarms/");
     dlg->form()->btnAcceptAlarms->click();
     QTRY_COMPARE(count("PUT", "/api/alarms/8"), 1);
+    QCOMPARE(bodyOf(server->requests("PUT", "/api/alarms/8").first()), (QJsonObject{{"user_id", 2}}));
     // "ok": the current alarms are read again.
     QTRY_COMPARE(count("GET", "/api/alarms/"), gets + 1);
+    QCOMPARE(count("PUT", "/api/alarms/0"), 0);
 }
 
 void TestAlarmExchange::controlRepliesShowBoxes_data()
@@ -264,6 +359,8 @@ void TestAlarmExchange::controlRepliesShowBoxes_data()
                                           << int(QMessageBox::Warning) << "'night' took control of this alarm.";
     QTest::newRow("held by an unknown user") << QByteArray(R"({"status":"error","user_id":9})")
                                              << int(QMessageBox::Warning) << "'<undef>' took control of this alarm.";
+    QTest::newRow("login with markup") << QByteArray(R"({"status":"error","user_id":6})")
+                                       << int(QMessageBox::Warning) << "'<b>eve</b>' took control of this alarm.";
     QTest::newRow("error without user") << QByteArray(R"({"status":"error"})") << 0 << QString();
     QTest::newRow("no role") << QByteArray(R"({"status":"norole"})") << int(QMessageBox::Critical)
                              << "Access denied";
@@ -275,17 +372,27 @@ void TestAlarmExchange::controlRepliesShowBoxes()
     QFETCH(QByteArray, answer);
     QFETCH(int, icon);
     QFETCH(QString, text);
-    server->route("PUT", "/api/alarms/0", 200, answer);
+    bringAlarms({alarm(7, 20, 0)});
+    chooseCurrentRow(0);
+    QCOMPARE(dlg->selectedAlarm(ALARM_TAB_CURRENT), 7);
+    server->route("PUT", "/api/alarms/7", 200, answer);
     DialogScript script;
-    script.push(DialogScript::button(QMessageBox::Ok));
+    // Texts from the service are never read as markup.
+    int format = -1;
+    script.push([&format](QDialog *d) {
+        if (auto *box = qobject_cast<QMessageBox *>(d))
+            format = box->textFormat();
+        return DialogScript::button(QMessageBox::Ok)(d);
+    });
     const int gets = count("GET", "/api/alarms/");
     dlg->form()->btnAcceptAlarms->click();
-    QTRY_COMPARE(count("PUT", "/api/alarms/0"), 1);
+    QTRY_COMPARE(count("PUT", "/api/alarms/7"), 1);
     if (icon) {
         QTRY_COMPARE(script.seen.size(), 1);
         QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
         QCOMPARE(script.seen.first().text, text);
         QCOMPARE(script.seen.first().icon, icon);
+        QCOMPARE(format, int(Qt::PlainText));
     } else {
         QTest::qWait(100);
         QVERIFY(script.seen.isEmpty());
@@ -300,19 +407,20 @@ void TestAlarmExchange::controlOfArchiveAlarms()
     QCOMPARE(dlg->archiveRows().size(), 3);
     QVERIFY(dlg->form()->tabWidgetAlarms->isBlinking());
 
-    // Nothing selected: an empty range.
-    const int postsBefore = count("POST", "/api/arch_alarms/");
+    // Nothing selected, or only alarms under control: nothing to send.
+    const int requests = server->requests().size();
     dlg->form()->btnControlArchive->click();
-    QTRY_COMPARE(count("PUT", "/api/arch_alarms/0"), 1);
-    QCOMPARE(bodyOf(server->requests("PUT", "/api/arch_alarms/0").last()),
-             (QJsonObject{{"user_id", 2}, {"range", QJsonArray()}}));
-    QTRY_COMPARE(count("POST", "/api/arch_alarms/"), postsBefore + 1);
+    QVERIFY(!pending(QStringLiteral("/api/arch_alarms/0")));
+    dlg->archiveTable()->selectRow(1);
+    dlg->form()->btnControlArchive->click();
+    QVERIFY(!pending(QStringLiteral("/api/arch_alarms/0")));
+    QCOMPARE(server->requests().size(), requests);
 
     // Everything selected: alarms under control stay out.
     dlg->archiveTable()->selectAll();
     const int posts = count("POST", "/api/arch_alarms/");
     dlg->form()->btnControlArchive->click();
-    QTRY_COMPARE(count("PUT", "/api/arch_alarms/0"), 2);
+    QTRY_COMPARE(count("PUT", "/api/arch_alarms/0"), 1);
     QCOMPARE(bodyOf(server->requests("PUT", "/api/arch_alarms/0").last()),
              (QJsonObject{{"user_id", 2}, {"range", QJsonArray{11, 13}}}));
     // "ok": the archive is queried again.
@@ -401,6 +509,34 @@ void TestAlarmExchange::lateListAfterLogoutNamesNoGoneDevice()
     late.body = json({alarm(1, 20, 0)});
     w->getRESTAlarms(&late);
     QCOMPARE(dlg->currentModel()->item(0, 1)->text(), QStringLiteral("<undef>"));
+}
+
+// The alarms belong to the session: a logout empties both tables, stops
+// the sound and drops the list requests still on their way, so the next
+// login neither shows nor sounds the previous session's alarms.
+void TestAlarmExchange::logoutClearsTheAlarms()
+{
+    archiveAlarms = json({alarm(11, 20, 0, "E")});
+    bringAlarms({alarm(1, 20, 0)});
+    chooseCurrentRow(0);
+    reply();
+    QVERIFY(w->isAlarmSoundPlaying());
+    QVERIFY(dlg->form()->tabWidgetAlarms->isBlinking());
+    w->sltGetFilterCurrAlarms();
+    QVERIFY(pending(Rest::PathAlarms));
+
+    w->sltLogInOut(false);
+    QCOMPARE(dlg->currentRows().size(), 0);
+    QCOMPARE(dlg->archiveRows().size(), 0);
+    QCOMPARE(dlg->currentModel()->rowCount(), 0);
+    QVERIFY(!dlg->hasUncontrolledAlarms());
+    QVERIFY(!dlg->form()->tabWidgetAlarms->isBlinking());
+    QCOMPARE(dlg->selectedAlarm(ALARM_TAB_CURRENT), 0);
+    QVERIFY(!w->isAlarmSoundPlaying());
+    QVERIFY(!pending(Rest::PathAlarms));
+    // A status reply before the next list comes in has nothing to sound.
+    reply();
+    QVERIFY(!w->isAlarmSoundPlaying());
 }
 
 QTEST_MAIN(TestAlarmExchange)

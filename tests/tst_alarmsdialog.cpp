@@ -64,7 +64,9 @@ private slots:
     void eventCombosFollowTheDeviceType_data();
     void eventCombosFollowTheDeviceType();
     void alarmIdsAndNames();
-    void showResetsThePauseComboUnlessPaused();
+    void showKeepsThePauseInForce();
+    void filtersSurviveARebuild();
+    void clearAlarmsEmptiesBothTables();
     void devicesOutliveTheirDescriptors();
 
 private:
@@ -440,22 +442,75 @@ void TestAlarmsDialog::alarmIdsAndNames()
     QVERIFY(!w->hasUncontrolledAlarms());
 }
 
-void TestAlarmsDialog::showResetsThePauseComboUnlessPaused()
+void TestAlarmsDialog::showKeepsThePauseInForce()
 {
     QSignalSpy pause(w.get(), &AlarmsDialog::sgnDisAlarm);
-    w->form()->comboBox_DisTimer->setCurrentIndex(3);
+    QComboBox *combo = w->form()->comboBox_DisTimer;
+    combo->setCurrentIndex(3);
     QCOMPARE(pause.count(), 1);
     QCOMPARE(pause.at(0).at(0).toInt(), 3);
     QVERIFY(w->isNotifDisabled());
     w->show();
-    QCOMPARE(w->form()->comboBox_DisTimer->currentIndex(), 3);         // paused: kept
+    QCOMPARE(combo->currentIndex(), 3);
     w->hide();
-    w->setNotifDisabled(false);                                         // the pause ran out
+
+    // The pause ran out: the combo says so, and nothing is chosen again.
+    w->setNotifDisabled(false);
+    QCOMPARE(combo->currentIndex(), 0);
+    QVERIFY(!w->isNotifDisabled());
     w->form()->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_ARCHIVE);
     w->show();
-    QCOMPARE(w->form()->comboBox_DisTimer->currentIndex(), 0);
-    QCOMPARE(pause.last().at(0).toInt(), 0);
+    QCOMPARE(combo->currentIndex(), 0);
     QCOMPARE(w->form()->tabWidgetAlarms->currentIndex(), int(ALARM_TAB_CURRENT));
+    w->hide();
+
+    // A pause chosen elsewhere is shown, and showing the window keeps it.
+    w->showPause(2);
+    QCOMPARE(combo->currentIndex(), 2);
+    QVERIFY(w->isNotifDisabled());
+    w->show();
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(pause.count(), 1);
+}
+
+void TestAlarmsDialog::filtersSurviveARebuild()
+{
+    const QJsonArray rows{row(1, 20, 10, 5, "door open"), row(2, 21, 11, 0, "E1 lost"),
+                          row(3, 20, 12, 2, "door open"), row(4, 20, 10, 0, "window")};
+    w->addRowView(rows, ALARM_TAB_CURRENT);
+    QComboBox *device = w->form()->comboBoxDeviceAlarms;
+    device->setCurrentIndex(device->findData(10));
+    w->form()->lineEditDescAlarms->setText(QStringLiteral("door"));
+    QCOMPARE(w->currentTable()->model()->rowCount(), 1);
+
+    // A reload (as after taking control) keeps what the combos show.
+    w->addRowView(rows, ALARM_TAB_CURRENT);
+    QCOMPARE(device->currentText(), QStringLiteral("Hall [10.0.0.10]"));
+    QAbstractItemModel *shown = w->currentTable()->model();
+    QCOMPARE(shown->rowCount(), 1);
+    QCOMPARE(shown->index(0, 1).data().toString(), QStringLiteral("Hall"));
+    QCOMPARE(w->currentFilter()->colFilter(1).caseSensitivity(), Qt::CaseInsensitive);
+    w->form()->lineEditDescAlarms->clear();
+    QCOMPARE(shown->rowCount(), 2);
+    w->resetFilterAlarms();
+    QCOMPARE(shown->rowCount(), 4);
+}
+
+void TestAlarmsDialog::clearAlarmsEmptiesBothTables()
+{
+    w->addRowView(QJsonArray{row(1, 20, 10, 0)}, ALARM_TAB_CURRENT);
+    w->addRowView(QJsonArray{row(5, 20, 10, 0, QString(), "E")}, ALARM_TAB_ARCHIVE);
+    w->currentTable()->setCurrentIndex(w->currentTable()->model()->index(0, 0));
+    emit w->currentTable()->clicked(w->currentTable()->model()->index(0, 0));
+    QCOMPARE(w->selectedAlarm(ALARM_TAB_CURRENT), 1);
+    QVERIFY(w->form()->tabWidgetAlarms->isBlinking());
+    w->clearAlarms();
+    QCOMPARE(w->currentModel()->rowCount(), 0);
+    QCOMPARE(w->archiveModel()->rowCount(), 0);
+    QVERIFY(!w->hasUncontrolledAlarms());
+    QVERIFY(!w->form()->tabWidgetAlarms->isBlinking());
+    QCOMPARE(w->selectedAlarm(ALARM_TAB_CURRENT), 0);
+    QCOMPARE(w->selectedRow(ALARM_TAB_CURRENT), -1);
 }
 
 void TestAlarmsDialog::devicesOutliveTheirDescriptors()

@@ -1,3 +1,4 @@
+#include "alarmsdialog.h"
 #include "alarmtext.h"
 #include "devicecodes.h"
 #include "devicetestpage.h"
@@ -12,6 +13,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStatusBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -86,11 +93,12 @@ class TestNotify : public QObject
     };
 
     // Points the window's notification settings at the server.
-    static void useServer(MainWindow &w, const SmtpTestServer &server)
+    static void useServer(MainWindow &w, const SmtpTestServer &server) { useServer(w, server.port()); }
+    static void useServer(MainWindow &w, int port)
     {
         ModemWorkSettings &m = w.notificationSettings();
         m.smtp_server = QStringLiteral("127.0.0.1");
-        m.smtp_port = QString::number(server.port());
+        m.smtp_port = QString::number(port);
         m.smtp_username = QStringLiteral("monitor@example.org");
         m.smtp_recipient = QStringLiteral("duty@example.org");
     }
@@ -99,6 +107,47 @@ class TestNotify : public QObject
     {
         for (Word word : words())
             w.notificationSettings().*word = choice.*word;
+    }
+
+    // A tree reply: the folder "Network" (tree id 1) with `count` XOL
+    // controllers Dev10, Dev11, ... (tree ids 10, 11, ...).
+    static QByteArray treeWithDevices(int count)
+    {
+        QJsonArray nodes{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}}};
+        for (int i = 0; i < count; ++i) {
+            const int id = 10 + i;
+            const QString name = QStringLiteral("Dev%1").arg(id);
+            nodes.append(QJsonObject{
+                {"tree_id", id}, {"name", name}, {"type", DeviceTypeXol2}, {"parent", 1},
+                {"preceding", i == 0 ? 0 : id - 1},
+                {"<device>", QJsonObject{{"device_id", 100 + id}, {"ipaddr", "127.0.0.1"},
+                                         {"descrpt", name}, {"stop_comm", 1}, {"dev_role", 7}}}});
+        }
+        return QJsonDocument(QJsonObject{{"userId", 2}, {"array", nodes}}).toJson();
+    }
+
+    // A window with a tree of `count` devices whose alarms are mailed
+    // (every cause chosen for e-mail); null when the tree did not load.
+    static MainWindow *mailingWindow(MainWindowFixture &fixture, int count)
+    {
+        fixture.useFakeServer();
+        MainWindow &w = fixture.create();
+        if (!fixture.loadTree(treeWithDevices(count)))
+            return nullptr;
+        w.statusTimer()->stop();
+        w.sltEnableMail(true);
+        setWords(w, channels(4));
+        return &w;
+    }
+
+    // The device's page raises a cause, as its display does.
+    static void raise(GatewayDesc *desc, quint32 flag)
+    {
+        auto *page = qobject_cast<XolForm *>(desc->form);
+        QVERIFY(page);
+        page->statusFlags |= flag;
+        page->alarmFlags |= flag;
+        emit page->enableAlarm(desc);
     }
 
 private slots:
@@ -240,10 +289,11 @@ private slots:
         QCOMPARE(s.commands.at(4), QString::fromLatin1(Password.toLatin1().toBase64()));
         QCOMPARE(s.commands.at(5), QStringLiteral("MAIL FROM:<monitor@example.org>"));
         QCOMPARE(s.commands.at(6), QStringLiteral("RCPT TO:<duty@example.org>"));
-        QCOMPARE(QString::fromUtf8(s.data),
-                 QStringLiteral("To: duty@example.org\r\nFrom: monitor@example.org\r\n"
-                                "Subject: Trellisview\r\n")
-                     + text + QStringLiteral("\r\n"));
+        const QString data = QString::fromUtf8(s.data);
+        QVERIFY(data.startsWith(QStringLiteral("To: duty@example.org\r\nFrom: monitor@example.org\r\n"
+                                               "Subject: Trellisview\r\n")));
+        // The text after the headers, its closing CR made a line end.
+        QVERIFY2(data.endsWith(QStringLiteral("\r\n\r\n") + text + QStringLiteral("\n")), qPrintable(data));
         QTRY_VERIFY_WITH_TIMEOUT(s.closed, 10000);
         QVERIFY(!log.all().contains(Password));
     }
@@ -276,7 +326,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!server.sessions.isEmpty() && server.sessions.first()->dataDone, 10000);
         QVERIFY(server.sessions.first()->data.endsWith(
-            "Subject: Trellisview\r\nALARM North:  Cellar; Temperature went beyond;\r\r\n"));
+            "\r\n\r\nALARM North:  Cellar; Temperature went beyond;\r\n"));
         QTRY_VERIFY_WITH_TIMEOUT(server.sessions.first()->closed, 10000);
     }
 
@@ -392,6 +442,175 @@ private slots:
         QVERIFY(!indicator->isChecked());
         QCOMPARE(ended.count(), 1);
         QCOMPARE(ended.first().first().toBool(), false);
+    }
+
+    // The alarm window shows the pause that is in force, also one chosen
+    // in the settings dialog, and opening it changes nothing; the end of
+    // the pause puts its combo back to "none".
+    void alarmWindowShowsThePauseInForce()
+    {
+        MainWindowFixture fixture;
+        MainWindow &w = fixture.create();
+        SettingDialog *settings = w.settingDialog();
+        AlarmsDialog *alarms = w.alarmsDialog();
+        auto *settingsCombo = settings->findChild<QComboBox *>(QStringLiteral("comboBox_DisTimer"));
+        auto *windowCombo = alarms->findChild<QComboBox *>(QStringLiteral("comboBox_DisTimer"));
+        QSignalSpy chosen(alarms, &AlarmsDialog::sgnDisAlarm);
+
+        DialogScript script;
+        script.push(DialogScript::during(
+            [&](QDialog *) {
+                settingsCombo->setCurrentIndex(2);                      // "30 min", then Ok
+                settings->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+                    ->button(QDialogButtonBox::Ok)
+                    ->click();
+            },
+            [](QDialog *d) { return d->result(); }));
+        settings->showSettings();
+        QVERIFY(settings->isPaused());
+        QCOMPARE(windowCombo->currentIndex(), 2);
+        QVERIFY(alarms->isNotifDisabled());
+
+        w.sltAlarms(true);
+        QVERIFY(alarms->isVisible());
+        QVERIFY(settings->isPaused());
+        QVERIFY(settings->pauseTimer()->isActive());
+        QCOMPARE(windowCombo->currentIndex(), 2);
+        QCOMPARE(chosen.count(), 0);
+        alarms->hide();
+
+        // The pause runs out (shortened here): one expiry, both combos on "none".
+        settings->pauseTimer()->start(1);
+        QTRY_VERIFY(!settings->isPaused());
+        QCOMPARE(windowCombo->currentIndex(), 0);
+        QVERIFY(!alarms->isNotifDisabled());
+        QVERIFY(!settings->pauseTimer()->isActive());
+        w.sltAlarms(true);
+        QCOMPARE(chosen.count(), 0);
+
+        // The operator's own choice in the window still sets a pause.
+        windowCombo->setCurrentIndex(1);
+        QCOMPARE(chosen.count(), 1);
+        QVERIFY(settings->isPaused());
+        QCOMPARE(settingsCombo->currentIndex(), 1);
+    }
+
+    // The alarm is painted and sounded at once, before any mail: with a
+    // mail host that never answers the connection, the call returns at
+    // once, the event loop runs on, and the time limit ends the mail with
+    // a notice that waits for nobody.
+    void alarmComesBeforeTheMail()
+    {
+        MainWindowFixture fixture;
+        MainWindow *window = mailingWindow(fixture, 1);
+        QVERIFY(window);
+        MainWindow &w = *window;
+        DroppingHost host;
+        QString error;
+        QVERIFY2(host.open(&error), qPrintable(error));
+        useServer(w, host.port());
+        w.setMailTimeLimit(1500);
+        QSignalSpy notices(&w, &MainWindow::mailFailureNotice);
+        DialogScript dialogs;
+
+        GatewayDesc *desc = w.searchDesc(10);
+        QVERIFY(desc && desc->form && desc->item);
+        QElapsedTimer clock;
+        clock.start();
+        raise(desc, DeviceFlagHumidity);
+        QVERIFY(clock.elapsed() < 1000);
+        QCOMPARE(desc->item->background(0).color(), QColor(255, 255, 128));
+        QVERIFY(w.isAlarmSoundPlaying());
+        QVERIFY(w.isMailUnderWay());
+        bool ticked = false;
+        QTimer::singleShot(0, [&] { ticked = true; });
+        QTRY_VERIFY(ticked);
+        QVERIFY(w.isMailUnderWay());
+
+        QVERIFY(notices.wait(10000));
+        QCOMPARE(notices.count(), 1);
+        const QString text = notices.first().first().toString();
+        QVERIFY2(text.contains(QStringLiteral("within 2 s")), qPrintable(text));
+        QCOMPARE(w.statusBar()->currentMessage(), text);
+        QVERIFY(!w.isMailUnderWay());
+        QCOMPARE(dialogs.seen.size(), 0);
+    }
+
+    // A refused login for three alarms in a row: the mails go one after
+    // the other, each ends with QUIT, and the operator gets one notice,
+    // not a box per mail. A mail that goes through afterwards clears the
+    // status text.
+    void refusedLoginGivesOneNotice()
+    {
+        MainWindowFixture fixture;
+        MainWindow *window = mailingWindow(fixture, 3);
+        QVERIFY(window);
+        MainWindow &w = *window;
+        SmtpTestServer server(m_certificate);
+        server.refuseAuth = true;
+        QVERIFY(server.listenLocal());
+        useServer(w, server);
+        QSignalSpy notices(&w, &MainWindow::mailFailureNotice);
+        DialogScript dialogs;
+
+        for (int id = 10; id < 13; ++id) {
+            GatewayDesc *desc = w.searchDesc(id);
+            desc->form->title = desc->name;
+            raise(desc, DeviceFlagHumidity);
+        }
+        // One mail at a time; the others wait their turn in order.
+        QVERIFY(w.isMailUnderWay());
+        QCOMPARE(w.pendingMails().size(), 2);
+        QVERIFY(w.pendingMails().at(0).startsWith(QStringLiteral("ALARM Dev11:")));
+        QVERIFY(w.pendingMails().at(1).startsWith(QStringLiteral("ALARM Dev12:")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(server.sessions.size() == 3 && !w.isMailUnderWay(), 20000);
+        for (const auto &session : server.sessions) {
+            QCOMPARE(session->commands.last(), QStringLiteral("QUIT"));
+            QTRY_VERIFY(session->closed);
+        }
+        QCOMPARE(notices.count(), 1);
+        QVERIFY(notices.first().first().toString().contains(QStringLiteral("535")));
+        QVERIFY(!w.statusBar()->currentMessage().isEmpty());
+        QCOMPARE(dialogs.seen.size(), 0);
+
+        server.refuseAuth = false;
+        GatewayDesc *desc = w.searchDesc(10);
+        w.notAlarm(desc);
+        raise(desc, DeviceFlagTemperature);
+        QTRY_VERIFY_WITH_TIMEOUT(server.sessions.size() == 4 && server.sessions.last()->dataDone, 10000);
+        QTRY_VERIFY(!w.isMailUnderWay());
+        QVERIFY(w.statusBar()->currentMessage().isEmpty());
+        QCOMPARE(notices.count(), 1);
+    }
+
+    // A port setting that is no port number sends nothing and is told.
+    void badPortIsTold_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("beyond 65535") << "70000";
+        QTest::newRow("not a number") << "smtp";
+        QTest::newRow("empty") << "";
+    }
+    void badPortIsTold()
+    {
+        QFETCH(QString, port);
+        MainWindowFixture fixture;
+        MainWindow &w = fixture.create();
+        w.sltEnableMail(true);
+        setWords(w, channels(4));
+        SmtpTestServer server(m_certificate);
+        QVERIFY(server.listenLocal());
+        useServer(w, server);
+        w.notificationSettings().smtp_port = port;
+        QSignalSpy notices(&w, &MainWindow::mailFailureNotice);
+        Device device(DeviceTypeXol2, QStringLiteral("North"), DeviceFlagHumidity);
+        w.notificationSlot(&device.desc);
+        QVERIFY(notices.wait(5000));
+        QVERIFY2(notices.first().first().toString().contains(QStringLiteral("not a port number")),
+                 qPrintable(notices.first().first().toString()));
+        QVERIFY(!w.isMailUnderWay());
+        QVERIFY(!server.hasPendingConnections() && server.sessions.isEmpty());
     }
 };
 

@@ -635,7 +635,32 @@ private slots:
         QVERIFY(!dialog.isPaused());
         QCOMPARE(combo->currentIndex(), 0);
         QVERIFY(!indicator->isChecked());
+        // One expiry ends one pause: the timer does not run on, so a
+        // choice made in the dialog afterwards (not yet confirmed) stays.
+        QVERIFY(timer->isSingleShot());
+        QVERIFY(!timer->isActive());
+        combo->setCurrentIndex(2);
+        QVERIFY(!timer->isActive());
+        QCOMPARE(combo->currentIndex(), 2);
+        QCOMPARE(ended.count(), 2);
         QCOMPARE(script.unexpected, 0);
+    }
+
+    // Every pause that begins is announced with its entry, wherever it
+    // was chosen; "none" is no pause.
+    void pauseStartIsAnnounced()
+    {
+        SettingDialog dialog;
+        QSignalSpy started(&dialog, &SettingDialog::sgnPauseStarted);
+        dialog.DisAlarms(3);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(started.last().first().toInt(), 3);
+        dialog.disTimerAlarms(true, 4);
+        QCOMPARE(started.last().first().toInt(), 4);
+        dialog.DisAlarms(0);
+        dialog.disTimerAlarms(true, 0);
+        QCOMPARE(started.count(), 2);
+        QVERIFY(!dialog.isPaused());
     }
 };
 
