@@ -341,6 +341,9 @@ private:
     int m_userId = 2;
     int m_devRole = 0;
     unsigned m_alarmHash = 0;
+    // The last list of current alarms did not arrive: the next status
+    // reply asks for it again.
+    bool m_alarmListStale = false;
     bool m_hashArmed = false;
     ModemWorkSettings m_modemWork;
     std::unique_ptr<ModemInfo> m_modemInfo;

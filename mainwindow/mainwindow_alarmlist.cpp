@@ -136,12 +136,12 @@ void MainWindow::getRESTAlarms(ObjREST *request)
 {
     // Only a list is a list: an empty body (a failed or timed-out request)
     // or anything that is no JSON array says nothing about the alarms. The
-    // table and the sound stay as they are, and the stored hash is
-    // forgotten so that the next status reply loads the list again.
+    // table and the sound stay as they are, and the next status reply
+    // loads the list again.
     QJsonArray rows;
     if (!alarmList(request->body, &rows)) {
         qWarning() << "getRESTAlarms" << "no alarm list in the reply; the table is kept";
-        m_alarmHash = 0;
+        m_alarmListStale = true;
         return;
     }
     qDebug() << "getRESTAlarms" << "rows:" << rows.size();
@@ -254,10 +254,16 @@ void MainWindow::alarmsAfterStatus(bool newAlarms)
 {
     const ProgramSettings &s = m_settingDialog->settings();
     if (newAlarms) {
+        m_alarmListStale = false;
         sltAlarms(!s.paused && !s.AlarmsDisabled);
         sltGetFilterCurrAlarms();
         m_alarmsDialog->resetFilterAlarms();
         qDebug() << "New Alarms!";
+    } else if (m_alarmListStale) {
+        // The alarms the operator was shown already: only the list is due,
+        // without bringing the window up or resetting its filters again.
+        m_alarmListStale = false;
+        sltGetFilterCurrAlarms();
     }
     if (!m_hashArmed)
         m_alarmsDialog->initArchiveFilter();

@@ -265,6 +265,7 @@ void MainWindow::closeAllForm()
         m_alarmsDialog->clearAlarms();
     silenceAlarm("closeAllForm");
     m_alarmHash = 0;
+    m_alarmListStale = false;
     m_hashArmed = false;
 }
 

@@ -264,12 +264,16 @@ void TestAlarmExchange::failedListKeepsTheAlarms()
     reply();
     QVERIFY(w->isAlarmSoundPlaying());
 
-    // The service answers again: the same hash loads the list.
+    // The service answers again: the next reply, with the same hash, loads
+    // the list; the filter the operator chose meanwhile stays.
     listFails = false;
     currentAlarms = json({alarm(1, 20, 0), alarm(2, 20, 5), alarm(3, 20, 0)});
+    QComboBox *device = dlg->form()->comboBoxDeviceAlarms;
+    device->setCurrentIndex(device->findData(20));
     reply(QString::number(hash));
     QTRY_COMPARE(count("GET", "/api/alarms/"), failedGets + 1);
     QTRY_COMPARE(dlg->currentRows().size(), 3);
+    QCOMPARE(device->currentData().toInt(), 20);
     QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
     // And once loaded, the hash is nothing new any more.
     QTest::qWait(50);
