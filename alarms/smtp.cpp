@@ -85,6 +85,8 @@ Smtp::Smtp(const QString &user, const QString &pass, const QString &host, int po
 
 Smtp::~Smtp()
 {
+    // A connection cut short here reports nothing any more.
+    disconnect(m_socket, nullptr, this, nullptr);
     delete m_socket;
 }
 

@@ -102,7 +102,11 @@ MainWindow::~MainWindow()
     takeTreeDown();
     closeAllForm();
     delete m_alarmsDialog;
-    delete m_mailUnderWay.data();
+    // A mail still under way is given up without telling anybody.
+    if (m_mailUnderWay) {
+        m_mailUnderWay->disconnect(this);
+        delete m_mailUnderWay.data();
+    }
     releaseRefTables();
     delete m_statusTimer;
     delete m_player;

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -534,6 +535,26 @@ private slots:
         QCOMPARE(w.statusBar()->currentMessage(), text);
         QVERIFY(!w.isMailUnderWay());
         QCOMPARE(dialogs.seen.size(), 0);
+    }
+
+    // The window goes (the program ends) while a mail hangs in its TLS
+    // handshake: the mail is given up, and nothing reaches the gone window.
+    void windowGoesWithAMailUnderWay()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        auto fixture = std::make_unique<MainWindowFixture>();
+        MainWindow *w = mailingWindow(*fixture, 2);
+        QVERIFY(w);
+        useServer(*w, silent.serverPort());
+        raise(w->searchDesc(10), DeviceFlagHumidity);
+        raise(w->searchDesc(11), DeviceFlagHumidity);
+        QVERIFY(w->isMailUnderWay());
+        QCOMPARE(w->pendingMails().size(), 1);
+        QTRY_VERIFY(silent.hasPendingConnections());
+        fixture.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
 
     // A refused login for three alarms in a row: the mails go one after
