@@ -38,6 +38,10 @@ struct GatewayDesc
     XolInfo *xol_info = nullptr;
     quint8 subs_open = 0;
     quint8 changed = 0;
+
+    // An older XOL controller that registered over TCP: no object of the
+    // REST service, which can neither edit nor delete it.
+    bool registeredOverTcp() const { return xol_info != nullptr; }
 };
 
 // The names of the node's enclosing folders below the top node, outermost

@@ -49,6 +49,7 @@ struct GatewayDesc;
 // legacy XOL
 class QTcpSocket;
 class XolForm;
+class XolLink;
 struct XolInfo;
 
 // The client's one main window: the REST client and its login, the object
@@ -470,28 +471,35 @@ public:
     // Tree id of the next accepted connection; far above the service's ids
     // so that the two never meet.
     int treeIdCounter = 0x40000000;
-    // Accepted connections whose controller has not reported its identity
-    // yet: their descriptors (with page and XolInfo), in the order accepted.
-    const QList<GatewayDesc *> &unlistedXols() const { return m_legacyXols.unlisted; }
-    // Gives one accepted connection a descriptor and a page of its own.
+    // Accepted connections whose controller has not reported a valid
+    // identity yet, in the order accepted. Each is a light connection
+    // object: no descriptor and no page exist before INFO.
+    const QList<XolLink *> &unidentifiedXols() const { return m_legacyXols.unidentified; }
+    // At most this many connections wait for their INFO reply at a time;
+    // further ones are refused (closed at once).
+    int xolUnidentifiedCap = 32;
+    // Milliseconds a connection may take to send a valid INFO reply.
+    int xolIdentifyTimeoutMs = 10000;
+    // Takes one accepted connection: it asks the controller who it is.
     void acceptXolConnection(QTcpSocket *socket);
-public slots:
-    // A page reported its controller's identity: hand the connection to
-    // the page that serves that controller, or add the controller.
-    void newFormReceive(XolForm *page);
 private:
-    // The connection of an unlisted controller broke before it reported
-    // its identity: descriptor and page go.
-    void unlistedXolLost(GatewayDesc *desc);
-    // Takes an unlisted descriptor out and deletes it with its page and
-    // XolInfo once the event loop is back (its page may be on the stack).
-    void discardUnlistedXol(GatewayDesc *desc);
+    // The controller reported its identity: hand the connection to the
+    // page that serves that controller, or add the controller.
+    void xolIdentified(XolLink *link);
+    // The connection ended before a valid INFO reply.
+    void xolLinkEnded(XolLink *link);
+    // Takes the link out of the waiting ones; it is deleted once the
+    // event loop is back (it may be on the stack).
+    void discardXolLink(XolLink *link);
+    // Builds the descriptor and page of a newly identified controller and
+    // adds it to the tree.
+    XolForm *addIdentifiedXol(XolLink *link);
     // The XolInfo records of registered controllers whose descriptors have
     // left the list.
     void releaseUnusedXolInfos();
     struct LegacyXols {
         ~LegacyXols();   // deletes what is still held
-        QList<GatewayDesc *> unlisted;
+        QList<XolLink *> unidentified;  // owned
         QList<XolInfo *> listedInfos;   // owned: the records of listed descriptors
     };
     LegacyXols m_legacyXols;

@@ -393,6 +393,10 @@ void MainWindow::configureDevice()
         qCritical() << "configureDevice" << "desc = 0";
         return;
     }
+    if (desc->registeredOverTcp()) {
+        qDebug() << "configureDevice" << "a controller registered over TCP is no object of the service";
+        return;
+    }
     auto noHelp = [](QWidget *w) { w->setWindowFlags(w->windowFlags() & ~Qt::WindowContextHelpButtonHint); };
     auto stillOurs = [this](const GatewayDesc *d) { return gatList.contains(const_cast<GatewayDesc *>(d)); };
     if (desc->type != DeviceTypeFolder) {
@@ -519,8 +523,10 @@ void MainWindow::removeDevice()
     GatewayDesc *desc = searchDescByItem(row);
     if (!desc || !row)
         return;
-    if (row == rootItem || desc->tree_id == 1) {
-        ui->actionDelete->setEnabled(false);   // the top node is never removed
+    if (row == rootItem || desc->tree_id == 1 || desc->registeredOverTcp()) {
+        // The top node is never removed; a controller registered over TCP
+        // is no object of the service.
+        ui->actionDelete->setEnabled(false);
         return;
     }
     QString question;

@@ -317,7 +317,7 @@ void MainWindow::respItemEnter(QTreeWidgetItem *row)
         return;
     }
     if (d->form->dev_role & DeviceRoleConfig)
-        ui->actionDelete->setEnabled(row != rootItem);
+        ui->actionDelete->setEnabled(row != rootItem && !d->registeredOverTcp());
     row->setSelected(true);
 }
 
@@ -458,6 +458,11 @@ QMenu *MainWindow::buildContextMenu(QTreeWidgetItem *row)
         } else if ((m_devRole & (DeviceRoleView | DeviceRoleManage | DeviceRoleConfig))
                    && d->type == DeviceTypeGateway) {
             menu->addAction(m_actSubscr);
+        }
+        if (d->registeredOverTcp()) {
+            // No object of the service: nothing there to edit or delete.
+            menu->removeAction(ui->actionEdit);
+            menu->removeAction(ui->actionDelete);
         }
     }
     return menu;

@@ -1,7 +1,10 @@
 // Older XOL controllers over TCP, the main window's side: every accepted
-// connection gets a descriptor and an XOL page that asks the controller
-// who it is; once it has answered, the connection goes to the page that
-// already serves that controller, or the controller joins the tree.
+// connection is a light connection object that asks the controller who it
+// is; once a valid INFO reply has come, the connection goes to the page
+// that already serves that controller, or the controller joins the tree
+// with a page of its own. A connection that does not identify itself in
+// time is closed, and only so many may wait at once: idle or hostile peers
+// cost a socket and a few bytes each, never a page.
 
 #include "mainwindow.h"
 #include "ui_MainWindow.h"
@@ -12,35 +15,17 @@
 #include "settingdialog.h"
 #include "xolform.h"
 #include "xolinfo.h"
+#include "xollink.h"
 
 #include <QDebug>
 #include <QSet>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
-namespace {
-
-void destroyXolDescriptor(GatewayDesc *desc)
-{
-    if (!desc)
-        return;
-    if (BaseDevice *page = desc->form) {
-        page->removeObjRest();
-        desc->form = nullptr;
-        delete page;
-    }
-    delete desc->xol_info;
-    delete desc;
-}
-
-} // namespace
-
 MainWindow::LegacyXols::~LegacyXols()
 {
-    for (GatewayDesc *desc : qAsConst(unlisted))
-        destroyXolDescriptor(desc);
+    qDeleteAll(unidentified);
     qDeleteAll(listedInfos);
 }
 
@@ -50,45 +35,37 @@ void MainWindow::acceptXolConnection(QTcpSocket *socket)
         return;
     qDebug() << "newConnection" << "acceptConnection" << socket->peerAddress().toString()
              << socket->peerPort();
-    releaseUnusedXolInfos();
-
-    auto *desc = new GatewayDesc;
-    desc->type = DeviceTypeXol2;
-    desc->tree_id = treeIdCounter++;
-    desc->xol_info = new XolInfo;
-
-    auto *page = new XolForm(desc, &m_rest, nullptr);
-    page->applySettings(m_settingDialog);
-    desc->form = page;
-    page->savedPos = pos();
-    m_legacyXols.unlisted.append(desc);
-
-    connect(page, &XolForm::infoReady, this, &MainWindow::newFormReceive);
-    // Until the controller is identified, a broken connection only takes
-    // the unlisted page and descriptor away.
-    connect(page, &BaseDevice::enableAlarm, this, &MainWindow::unlistedXolLost);
-    page->setTcpConnection(socket);
-}
-
-void MainWindow::newFormReceive(XolForm *page)
-{
-    if (!page)
-        return;
-    disconnect(page, &XolForm::infoReady, this, &MainWindow::newFormReceive);
-    GatewayDesc *own = page->desc;
-    if (!own || !m_legacyXols.unlisted.contains(own)) {
-        qWarning() << "newFormReceive" << "report of a page that is not waiting for its identity";
+    if (m_legacyXols.unidentified.size() >= xolUnidentifiedCap) {
+        qWarning() << "newConnection" << "refused: already" << m_legacyXols.unidentified.size()
+                   << "connections wait for their identity";
+        socket->abort();
+        socket->deleteLater();
         return;
     }
-    disconnect(page, &BaseDevice::enableAlarm, this, &MainWindow::unlistedXolLost);
+    releaseUnusedXolInfos();
+
+    auto *link = new XolLink(socket, xolIdentifyTimeoutMs, this);
+    link->treeId = treeIdCounter++;
+    m_legacyXols.unidentified.append(link);
+    connect(link, &XolLink::identified, this, &MainWindow::xolIdentified);
+    connect(link, &XolLink::ended, this, &MainWindow::xolLinkEnded);
+    link->start();
+}
+
+void MainWindow::xolIdentified(XolLink *link)
+{
+    if (!link || !m_legacyXols.unidentified.contains(link))
+        return;
+    const qint32 id32 = link->ident32();
+    const quint16 id16 = link->ident16();
 
     // (0, 0) is no identity and matches nothing.
     XolForm *known = nullptr;
-    if (page->tcpIdent32 != 0 || page->tcpIdent16 != 0) {
+    if (id32 != 0 || id16 != 0) {
         for (GatewayDesc *d : gatList) {
-            if (d == own || (d->type != DeviceTypeXol2 && d->type != DeviceTypeXol3))
+            if (d->type != DeviceTypeXol2 && d->type != DeviceTypeXol3)
                 continue;
-            if (d->ident32 != page->tcpIdent32 || d->ident16 != page->tcpIdent16)
+            if (d->ident32 != id32 || d->ident16 != id16)
                 continue;
             known = qobject_cast<XolForm *>(d->form);
             if (known)
@@ -96,19 +73,41 @@ void MainWindow::newFormReceive(XolForm *page)
         }
     }
 
-    if (known) {
+    XolForm *page = known;
+    if (known)
         qDebug() << "newFormReceive" << "find exist XOL" << known->deviceName();
-        // From now on only the known page reads the connection.
-        if (QTcpSocket *socket = page->takeTcpConnection())
-            known->setTcpConnection(socket);
-        known->removeStatSetTabs();
-        discardUnlistedXol(own);
-        return;
-    }
+    else
+        page = addIdentifiedXol(link);
 
-    qDebug() << "newFormReceive" << "Create new XOL" << own->name << page->tcpIdent32 << page->tcpIdent16;
-    m_legacyXols.unlisted.removeOne(own);
-    m_legacyXols.listedInfos.append(own->xol_info);
+    // From now on only the page reads the connection.
+    const QByteArray unread = link->takeUnread();
+    QTcpSocket *socket = link->takeSocket();
+    discardXolLink(link);
+    if (socket)
+        page->setTcpConnection(socket, unread);
+    if (known)
+        known->removeStatSetTabs();
+}
+
+XolForm *MainWindow::addIdentifiedXol(XolLink *link)
+{
+    auto *desc = new GatewayDesc;
+    desc->type = DeviceTypeXol2;
+    desc->tree_id = link->treeId;
+    desc->xol_info = new XolInfo;
+    desc->ident32 = link->ident32();
+    desc->ident16 = link->ident16();
+    desc->name = link->name();
+    m_legacyXols.listedInfos.append(desc->xol_info);
+    qDebug() << "newFormReceive" << "Create new XOL" << desc->name << desc->ident32 << desc->ident16;
+
+    auto *page = new XolForm(desc, &m_rest, nullptr);
+    page->applySettings(m_settingDialog);
+    desc->form = page;
+    page->savedPos = pos();
+    page->tcpIdent32 = desc->ident32;
+    page->tcpIdent16 = desc->ident16;
+    page->setDeviceDesc(desc);
     connectFormAlarms(page);
     // The service grants no role on a controller it does not know; without
     // one the page could never be opened. Its page only shows what the
@@ -118,32 +117,29 @@ void MainWindow::newFormReceive(XolForm *page)
     const ProgramSettings &s = m_settingDialog->settings();
     page->pollInterval = BaseDevice::chosenInterval(s, s.xolInterval);
     mnItem = rootItem;
-    addItm(own);
-    if (own->item) {
-        ui->treeWidget->setCurrentItem(own->item);
+    addItm(desc);
+    if (desc->item) {
+        ui->treeWidget->setCurrentItem(desc->item);
         ui->treeWidget->resizeColumnToContents(0);
     }
-    appendDesc(own);
+    appendDesc(desc);
     page->removeStatSetTabs();
     page->showDevIP();
     page->clearWaitReply();
+    return page;
 }
 
-void MainWindow::unlistedXolLost(GatewayDesc *desc)
+void MainWindow::xolLinkEnded(XolLink *link)
 {
-    if (!m_legacyXols.unlisted.contains(desc))
-        return;
-    qDebug() << "unlistedXolLost" << "connection closed before the controller reported its identity";
-    discardUnlistedXol(desc);
+    if (m_legacyXols.unidentified.contains(link))
+        discardXolLink(link);
 }
 
-void MainWindow::discardUnlistedXol(GatewayDesc *desc)
+void MainWindow::discardXolLink(XolLink *link)
 {
-    // The page is still handling its own signal: it goes once that is over.
-    QTimer::singleShot(0, this, [this, desc] {
-        if (m_legacyXols.unlisted.removeOne(desc))
-            destroyXolDescriptor(desc);
-    });
+    // The link is still handling its own signal: it goes once that is over.
+    m_legacyXols.unidentified.removeOne(link);
+    link->deleteLater();
 }
 
 void MainWindow::releaseUnusedXolInfos()

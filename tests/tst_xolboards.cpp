@@ -6,8 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDoubleSpinBox>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QToolButton>
+
+#include "logcapture.h"
+
+#include <limits>
 
 namespace {
 
@@ -55,6 +61,14 @@ private slots:
     void analogScaling();
     void analogWithoutDivider();
     void analogRowsOfOneKindShareTheAlarm();
+    void batteryOnItsLimitIsInRange_data();
+    void batteryOnItsLimitIsInRange();
+    void extremeCodesShowAsUnknown();
+    void thresholdRoundTrip_data();
+    void thresholdRoundTrip();
+    void staleBoardReplyIsDropped();
+    void failedBoardSaveKeepsTheEdits_data();
+    void failedBoardSaveKeepsTheEdits();
     void boardValues();
     void loopPowerLabels_data();
     void loopPowerLabels();
@@ -103,6 +117,7 @@ void TestXolBoards::reply(const QJsonObject &body)
     ObjREST request;
     request.body = XolR3Fixture::json(body);
     request.usrPtr = &f.xol;
+    request.index = f.page->currentBoard;   // the board it was asked for
     f.page->getRESTdevparamsmodule(&request);
 }
 
@@ -289,8 +304,9 @@ void TestXolBoards::analogScaling()
                                   {"enbl", 1}, {"trap", 1}, {"do", 3}, {"state", 2}};
     reply({{"ai", QJsonArray{temperature}}});
     const XolForm::AnalogRow &t = p.ui_mass_ai[0];
-    QCOMPARE(t.lowerSpin->value(), 10);
-    QCOMPARE(t.upperSpin->value(), 35);
+    QCOMPARE(t.lowerSpin->value(), 10.0);
+    QCOMPARE(t.upperSpin->value(), 35.0);
+    QCOMPARE(t.lowerSpin->decimals(), 0);
     QCOMPARE(p.tempLow, 10);
     QCOMPARE(p.tempHigh, 35);
     QCOMPARE(t.currentEdit->text(), QStringLiteral("21"));
@@ -306,8 +322,10 @@ void TestXolBoards::analogScaling()
     const XolForm::AnalogRow &v = p.ui_mass_ai[0];
     QCOMPARE(p.battLow, 10.5);
     QCOMPARE(p.battHigh, 14.2);
-    QCOMPARE(v.lowerSpin->value(), 10);
-    QCOMPARE(v.upperSpin->value(), 14);
+    // Shown with the row's precision, not cut to whole volts.
+    QCOMPARE(v.lowerSpin->value(), 10.5);
+    QCOMPARE(v.upperSpin->value(), 14.2);
+    QCOMPARE(v.lowerSpin->decimals(), 1);
     QCOMPARE(v.currentEdit->text(), QStringLiteral("12.6"));
     QCOMPARE(v.typeUnitLabel->text(), QStringLiteral("Volt., V"));
 
@@ -325,8 +343,8 @@ void TestXolBoards::analogWithoutDivider()
     XolForm &p = *f.page;
     reply({{"ai", QJsonArray{QJsonObject{{"type", 1}, {"id", 4}, {"precision", 0}, {"low", -20}, {"high", 60},
                                          {"current", 20}}}}});
-    QCOMPARE(p.ui_mass_ai[0].lowerSpin->value(), -20);
-    QCOMPARE(p.ui_mass_ai[0].upperSpin->value(), 60);
+    QCOMPARE(p.ui_mass_ai[0].lowerSpin->value(), -20.0);
+    QCOMPARE(p.ui_mass_ai[0].upperSpin->value(), 60.0);
     p.on_pushButton_Edit_pressed();
     p.ui_mass_ai[0].upperSpin->setValue(61);
     const QJsonArray ai = savedBody().value("ai").toArray();
@@ -342,15 +360,178 @@ void TestXolBoards::analogRowsOfOneKindShareTheAlarm()
         return QJsonObject{{"type", 1}, {"id", id}, {"precision", 0}, {"divider", 1},
                            {"low", 10}, {"high", 30}, {"current", current}};
     };
+    // Decided once per reply over all rows of the kind: one row out of
+    // range keeps the alarm up, without flapping.
     QSignalSpy raised(f.page.get(), &BaseDevice::enableAlarm);
     QSignalSpy cleared(f.page.get(), &BaseDevice::ntAlarm);
     const QJsonObject body{{"ai", QJsonArray{temperature(1, 45), temperature(2, 20)}}};
     reply(body);
     reply(body);
-    QCOMPARE(raised.size(), 2);
-    QCOMPARE(cleared.size(), 2);
+    QCOMPARE(raised.size(), 1);
+    QCOMPARE(cleared.size(), 0);
+    QCOMPARE(f.page->getStatusFlags() & DeviceFlagTemperature, int(DeviceFlagTemperature));
+    // Each row is still coloured by its own value.
+    QCOMPARE(baseOf(f.page->ui_mass_ai[0].currentEdit), XolForm::paletteSalmon().color(QPalette::Base));
+    QCOMPARE(baseOf(f.page->ui_mass_ai[1].currentEdit), XolForm::paletteGreen().color(QPalette::Base));
+
+    // Both in range: cleared once.
+    reply({{"ai", QJsonArray{temperature(1, 25), temperature(2, 20)}}});
+    QCOMPARE(raised.size(), 1);
+    QCOMPARE(cleared.size(), 1);
     QCOMPARE(f.page->getStatusFlags() & DeviceFlagTemperature, 0);
-    QCOMPARE(f.page->getAlarmFlags() & DeviceFlagTemperature, int(DeviceFlagTemperature));
+}
+
+// A battery reading exactly on a limit is in range (light yellow, no
+// alarm), also where the limit in volts has no exact binary form.
+void TestXolBoards::batteryOnItsLimitIsInRange_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("alarm");
+    QTest::newRow("on the lower limit") << 126 << false;
+    QTest::newRow("on the upper limit") << 143 << false;
+    QTest::newRow("just below") << 125 << true;
+    QTest::newRow("just above") << 144 << true;
+}
+
+void TestXolBoards::batteryOnItsLimitIsInRange()
+{
+    QFETCH(int, current);
+    QFETCH(bool, alarm);
+    reply({{"ai", QJsonArray{QJsonObject{{"type", 3}, {"id", 1}, {"precision", 1}, {"divider", 10},
+                                         {"low", 126}, {"high", 143}, {"current", current}}}}});
+    QCOMPARE(bool(f.page->getStatusFlags() & DeviceFlagBattery), alarm);
+    if (!alarm)
+        QCOMPARE(baseOf(f.page->ui_mass_ai[0].currentEdit), XolForm::paletteLightYellow().color(QPalette::Base));
+}
+
+// Extreme codes in a reply neither overflow nor show as a valid choice; an
+// unchanged code goes back as it came.
+void TestXolBoards::extremeCodesShowAsUnknown()
+{
+    XolForm &p = *f.page;
+    reply({{"stubs", QJsonArray{stub(1, 1, "door", std::numeric_limits<int>::min()),
+                                stub(2, 21, "mains", std::numeric_limits<int>::max())}},
+           {"ai", QJsonArray{QJsonObject{{"type", 1}, {"id", 1}, {"divider", -1},
+                                         {"low", std::numeric_limits<int>::min()}, {"high", 5}, {"current", 1}}}}});
+    QCOMPARE(p.ui_mass_loop[0].typeCombo->currentIndex(), -1);
+    QCOMPARE(p.ui_mass_acdi[0].typeCombo->currentIndex(), -1);
+    p.on_pushButton_Edit_pressed();
+    p.ui_mass_loop[0].nameEdit->setText(QStringLiteral("front door"));
+    emit p.ui_mass_loop[0].nameEdit->editingFinished();
+    const QJsonObject body = savedBody();
+    const QJsonObject sent = body.value("stubs").toArray().at(0).toObject();
+    QCOMPARE(sent.value("name").toString(), QStringLiteral("front door"));
+    QCOMPARE(sent.value("mode").toDouble(), double(std::numeric_limits<int>::min()));
+}
+
+// Limits that are no multiples of the divider, or beyond two digits, go
+// back exactly as they were read when the operator leaves them; a changed
+// limit is taken with the row's precision.
+void TestXolBoards::thresholdRoundTrip_data()
+{
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("divider");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::addColumn<double>("newHigh");
+    QTest::addColumn<int>("sentHigh");
+    QTest::newRow("volts 10.5 / 14.2, high to 13.7") << 1 << 10 << 105 << 142 << 13.7 << 137;
+    QTest::newRow("whole degrees 105 / 142, high to 15") << 0 << 10 << 105 << 142 << 15.0 << 150;
+    QTest::newRow("humidity 0 / 100, high to 100.5") << 1 << 10 << 0 << 1000 << 100.5 << 1005;
+    QTest::newRow("hundredths 1234 / 56789, high to 600.01") << 2 << 100 << 1234 << 56789 << 600.01 << 60001;
+    QTest::newRow("humidity without scale 20 / 100, high to 120") << 0 << 1 << 20 << 100 << 120.0 << 120;
+}
+
+void TestXolBoards::thresholdRoundTrip()
+{
+    QFETCH(int, precision);
+    QFETCH(int, divider);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    QFETCH(double, newHigh);
+    QFETCH(int, sentHigh);
+    XolForm &p = *f.page;
+    const QJsonObject row{{"type", 2}, {"id", 7}, {"name", "hum"}, {"precision", precision},
+                          {"divider", divider}, {"low", low}, {"high", high}, {"current", 50}};
+    reply({{"ai", QJsonArray{row}}});
+
+    // A rename leaves both limits as they were read.
+    p.on_pushButton_Edit_pressed();
+    p.ui_mass_ai[0].nameEdit->setText(QStringLiteral("humidity"));
+    emit p.ui_mass_ai[0].nameEdit->editingFinished();
+    QJsonObject sent = savedBody().value("ai").toArray().at(0).toObject();
+    QCOMPARE(sent.value("name").toString(), QStringLiteral("humidity"));
+    QCOMPARE(sent.value("low").toInt(), low);
+    QCOMPARE(sent.value("high").toInt(), high);
+
+    // A changed limit is entered with the row's precision and range.
+    reply({{"ai", QJsonArray{row}}});
+    p.on_pushButton_Edit_pressed();
+    p.ui_mass_ai[0].upperSpin->setValue(newHigh);
+    QCOMPARE(p.ui_mass_ai[0].upperSpin->value(), newHigh);
+    sent = savedBody().value("ai").toArray().at(0).toObject();
+    QCOMPARE(sent.value("low").toInt(), low);
+    QCOMPARE(sent.value("high").toInt(), sentHigh);
+}
+
+// A board reply that was on its way while the operator chose another board
+// fills nothing, so that Edit and Save cannot send its rows to the new one.
+void TestXolBoards::staleBoardReplyIsDropped()
+{
+    XolForm &p = *f.page;
+    reply({{"stubs", QJsonArray{stub(1, 1, "board one loop", 1)}}});
+    p.currentBoard = 3;
+    p.hideBoardRows();
+    ObjREST request;
+    request.body = XolR3Fixture::json({{"stubs", QJsonArray{stub(1, 1, "stale", 2)}}});
+    request.usrPtr = &f.xol;
+    request.index = 1;
+    LogCapture log;
+    p.getRESTdevparamsmodule(&request);
+    QVERIFY(log.contains(QStringLiteral("dropped")));
+    QVERIFY(p.ui_mass_loop[0].container->isHidden());
+    QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("board one loop"));
+
+    // The request carries its board: the real round trip fills board 3.
+    f.server->route(Get, Board3, 200, XolR3Fixture::json({{"stubs", QJsonArray{stub(1, 9, "board three", 1)}}}));
+    p.getDeviceParamsModule(3);
+    QTRY_COMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("board three"));
+}
+
+// A board PUT that the service refuses, or that gets no answer, is told to
+// the operator; the rows go back into edit mode with their marks.
+void TestXolBoards::failedBoardSaveKeepsTheEdits_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("refused") << true;
+    QTest::newRow("no answer") << false;
+}
+
+void TestXolBoards::failedBoardSaveKeepsTheEdits()
+{
+    QFETCH(bool, refused);
+    XolForm &p = *f.page;
+    reply({{"stubs", QJsonArray{stub(1, 1, "door", 1)}}});
+    if (refused)
+        f.server->route(Put, Board1, 200, XolR3Fixture::json({{"status", "error"}, {"error", "busy"}}));
+    else
+        f.server->route(Put, Board1, 500, "{}");
+    f.dialogs->push(DialogScript::button(QMessageBox::Ok));
+    p.on_pushButton_Edit_pressed();
+    p.ui_mass_loop[0].nameEdit->setText(QStringLiteral("front door"));
+    emit p.ui_mass_loop[0].nameEdit->editingFinished();
+    p.on_pushButton_Save_pressed();
+    QVERIFY(!p.boardEditMode);
+    // Until the answer, no board reply overwrites what was sent.
+    p.getDeviceParamsModule(1);
+    QTRY_VERIFY(p.boardEditMode);
+    QCOMPARE(f.dialogs->seen.size(), 1);
+    QCOMPARE(f.dialogs->seen.last().title, QStringLiteral("Error"));
+    QCOMPARE(f.dialogs->seen.last().text, QStringLiteral("The module settings were not saved."));
+    QVERIFY(p.ui_mass_loop[0].changed);
+    QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("front door"));
+    QCOMPARE(f.server->count(Get, Board1), 0);
+    QVERIFY(p.boardPutsPending.isEmpty());
 }
 
 void TestXolBoards::boardValues()
@@ -590,7 +771,7 @@ void TestXolBoards::senderMarksItsRow()
     p.on_pushButton_Edit_pressed();
     if (auto *combo = qobject_cast<QComboBox *>(w))
         combo->setCurrentIndex(combo->currentIndex() == 1 ? 2 : 1);
-    else if (auto *spin = qobject_cast<QSpinBox *>(w))
+    else if (auto *spin = qobject_cast<QDoubleSpinBox *>(w))
         spin->setValue(spin->value() + 1);
     else if (auto *edit = qobject_cast<QLineEdit *>(w))
         emit edit->editingFinished();

@@ -57,6 +57,9 @@ private slots:
     void moveWaitsForTheModule();
     void moveReleasedAfterTheReply();
     void moduleButtons();
+    void failedMoveReleasesTheList_data();
+    void failedMoveReleasesTheList();
+    void failedModuleSaveKeepsTheMarks();
 
 private:
     void list(const QJsonArray &modules);
@@ -380,6 +383,52 @@ void TestXolCan::moduleButtons()
     emit p.pushButton_CAN_Reset->pressed();
     QVERIFY(f.waitFor(Post, modulePath(13)));
     QCOMPARE(f.lastBody(Post, modulePath(13)), (QJsonObject{{"actCan", 3}}));
+}
+
+// A move that the service refuses or never answers: the operator is told
+// and the list is usable again at once, not after leaving the page.
+void TestXolCan::failedMoveReleasesTheList_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("refused") << 200 << QByteArray(R"({"status":"error","error":"bus busy"})");
+    QTest::newRow("no answer") << 500 << QByteArray("{}");
+}
+
+void TestXolCan::failedMoveReleasesTheList()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    XolForm &p = *f.page;
+    p.canMoveReleaseMs = 60000;
+    f.server->route(Post, modulePath(12), status, body);
+    f.dialogs->push(DialogScript::button(QMessageBox::Ok));
+    list(fourModules());
+    p.on_pushButton_Change_pressed();
+    choose(1);
+    emit p.pushButton_Down->pressed();
+    QVERIFY(!p.groupBox_CAN_System->isEnabled());
+    QTRY_VERIFY(p.groupBox_CAN_System->isEnabled());
+    QVERIFY(!p.canMovePending);
+    QCOMPARE(p.canPendingRow, -1);
+    QCOMPARE(f.dialogs->seen.size(), 1);
+    QCOMPARE(f.dialogs->seen.last().title, QStringLiteral("Error"));
+    QCOMPARE(f.dialogs->seen.last().text, QStringLiteral("The module action was not carried out."));
+}
+
+void TestXolCan::failedModuleSaveKeepsTheMarks()
+{
+    XolForm &p = *f.page;
+    f.server->route(Put, modulePath(13), 200, R"({"status":"error"})");
+    f.dialogs->push(DialogScript::button(QMessageBox::Ok));
+    list(fourModules());
+    choose(2);
+    p.lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
+    emit p.pushButton_CAN_Save->pressed();
+    QTRY_COMPARE(f.dialogs->seen.size(), 1);
+    QCOMPARE(f.dialogs->seen.last().text, QStringLiteral("The module settings were not saved."));
+    QVERIFY(p.canNameChanged);
+    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("inputs 2"));
 }
 
 QTEST_MAIN(TestXolCan)

@@ -14,8 +14,11 @@
 #include "ui_MainWindow.h"
 #include "xolform.h"
 #include "xolinfo.h"
+#include "xollink.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QMenu>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -25,7 +28,9 @@
 #include <QTreeWidgetItem>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 Q_DECLARE_METATYPE(GatewayDesc *)
 
@@ -67,14 +72,32 @@ struct Data
     }
 };
 
-// The page with its poll step within reach; the REST reply that drives
-// it in the program is not needed here.
+// The page with its poll step within reach; its own poll timer is slowed
+// down so that the test counts the steps itself.
 class LegacyPage : public XolForm
 {
 public:
-    using XolForm::XolForm;
+    LegacyPage(GatewayDesc *desc, c_rest *rest) : XolForm(desc, rest) { legacyPollMs = 1 << 30; }
     void pollStep() { timerEvent(nullptr); }
 };
+
+// What the page shows of a controller: indicators, thresholds, identity.
+QStringList shown(const XolForm &page, const GatewayDesc &desc)
+{
+    QStringList texts;
+    for (const QLineEdit *field : {page.lineEditSt1, page.lineEditSt2, page.lineEditSt3, page.lineEditSt4,
+                                   page.lineEditHumCrr, page.lineEditTempCrr, page.lineEditBtrCrr,
+                                   page.lineEdit220V1St, page.lineEdit220V2St})
+        texts << field->text() << field->palette().color(QPalette::Active, QPalette::Base).name();
+    texts << QString::number(page.humLow) << QString::number(page.humHigh) << QString::number(page.tempLow)
+          << QString::number(page.tempHigh) << QString::number(page.battLow) << QString::number(page.battHigh)
+          << QString::number(page.auxPowerMode) << QString::number(page.auxPowerOffDelay)
+          << QString::number(page.loopKinds[0]) << QString::number(page.loopKinds[3])
+          << QString::number(page.spinBoxTempUpr->value()) << QString::number(page.fillOnNextData)
+          << QString::number(page.tcpIdent32) << QString::number(page.tcpIdent16) << desc.name
+          << QString::number(page.getStatusFlags());
+    return texts;
+}
 
 // Reads what a controller socket received until `count` bytes are there.
 QByteArray receive(QTcpSocket &socket, int count)
@@ -114,6 +137,9 @@ private slots:
     void infoFrame_data();
     void infoFrame();
     void randomReadsAreSafe();
+    void splitDataAtEveryByte();
+    void randomChunkingOfARecordedStream();
+    void connectedPagePollsByItself();
     void configFilledOnceAfterHandOver();
     void configValues_data();
     void configValues();
@@ -130,6 +156,10 @@ private slots:
     void otherKindsNeverMatch();
     void secondInfoAddsNothing();
     void connectionBrokenBeforeIdentity();
+    void alarmFirstDataThenInfoJoinsTheTree();
+    void idleConnectionsAreDroppedAfterTheTimeOut();
+    void unidentifiedConnectionsAreCapped();
+    void registeredControllerCannotBeEditedOrDeleted();
     void cleanup();
 
 private:
@@ -195,8 +225,12 @@ void TestXolLegacy::dataFrame_data()
     QTest::newRow("220 V nibbles") << d.frame() << 1 << "Normal" << "50" << "25" << "12.5" << "Alarm"
                                    << "Inactive";
     d = Data();
-    QTest::newRow("trailing bytes dropped") << d.frame() + QByteArray("\xFE\x11\x22\x22", 4) << 1 << "Normal"
-                                            << "50" << "25" << "12.5" << "Normal" << "Normal";
+    QTest::newRow("trailing partial frame held") << d.frame() + QByteArray("\xFE\x11\x22\x22", 4) << 1
+                                                 << "Normal" << "50" << "25" << "12.5" << "Normal" << "Normal";
+    d = Data();
+    d.loops[0] = 0x23;
+    QTest::newRow("garbage, then the frame") << QByteArray("\x00\x42GARBAGE\xFE\x42", 11) + d.frame() << 2
+                                             << "Firefighter" << "50" << "25" << "12.5" << "Normal" << "Normal";
 }
 
 void TestXolLegacy::dataFrame()
@@ -228,30 +262,32 @@ void TestXolLegacy::dataFrame()
     QVERIFY(!page.fillOnNextData);
 }
 
-// Reads that are not a whole frame: a read that starts with 0xFE counts as
-// an answer (the wait ends, the connection is alive) and changes nothing
-// else; any other read is ignored. Each gets a log line.
+// Reads that are not a whole frame: an incomplete frame waits for its
+// rest and is no answer yet; once given up it is dropped with a log line
+// (only an INFO reply whose header is complete counts then). Bytes that
+// start no frame are skipped with one log line. None of them changes the
+// page.
 void TestXolLegacy::brokenReads_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("answer");
-    QTest::addColumn<QString>("logged");
+    QTest::addColumn<QString>("loggedAtOnce");
+    QTest::addColumn<bool>("partial");
 
     const QByteArray data = Data().frame();
-    QTest::newRow("DATA cut to 10 bytes") << data.left(10) << true << "DATA reply too short";
-    QTest::newRow("DATA cut to 21 bytes") << data.left(21) << true << "DATA reply too short";
-    QTest::newRow("INFO cut to 7 bytes") << ::infoFrame(1, 2, "x").left(7) << true << "INFO reply too short";
-    QTest::newRow("frame start alone") << QByteArray("\xFE", 1) << true << "frame without a code";
-    QTest::newRow("unknown code") << QByteArray("\xFE\x42\x01\x02", 4) << true << "unknown frame code 0x42";
-    QTest::newRow("no frame start") << QByteArray("\x11\xFE\x11", 3) << false << "do not start a frame";
-    QTest::newRow("text") << QByteArray("GET / HTTP/1.0\r\n\r\n") << false << "do not start a frame";
+    QTest::newRow("DATA cut to 10 bytes") << data.left(10) << QString() << true;
+    QTest::newRow("DATA cut to 21 bytes") << data.left(21) << QString() << true;
+    QTest::newRow("INFO cut to 7 bytes") << ::infoFrame(1, 2, "x").left(7) << QString() << true;
+    QTest::newRow("frame start alone") << QByteArray("\xFE", 1) << QString() << true;
+    QTest::newRow("unknown code") << QByteArray("\xFE\x42\x01\x02", 4) << "4 bytes that are no frame" << false;
+    QTest::newRow("no frame start") << QByteArray("\x11\xFE\x11", 3) << "1 bytes that are no frame" << true;
+    QTest::newRow("text") << QByteArray("GET / HTTP/1.0\r\n\r\n") << "18 bytes that are no frame" << false;
 }
 
 void TestXolLegacy::brokenReads()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, answer);
-    QFETCH(QString, logged);
+    QFETCH(QString, loggedAtOnce);
+    QFETCH(bool, partial);
 
     GatewayDesc desc;
     desc.type = DeviceTypeXol2;
@@ -265,16 +301,27 @@ void TestXolLegacy::brokenReads()
 
     LogCapture log;
     page.handleTcpRead(bytes);
+    if (!loggedAtOnce.isEmpty())
+        QVERIFY2(log.contains(loggedAtOnce), qPrintable(log.all()));
+    if (partial) {
+        page.flushTcpFrames();
+        QVERIFY2(log.contains(QStringLiteral("bytes of an incomplete frame")), qPrintable(log.all()));
+    }
 
-    QCOMPARE(page.requestTimer->isActive(), !answer);
-    QCOMPARE(page.waitReply, !answer);
-    QCOMPARE(page.lostCount, answer ? 0 : 2);
-    QVERIFY2(log.contains(logged), qPrintable(log.all()));
+    QVERIFY(page.requestTimer->isActive());
+    QVERIFY(page.waitReply);
+    QCOMPARE(page.lostCount, 2);
     QCOMPARE(page.lineEditSt1->text(), loopBefore);
     QCOMPARE(page.loopKinds[0], 0);
     QVERIFY(page.fillOnNextData);
     QCOMPARE(ready.count(), 0);
     QCOMPARE(desc.name, QStringLiteral("Old"));
+
+    // The next whole frame is read as usual.
+    page.handleTcpRead(Data().frame());
+    QVERIFY(!page.waitReply);
+    QCOMPARE(page.lostCount, 0);
+    QCOMPARE(page.loopKinds[0], 1);
 }
 
 void TestXolLegacy::infoFrame_data()
@@ -283,15 +330,28 @@ void TestXolLegacy::infoFrame_data()
     QTest::addColumn<int>("id32");
     QTest::addColumn<int>("id16");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("waits");     // no terminator: taken once given up
+    QTest::addColumn<bool>("dataToo");   // a DATA reply follows in the same read
 
     QTest::newRow("terminated") << ::infoFrame(-123456, 0xBEEF, "Shelter 7") << -123456 << 0xBEEF
-                                << "Shelter 7";
-    QTest::newRow("no terminating zero") << ::infoFrame(7, 1, "Mast", false) << 7 << 1 << "Mast";
+                                << "Shelter 7" << false << false;
+    QTest::newRow("no terminating zero") << ::infoFrame(7, 1, "Mast", false) << 7 << 1 << "Mast" << true << false;
     QTest::newRow("empty name, 8 bytes") << ::infoFrame(0x01020304, 0x0506, "", false) << 0x01020304 << 0x0506
-                                         << "";
-    QTest::newRow("UTF-8 name") << ::infoFrame(9, 9, "Вежа 2") << 9 << 9 << QStringLiteral("Вежа 2");
-    // Only the first frame of a read counts: the DATA reply is dropped.
-    QTest::newRow("INFO and DATA in one read") << ::infoFrame(5, 6, "Hut") + Data().frame() << 5 << 6 << "Hut";
+                                         << "" << true << false;
+    QTest::newRow("UTF-8 name") << ::infoFrame(9, 9, "Вежа 2") << 9 << 9 << QStringLiteral("Вежа 2") << false
+                                << false;
+    // Both frames of a read count.
+    QTest::newRow("INFO and DATA in one read") << ::infoFrame(5, 6, "Hut") + Data().frame() << 5 << 6 << "Hut"
+                                               << false << true;
+    QTest::newRow("name ended by the next frame") << ::infoFrame(5, 6, "Hut", false) + Data().frame() << 5 << 6
+                                                  << "Hut" << false << true;
+    // The name is untrusted: no control or format characters, bounded.
+    QTest::newRow("control characters") << ::infoFrame(1, 1, "Ab\x01\x1b[31mC\r\nD\xe2\x80\xae")
+                                        << 1 << 1 << "Ab[31mCD" << false << false;
+    QTest::newRow("markup stays text") << ::infoFrame(1, 2, "<b>Hut</b>") << 1 << 2 << "<b>Hut</b>" << false
+                                       << false;
+    QTest::newRow("over-long name") << ::infoFrame(3, 3, QByteArray(1000, 'x')) + Data().frame() << 3 << 3
+                                    << QString(XolFrameReader::NameChars, QLatin1Char('x')) << false << true;
 }
 
 void TestXolLegacy::infoFrame()
@@ -300,12 +360,19 @@ void TestXolLegacy::infoFrame()
     QFETCH(int, id32);
     QFETCH(int, id16);
     QFETCH(QString, name);
+    QFETCH(bool, waits);
+    QFETCH(bool, dataToo);
 
     GatewayDesc desc;
     desc.type = DeviceTypeXol2;
     XolForm page(&desc, &rest);
+    page.tcpPartialFrameMs = 30;
     QSignalSpy ready(&page, &XolForm::infoReady);
     page.handleTcpRead(bytes);
+    if (waits) {
+        QCOMPARE(ready.count(), 0);
+        QVERIFY(ready.wait(5000));   // given up after tcpPartialFrameMs
+    }
 
     QCOMPARE(ready.count(), 1);
     QCOMPARE(ready.at(0).at(0).value<XolForm *>(), &page);
@@ -315,8 +382,9 @@ void TestXolLegacy::infoFrame()
     QCOMPARE(desc.ident16, quint16(id16));
     QCOMPARE(desc.name, name);
     QCOMPARE(page.lineEditSettingsObjectName->text(), name);
-    QVERIFY(page.fillOnNextData);
-    QCOMPARE(page.loopKinds[0], 0);
+    QCOMPARE(page.labelName->textFormat(), Qt::PlainText);
+    QCOMPARE(page.fillOnNextData, !dataToo);
+    QCOMPARE(page.loopKinds[0], dataToo ? 1 : 0);
 }
 
 // Whatever a peer sends, the page reads nothing beyond the bytes it got,
@@ -341,7 +409,106 @@ void TestXolLegacy::randomReadsAreSafe()
         page.handleTcpRead(bytes);
         bare.handleTcpRead(bytes);
     }
-    QVERIFY(log.contains(QStringLiteral("too short")));
+    QVERIFY(log.contains(QStringLiteral("no frame")));
+}
+
+// A DATA reply split by TCP at any byte gives the page the same as the
+// whole frame.
+void TestXolLegacy::splitDataAtEveryByte()
+{
+    Data d;
+    d.loops[2] = 0x32;   // an alarm too
+    d.temp = 45;
+    const QByteArray frame = d.frame();
+    GatewayDesc wholeDesc;
+    wholeDesc.type = DeviceTypeXol2;
+    XolForm whole(&wholeDesc, &rest);
+    whole.handleTcpRead(frame);
+    const QStringList expected = shown(whole, wholeDesc);
+
+    for (int cut = 1; cut < frame.size(); ++cut) {
+        GatewayDesc desc;
+        desc.type = DeviceTypeXol2;
+        XolForm page(&desc, &rest);
+        QSignalSpy alarms(&page, &BaseDevice::enableAlarm);
+        page.handleTcpRead(frame.left(cut));
+        QCOMPARE(page.loopKinds[0], 0);
+        page.handleTcpRead(frame.mid(cut));
+        QCOMPARE(shown(page, desc), expected);
+        QCOMPARE(alarms.count(), 2);   // loop and temperature
+    }
+}
+
+// A recorded stream (INFO, DATA replies, noise, a second INFO) delivered in
+// random pieces gives the same page and the same signals as in one piece.
+void TestXolLegacy::randomChunkingOfARecordedStream()
+{
+    Data calm;
+    Data alarm;
+    alarm.loops[0] = 0x12;
+    alarm.hum = 95;
+    alarm.batt = 100;
+    const QByteArray stream = ::infoFrame(31, 7, "Depot") + calm.frame() + alarm.frame()
+                              + QByteArray("\x13\x37noise", 7) + calm.frame() + ::infoFrame(31, 8, "Depot B")
+                              + alarm.frame() + calm.frame() + alarm.frame();
+
+    auto play = [&](const QList<int> &cuts, QStringList *signalsSeen) {
+        GatewayDesc desc;
+        desc.type = DeviceTypeXol2;
+        XolForm page(&desc, &rest);
+        QStringList seen;
+        connect(&page, &BaseDevice::enableAlarm, &page, [&seen] { seen << "alarm"; });
+        connect(&page, &BaseDevice::ntAlarm, &page, [&seen] { seen << "clear"; });
+        connect(&page, &XolForm::infoReady, &page, [&seen, &desc] { seen << "info " + desc.name; });
+        int from = 0;
+        for (int cut : cuts) {
+            page.handleTcpRead(stream.mid(from, cut - from));
+            from = cut;
+        }
+        page.handleTcpRead(stream.mid(from));
+        *signalsSeen = seen;
+        return shown(page, desc);
+    };
+
+    QStringList expectedSignals;
+    const QStringList expected = play({}, &expectedSignals);
+    QVERIFY(expectedSignals.contains(QStringLiteral("info Depot B")));
+    QRandomGenerator random(7500);
+    for (int round = 0; round < 20; ++round) {
+        QList<int> cuts;
+        for (int at = 1 + int(random.bounded(8)); at < stream.size(); at += 1 + int(random.bounded(12)))
+            cuts << at;
+        QStringList signalsSeen;
+        QCOMPARE(play(cuts, &signalsSeen), expected);
+        QCOMPARE(signalsSeen, expectedSignals);
+    }
+}
+
+// A page with a connection polls the controller with its own timer, also
+// while hidden and without any REST reply, and never asks the service.
+void TestXolLegacy::connectedPagePollsByItself()
+{
+    GatewayDesc desc;
+    desc.type = DeviceTypeXol2;
+    desc.device_id = 0;
+    XolForm page(&desc, &rest);
+    page.legacyPollMs = 20;
+    page.pollInterval = 2;
+    page.tcpIdent16 = 1;
+    QVERIFY(!page.isVisible());
+    Link link;
+    QVERIFY(link.open());
+    page.setTcpConnection(link.pageSide);
+    QCOMPARE(receive(link.controller, 2), GetData);
+    link.controller.write(Data().frame());
+    // The next GET DATA comes from the page's own poll, supervised.
+    QCOMPARE(receive(link.controller, 2), GetData);
+    QVERIFY(page.waitReply);
+    QVERIFY(page.requestTimer->isActive());
+
+    const int before = page.listObjRest.size();
+    page.getDeviceParams();
+    QCOMPARE(page.listObjRest.size(), before);
 }
 
 // The first DATA reply after a hand-over fills the configuration widgets;
@@ -633,10 +800,10 @@ void TestXolLegacy::initMain()
 
 std::unique_ptr<QTcpSocket> TestXolLegacy::connectController()
 {
-    const int before = w->unlistedXols().size();
+    const int before = w->unidentifiedXols().size();
     auto socket = std::make_unique<QTcpSocket>();
     socket->connectToHost(QHostAddress::LocalHost, w->tcpServer().serverPort());
-    if (!QTest::qWaitFor([&] { return w->unlistedXols().size() > before; }, 5000))
+    if (!QTest::qWaitFor([&] { return w->unidentifiedXols().size() > before; }, 5000))
         qWarning() << "connectController: the window accepted no connection";
     return socket;
 }
@@ -658,28 +825,27 @@ QStringList TestXolLegacy::rootChildren() const
     return names;
 }
 
-// Two controllers: each gets a page that asks INFO then DATA; they join the
-// tree under the top folder in the order of their INFO replies, with tree
-// ids in the order of their connections, showing Monitoring only.
+// Two controllers: each connection asks INFO then DATA; they join the tree
+// under the top folder in the order of their INFO replies, with tree ids in
+// the order of their connections, showing Monitoring only. Before INFO
+// there is no descriptor and no page, only a light connection object.
 void TestXolLegacy::controllersJoinTheTree()
 {
     initMain();
     LogCapture log;
     const int listBefore = w->descriptors().size();
+    const int widgetsBefore = QApplication::allWidgets().size();
     auto first = connectController();
     auto second = connectController();
-    QCOMPARE(w->unlistedXols().size(), 2);
-    GatewayDesc *firstDesc = w->unlistedXols().at(0);
-    GatewayDesc *secondDesc = w->unlistedXols().at(1);
-    QCOMPARE(secondDesc->tree_id, firstDesc->tree_id + 1);
-    QCOMPARE(firstDesc->type, quint8(DeviceTypeXol2));
-    QVERIFY(firstDesc->xol_info);
-    QVERIFY(pageOf(firstDesc));
+    QCOMPARE(w->unidentifiedXols().size(), 2);
+    const int firstId = w->unidentifiedXols().at(0)->treeId;
+    QCOMPARE(w->unidentifiedXols().at(1)->treeId, firstId + 1);
     QCOMPARE(receive(*first, 4), GetInfo + GetData);
     QCOMPARE(receive(*second, 4), GetInfo + GetData);
-    // Not identified yet: not listed, not in the tree.
+    // Not identified yet: not listed, not in the tree, no page built.
     QCOMPARE(w->descriptors().size(), listBefore);
     QCOMPARE(rootChildren(), QStringList({"Xol", "Gate", "Host"}));
+    QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
 
     second->write(::infoFrame(22, 2, "Second"));
     QTRY_VERIFY(listed(22, 2));
@@ -689,19 +855,28 @@ void TestXolLegacy::controllersJoinTheTree()
 
     QCOMPARE(rootChildren(), QStringList({"Xol", "Gate", "Host", "Second", "First"}));
     QCOMPARE(w->descriptors().size(), listBefore + 2);
-    QVERIFY(w->unlistedXols().isEmpty());
-    QCOMPARE(listed(11, 1), firstDesc);
-    QCOMPARE(listed(22, 2), secondDesc);
+    QVERIFY(w->unidentifiedXols().isEmpty());
+    GatewayDesc *firstDesc = listed(11, 1);
+    GatewayDesc *secondDesc = listed(22, 2);
+    QCOMPARE(firstDesc->tree_id, firstId);
+    QCOMPARE(secondDesc->tree_id, firstId + 1);
+    QCOMPARE(firstDesc->type, quint8(DeviceTypeXol2));
+    QVERIFY(firstDesc->xol_info);
+    QVERIFY(firstDesc->registeredOverTcp());
     QCOMPARE(w->currentItem(), firstDesc->item);
     QCOMPARE(w->form()->treeWidget->currentItem(), firstDesc->item);
     QCOMPARE(firstDesc->parent, w->searchDescByItem(w->rootTreeItem()));
 
     XolForm *page = pageOf(firstDesc);
+    QVERIFY(page);
     QCOMPARE(page->tabWidget()->count(), 1);
     QCOMPARE(page->tabWidget()->widget(0), page->tabMon);
     QVERIFY(page->lineEditSettingsNetIP->text().isEmpty());
     QCOMPARE(page->labelName->text(), QStringLiteral("First"));
+    QCOMPARE(page->tcpIdent32, 11);
     QCOMPARE(page->tcpConnection()->state(), QAbstractSocket::ConnectedState);
+    // The page knows its controller: it asks only for DATA.
+    QCOMPARE(receive(*first, 2), GetData);
     // Like any device of the tree, it opens in a tab.
     w->openTabDevice(firstDesc);
     QVERIFY(w->deviceTab()->indexOfPage(page) >= 0);
@@ -715,16 +890,16 @@ void TestXolLegacy::controllersJoinTheTree()
 }
 
 // The same controller connects again: its old page continues on the new
-// connection (no GET INFO from it, no second tree row), the temporary page
-// and descriptor are gone, and the first reply restores the lost page.
+// connection (no second tree row), the light connection object is gone,
+// and the first reply restores the lost page.
 void TestXolLegacy::reconnectContinuesOnTheOldPage()
 {
     initMain();
     auto first = connectController();
-    GatewayDesc *desc = w->unlistedXols().at(0);
     QCOMPARE(receive(*first, 4), GetInfo + GetData);
     first->write(::infoFrame(77, 7, "Tower"));
     QTRY_VERIFY(listed(77, 7));
+    GatewayDesc *desc = listed(77, 7);
     XolForm *page = pageOf(desc);
     QSignalSpy restored(page, &BaseDevice::ntAlarm);
 
@@ -736,15 +911,14 @@ void TestXolLegacy::reconnectContinuesOnTheOldPage()
 
     LogCapture log;
     auto again = connectController();
-    GatewayDesc *temporary = w->unlistedXols().at(0);
-    QPointer<BaseDevice> temporaryPage(temporary->form);
+    QPointer<XolLink> link(w->unidentifiedXols().at(0));
     QCOMPARE(receive(*again, 4), GetInfo + GetData);
     again->write(::infoFrame(77, 7, "Tower"));
     // The old page asks only for DATA on the new connection.
     QCOMPARE(receive(*again, 2), GetData);
     QVERIFY(log.contains(QStringLiteral("find exist XOL")));
-    QTRY_VERIFY(temporaryPage.isNull());
-    QVERIFY(w->unlistedXols().isEmpty());
+    QTRY_VERIFY(link.isNull());
+    QVERIFY(w->unidentifiedXols().isEmpty());
     QCOMPARE(rootChildren(), rowsBefore);
     QCOMPARE(w->descriptors().size(), listBefore);
     QVERIFY(page->tcpConnection());
@@ -782,12 +956,15 @@ void TestXolLegacy::otherKindsNeverMatch()
             d->ident16 = 0;
         }
     auto controller = connectController();
-    GatewayDesc *desc = w->unlistedXols().at(0);
     QCOMPARE(receive(*controller, 4), GetInfo + GetData);
     controller->write(::infoFrame(id32, 0, "Newcomer"));
-    QTRY_VERIFY(w->unlistedXols().isEmpty());
-    QVERIFY(w->descriptors().contains(desc));
+    QTRY_VERIFY(w->unidentifiedXols().isEmpty());
     QCOMPARE(rootChildren().last(), QStringLiteral("Newcomer"));
+    GatewayDesc *desc = nullptr;
+    for (GatewayDesc *d : w->descriptors())
+        if (d->name == QLatin1String("Newcomer"))
+            desc = d;
+    QVERIFY(desc);
     QVERIFY(pageOf(desc)->tcpConnection());
 }
 
@@ -797,10 +974,10 @@ void TestXolLegacy::secondInfoAddsNothing()
 {
     initMain();
     auto controller = connectController();
-    GatewayDesc *desc = w->unlistedXols().at(0);
     QCOMPARE(receive(*controller, 4), GetInfo + GetData);
     controller->write(::infoFrame(3, 3, "Cabinet"));
     QTRY_VERIFY(listed(3, 3));
+    GatewayDesc *desc = listed(3, 3);
     const QStringList rows = rootChildren();
     const int size = w->descriptors().size();
 
@@ -815,23 +992,146 @@ void TestXolLegacy::secondInfoAddsNothing()
     QCOMPARE(pageOf(desc)->labelName->text(), QStringLiteral("Cabinet B"));
 }
 
-// A controller that never reports its identity stays out of the tree; when
-// its connection breaks, its page and descriptor go.
+// A controller that never reports its identity stays out of the tree, and
+// no page is built for what it sends; when its connection breaks, the
+// connection object goes.
 void TestXolLegacy::connectionBrokenBeforeIdentity()
 {
     initMain();
     const QStringList rows = rootChildren();
+    const int widgetsBefore = QApplication::allWidgets().size();
     auto controller = connectController();
-    QPointer<BaseDevice> page(w->unlistedXols().at(0)->form);
+    QPointer<XolLink> link(w->unidentifiedXols().at(0));
     QCOMPARE(receive(*controller, 4), GetInfo + GetData);
     controller->write(Data().frame());
-    QTRY_COMPARE(qobject_cast<XolForm *>(page.data())->lineEditTempCrr->text(), QStringLiteral("25"));
+    QTest::qWait(50);
     QCOMPARE(rootChildren(), rows);
+    QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
 
     controller->disconnectFromHost();
-    QTRY_VERIFY(page.isNull());
-    QVERIFY(w->unlistedXols().isEmpty());
+    QTRY_VERIFY(link.isNull());
+    QVERIFY(w->unidentifiedXols().isEmpty());
     QCOMPARE(rootChildren(), rows);
+}
+
+// A controller in alarm that answers DATA before INFO joins the tree all
+// the same, and its alarm reaches the tree once it is there.
+void TestXolLegacy::alarmFirstDataThenInfoJoinsTheTree()
+{
+    initMain();
+    auto controller = connectController();
+    QCOMPARE(receive(*controller, 4), GetInfo + GetData);
+    Data d;
+    d.loops[1] = 0x22;
+    d.temp = 60;
+    controller->write(d.frame());
+    controller->flush();
+    QTest::qWait(50);
+    QCOMPARE(w->unidentifiedXols().size(), 1);
+    controller->write(::infoFrame(404, 4, "Boiler room"));
+    QTRY_VERIFY(listed(404, 4));
+    GatewayDesc *desc = listed(404, 4);
+    XolForm *page = pageOf(desc);
+    QVERIFY(page);
+    // The DATA reply that came first is shown at once.
+    QCOMPARE(page->lineEditSt2->text(), QStringLiteral("Alarm"));
+    QCOMPARE(page->lineEditTempCrr->text(), QStringLiteral("60"));
+    QVERIFY(page->getStatusFlags() & DeviceFlagLoop);
+    QTRY_COMPARE(desc->alarm, quint8(1));
+    QCOMPARE(rootChildren().last(), QStringLiteral("Boiler room"));
+}
+
+// Connections that never identify themselves are closed after the
+// time-out; each costs a socket and a light object until then, never a
+// page, and everything they held is gone afterwards.
+void TestXolLegacy::idleConnectionsAreDroppedAfterTheTimeOut()
+{
+    initMain();
+    w->xolIdentifyTimeoutMs = 3000;
+    w->xolUnidentifiedCap = 1000;
+    const int widgetsBefore = QApplication::allWidgets().size();
+    const int objectsBefore = w->findChildren<QObject *>().size();
+    const int socketsBefore = w->tcpServer().findChildren<QTcpSocket *>().size();
+    LogCapture log;
+
+    // In batches, so that the listen backlog of the system never overflows.
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int batch = 0; batch < 8; ++batch) {
+        for (int i = 0; i < 25; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, w->tcpServer().serverPort());
+        }
+        QTRY_COMPARE(w->unidentifiedXols().size(), int(idle.size()));
+    }
+    // 200 connections wait, and not one widget was built for them.
+    QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
+
+    // Every one is asked who it is, then closed by the window.
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(idle.begin(), idle.end(), [](const std::unique_ptr<QTcpSocket> &s) {
+        return s->state() == QAbstractSocket::UnconnectedState;
+    }), 20000);
+    for (const auto &socket : idle)
+        QCOMPARE(socket->readAll(), GetInfo + GetData);
+    QVERIFY(log.contains(QStringLiteral("no valid INFO reply in time")));
+
+    QVERIFY(w->unidentifiedXols().isEmpty());
+    QTRY_COMPARE(w->tcpServer().findChildren<QTcpSocket *>().size(), socketsBefore);
+    QTRY_COMPARE(w->findChildren<QObject *>().size(), objectsBefore);
+    QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
+    QCOMPARE(w->descriptors().size(), 4);
+}
+
+// Only so many connections may wait for their identity; the rest are
+// refused at once. A refused controller that tries again later is served.
+void TestXolLegacy::unidentifiedConnectionsAreCapped()
+{
+    initMain();
+    w->xolUnidentifiedCap = 5;
+    LogCapture log;
+    std::vector<std::unique_ptr<QTcpSocket>> waiting;
+    for (int i = 0; i < 5; ++i)
+        waiting.push_back(connectController());
+    QCOMPARE(w->unidentifiedXols().size(), 5);
+
+    auto refused = std::make_unique<QTcpSocket>();
+    refused->connectToHost(QHostAddress::LocalHost, w->tcpServer().serverPort());
+    QTRY_COMPARE(refused->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(refused->readAll(), QByteArray());
+    QVERIFY(log.contains(QStringLiteral("refused")));
+    QCOMPARE(w->unidentifiedXols().size(), 5);
+
+    // One identifies itself: room for the next.
+    QCOMPARE(receive(*waiting[0], 4), GetInfo + GetData);
+    waiting[0]->write(::infoFrame(8, 8, "Kiosk"));
+    QTRY_COMPARE(w->unidentifiedXols().size(), 4);
+    auto later = connectController();
+    QCOMPARE(receive(*later, 4), GetInfo + GetData);
+    QCOMPARE(w->unidentifiedXols().size(), 5);
+}
+
+// A controller registered over TCP is no object of the service: Edit and
+// Delete offer nothing for it and send nothing.
+void TestXolLegacy::registeredControllerCannotBeEditedOrDeleted()
+{
+    initMain();
+    auto controller = connectController();
+    QCOMPARE(receive(*controller, 4), GetInfo + GetData);
+    controller->write(::infoFrame(12, 12, "Pump"));
+    QTRY_VERIFY(listed(12, 12));
+    GatewayDesc *desc = listed(12, 12);
+    w->form()->treeWidget->setCurrentItem(desc->item);
+
+    std::unique_ptr<QMenu> menu(w->buildContextMenu(desc->item));
+    QVERIFY(menu);
+    QVERIFY(!menu->actions().contains(w->form()->actionEdit));
+    QVERIFY(!menu->actions().contains(w->form()->actionDelete));
+
+    const int pending = w->listObjRest.size();
+    w->removeDevice();
+    w->configureDevice();
+    QCOMPARE(w->listObjRest.size(), pending);
+    QVERIFY(w->descriptors().contains(desc));
+    QVERIFY(!w->form()->actionDelete->isEnabled());
 }
 
 QTEST_MAIN(TestXolLegacy)

@@ -119,13 +119,15 @@ private slots:
     void boardButtons_data();
     void boardButtons();
     void otherKindFillsOnlyCommonFields();
-    void emptyBodyClearsTheTexts();
+    void emptyReplyKeepsThePage();
     void diagnosticsLeaveSecretsOut();
     void pollShowsTheServiceReply();
 
     void editsOutsideEditModeAreNotSent();
     void changedSettingsAreSentOnce();
-    void marksSurviveDiscard();
+    void discardClearsTheMarks();
+    void failedSettingsSaveKeepsTheEdits_data();
+    void failedSettingsSaveKeepsTheEdits();
     void addressAndNameAreSentToo();
     void dependentSettingsWidgets();
 
@@ -779,20 +781,27 @@ void TestXolPage::otherKindFillsOnlyCommonFields()
     QVERIFY(!page->btn_Brd_1->isEnabled());
 }
 
-void TestXolPage::emptyBodyClearsTheTexts()
+void TestXolPage::emptyReplyKeepsThePage()
 {
     makePage(DeviceTypeXol2);
     feed(revision2Reply());
+    const QString serial = page->lineEditSettingsSerialNumber->text();
+    const QString uptime = page->lineEdit_uptime->text();
+    const int auxMode = page->comboBox_AuxPowerMode->currentIndex();
+    const int auxDelay = page->spinBoxTim_AuxOffDelay->value();
     page->lineEditSettingsNetIP->setText(QStringLiteral("10.1.1.1"));
-    feed(QByteArray());
-    QCOMPARE(page->lineEditSettingsSerialNumber->text(), QString());
-    QCOMPARE(page->lineEdit_uptime->text(), QString());
-    QCOMPARE(page->lineEditSettingsNetIP->text(), QString());
-    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 0);
-    QCOMPARE(page->spinBoxTim_AuxOffDelay->value(), page->spinBoxTim_AuxOffDelay->minimum());
-    // The environment of a revision-2 controller stays as it was.
-    QCOMPARE(page->lineEditNm1->text(), QStringLiteral("Door"));
-    QCOMPARE(page->lineEditTempCrr->text(), QStringLiteral("21"));
+    // A failed GET (empty body), an unparsable and an empty one say
+    // nothing about the device: the page keeps what it showed.
+    for (const QByteArray &body : {QByteArray(), QByteArray("not json"), QByteArray("{}")}) {
+        feed(body);
+        QCOMPARE(page->lineEditSettingsSerialNumber->text(), serial);
+        QCOMPARE(page->lineEdit_uptime->text(), uptime);
+        QCOMPARE(page->lineEditSettingsNetIP->text(), QStringLiteral("10.1.1.1"));
+        QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), auxMode);
+        QCOMPARE(page->spinBoxTim_AuxOffDelay->value(), auxDelay);
+        QCOMPARE(page->lineEditNm1->text(), QStringLiteral("Door"));
+        QCOMPARE(page->lineEditTempCrr->text(), QStringLiteral("21"));
+    }
 
     // Values of the wrong JSON type read as empty and as 0.
     feed(QJsonObject{{"dev", QJsonObject{{"sn", 42}, {"dhcp", "1"}, {"can_mode", 1.5}}}});
@@ -877,7 +886,7 @@ void TestXolPage::changedSettingsAreSentOnce()
     QCOMPARE(putBodies().at(1), QJsonObject());
 }
 
-void TestXolPage::marksSurviveDiscard()
+void TestXolPage::discardClearsTheMarks()
 {
     makePage(DeviceTypeXol3);
     page->on_pushButton_SettEdit_R3_pressed();
@@ -892,8 +901,56 @@ void TestXolPage::marksSurviveDiscard()
     emit page->lineEditTrapSrv_2->editingFinished();
     page->on_pushButton_SettSave_R3_pressed();
     QTRY_COMPARE(server->count(Put, ParamsAll), 1);
-    const QJsonObject expected{{"can_mode", 2}, {"snmp_traps2", "10.9.9.9"}};
+    // The discarded CAN mode does not go out with the next Save.
+    const QJsonObject expected{{"snmp_traps2", "10.9.9.9"}};
     QCOMPARE(putBodies().at(0), expected);
+}
+
+// A settings PUT that the service refuses or never answers is told to the
+// operator; until its answer the fields keep what was sent, and after a
+// failure they are in edit mode again with their marks.
+void TestXolPage::failedSettingsSaveKeepsTheEdits_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("refused") << 200 << QByteArray(R"({"status":"error","error":"busy"})");
+    QTest::newRow("no answer") << 503 << QByteArray("{}");
+}
+
+void TestXolPage::failedSettingsSaveKeepsTheEdits()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    makePage(DeviceTypeXol3);
+    feed(QJsonObject{{"dev", revision3Dev()}});
+    FakeRestServer::Response answer;
+    answer.status = status;
+    answer.body = body;
+    answer.delayMs = 150;
+    server->route(Put, ParamsAll, answer);
+    dialogs->push(DialogScript::button(QMessageBox::Ok));
+
+    page->on_pushButton_SettEdit_R3_pressed();
+    page->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
+    emit page->lineEditTrapSrv_2->editingFinished();
+    page->on_pushButton_SettSave_R3_pressed();
+    QVERIFY(!page->settingsEditMode);
+    feed(QJsonObject{{"dev", revision3Dev()}});   // the device's old values meanwhile
+    QCOMPARE(page->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
+
+    QTRY_VERIFY(page->settingsEditMode);
+    QCOMPARE(dialogs->seen.size(), 1);
+    QCOMPARE(dialogs->seen.last().title, QStringLiteral("Error"));
+    QVERIFY(page->groupBox_General->isEnabled());
+    QCOMPARE(page->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
+    QCOMPARE(page->settingsPutsPending, 0);
+
+    // Sent again with the next Save.
+    server->route(Put, ParamsAll, 200, "{\"status\":\"ok\"}");
+    page->on_pushButton_SettSave_R3_pressed();
+    QTRY_COMPARE(server->count(Put, ParamsAll), 2);
+    const QJsonObject expected{{"snmp_traps2", "10.9.9.9"}};
+    QCOMPARE(putBodies().at(1), expected);
 }
 
 void TestXolPage::addressAndNameAreSentToo()

@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
@@ -374,8 +375,10 @@ void XolForm::fillRowRecords()
         connect(r.modeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 &XolForm::on_changeParametr);
         connect(r.enableButton, &QToolButton::clicked, this, &XolForm::on_changeEnableParametr);
-        connect(r.lowerSpin, QOverload<int>::of(&QSpinBox::valueChanged), this, &XolForm::on_changeParametr);
-        connect(r.upperSpin, QOverload<int>::of(&QSpinBox::valueChanged), this, &XolForm::on_changeParametr);
+        connect(r.lowerSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &XolForm::on_changeParametr);
+        connect(r.upperSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &XolForm::on_changeParametr);
     }
     for (QPushButton *button : boardButtons) {
         button->setEnabled(false);
@@ -537,6 +540,7 @@ void XolForm::setDeviceDesc(GatewayDesc *d)
     if (!d)
         return;
     title = getLongName(d);
+    labelName->setTextFormat(Qt::PlainText);   // names come from the service or a controller
     labelName->setText(title);
     if (detached)
         setWindowTitle(windowCaption());
@@ -738,6 +742,8 @@ void XolForm::on_tabWidgetXOL_currentChanged(int index)
     settingsEditMode = false;
     if (answer == QMessageBox::Save)
         putDeviceParams();
+    else if (answer == QMessageBox::Discard)
+        discardSettingMarks();
     lastAcceptedTab = index;
 }
 
@@ -768,7 +774,8 @@ void XolForm::setCanEditMode(bool on)
 void XolForm::getDeviceParams()
 {
     qDebug() << "getDeviceParams" << "XOL";
-    if (!desc || !m_rest)
+    // An older controller on TCP is no device of the service.
+    if (!desc || !m_rest || tcpServed)
         return;
     m_rest->get(deviceRequest(Rest::PathXolParams.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
                               &XolForm::getRESTdevparams));
@@ -791,6 +798,15 @@ void XolForm::getRESTdevparams(ObjREST *request)
     const auto *owner = static_cast<GatewayDesc *>(request->usrPtr);
     const int kind = owner ? int(owner->type) : -1;
     qDebug() << "rcv:" << withoutSecrets(reply) << "dev_type:" << kind;
+    if (tcpServed)
+        return;   // an older controller's data comes from its connection
+    if (reply.isEmpty()) {
+        // A failed or empty reply says nothing about the device: the page
+        // keeps what the last good reply showed.
+        qDebug() << "getRESTdevparams" << "no device record in the reply; the page is left as it was";
+        timerEvent(nullptr);
+        return;
+    }
 
     const QJsonObject dev = reply.value(QStringLiteral("dev")).toObject();
     const QString sn = jsonText(dev, "sn");
@@ -808,7 +824,9 @@ void XolForm::getRESTdevparams(ObjREST *request)
 
     timerEvent(nullptr);
 
-    if (settingsEditMode)
+    // While settings are edited or on their way to the device, the fields
+    // keep the operator's values.
+    if (settingsEditMode || settingsPutsPending > 0)
         return;
     fillDeviceSettings(dev);
     if (boardEditMode)
@@ -1147,8 +1165,9 @@ void XolForm::setAc220Alarm(quint8 slot, int code)
     ac220States[slot] = code;
 }
 
-void XolForm::showRangeValue(QLineEdit *field, QSpinBox *upper, QSpinBox *lower, QLabel *label, int value,
-                             bool shown, bool noValue, int low, int high, void (XolForm::*setAlarm)(int))
+void XolForm::showRangeValue(QLineEdit *field, QAbstractSpinBox *upper, QAbstractSpinBox *lower, QLabel *label,
+                             int value, bool shown, bool noValue, int low, int high,
+                             void (XolForm::*setAlarm)(int), int *alarmCode)
 {
     if (!field)
         return;
@@ -1183,20 +1202,25 @@ void XolForm::showRangeValue(QLineEdit *field, QSpinBox *upper, QSpinBox *lower,
         palette = paletteSteelBlue();
         code = 0;
     }
-    (this->*setAlarm)(code);
+    if (alarmCode)
+        *alarmCode = code;
+    else
+        (this->*setAlarm)(code);
     field->setPalette(palette);
 }
 
-void XolForm::showTemperature(QLineEdit *field, QSpinBox *upper, QSpinBox *lower, QLabel *label, int value)
+void XolForm::showTemperature(QLineEdit *field, QAbstractSpinBox *upper, QAbstractSpinBox *lower, QLabel *label,
+                              int value, int *alarmCode)
 {
     showRangeValue(field, upper, lower, label, value, value >= -49, value == -100, tempLow, tempHigh,
-                   &XolForm::setTemperatureAlarm);
+                   &XolForm::setTemperatureAlarm, alarmCode);
 }
 
-void XolForm::showHumidity(QLineEdit *field, QSpinBox *upper, QSpinBox *lower, QLabel *label, int value)
+void XolForm::showHumidity(QLineEdit *field, QAbstractSpinBox *upper, QAbstractSpinBox *lower, QLabel *label,
+                           int value, int *alarmCode)
 {
     showRangeValue(field, upper, lower, label, value, value <= 253, value == 254, humLow, humHigh,
-                   &XolForm::setHumidityAlarm);
+                   &XolForm::setHumidityAlarm, alarmCode);
 }
 
 void XolForm::setTemperatureAlarm(int code)
@@ -1221,29 +1245,40 @@ void XolForm::setHumidityAlarm(int code)
     humidityAlarmState = code;
 }
 
-void XolForm::showBatteryVoltage(QLineEdit *field, int value)
+void XolForm::showBatteryVoltage(QLineEdit *field, int value, int *alarmCode)
 {
     if (!field)
         return;
     if (value == -1) {
         field->setText(QStringLiteral("N/A"));
         field->setPalette(paletteSteelBlue());
+        if (alarmCode)
+            *alarmCode = 0;
         return;
     }
     batteryReading = float(value * 0.1);
     field->setText(QString::number(double(batteryReading), 'g', 6));
-    const double reading = double(batteryReading);
+    // Compared in tenths of a volt, the precision shown: a reading on its
+    // limit is in range.
+    const auto tenths = [](double volts) {
+        return std::isfinite(volts) ? qint64(std::llround(qBound(-1e15, volts * 10.0, 1e15))) : qint64(0);
+    };
+    const qint64 low = tenths(battLow);
+    const qint64 high = tenths(battHigh);
     QPalette palette;
     bool outOfRange = false;
-    if (reading < battLow || reading > battHigh) {
+    if (value < low || value > high) {
         palette = paletteSalmon();
         outOfRange = true;
-    } else if (reading == battLow || reading == battHigh) {
+    } else if (value == low || value == high) {
         palette = paletteLightYellow();
     } else {
         palette = paletteGreen();
     }
-    setBatteryAlarm(outOfRange);
+    if (alarmCode)
+        *alarmCode = outOfRange ? 1 : 2;
+    else
+        setBatteryAlarm(outOfRange);
     field->setPalette(palette);
 }
 
@@ -1302,6 +1337,15 @@ void XolForm::on_pushButton_SettDiscard_R3_pressed()
 {
     setSettingsEditable(false);
     settingsEditMode = false;
+    discardSettingMarks();
+}
+
+void XolForm::discardSettingMarks()
+{
+    // Discarded edits are never sent: without their marks no later Save
+    // carries them. The next device record fills the fields again.
+    for (SettingEntry &entry : settingsTable)
+        entry.changed = false;
 }
 
 void XolForm::on_changeSettings()
@@ -1339,10 +1383,13 @@ void XolForm::on_comboBoxSNMPmode_currentIndexChanged(int index)
 void XolForm::putDeviceParams()
 {
     QJsonObject body;
+    quint32 sent = 0;   // bit i: entry i goes out
+    static_assert(SettingCount <= 32, "one bit per setting");
     for (int i = 0; i < SettingCount; ++i) {
         SettingEntry &entry = settingsTable[i];
         if (!entry.changed || !entry.widget)
             continue;
+        sent |= 1u << i;
         qDebug() << "ind" << i;
         switch (entry.kind) {
         case SettingEntry::LineEdit:
@@ -1362,15 +1409,53 @@ void XolForm::putDeviceParams()
     qDebug() << "send:" << withoutSecrets(body);
     if (!desc || !m_rest)
         return;
-    m_rest->put(deviceRequest(Rest::PathXolParams.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
-                              &XolForm::putRESTdevparamsmodule),
-                QJsonDocument(body));
+    ObjREST *request = deviceRequest(
+        Rest::PathXolParams.arg(quint32(desc->device_id)).arg(QStringLiteral("all")), &XolForm::putRESTdevparams);
+    request->setFailHandler(&XolForm::putRESTdevparamsFailed);
+    request->number = int(sent);
+    ++settingsPutsPending;
+    m_rest->put(request, QJsonDocument(body));
 }
 
-void XolForm::putRESTdevparamsmodule(ObjREST *request)
+void XolForm::putRESTdevparams(ObjREST *request)
 {
-    Q_UNUSED(request)
-    qDebug() << "putRESTdevparamsmodule" << "rest:";
+    qDebug() << "putRESTdevparams" << "rest:";
+    if (writeRefused(request->body)) {
+        putRESTdevparamsFailed(request);
+        return;
+    }
+    settingsPutsPending = qMax(0, settingsPutsPending - 1);
+}
+
+void XolForm::putRESTdevparamsFailed(ObjREST *request)
+{
+    settingsPutsPending = qMax(0, settingsPutsPending - 1);
+    qWarning() << "putRESTdevparams" << "the device settings were not saved";
+    // The fields still hold what was sent: edit mode again, with the
+    // marks, so that the operator can send them again or discard them.
+    const quint32 sent = quint32(request->number);
+    for (int i = 0; i < SettingCount; ++i)
+        if (sent & (1u << i))
+            settingsTable[i].changed = true;
+    setSettingsEditable(true);
+    settingsEditMode = true;
+    showErrorBox(tr("The device settings were not saved. The changes are kept for another Save."));
+}
+
+bool XolForm::writeRefused(const QByteArray &body)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(body).object();
+    const QString status = reply.value(QStringLiteral("status")).toString();
+    return status == QLatin1String("error") || status == QLatin1String("norole");
+}
+
+bool XolForm::showErrorBox(const QString &text)
+{
+    const QPointer<XolForm> self(this);
+    QMessageBox box(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    DialogRunner::exec(&box);
+    return !self.isNull();
 }
 
 // --- roles ------------------------------------------------------------------------------

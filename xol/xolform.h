@@ -2,6 +2,7 @@
 
 #include "basedevice.h"
 #include "objrest.h"
+#include "xollink.h"
 // The generated setupUi() builds some 800 widgets in one function; the
 // sanitizer build leaves it uninstrumented (the widgets it creates are
 // still checked).
@@ -11,10 +12,12 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QModelIndex>
+#include <QPair>
 #include <QPalette>
 #include <QPointer>
 #include <QString>
@@ -33,6 +36,8 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QAbstractSpinBox;
+class QDoubleSpinBox;
 class QSpinBox;
 class QStandardItemModel;
 class QTimer;
@@ -95,6 +100,7 @@ public:
         QCheckBox *do1Check = nullptr;
         QCheckBox *do2Check = nullptr;
         bool changed = false;           // edited, not yet sent
+        int mode = 0;                   // "mode" as the last board reply gave it
     };
     // One analogue input row (AI).
     struct AnalogRow {
@@ -103,10 +109,16 @@ public:
         quint8 id = 0;
         QLineEdit *nameEdit = nullptr;
         QComboBox *modeCombo = nullptr;
-        QSpinBox *lowerSpin = nullptr;
+        QDoubleSpinBox *lowerSpin = nullptr;
         QLineEdit *currentEdit = nullptr;
-        QSpinBox *upperSpin = nullptr;
+        QDoubleSpinBox *upperSpin = nullptr;
         int divider = 0;                // scale of the raw values, from the board reply
+        // The limits as the board reply gave them (raw) and as the spin
+        // boxes showed them then: a limit left as shown goes back raw.
+        qint64 rawLow = 0;
+        qint64 rawHigh = 0;
+        double shownLow = 0.0;
+        double shownHigh = 0.0;
         QToolButton *enableButton = nullptr;
         QCheckBox *snmpTrapCheck = nullptr;
         QCheckBox *do1Check = nullptr;
@@ -197,9 +209,16 @@ public:
     void resetIndicators();
     void showLoopState(QLineEdit *field, quint8 slot, int state);
     void showAc220State(QLineEdit *field, quint8 slot, int state);
-    void showTemperature(QLineEdit *field, QSpinBox *upper, QSpinBox *lower, QLabel *label, int value);
-    void showHumidity(QLineEdit *field, QSpinBox *upper, QSpinBox *lower, QLabel *label, int value);
-    void showBatteryVoltage(QLineEdit *field, int value);
+    // The displays raise and clear the page's alarm of their kind; given
+    // `alarmCode`, they leave the alarm alone and write its code there
+    // instead (0 no value, 1 out of range, 2 in range), so that the caller
+    // can decide the alarm once over several rows of a kind.
+    void showTemperature(QLineEdit *field, QAbstractSpinBox *upper, QAbstractSpinBox *lower, QLabel *label,
+                         int value, int *alarmCode = nullptr);
+    void showHumidity(QLineEdit *field, QAbstractSpinBox *upper, QAbstractSpinBox *lower, QLabel *label,
+                      int value, int *alarmCode = nullptr);
+    // `value` in tenths of a volt; compared with the limits in tenths.
+    void showBatteryVoltage(QLineEdit *field, int value, int *alarmCode = nullptr);
     void setLoopAlarm(quint8 slot, int state);
     void setAc220Alarm(quint8 slot, int code);
     void setHumidityAlarm(int code);
@@ -208,11 +227,26 @@ public:
 
     // --- revision-3 device settings ------------------------------------------
     void setSettingsEditable(bool on);
+    // Clears the marks of every setting (discarded edits are never sent).
+    void discardSettingMarks();
     void setSnmpV3Visible(bool version3);
     // PUT params/all with the marked settings; the marks are cleared.
+    // Until the reply the settings fields keep what was sent.
     void putDeviceParams();
-    // Reply handler of the settings PUT and of the board PUTs: logged only.
+    // Reply handlers of the settings PUT: a refused or failed PUT tells
+    // the operator and puts the edits back into edit mode.
+    void putRESTdevparams(ObjREST *request);
+    void putRESTdevparamsFailed(ObjREST *request);
+    int settingsPutsPending = 0;        // settings PUTs without an answer
+    // Reply handler of the board PUTs; the failure handler tells the
+    // operator and marks the rows sent as edited again.
     void putRESTdevparamsmodule(ObjREST *request);
+    void putRESTdevparamsmoduleFailed(ObjREST *request);
+    // True when a write reply says the device or service refused it.
+    static bool writeRefused(const QByteArray &body);
+    // The page's "Error" box (critical, Ok). False when the page was
+    // deleted while it was open.
+    bool showErrorBox(const QString &text);
 
     // --- roles ---------------------------------------------------------------
     // Enables the controls of the highest role bit (4, else 2, else 1);
@@ -281,6 +315,17 @@ public:
     // Board rows and editing (xolform_boards.cpp)
     // =====================================================================
     int stubsPower = 0;                 // "StubsPower" of the last board reply
+    // Rows sent by a board PUT without an answer yet, by request number:
+    // a failed PUT marks them as edited again.
+    struct SentBoardRows {
+        int board = -1;
+        QList<QPair<int, int>> rows;    // (kind, row)
+        bool powerOff1 = false;
+        bool powerOff2 = false;
+        bool diPullup = false;
+    };
+    QHash<int, SentBoardRows> boardPutsPending;
+    int nextBoardPut = 0;
     bool diPullupChanged = false;
     bool powerOff1Pending = false;
     bool powerOff2Pending = false;
@@ -322,6 +367,10 @@ public:
     void getRESTdevmodules(ObjREST *request);
     void postRESTdevmodules(ObjREST *request);
     void putRESTdevmodules(ObjREST *request);
+    // A CAN POST or PUT refused or without an answer: the operator is
+    // told, the marks stay, the list is usable again.
+    void postRESTdevmodulesFailed(ObjREST *request);
+    void putRESTdevmodulesFailed(ObjREST *request);
     void GetCanDevsList(const QJsonArray &data);
     void GetCanDevsParams();
     // The question about unsaved module changes; set 1: another row,
@@ -348,16 +397,30 @@ public:
     qint32 auxPowerOffDelay = 0;
 
     // Takes over the connection of an older controller: GET INFO while the
-    // identity is unknown, then GET DATA.
-    void setTcpConnection(QTcpSocket *socket);
+    // identity is unknown, then GET DATA; `unread` holds bytes already
+    // received on the connection, read first. From then on the page polls
+    // the controller with its own timer, shown or not, and never asks the
+    // REST service about it.
+    void setTcpConnection(QTcpSocket *socket, const QByteArray &unread = QByteArray());
     QTcpSocket *tcpConnection() const { return tcpSocket; }
     // Lets go of the connection without closing it (another page takes it
     // over): its signals no longer reach this page. Null when none.
     QTcpSocket *takeTcpConnection();
-    // Interprets one read from the controller: everything the socket held.
+    // Reads bytes received from the controller: every complete frame in
+    // them, with the incomplete frame held from the read before.
     void handleTcpRead(const QByteArray &data);
+    // An incomplete frame that waited long enough is given up (an INFO
+    // reply without terminator counts with the name it has).
+    void flushTcpFrames();
     // Milliseconds a supervised GET DATA waits for its reply.
     int tcpReplyTimeoutMs = 5000;
+    // Milliseconds between two legacy poll steps while a connection is attached.
+    int legacyPollMs = 1000;
+    // Milliseconds an incomplete frame waits for its rest.
+    int tcpPartialFrameMs = XolLink::PartialFrameMs;
+    // The page has served an older controller over TCP: its data comes only
+    // from the connection, never from the REST service.
+    bool tcpServed = false;
     // The stored configuration values into the revision-2 widgets.
     void fillConfig();
     // The descriptor's address in the address field of the revision.
@@ -478,8 +541,9 @@ private:
     void fillBoardButtons(const QJsonArray &boards);
     // Display helper: text, bookkeeping code and palette of a temperature
     // or humidity value.
-    void showRangeValue(QLineEdit *field, QSpinBox *upper, QSpinBox *lower, QLabel *label, int value,
-                        bool shown, bool noValue, int low, int high, void (XolForm::*setAlarm)(int));
+    void showRangeValue(QLineEdit *field, QAbstractSpinBox *upper, QAbstractSpinBox *lower, QLabel *label,
+                        int value, bool shown, bool noValue, int low, int high, void (XolForm::*setAlarm)(int),
+                        int *alarmCode);
     // Raises (set) or clears one DeviceFlag bit with its signal.
     void raiseFlag(quint32 flag);
     void clearFlag(quint32 flag);
@@ -491,6 +555,7 @@ private:
     // Legacy protocol helpers (xolform_legacy.cpp).
     void releaseSocket();
     void writeFrame(char code);
+    void takeTcpFrame(const XolFrameReader::Frame &frame);
     void readInfoFrame(const QByteArray &data);
     void readDataFrame(const QByteArray &data);
     // The poll step: clock fields, countdown, supervised GET DATA.
@@ -498,6 +563,9 @@ private:
 
     // Belongs to the main window's TCP server, which may delete it first.
     QPointer<QTcpSocket> tcpSocket;
+    XolFrameReader tcpFrames;           // the frames of the connection attached
+    QTimer *tcpPartialTimer = nullptr;  // gives up an incomplete frame
+    QTimer *legacyPollTimer = nullptr;  // drives the poll step while attached
     DeviceRoles *m_roles = nullptr;
     int m_toolLevel = 0;
 };

@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QDoubleSpinBox>
 #include <QToolButton>
 
 #include <cmath>
@@ -199,16 +199,55 @@ int number(const QJsonObject &object, const char *key)
     return object.value(QLatin1String(key)).toInt();
 }
 
-// A double truncated toward zero into the range of int.
-int truncated(double value)
+// A quotient of two reply numbers within the range of int.
+int quotient(qint64 value, int divider)
 {
-    if (std::isnan(value))
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), value / divider,
+                              std::numeric_limits<int>::max()));
+}
+
+// Decimals a limit is shown and entered with: none for a row of precision
+// 0, else as many as the divider resolves (at least one).
+int limitDecimals(int precision, int divider)
+{
+    if (precision == 0)
         return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
+    int digits = 0;
+    for (qint64 step = 1; step < qAbs(qint64(divider)) && digits < 6; step *= 10)
+        ++digits;
+    return qMax(1, digits);
+}
+
+// Shows a limit: the box takes the row's decimals and the range its raw
+// value can have, so any limit the device holds shows as it is.
+void showLimit(QDoubleSpinBox *spin, int decimals, int divider, double value)
+{
+    const double range = double(std::numeric_limits<int>::max()) / qAbs(double(divider));
+    spin->setDecimals(decimals);
+    spin->setRange(-range, range);
+    spin->setSingleStep(decimals == 0 ? 1.0 : std::pow(10.0, -decimals));
+    spin->setValue(value);
+}
+
+// The raw value a limit goes back with: as it was read while the box still
+// shows what it showed then, else the value entered, scaled.
+qint64 rawLimit(const QDoubleSpinBox *spin, double shown, qint64 raw, int divider)
+{
+    if (spin->value() == shown)
+        return raw;
+    return qBound<qint64>(std::numeric_limits<int>::min(), std::llround(spin->value() * divider),
+                          std::numeric_limits<int>::max());
+}
+
+// One alarm code per kind over all rows of a reply: out of range (1) wins
+// over in range (2), which wins over no value (0); -1 while no row seen.
+int mergedAlarm(int merged, int code)
+{
+    if (merged == 1 || code == 1)
+        return 1;
+    if (merged == 2 || code == 2)
+        return 2;
+    return 0;
 }
 
 // The scale of an analogue point's raw values; a point that reports no
@@ -218,7 +257,7 @@ int effectiveDivider(int divider)
     return divider == 0 ? 1 : divider;
 }
 
-void sendBoardPut(XolForm *page, int board, const QJsonObject &body)
+void sendBoardPut(XolForm *page, int board, const QJsonObject &body, XolForm::SentBoardRows sent)
 {
     qDebug() << "send:" << body;
     if (!page->desc || !page->m_rest)
@@ -227,9 +266,13 @@ void sendBoardPut(XolForm *page, int board, const QJsonObject &body)
         qWarning() << "putDeviceParamsModule" << "no board shown, nothing sent; board:" << board;
         return;
     }
-    page->m_rest->put(page->deviceRequest(Rest::PathXolParams.arg(quint32(page->desc->device_id)).arg(board),
-                                          &XolForm::putRESTdevparamsmodule),
-                      QJsonDocument(body));
+    ObjREST *request = page->deviceRequest(Rest::PathXolParams.arg(quint32(page->desc->device_id)).arg(board),
+                                           &XolForm::putRESTdevparamsmodule);
+    request->setFailHandler(&XolForm::putRESTdevparamsmoduleFailed);
+    request->number = ++page->nextBoardPut;
+    sent.board = board;
+    page->boardPutsPending.insert(request->number, sent);
+    page->m_rest->put(request, QJsonDocument(body));
 }
 
 int checkedBits(const QCheckBox *do1, const QCheckBox *do2)
@@ -273,7 +316,14 @@ void XolForm::getDeviceParamsModule(int board)
     qDebug() << "getDeviceParamsModule" << path;
     if (boardEditMode || !desc || !m_rest)
         return;
-    m_rest->get(deviceRequest(path, &XolForm::getRESTdevparamsmodule));
+    // While the board's rows are on their way to the device, the rows keep
+    // what was sent.
+    for (const SentBoardRows &sent : qAsConst(boardPutsPending))
+        if (sent.board == board && (!sent.rows.isEmpty() || sent.diPullup))
+            return;
+    ObjREST *request = deviceRequest(path, &XolForm::getRESTdevparamsmodule);
+    request->index = board;
+    m_rest->get(request);
 }
 
 void XolForm::getRESTdevparamsmodule(ObjREST *request)
@@ -287,6 +337,13 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         qDebug() << "getRESTdevparamsmodule" << "desc == NULL type:" << -1;
     if (reply.isEmpty()) {
         setCursor(Qt::ArrowCursor);
+        return;
+    }
+    // A reply about another board than the one shown (the operator chose
+    // another while it was on its way) is not this board's.
+    if (request->index != currentBoard || boardEditMode) {
+        qDebug() << "getRESTdevparamsmodule" << "reply for board" << request->index << "dropped; shown:"
+                 << currentBoard;
         return;
     }
 
@@ -324,7 +381,10 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         r.id = quint8(number(stub, "id"));
         r.idLabel->setText(QStringLiteral("#%1").arg(r.id));
         r.nameEdit->setText(stub.value(QStringLiteral("name")).toString());
-        r.typeCombo->setCurrentIndex(number(stub, "mode") - InputKinds[k].modeOffset);
+        r.mode = number(stub, "mode");
+        const qint64 item = qint64(r.mode) - InputKinds[k].modeOffset;
+        // A code outside the list shows no item and goes back unchanged.
+        r.typeCombo->setCurrentIndex(item >= 0 && item < r.typeCombo->count() ? int(item) : -1);
         const bool enabled = number(stub, "enbl") != 0;
         r.enableButton->setText(enabled ? tr("ON") : tr("OFF"));
         r.enableButton->setChecked(enabled);
@@ -379,6 +439,10 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
                            : (stubsPower & 0x2) ? tr("Loop Power2: <b><font color=\"green\">On</font></b>")
                                                 : tr("Loop Power2: <b><font color=\"red\">Off</font></b>");
     const QJsonArray analog = reply.value(QStringLiteral("ai")).toArray();
+    // Each kind's alarm is decided once over all its rows.
+    int temperatureCode = -1;
+    int humidityCode = -1;
+    int batteryCode = -1;
     for (int i = 0; i < analog.size(); ++i) {
         if (i >= AiRows) {
             qDebug() << "getRESTdevparamsmodule" << "no row left for analogue point" << analog.at(i);
@@ -397,35 +461,45 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         const int high = number(ai, "high");
         if (r.divider == 0)
             qDebug() << "getRESTdevparamsmodule" << "analogue point without divider, shown unscaled:" << r.id;
-        if (number(ai, "precision") == 0) {
-            tempLow = int(qint64(low) / divider);
-            tempHigh = int(qint64(high) / divider);
-            r.lowerSpin->setValue(tempLow);
-            r.upperSpin->setValue(tempHigh);
+        const int precision = number(ai, "precision");
+        const int decimals = limitDecimals(precision, divider);
+        r.rawLow = low;
+        r.rawHigh = high;
+        if (precision == 0) {
+            tempLow = quotient(low, divider);
+            tempHigh = quotient(high, divider);
+            showLimit(r.lowerSpin, decimals, divider, tempLow);
+            showLimit(r.upperSpin, decimals, divider, tempHigh);
         } else {
             battLow = double(low) / divider;
             battHigh = double(high) / divider;
-            r.lowerSpin->setValue(truncated(battLow));
-            r.upperSpin->setValue(truncated(battHigh));
+            showLimit(r.lowerSpin, decimals, divider, battLow);
+            showLimit(r.upperSpin, decimals, divider, battHigh);
         }
+        r.shownLow = r.lowerSpin->value();
+        r.shownHigh = r.upperSpin->value();
 
         const int state = ai.contains(QStringLiteral("state")) ? number(ai, "state") : -1;
         const QString valueKey = state == 203 ? QStringLiteral("none") : QStringLiteral("current");
         const bool hasValue = ai.contains(valueKey);
         const int v = number(ai, valueKey.toLatin1().constData());
+        int code = 0;
         switch (number(ai, "type")) {
         case 1:
-            showTemperature(r.currentEdit, r.upperSpin, r.lowerSpin, r.typeUnitLabel, hasValue ? v : -100);
+            showTemperature(r.currentEdit, r.upperSpin, r.lowerSpin, r.typeUnitLabel, hasValue ? v : -100, &code);
+            temperatureCode = mergedAlarm(temperatureCode, code);
             break;
         case 2:
             // A humidity point is judged against its own limits: no
             // revision-3 reply carries humidity thresholds of the page.
-            humLow = int(qint64(low) / divider);
-            humHigh = int(qint64(high) / divider);
-            showHumidity(r.currentEdit, r.upperSpin, r.lowerSpin, r.typeUnitLabel, hasValue ? v : 254);
+            humLow = quotient(low, divider);
+            humHigh = quotient(high, divider);
+            showHumidity(r.currentEdit, r.upperSpin, r.lowerSpin, r.typeUnitLabel, hasValue ? v : 254, &code);
+            humidityCode = mergedAlarm(humidityCode, code);
             break;
         case 3:
-            showBatteryVoltage(r.currentEdit, hasValue ? v : -1);
+            showBatteryVoltage(r.currentEdit, hasValue ? v : -1, &code);
+            batteryCode = mergedAlarm(batteryCode, code);
             break;
         default:
             break;
@@ -443,6 +517,12 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         label_PowerLoop_1->setText(power1);
         label_PowerLoop_2->setText(power2);
     }
+    if (temperatureCode >= 0)
+        setTemperatureAlarm(temperatureCode);
+    if (humidityCode >= 0)
+        setHumidityAlarm(humidityCode);
+    if (batteryCode > 0)   // a voltage without value leaves the alarm as it is
+        setBatteryAlarm(batteryCode == 1);
     groupBox_ASIs->setVisible(!analog.isEmpty());
     setCursor(Qt::ArrowCursor);
 }
@@ -649,6 +729,7 @@ void XolForm::on_ButtonDisconPower_2_pressed()
 void XolForm::putDeviceParamsModule(int board)
 {
     const QString on = tr("ON");
+    SentBoardRows sent;
     QJsonArray stubs;
     const std::array<InputRow *, 3> rowsOf = {ui_mass_loop.data(), ui_mass_acdi.data(), ui_mass_di.data()};
     const std::array<int, 3> counts = {LoopRows, AcdiRows, DiRows};
@@ -658,11 +739,13 @@ void XolForm::putDeviceParamsModule(int board)
             if (r.container->isHidden() || !r.changed)
                 continue;
             qDebug() << i << InputKinds[k].debugName;
+            const int item = r.typeCombo->currentIndex();
+            sent.rows.append({k, i});
             stubs.append(QJsonObject{
                 {"id", int(r.id)},
                 {"type", InputKinds[k].type},
                 {"name", r.nameEdit->text()},
-                {"mode", r.typeCombo->currentIndex() + InputKinds[k].modeOffset},
+                {"mode", item >= 0 ? item + InputKinds[k].modeOffset : r.mode},
                 {"do", checkedBits(r.do1Check, r.do2Check)},
                 {"enbl", r.enableButton->text() == on ? 1 : 0},
                 {"trap", r.snmpTrapCheck->isChecked() ? 1 : 0},
@@ -673,10 +756,13 @@ void XolForm::putDeviceParamsModule(int board)
 
     QJsonObject body;
     if (diPullupChanged) {
+        sent.diPullup = true;
         body.insert(QStringLiteral("DIpullup"), radioButton_InputPU->isChecked() ? 1 : 0);
         diPullupChanged = false;
     }
     if (powerOff1Pending || powerOff2Pending) {
+        sent.powerOff1 = powerOff1Pending;
+        sent.powerOff2 = powerOff2Pending;
         int power = stubsPower;
         if (powerOff1Pending)
             power &= ~0x1;
@@ -695,13 +781,14 @@ void XolForm::putDeviceParamsModule(int board)
         if (r.container->isHidden() || !r.changed)
             continue;
         qDebug() << i << "ui_mass_ai.changed";
-        const qint64 divider = effectiveDivider(r.divider);
+        const int divider = effectiveDivider(r.divider);
+        sent.rows.append({KindAi, i});
         analog.append(QJsonObject{
             {"id", int(r.id)},
             {"name", r.nameEdit->text()},
             {"mode", r.modeCombo->currentIndex()},
-            {"low", r.lowerSpin->value() * divider},
-            {"high", r.upperSpin->value() * divider},
+            {"low", rawLimit(r.lowerSpin, r.shownLow, r.rawLow, divider)},
+            {"high", rawLimit(r.upperSpin, r.shownHigh, r.rawHigh, divider)},
             {"divider", r.divider},
             {"do", checkedBits(r.do1Check, r.do2Check)},
             {"enbl", r.enableButton->text() == on ? 1 : 0},
@@ -716,6 +803,7 @@ void XolForm::putDeviceParamsModule(int board)
         if (r.container->isHidden() || !r.changed)
             continue;
         qDebug() << i << "ui_mass_do.changed";
+        sent.rows.append({KindDo, i});
         outputs.append(QJsonObject{
             {"id", int(r.id)},
             {"name", r.nameEdit->text()},
@@ -728,7 +816,7 @@ void XolForm::putDeviceParamsModule(int board)
     body.insert(QStringLiteral("stubs"), stubs);
     body.insert(QStringLiteral("ai"), analog);
     body.insert(QStringLiteral("do"), outputs);
-    sendBoardPut(this, board, body);
+    sendBoardPut(this, board, body, sent);
 }
 
 void XolForm::putDeviceDoState(int board, int row)
@@ -747,5 +835,46 @@ void XolForm::putDeviceDoState(int board, int row)
         });
         r.changed = false;
     }
-    sendBoardPut(this, board, QJsonObject{{"do", outputs}});
+    sendBoardPut(this, board, QJsonObject{{"do", outputs}}, SentBoardRows());
+}
+
+// --- the answers to the board PUTs ------------------------------------------------------------
+
+void XolForm::putRESTdevparamsmodule(ObjREST *request)
+{
+    qDebug() << "putRESTdevparamsmodule" << "rest:";
+    if (writeRefused(request->body)) {
+        putRESTdevparamsmoduleFailed(request);
+        return;
+    }
+    boardPutsPending.remove(request->number);
+}
+
+void XolForm::putRESTdevparamsmoduleFailed(ObjREST *request)
+{
+    const SentBoardRows sent = boardPutsPending.take(request->number);
+    qWarning() << "putRESTdevparamsmodule" << "board" << sent.board << "was not saved";
+    if (sent.board == currentBoard) {
+        // The rows still show what was sent: edit mode again, with the
+        // marks, so that the operator can send them again or discard them.
+        for (const QPair<int, int> &row : sent.rows) {
+            switch (row.first) {
+            case KindLoop: ui_mass_loop[row.second].changed = true; break;
+            case KindAcdi: ui_mass_acdi[row.second].changed = true; break;
+            case KindDi: ui_mass_di[row.second].changed = true; break;
+            case KindAi: ui_mass_ai[row.second].changed = true; break;
+            case KindDo: ui_mass_do[row.second].changed = true; break;
+            default: break;
+            }
+        }
+        if (sent.diPullup)
+            diPullupChanged = true;
+        if ((!sent.rows.isEmpty() || sent.diPullup) && !boardEditMode)
+            on_pushButton_Edit_pressed();
+        if (sent.powerOff1)
+            ButtonDisconPower_1->setEnabled(stubsPower & 0x1);
+        if (sent.powerOff2)
+            ButtonDisconPower_2->setEnabled(stubsPower & 0x2);
+    }
+    showErrorBox(tr("The module settings were not saved."));
 }

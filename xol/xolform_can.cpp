@@ -67,9 +67,10 @@ void XolForm::postDeviceModules(int action)
     qDebug() << "postDeviceModules";
     if (!desc || !m_rest)
         return;
-    m_rest->post(deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
-                               &XolForm::postRESTdevmodules),
-                 QJsonDocument(QJsonObject{{"action", action}}));
+    ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
+                                     &XolForm::postRESTdevmodules);
+    request->setFailHandler(&XolForm::postRESTdevmodulesFailed);
+    m_rest->post(request, QJsonDocument(QJsonObject{{"action", action}}));
 }
 
 void XolForm::postDeviceModules(int action, int index)
@@ -79,9 +80,10 @@ void XolForm::postDeviceModules(int action, int index)
              << (named ? ModuleActions[action] : "?");
     if (!desc || !m_rest)
         return;
-    m_rest->post(deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
-                               &XolForm::postRESTdevmodules),
-                 QJsonDocument(QJsonObject{{"actCan", action}}));
+    ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
+                                     &XolForm::postRESTdevmodules);
+    request->setFailHandler(&XolForm::postRESTdevmodulesFailed);
+    m_rest->post(request, QJsonDocument(QJsonObject{{"actCan", action}}));
 }
 
 void XolForm::putDeviceModules(int index, const QString &name, int mode)
@@ -94,9 +96,10 @@ void XolForm::putDeviceModules(int index, const QString &name, int mode)
     qDebug() << "putDeviceModules" << "module index:" << index << body;
     if (!desc || !m_rest)
         return;
-    m_rest->put(deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
-                              &XolForm::putRESTdevmodules),
-                QJsonDocument(body));
+    ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
+                                     &XolForm::putRESTdevmodules);
+    request->setFailHandler(&XolForm::putRESTdevmodulesFailed);
+    m_rest->put(request, QJsonDocument(body));
 }
 
 // --- replies -------------------------------------------------------------------------------
@@ -114,6 +117,10 @@ void XolForm::getRESTdevmodules(ObjREST *request)
 void XolForm::postRESTdevmodules(ObjREST *request)
 {
     qDebug() << "postRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
+    if (writeRefused(request->body)) {
+        postRESTdevmodulesFailed(request);
+        return;
+    }
     if (!canMovePending)
         return;
     canMovePending = false;
@@ -123,8 +130,34 @@ void XolForm::postRESTdevmodules(ObjREST *request)
 void XolForm::putRESTdevmodules(ObjREST *request)
 {
     qDebug() << "putRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
+    if (writeRefused(request->body)) {
+        putRESTdevmodulesFailed(request);
+        return;
+    }
     canNameChanged = false;
     canModeChanged = false;
+}
+
+void XolForm::postRESTdevmodulesFailed(ObjREST *request)
+{
+    Q_UNUSED(request)
+    qWarning() << "postRESTdevmodules" << "the module action was not carried out";
+    // A move that did not happen: the list is usable again at once.
+    if (canMovePending || canPendingRow >= 0) {
+        canMovePending = false;
+        canPendingRow = -1;
+        canPendingId = 0;
+        groupBox_CAN_System->setEnabled(true);
+    }
+    showErrorBox(tr("The module action was not carried out."));
+}
+
+void XolForm::putRESTdevmodulesFailed(ObjREST *request)
+{
+    Q_UNUSED(request)
+    // The marks stay: the edits are still to be saved.
+    qWarning() << "putRESTdevmodules" << "the module was not saved";
+    showErrorBox(tr("The module settings were not saved."));
 }
 
 // --- the list and the module shown --------------------------------------------------------

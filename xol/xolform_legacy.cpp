@@ -2,8 +2,8 @@
 // the binary protocol on their connection, and their configuration values.
 //
 // Frames start with 0xFE and a frame code; numbers are little-endian. There
-// is no length field and no checksum: a read is interpreted only when it
-// starts with a frame, and only its first frame counts.
+// is no length field and no checksum: the frame reader (xollink.h) cuts the
+// stream by the known frame lengths, whatever pieces TCP delivers it in.
 
 #include "xolform.h"
 
@@ -37,16 +37,11 @@ qint32 int32At(const QByteArray &data, int offset)
                   | quint32(byteAt(data, offset + 2)) << 16 | quint32(byteAt(data, offset + 3)) << 24);
 }
 
-QString hexByte(quint8 value)
-{
-    return QStringLiteral("0x%1").arg(value, 2, 16, QLatin1Char('0'));
-}
-
 } // namespace
 
 // --- the connection ------------------------------------------------------------------------
 
-void XolForm::setTcpConnection(QTcpSocket *socket)
+void XolForm::setTcpConnection(QTcpSocket *socket, const QByteArray &unread)
 {
     if (tcpSocket && tcpSocket != socket)
         releaseSocket();
@@ -55,6 +50,9 @@ void XolForm::setTcpConnection(QTcpSocket *socket)
         qDebug() << "setTcpConnection" << "no socket";
         return;
     }
+    tcpServed = true;
+    tcpFrames = XolFrameReader();   // a new connection starts a new stream
+    tcpSocket->setReadBufferSize(16 * 1024);
     connect(tcpSocket, &QTcpSocket::readyRead, this, &XolForm::updateTcpProgress, Qt::UniqueConnection);
     connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &XolForm::updateTcpError,
             Qt::UniqueConnection);
@@ -66,6 +64,19 @@ void XolForm::setTcpConnection(QTcpSocket *socket)
     tcpSocket->flush();
     qDebug() << "send GET 0xFE 11";
     fillOnNextData = true;
+
+    if (!legacyPollTimer) {
+        legacyPollTimer = new QTimer(this);
+        connect(legacyPollTimer, &QTimer::timeout, this, &XolForm::legacyPollStep);
+    }
+    legacyPollTimer->start(qMax(1, legacyPollMs));
+
+    const QPointer<XolForm> self(this);
+    if (!unread.isEmpty())
+        handleTcpRead(unread);
+    // Bytes that arrived before the page took over raise no new readyRead.
+    if (self && tcpSocket && tcpSocket->bytesAvailable() > 0)
+        QTimer::singleShot(0, this, &XolForm::updateTcpProgress);
 }
 
 QTcpSocket *XolForm::takeTcpConnection()
@@ -74,6 +85,10 @@ QTcpSocket *XolForm::takeTcpConnection()
     if (socket)
         socket->disconnect(this);
     tcpSocket = nullptr;
+    if (legacyPollTimer)
+        legacyPollTimer->stop();
+    if (tcpPartialTimer)
+        tcpPartialTimer->stop();
     return socket;
 }
 
@@ -95,76 +110,69 @@ void XolForm::writeFrame(char code)
 
 void XolForm::updateTcpProgress()
 {
-    if (!tcpSocket)
-        return;
-    // The page may be gone when this returns (an INFO reply is reported
-    // to the main window): nothing of it is touched after the call.
-    handleTcpRead(tcpSocket->readAll());
+    // Read in bounded pieces; the page may be gone after any of them (an
+    // INFO reply is reported with infoReady).
+    const QPointer<XolForm> self(this);
+    while (self && tcpSocket && tcpSocket->bytesAvailable() > 0)
+        handleTcpRead(tcpSocket->read(4096));
 }
 
 void XolForm::handleTcpRead(const QByteArray &data)
 {
-    if (data.isEmpty())
+    const QPointer<XolForm> self(this);
+    const bool all = tcpFrames.feed(data, [this, &self](const XolFrameReader::Frame &frame) {
+        takeTcpFrame(frame);
+        return !self.isNull();
+    });
+    if (!self || !all)
         return;
-    if (data.at(0) != FrameStart) {
-        qWarning() << "updateTcpProgress" << deviceName() << "ignored" << data.size()
-                   << "bytes that do not start a frame, first byte:"
-                   << qUtf8Printable(hexByte(byteAt(data, 0)));
+    if (const int skipped = tcpFrames.takeSkipped())
+        qWarning() << "updateTcpProgress" << deviceName() << "dropped" << skipped << "bytes that are no frame";
+    if (!tcpFrames.holdsPartial()) {
+        if (tcpPartialTimer)
+            tcpPartialTimer->stop();
         return;
     }
+    if (!tcpPartialTimer) {
+        tcpPartialTimer = new QTimer(this);
+        tcpPartialTimer->setSingleShot(true);
+        connect(tcpPartialTimer, &QTimer::timeout, this, &XolForm::flushTcpFrames);
+    }
+    tcpPartialTimer->start(qMax(1, tcpPartialFrameMs));
+}
 
-    // Any frame start is an answer: the connection is alive.
+void XolForm::flushTcpFrames()
+{
+    const XolFrameReader::Frame frame = tcpFrames.flush();
+    if (const int skipped = tcpFrames.takeSkipped())
+        qWarning() << "updateTcpProgress" << deviceName() << "dropped" << skipped
+                   << "bytes of an incomplete frame";
+    if (frame.kind != XolFrameReader::None)
+        takeTcpFrame(frame);   // last: the receiver of infoReady may delete the page
+}
+
+void XolForm::takeTcpFrame(const XolFrameReader::Frame &frame)
+{
+    // A whole frame is an answer: the connection is alive.
     requestTimer->stop();
     waitReply = false;
     setConnectionFailed(false);
-
-    if (data.size() < 2) {
-        qWarning() << "updateTcpProgress" << deviceName() << "frame without a code, 1 byte";
-        return;
-    }
-    const quint8 code = byteAt(data, 1);
-    if (code == quint8(FrameInfo)) {
-        if (data.size() < InfoMinLength) {
-            qWarning() << "updateTcpProgress" << deviceName() << "INFO reply too short:" << data.size()
-                       << "bytes, at least" << InfoMinLength << "needed";
-            return;
-        }
-        readInfoFrame(data);   // last: the receiver of infoReady may delete the page
-        return;
-    }
-    if (code == quint8(FrameData)) {
-        if (data.size() < DataLength) {
-            qWarning() << "updateTcpProgress" << deviceName() << "DATA reply too short:" << data.size()
-                       << "bytes," << DataLength << "needed";
-            return;
-        }
-        if (data.size() > DataLength)
-            qDebug() << "updateTcpProgress" << deviceName() << "dropped" << data.size() - DataLength
-                     << "bytes after the DATA reply";
-        readDataFrame(data);
-        return;
-    }
-    qWarning() << "updateTcpProgress" << deviceName() << "unknown frame code"
-               << qUtf8Printable(hexByte(code)) << "in" << data.size() << "bytes";
+    if (frame.kind == XolFrameReader::Info)
+        readInfoFrame(frame.bytes);   // last: the receiver of infoReady may delete the page
+    else if (frame.kind == XolFrameReader::Data)
+        readDataFrame(frame.bytes);
 }
 
 void XolForm::readInfoFrame(const QByteArray &data)
 {
     tcpIdent32 = int32At(data, 2);
     tcpIdent16 = uint16At(data, 6);
-    QByteArray name = data.mid(InfoMinLength);
-    const int end = name.indexOf('\0');
-    if (end >= 0) {
-        if (end + 1 < name.size())
-            qDebug() << "updateTcpProgress" << "dropped" << name.size() - end - 1
-                     << "bytes after the INFO reply";
-        name.truncate(end);
-    }
     qDebug() << "updateTcpProgress" << "INFO ident:" << tcpIdent32 << tcpIdent16;
     if (desc) {
         desc->ident32 = tcpIdent32;
         desc->ident16 = tcpIdent16;
-        desc->name = QString::fromUtf8(name);
+        // Untrusted: bounded and without control characters.
+        desc->name = XolFrameReader::controllerName(data.mid(InfoMinLength));
         setDeviceDesc(desc);
     }
     // The receiver may delete this page: nothing of it is touched after.

@@ -723,16 +723,18 @@ def r3_input_groups():
 
 def r3_ai_row(n, layout):
     s = 'AI_%d' % n
-    threshold = [fixed(80, 22), F8, OFF, CENTRE, number('minimum', -99)]
+    # The page sets decimals and range by the row's precision and divider.
+    threshold = [fixed(80, 22), F8, OFF, CENTRE, number('decimals', 0), number('minimum', -99),
+                 number('maximum', 99)]
     return W('QWidget', 'widget_' + s, layout=hbox(layout, [
         W('QLabel', 'label_TypeUnit_' + s, fixed(70, 20), F10, RIGHT, text('-    , -')),
         W('QLineEdit', 'lineEdit_Name' + s, policy('Expanding', 'Fixed'), minsize(200, 22),
           maxsize(MAX, 22), basesize(285, 20), F8, maxlen(32), RO),
         W('QComboBox', 'comboBox_Mode' + s, fixed(60, 22), OFF, items=['OFF', 'ON']),
-        W('QSpinBox', 'spinBox_Lwr' + s, policy('Preferred', 'Fixed', 52, 0), threshold),
+        W('QDoubleSpinBox', 'spinBox_Lwr' + s, policy('Preferred', 'Fixed', 52, 0), threshold),
         W('QLineEdit', 'lineEdit_Curr' + s, policy('Expanding', 'Fixed'), fixed(80, 22),
           basesize(50, 22), F8, text('---'), RO, CENTRE),
-        W('QSpinBox', 'spinBox_Upr' + s, policy('Preferred', 'Fixed'), threshold),
+        W('QDoubleSpinBox', 'spinBox_Upr' + s, policy('Preferred', 'Fixed'), threshold),
         W('QToolButton', 'toolButton_En' + s, policy('Expanding', 'Fixed'), fixed(50, 20), F8, OFF,
           tips('In service'), CHECKABLE),
         W('QCheckBox', 'checkBox_SnmpTrap' + s, policy('Preferred', 'Fixed'), fixed(35, 20),

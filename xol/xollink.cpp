@@ -1,0 +1,270 @@
+#include "xollink.h"
+
+#include <QDebug>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QVector>
+
+#include <algorithm>
+
+// --- the frame reader ----------------------------------------------------------------------
+
+bool XolFrameReader::feed(const QByteArray &bytes, const std::function<bool(const Frame &)> &onFrame)
+{
+    const QByteArray buf = m_held + bytes;
+    m_held.clear();
+    const int size = buf.size();
+    int pos = 0;
+    while (pos < size) {
+        if (m_skipNameTail) {
+            // The rest of a name beyond NameLimit: up to its zero byte or
+            // the next frame.
+            int i = pos;
+            while (i < size && buf.at(i) != '\0' && buf.at(i) != Start)
+                ++i;
+            m_skipped += i - pos;
+            if (i == size) {
+                pos = i;
+                break;
+            }
+            if (buf.at(i) == '\0') {
+                ++m_skipped;
+                ++i;
+            }
+            m_skipNameTail = false;
+            pos = i;
+            continue;
+        }
+        if (buf.at(pos) != Start) {
+            int next = buf.indexOf(Start, pos);
+            if (next < 0)
+                next = size;
+            m_skipped += next - pos;
+            pos = next;
+            continue;
+        }
+        if (size - pos < 2)
+            break;
+        const char code = buf.at(pos + 1);
+        Frame frame;
+        if (code == CodeData) {
+            if (size - pos < DataLength)
+                break;
+            frame = {Data, buf.mid(pos, DataLength)};
+            pos += DataLength;
+        } else if (code == CodeInfo) {
+            if (size - pos < InfoHeader)
+                break;
+            const int nameStart = pos + InfoHeader;
+            const int limit = std::min(size, nameStart + NameLimit);
+            int end = nameStart;
+            while (end < limit && buf.at(end) != '\0' && buf.at(end) != Start)
+                ++end;
+            if (end < size && buf.at(end) == '\0') {
+                frame = {Info, buf.mid(pos, end - pos)};
+                pos = end + 1;
+            } else if (end < size && buf.at(end) == Start) {
+                // UTF-8 never holds 0xFE: the next frame ends the name.
+                frame = {Info, buf.mid(pos, end - pos)};
+                pos = end;
+            } else if (end - nameStart >= NameLimit) {
+                frame = {Info, buf.mid(pos, end - pos)};
+                pos = end;
+                m_skipNameTail = true;
+            } else {
+                break;   // the name goes on in the next read
+            }
+        } else {
+            // No frame of this protocol: resynchronise on the next 0xFE.
+            ++m_skipped;
+            ++pos;
+            continue;
+        }
+        m_held = buf.mid(pos);
+        if (!onFrame(frame))
+            return false;
+        m_held.clear();
+    }
+    m_held = buf.mid(pos);
+    return true;
+}
+
+XolFrameReader::Frame XolFrameReader::flush()
+{
+    Frame frame;
+    if (m_held.size() >= InfoHeader && m_held.at(0) == Start && m_held.at(1) == CodeInfo)
+        frame = {Info, m_held};
+    else
+        m_skipped += m_held.size();
+    m_held.clear();
+    return frame;
+}
+
+QByteArray XolFrameReader::takeHeld()
+{
+    QByteArray held = m_held;
+    m_held.clear();
+    m_skipNameTail = false;
+    return held;
+}
+
+int XolFrameReader::takeSkipped()
+{
+    const int skipped = m_skipped;
+    m_skipped = 0;
+    return skipped;
+}
+
+QString XolFrameReader::controllerName(const QByteArray &nameBytes)
+{
+    const QVector<uint> points = QString::fromUtf8(nameBytes).toUcs4();
+    QVector<uint> kept;
+    kept.reserve(std::min(points.size(), NameChars));
+    for (uint point : points) {
+        if (kept.size() >= NameChars)
+            break;
+        switch (QChar::category(point)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_NotAssigned:
+        case QChar::Other_PrivateUse:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            continue;
+        default:
+            break;
+        }
+        if (point == 0xFFFD)   // a byte sequence that was no UTF-8
+            continue;
+        kept.append(point);
+    }
+    return QString::fromUcs4(kept.constData(), kept.size()).trimmed();
+}
+
+// --- the connection before INFO --------------------------------------------------------------
+
+XolLink::XolLink(QTcpSocket *socket, int identifyTimeoutMs, QObject *parent)
+    : QObject(parent),
+      m_socket(socket),
+      m_identifyTimer(new QTimer(this)),
+      m_partialTimer(new QTimer(this))
+{
+    m_identifyTimer->setSingleShot(true);
+    m_identifyTimer->setInterval(identifyTimeoutMs);
+    connect(m_identifyTimer, &QTimer::timeout, this, [this] { end("no valid INFO reply in time"); });
+    m_partialTimer->setSingleShot(true);
+    m_partialTimer->setInterval(PartialFrameMs);
+    connect(m_partialTimer, &QTimer::timeout, this, &XolLink::giveUpPartial);
+    if (m_socket) {
+        connect(m_socket, &QTcpSocket::readyRead, this, &XolLink::readSocket);
+        connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+            qDebug() << "XolLink" << "socket error before INFO:" << error;
+            end("connection broken");
+        });
+    }
+}
+
+XolLink::~XolLink()
+{
+    if (QTcpSocket *socket = takeSocket()) {
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+void XolLink::start()
+{
+    if (!m_socket)
+        return;
+    const char requests[4] = {XolFrameReader::Start, XolFrameReader::CodeInfo, XolFrameReader::Start,
+                              XolFrameReader::CodeData};
+    m_socket->write(requests, sizeof requests);
+    m_socket->flush();
+    qDebug() << "send GET INFO";
+    qDebug() << "send GET 0xFE 11";
+    m_identifyTimer->start();
+}
+
+QTcpSocket *XolLink::takeSocket()
+{
+    QTcpSocket *socket = m_socket;
+    if (socket)
+        socket->disconnect(this);
+    m_socket = nullptr;
+    m_identifyTimer->stop();
+    m_partialTimer->stop();
+    return socket;
+}
+
+QByteArray XolLink::takeUnread()
+{
+    QByteArray unread = m_lastData + m_frames.takeHeld();
+    m_lastData.clear();
+    return unread;
+}
+
+void XolLink::readSocket()
+{
+    // Read in bounded pieces: a peer that floods the connection never
+    // makes the link hold more than one piece and one incomplete frame.
+    const QPointer<XolLink> self(this);
+    while (self && m_socket && !m_identified && !m_ended && m_socket->bytesAvailable() > 0)
+        takeFrames(m_socket->read(4096));
+}
+
+void XolLink::takeFrames(const QByteArray &bytes)
+{
+    const QPointer<XolLink> self(this);
+    const bool all = m_frames.feed(bytes, [this](const XolFrameReader::Frame &frame) { return takeFrame(frame); });
+    if (!self || !all)
+        return;
+    if (const int skipped = m_frames.takeSkipped())
+        qWarning() << "XolLink" << "dropped" << skipped << "bytes that are no frame";
+    if (m_frames.holdsPartial())
+        m_partialTimer->start();
+    else
+        m_partialTimer->stop();
+}
+
+bool XolLink::takeFrame(const XolFrameReader::Frame &frame)
+{
+    if (frame.kind == XolFrameReader::Data) {
+        m_lastData = frame.bytes;
+        return true;
+    }
+    if (frame.kind != XolFrameReader::Info || m_identified || m_ended)
+        return true;
+    const QByteArray &b = frame.bytes;
+    m_ident32 = qint32(quint32(quint8(b.at(2))) | quint32(quint8(b.at(3))) << 8 | quint32(quint8(b.at(4))) << 16
+                       | quint32(quint8(b.at(5))) << 24);
+    m_ident16 = quint16(quint8(b.at(6)) | quint16(quint8(b.at(7))) << 8);
+    m_name = XolFrameReader::controllerName(b.mid(XolFrameReader::InfoHeader));
+    m_identified = true;
+    m_identifyTimer->stop();
+    m_partialTimer->stop();
+    qDebug() << "XolLink" << "INFO ident:" << m_ident32 << m_ident16;
+    // The receiver takes the connection over and may delete the link.
+    emit identified(this);
+    return false;
+}
+
+void XolLink::giveUpPartial()
+{
+    const XolFrameReader::Frame frame = m_frames.flush();
+    if (const int skipped = m_frames.takeSkipped())
+        qWarning() << "XolLink" << "dropped" << skipped << "bytes of an incomplete frame";
+    if (frame.kind != XolFrameReader::None)
+        takeFrame(frame);
+}
+
+void XolLink::end(const char *why)
+{
+    if (m_ended || m_identified)
+        return;
+    m_ended = true;
+    m_identifyTimer->stop();
+    m_partialTimer->stop();
+    qDebug() << "XolLink" << "connection dropped before the controller reported its identity:" << why;
+    emit ended(this);
+}

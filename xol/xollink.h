@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class QTcpSocket;
+class QTimer;
+
+// Cuts the byte stream of an older XOL controller into frames. TCP may
+// split a frame over several reads or join several frames in one, and the
+// protocol has no length field: a DATA reply is 22 bytes, an INFO reply is
+// an 8-byte header and a name that ends at a zero byte. Bytes that start
+// no known frame are skipped up to the next 0xFE; what is held between
+// reads is one incomplete frame at most, so the buffer stays small.
+class XolFrameReader
+{
+public:
+    enum Kind { None, Info, Data };
+    struct Frame {
+        Kind kind = None;
+        QByteArray bytes;       // the whole frame; an INFO reply without its terminator
+    };
+
+    static constexpr char Start = char(0xFE);
+    static constexpr char CodeInfo = char(0x10);
+    static constexpr char CodeData = char(0x11);
+    static constexpr int InfoHeader = 8;
+    static constexpr int DataLength = 22;
+    // Name bytes of an INFO reply read at most; the rest is skipped.
+    static constexpr int NameLimit = 128;
+    // The most bytes held between reads (one incomplete INFO reply).
+    static constexpr int HeldLimit = InfoHeader + NameLimit;
+
+    // Feeds received bytes: `onFrame` gets every complete frame in order;
+    // when it returns false, feeding stops at once and nothing of the
+    // reader is touched any more (the receiver may have deleted it). The
+    // bytes after that frame stay held. True when all bytes were fed.
+    bool feed(const QByteArray &bytes, const std::function<bool(const Frame &)> &onFrame);
+    // The held bytes of an incomplete frame are given up: an INFO reply
+    // whose header is complete counts with the name received so far
+    // (a controller may leave out the terminator); anything else is
+    // dropped. Returns the INFO frame or a frame of kind None.
+    Frame flush();
+    bool holdsPartial() const { return !m_held.isEmpty(); }
+    // Takes the held bytes (the connection moves to another reader).
+    QByteArray takeHeld();
+    // Bytes skipped since the last call (no frame, unknown code, an
+    // over-long name, an incomplete frame given up).
+    int takeSkipped();
+
+    // The controller's name from the name bytes of an INFO reply: UTF-8,
+    // control and format characters dropped, at most NameChars characters.
+    static QString controllerName(const QByteArray &nameBytes);
+    static constexpr int NameChars = 32;   // as the name fields of the page hold
+
+private:
+    QByteArray m_held;
+    int m_skipped = 0;
+    bool m_skipNameTail = false;    // within the rest of an over-long name
+};
+
+// The connection of an older controller until it has told who it is: no
+// page, no descriptor, only the socket, the frame reader and two timers.
+// It asks for INFO and DATA at once, keeps the last DATA reply for the
+// page that will take the connection over, and ends the connection when no
+// valid INFO reply arrives within the time-out or the socket breaks.
+class XolLink : public QObject
+{
+    Q_OBJECT
+public:
+    // Takes the socket (it is deleted with the link unless taken back).
+    XolLink(QTcpSocket *socket, int identifyTimeoutMs, QObject *parent = nullptr);
+    ~XolLink() override;
+
+    // GET INFO, GET DATA, and the identification time-out starts.
+    void start();
+
+    QTcpSocket *socket() const { return m_socket; }
+    bool isIdentified() const { return m_identified; }
+    qint32 ident32() const { return m_ident32; }
+    quint16 ident16() const { return m_ident16; }
+    QString name() const { return m_name; }
+    // The tree id reserved for the controller when it was accepted.
+    int treeId = 0;
+
+    // Hands the connection over: the socket no longer reaches the link.
+    QTcpSocket *takeSocket();
+    // What was received but not read yet: the last DATA reply that came
+    // before INFO, then the bytes after the INFO reply.
+    QByteArray takeUnread();
+
+    // Milliseconds an incomplete frame may wait for its rest.
+    static constexpr int PartialFrameMs = 2000;
+
+signals:
+    // A valid INFO reply arrived; the receiver takes the socket over.
+    void identified(XolLink *link);
+    // The connection ended before a valid INFO: time-out or socket error.
+    void ended(XolLink *link);
+
+private:
+    void readSocket();
+    void takeFrames(const QByteArray &bytes);
+    bool takeFrame(const XolFrameReader::Frame &frame);
+    void giveUpPartial();
+    void end(const char *why);
+
+    QPointer<QTcpSocket> m_socket;
+    XolFrameReader m_frames;
+    QTimer *m_identifyTimer = nullptr;
+    QTimer *m_partialTimer = nullptr;
+    QByteArray m_lastData;
+    bool m_identified = false;
+    bool m_ended = false;
+    qint32 m_ident32 = 0;
+    quint16 m_ident16 = 0;
+    QString m_name;
+};
