@@ -31,12 +31,6 @@ quint16 uint16At(const QByteArray &data, int offset)
     return quint16(byteAt(data, offset) | quint16(byteAt(data, offset + 1)) << 8);
 }
 
-qint32 int32At(const QByteArray &data, int offset)
-{
-    return qint32(quint32(byteAt(data, offset)) | quint32(byteAt(data, offset + 1)) << 8
-                  | quint32(byteAt(data, offset + 2)) << 16 | quint32(byteAt(data, offset + 3)) << 24);
-}
-
 } // namespace
 
 // --- the connection ------------------------------------------------------------------------
@@ -165,8 +159,8 @@ void XolForm::takeTcpFrame(const XolFrameReader::Frame &frame)
 
 void XolForm::readInfoFrame(const QByteArray &data)
 {
-    tcpIdent32 = int32At(data, 2);
-    tcpIdent16 = uint16At(data, 6);
+    tcpIdent32 = XolFrameReader::infoIdent32(data);
+    tcpIdent16 = XolFrameReader::infoIdent16(data);
     qDebug() << "updateTcpProgress" << "INFO ident:" << tcpIdent32 << tcpIdent16;
     if (desc) {
         desc->ident32 = tcpIdent32;

@@ -142,6 +142,23 @@ QString XolFrameReader::controllerName(const QByteArray &nameBytes)
     return QString::fromUcs4(kept.constData(), kept.size()).trimmed();
 }
 
+qint32 XolFrameReader::infoIdent32(const QByteArray &frame)
+{
+    if (frame.size() < InfoHeader)
+        return 0;
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= quint32(quint8(frame.at(2 + i))) << (8 * i);
+    return qint32(value);
+}
+
+quint16 XolFrameReader::infoIdent16(const QByteArray &frame)
+{
+    if (frame.size() < InfoHeader)
+        return 0;
+    return quint16(quint8(frame.at(6)) | quint16(quint8(frame.at(7))) << 8);
+}
+
 // --- the connection before INFO --------------------------------------------------------------
 
 XolLink::XolLink(QTcpSocket *socket, int identifyTimeoutMs, QObject *parent)
@@ -235,11 +252,9 @@ bool XolLink::takeFrame(const XolFrameReader::Frame &frame)
     }
     if (frame.kind != XolFrameReader::Info || m_identified || m_ended)
         return true;
-    const QByteArray &b = frame.bytes;
-    m_ident32 = qint32(quint32(quint8(b.at(2))) | quint32(quint8(b.at(3))) << 8 | quint32(quint8(b.at(4))) << 16
-                       | quint32(quint8(b.at(5))) << 24);
-    m_ident16 = quint16(quint8(b.at(6)) | quint16(quint8(b.at(7))) << 8);
-    m_name = XolFrameReader::controllerName(b.mid(XolFrameReader::InfoHeader));
+    m_ident32 = XolFrameReader::infoIdent32(frame.bytes);
+    m_ident16 = XolFrameReader::infoIdent16(frame.bytes);
+    m_name = XolFrameReader::controllerName(frame.bytes.mid(XolFrameReader::InfoHeader));
     m_identified = true;
     m_identifyTimer->stop();
     m_partialTimer->stop();

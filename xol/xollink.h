@@ -57,6 +57,9 @@ public:
     // The controller's name from the name bytes of an INFO reply: UTF-8,
     // control and format characters dropped, at most NameChars characters.
     static QString controllerName(const QByteArray &nameBytes);
+    // The identity pair of a whole INFO frame (little-endian at 2 and 6).
+    static qint32 infoIdent32(const QByteArray &frame);
+    static quint16 infoIdent16(const QByteArray &frame);
     static constexpr int NameChars = 32;   // as the name fields of the page hold
 
 private:
