@@ -915,6 +915,8 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits_data()
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("refused") << 200 << QByteArray(R"({"status":"error","error":"busy"})");
     QTest::newRow("no answer") << 503 << QByteArray("{}");
+    // The client leaves a write unanswered when the login has expired.
+    QTest::newRow("login expired") << 200 << QByteArray(R"({"error":"logout"})");
 }
 
 void TestXolPage::failedSettingsSaveKeepsTheEdits()
@@ -922,6 +924,7 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     makePage(DeviceTypeXol3);
+    page->writeAnswerMs = 400;
     feed(QJsonObject{{"dev", revision3Dev()}});
     FakeRestServer::Response answer;
     answer.status = status;
@@ -943,7 +946,7 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits()
     QCOMPARE(dialogs->seen.last().title, QStringLiteral("Error"));
     QVERIFY(page->groupBox_General->isEnabled());
     QCOMPARE(page->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
-    QCOMPARE(page->settingsPutsPending, 0);
+    QVERIFY(page->settingsPutsPending.isEmpty());
 
     // Sent again with the next Save.
     server->route(Put, ParamsAll, 200, "{\"status\":\"ok\"}");

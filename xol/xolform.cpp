@@ -826,7 +826,7 @@ void XolForm::getRESTdevparams(ObjREST *request)
 
     // While settings are edited or on their way to the device, the fields
     // keep the operator's values.
-    if (settingsEditMode || settingsPutsPending > 0)
+    if (settingsEditMode || !settingsPutsPending.isEmpty())
         return;
     fillDeviceSettings(dev);
     if (boardEditMode)
@@ -1412,9 +1412,14 @@ void XolForm::putDeviceParams()
     ObjREST *request = deviceRequest(
         Rest::PathXolParams.arg(quint32(desc->device_id)).arg(QStringLiteral("all")), &XolForm::putRESTdevparams);
     request->setFailHandler(&XolForm::putRESTdevparamsFailed);
-    request->number = int(sent);
-    ++settingsPutsPending;
+    const int put = ++nextSettingsPut;
+    request->number = put;
+    settingsPutsPending.insert(put, sent);
     m_rest->put(request, QJsonDocument(body));
+    QTimer::singleShot(writeAnswerMs, this, [this, put] {
+        if (settingsPutsPending.contains(put))
+            settingsSaveFailed(put);
+    });
 }
 
 void XolForm::putRESTdevparams(ObjREST *request)
@@ -1424,16 +1429,21 @@ void XolForm::putRESTdevparams(ObjREST *request)
         putRESTdevparamsFailed(request);
         return;
     }
-    settingsPutsPending = qMax(0, settingsPutsPending - 1);
+    settingsPutsPending.remove(request->number);
 }
 
 void XolForm::putRESTdevparamsFailed(ObjREST *request)
 {
-    settingsPutsPending = qMax(0, settingsPutsPending - 1);
+    if (settingsPutsPending.contains(request->number))
+        settingsSaveFailed(request->number);
+}
+
+void XolForm::settingsSaveFailed(int put)
+{
+    const quint32 sent = settingsPutsPending.take(put);
     qWarning() << "putRESTdevparams" << "the device settings were not saved";
     // The fields still hold what was sent: edit mode again, with the
     // marks, so that the operator can send them again or discard them.
-    const quint32 sent = quint32(request->number);
     for (int i = 0; i < SettingCount; ++i)
         if (sent & (1u << i))
             settingsTable[i].changed = true;

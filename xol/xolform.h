@@ -237,11 +237,19 @@ public:
     // the operator and puts the edits back into edit mode.
     void putRESTdevparams(ObjREST *request);
     void putRESTdevparamsFailed(ObjREST *request);
-    int settingsPutsPending = 0;        // settings PUTs without an answer
+    // Settings PUTs without an answer: the entries each sent, one bit per
+    // entry, by request number.
+    QHash<int, quint32> settingsPutsPending;
+    int nextSettingsPut = 0;
+    // A write without any answer after this long counts as failed (the
+    // client leaves a write unanswered when the login has expired).
+    int writeAnswerMs = 15000;
+    void settingsSaveFailed(int put);
     // Reply handler of the board PUTs; the failure handler tells the
     // operator and marks the rows sent as edited again.
     void putRESTdevparamsmodule(ObjREST *request);
     void putRESTdevparamsmoduleFailed(ObjREST *request);
+    void boardSaveFailed(int put);
     // True when a write reply says the device or service refused it.
     static bool writeRefused(const QByteArray &body);
     // The page's "Error" box (critical, Ok). False when the page was

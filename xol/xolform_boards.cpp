@@ -20,6 +20,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QDoubleSpinBox>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -269,10 +271,16 @@ void sendBoardPut(XolForm *page, int board, const QJsonObject &body, XolForm::Se
     ObjREST *request = page->deviceRequest(Rest::PathXolParams.arg(quint32(page->desc->device_id)).arg(board),
                                            &XolForm::putRESTdevparamsmodule);
     request->setFailHandler(&XolForm::putRESTdevparamsmoduleFailed);
-    request->number = ++page->nextBoardPut;
+    const int put = ++page->nextBoardPut;
+    request->number = put;
     sent.board = board;
-    page->boardPutsPending.insert(request->number, sent);
+    page->boardPutsPending.insert(put, sent);
     page->m_rest->put(request, QJsonDocument(body));
+    QPointer<XolForm> guard(page);
+    QTimer::singleShot(page->writeAnswerMs, page, [guard, put] {
+        if (guard && guard->boardPutsPending.contains(put))
+            guard->boardSaveFailed(put);
+    });
 }
 
 int checkedBits(const QCheckBox *do1, const QCheckBox *do2)
@@ -852,7 +860,13 @@ void XolForm::putRESTdevparamsmodule(ObjREST *request)
 
 void XolForm::putRESTdevparamsmoduleFailed(ObjREST *request)
 {
-    const SentBoardRows sent = boardPutsPending.take(request->number);
+    if (boardPutsPending.contains(request->number))
+        boardSaveFailed(request->number);
+}
+
+void XolForm::boardSaveFailed(int put)
+{
+    const SentBoardRows sent = boardPutsPending.take(put);
     qWarning() << "putRESTdevparamsmodule" << "board" << sent.board << "was not saved";
     if (sent.board == currentBoard) {
         // The rows still show what was sent: edit mode again, with the
