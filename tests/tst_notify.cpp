@@ -586,8 +586,10 @@ private slots:
         QVERIFY(w.pendingMails().at(1).startsWith(QStringLiteral("ALARM Dev12:")));
 
         QTRY_VERIFY_WITH_TIMEOUT(server.sessions.size() == 3 && !w.isMailUnderWay(), 20000);
+        // The mail counts as done once its failure is known; its QUIT may
+        // still be on the way to the server.
         for (const auto &session : server.sessions) {
-            QCOMPARE(session->commands.last(), QStringLiteral("QUIT"));
+            QTRY_VERIFY(!session->commands.isEmpty() && session->commands.last() == QStringLiteral("QUIT"));
             QTRY_VERIFY(session->closed);
         }
         QCOMPARE(notices.count(), 1);
