@@ -16,6 +16,15 @@ struct ProgramSettings
 {
     // Poll intervals read from the store are raised to this many seconds.
     static constexpr int MinPollInterval = 4;
+    // What the program can use; a stored value outside takes its default.
+    static constexpr int MaxPollInterval = 3600;     // seconds
+    static constexpr int IconSizeCount = 6;
+    static constexpr int MinFontSize = 6;            // points, still legible
+    static constexpr int MaxFontSize = 72;
+    static constexpr int MinRepetitions = 1;
+    static constexpr int MaxRepetitions = 100;
+    static constexpr int MinTimeOut = 1;             // seconds
+    static constexpr int MaxTimeOut = 3600;
     // storeWeek keeps only its low seven bits (one per weekday).
     static constexpr int StoreWeekMask = 0x7F;
 

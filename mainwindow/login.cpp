@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStringList>
 
 namespace {
 const char *const DownArrow = ":/resource/noun-down-arrow.png";
@@ -23,6 +24,10 @@ Login::Login(c_rest *rest, QWidget *parent)
     ui->setupUi(this);
     connect(ui->comboBox_srv_ip->lineEdit(), &QLineEdit::editingFinished, this,
             &Login::slt_acceptLogin);
+    ui->label_reason->setTextFormat(Qt::PlainText);
+    ui->label_reason->hide();
+    if (rest)
+        connect(rest, &c_rest::sgnRefused, this, &Login::onRefused);
 }
 
 Login::~Login()
@@ -77,6 +82,46 @@ void Login::setPending(ObjREST *request)
     m_pending = request;
 }
 
+void Login::setReason(const QString &text)
+{
+    m_reason = text;
+    updateMessage();
+}
+
+void Login::showStatus(const QString &text, bool problem)
+{
+    setWindowTitle(text);
+    m_problem = problem ? text : QString();
+    updateMessage();
+}
+
+QString Login::shownMessage() const
+{
+    return ui->label_reason->isVisibleTo(const_cast<Login *>(this)) ? ui->label_reason->text() : QString();
+}
+
+void Login::updateMessage()
+{
+    // The reason stays in view above a later refusal of the dialog's own
+    // login only until the operator sends one.
+    QStringList lines;
+    if (!m_reason.isEmpty())
+        lines << m_reason;
+    if (!m_problem.isEmpty())
+        lines << m_problem;
+    ui->label_reason->setText(lines.join(QLatin1Char('\n')));
+    ui->label_reason->setVisible(!lines.isEmpty());
+}
+
+void Login::onRefused(ObjREST *request)
+{
+    if (!request || request->owner != this || request != m_reloginRequest)
+        return;
+    m_reloginRequest = nullptr;
+    qWarning() << "slt_resendLogin" << "the background login was refused";
+    emit sgnReloginRefused();
+}
+
 void Login::setOkEnabled(bool enabled)
 {
     if (QPushButton *ok = ui->buttonBox->button(QDialogButtonBox::Ok))
@@ -125,6 +170,8 @@ void Login::slt_acceptLogin()
         return;
 
     setOkEnabled(false);
+    setReason(QString());
+    m_reloginRequest = nullptr;
     const bool remember = ui->checkBox_remembe->isChecked();
     ObjREST *req = ObjREST::create(this, Rest::PathLogin, &Login::recvLoginRespnd);
     m_rest->setServer(ui->comboBox_srv_ip->currentText(),
@@ -135,10 +182,11 @@ void Login::slt_acceptLogin()
 void Login::slt_resendLogin()
 {
     qDebug() << "slt_resendLogin";
-    m_resendDone = true;
+    m_relogin = Relogin::Sent;
     const int language = readLanguage();
     setPending(nullptr);
     ObjREST *req = ObjREST::create(this, Rest::PathLogin, &Login::recvLoginRespnd);
+    m_reloginRequest = req;
     m_rest->post(req, loginBody(ui->lineEdit_name->text(), ui->lineEdit_password->text(), language));
 }
 
@@ -146,10 +194,18 @@ void Login::recvLoginRespnd(ObjREST *request)
 {
     qDebug() << "recvLoginRespnd" << "rest:" << static_cast<void *>(request);
     qDebug() << QJsonDocument::fromJson(request->body).object();
+    if (request == m_reloginRequest) {
+        m_reloginRequest = nullptr;
+        if (m_relogin == Relogin::Sent)
+            m_relogin = Relogin::Accepted;
+    }
     if (m_pending) {
         ObjREST *pending = m_pending;
         m_pending = nullptr;
         m_rest->get(pending);
+        setReason(QString());
+        m_problem.clear();
+        updateMessage();
         emit sgnLoginName(ui->lineEdit_name->text());
         emit sgnLoginSetFocus(ui->comboBox_srv_ip->currentText(), ui->lineEdit_name->text(),
                               ui->checkBox_remembe->isChecked());

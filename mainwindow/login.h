@@ -28,8 +28,20 @@ public:
     void setOkEnabled(bool enabled);
     void recvLoginRespnd(ObjREST *request);
 
-    bool resendDone() const { return m_resendDone; }
-    void setResendDone(bool done) { m_resendDone = done; }
+    // The one background re-login per tree load: sent (and maybe already
+    // accepted) while resendDone() is true; the tree load clears it.
+    bool resendDone() const { return m_relogin != Relogin::None; }
+    void setResendDone(bool done) { m_relogin = done ? Relogin::Sent : Relogin::None; }
+    // The background re-login was answered as a good login.
+    bool reloginAccepted() const { return m_relogin == Relogin::Accepted; }
+
+    // Why the operator has to sign in again, shown in the dialog (not only
+    // in its title) until the next login is sent; empty hides it.
+    void setReason(const QString &text);
+    // The client's status text for the dialog: the title and, when it
+    // reports a problem, the dialog's message line.
+    void showStatus(const QString &text, bool problem);
+    QString shownMessage() const;
     bool serverRowShown() const { return m_serverRowShown; }
 
     // The login body: the operator's name and password, the program
@@ -43,6 +55,9 @@ signals:
     void sgnLoginName(QString name);
     void sgnLoginSetFocus(QString server, QString name, bool remember);
     void sgnReloadObj();
+    // The service refused the background re-login (the account was
+    // removed or its password changed meanwhile).
+    void sgnReloginRefused();
 
 public slots:
     void slt_acceptLogin();
@@ -56,8 +71,14 @@ protected:
 private:
     static int readLanguage();
     void setServerRowShown(bool shown);
+    void onRefused(ObjREST *request);
+    void updateMessage();
 
-    bool m_resendDone = false;
+    enum class Relogin { None, Sent, Accepted };
+    Relogin m_relogin = Relogin::None;
+    const ObjREST *m_reloginRequest = nullptr;   // compared only, never used
+    QString m_reason;
+    QString m_problem;
     Ui::Login *ui;
     ObjREST *m_pending = nullptr;
     bool m_serverRowShown = false;

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDebug>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -157,6 +158,12 @@ void MainWindow::construct(const Options &options)
     m_login = new Login(&m_rest, this);
     m_rest.setLoginDialog(m_login);
     connect(m_login, &Login::sgnReloadObj, this, &MainWindow::sltReloadObjects);
+    connect(m_login, &Login::sgnReloginRefused, this, [this] {
+        sessionLost(tr("The session has ended and the service refused to sign in again "
+                       "(the account may have been removed or its password changed). "
+                       "Monitoring is stopped until you sign in."));
+    });
+    connect(&m_rest, &c_rest::sgnRefused, this, &MainWindow::onRefused);
 
     createTray();
 
@@ -307,11 +314,29 @@ void MainWindow::readSettings()
     sltEnableMail(m_modemWork.enbl_email);
 }
 
-void MainWindow::writeSettings()
+bool MainWindow::writeSettings()
 {
     std::unique_ptr<QSettings> store = SettingsIo::openStore();
     SettingsIo::saveAll(*store, *m_credentials, m_settingDialog->settings(), m_modemWork);
-    store->sync();
+    return settingsSaved(*store);
+}
+
+bool MainWindow::settingsSaved(QSettings &store)
+{
+    store.sync();
+    if (store.status() == QSettings::NoError)
+        return true;
+    // A full disk or a read-only file: the operator learns that the
+    // settings will not be there at the next start.
+    qWarning() << "settings not saved to" << store.fileName() << "status:" << store.status();
+    QMessageBox box(QMessageBox::Warning, tr("XOL Zevaved"),
+                    tr("The settings could not be saved to %1.\n"
+                       "Check that the disk has space and the file may be written.")
+                        .arg(QDir::toNativeSeparators(store.fileName())),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    DialogRunner::exec(&box);
+    return false;
 }
 
 void MainWindow::applyTreeIconSize(bool toolBarToo)
@@ -455,8 +480,73 @@ void MainWindow::slotLogin(bool flg)
 void MainWindow::slotResendLogin()
 {
     qDebug() << __FILE__ << __LINE__ << "slotResendLogin";
+    // Without a session there is nothing to restore in the background.
+    if (!m_loggedIn)
+        return;
     if (m_login && !m_login->resendDone())
         m_login->slt_resendLogin();
+}
+
+void MainWindow::onRefused(ObjREST *request)
+{
+    // The background login was accepted, yet the tree request that follows
+    // it is refused too: the service keeps no session for this client (no
+    // session cookie, say). Another background login would end the same.
+    if (!request || request->owner != this || !m_loggedIn || !m_login)
+        return;
+    if (request->handler == static_cast<ObjREST::Handler>(&MainWindow::getRESTObj_devices)
+        && m_login->reloginAccepted())
+        sessionLost(tr("The session has ended and could not be restored. "
+                       "Monitoring is stopped until you sign in."));
+}
+
+void MainWindow::sessionLost(const QString &reason)
+{
+    qWarning() << "sessionLost" << reason;
+    m_loggedIn = false;
+    m_polling = false;
+    if (m_statusTimer)
+        m_statusTimer->stop();
+    ui->actionLogin->setChecked(false);
+    ui->actionLogin->setText(tr("Login"));
+    // As a logout does; no logout request goes out, nobody is logged in.
+    // A reload may have taken the tree down already: its windows go anyway.
+    sltLogInOut(false);
+    closeAllForm();
+    releaseUnanswered();
+    if (!m_login)
+        return;
+    m_login->setResendDone(false);
+    m_login->setReason(reason);
+    // The dialog runs modally: not inside the reply that told of the loss.
+    QTimer::singleShot(0, this, [this] { slotLogin(false); });
+}
+
+void MainWindow::releaseUnanswered()
+{
+    dropRequests([](const ObjREST *req) { return !req->heldByClient(); });
+}
+
+void MainWindow::dropRequests(const std::function<bool(const ObjREST *)> &which)
+{
+    // A node still being created belongs to its request: it goes with it.
+    QSet<const ObjREST *> chosen;
+    QSet<GatewayDesc *> unplaced;
+    for (ObjREST *req : qAsConst(listObjRest)) {
+        if (!which(req))
+            continue;
+        chosen.insert(req);
+        if (req->device && !gatList.contains(req->device))
+            unplaced.insert(req->device);
+        req->device = nullptr;
+    }
+    if (chosen.isEmpty())
+        return;
+    dropPendingRequests([&chosen](const ObjREST *req) { return chosen.contains(req); });
+    for (GatewayDesc *d : qAsConst(unplaced)) {
+        delete d->form;
+        delete d;
+    }
 }
 
 void MainWindow::sltOkCancel(int result)
@@ -489,6 +579,7 @@ void MainWindow::sltSetFocus(QString server, QString name, bool remember)
     {
         std::unique_ptr<QSettings> store = SettingsIo::openStore();
         SettingsIo::saveLogin(*store, s);
+        settingsSaved(*store);
     }
     m_rest.setServer(s.servAddr, name, remember);
     ui->actionLogin->setText(tr("Login: %1").arg(name));
@@ -553,22 +644,7 @@ void MainWindow::getRESTLogout(ObjREST *request)
 void MainWindow::takeTreeDown()
 {
     // Requests about nodes stay in flight; their replies must find nothing.
-    // A node still being created belongs to its request: it goes now.
-    QSet<const ObjREST *> aboutNodes;
-    QSet<GatewayDesc *> unplaced;
-    for (ObjREST *req : qAsConst(listObjRest)) {
-        if (!req->device)
-            continue;
-        if (!gatList.contains(req->device))
-            unplaced.insert(req->device);
-        req->device = nullptr;
-        aboutNodes.insert(req);
-    }
-    dropPendingRequests([&aboutNodes](const ObjREST *req) { return aboutNodes.contains(req); });
-    for (GatewayDesc *d : qAsConst(unplaced)) {
-        delete d->form;
-        delete d;
-    }
+    dropRequests([](const ObjREST *req) { return req->device != nullptr; });
     // The open object dialogs let go of the nodes, too.
     forgetOpenEditors();
     if (rootItem)
@@ -637,12 +713,14 @@ void MainWindow::SetMenuRoles()
     if (m_devRole & DeviceRoleConfig) {
         ui->actionAddDevice->setEnabled(true);
         ui->actionAddObject->setEnabled(true);
-        ui->actionDelete->setEnabled(true);
         ui->actionEdit->setEnabled(true);
     }
-    // The top node can never be deleted.
-    if (mnItem && mnItem == rootItem)
-        ui->actionDelete->setEnabled(false);
+    updateDeleteAction();
+}
+
+bool MainWindow::mayDelete() const
+{
+    return m_userId == 2 || (m_devRole & DeviceRoleConfig);
 }
 
 void MainWindow::setUsersToolTip(int userId)

@@ -37,6 +37,7 @@ class LogDialog;
 class Login;
 class QAction;
 class QMenu;
+class QSettings;
 class QSound;
 class QTimer;
 class QTreeWidgetItem;
@@ -116,6 +117,9 @@ public:
     void incAlarmUpTree(GatewayDesc *folder);
     void subAlarmUpTree(GatewayDesc *folder, int n);
     void updateDeleteAction();
+    // The role table's right to delete objects (administrator, or the
+    // configuration bit of the device role).
+    bool mayDelete() const;
     // Takes a descriptor into the list (the tree load and the add operations).
     void appendDesc(GatewayDesc *desc);
     // The row that new nodes are placed relative to.
@@ -140,6 +144,12 @@ public:
     BaseDevice *createXolPage(GatewayDesc *desc);
     // Releases the program-wide reference tables (tree load, reload, logout).
     void releaseRefTables();
+    // The session is gone and cannot be restored in the background: the
+    // window leaves the logged-in state, stops polling, takes the tree
+    // down as a logout does and asks for a login with `reason` in view.
+    void sessionLost(const QString &reason);
+    // Releases the pending requests that the client let go of unanswered.
+    void releaseUnanswered();
 
     // --- adding, editing and removing objects -----------------------------
     QJsonDocument prepJSONObject(const GatewayDesc *desc) const;
@@ -304,11 +314,18 @@ private:
     void connectFormActions();
     void createTray();
     void readSettings();
-    void writeSettings();
+    // Writes every setting; false (the operator has been told) when the
+    // store could not be written.
+    bool writeSettings();
+    bool settingsSaved(QSettings &store);
     void applyTreeIconSize(bool toolBarToo);
     void applyFontSize();
     void createStatusTimer();
     void takeTreeDown();
+    // Drops the pending requests `which` selects: their replies are
+    // ignored, and a new node that only such a request held goes with it.
+    void dropRequests(const std::function<bool(const ObjREST *)> &which);
+    void onRefused(ObjREST *request);
     void applyGatewayStatus(GatewayDesc *desc, int shown);
     void applyXolStatus(GatewayDesc *desc, int shown);
     void sendSubsLock(GatewayDesc *desc);

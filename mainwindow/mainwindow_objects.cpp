@@ -350,7 +350,7 @@ void MainWindow::postRESTDevice_resp(ObjREST *request)
         showError(QStringLiteral("Error create object!"));
         return;
     }
-    if (!desc) {
+    if (!desc || !gatList.contains(desc)) {
         qCritical() << "postRESTDevice_resp" << ": desc = NULL";
         return;
     }
@@ -519,6 +519,11 @@ bool MainWindow::confirmRemove(const QString &text)
 
 void MainWindow::removeDevice()
 {
+    if (!mayDelete()) {
+        qWarning() << "removeDevice" << "refused: no right to delete objects";
+        updateDeleteAction();
+        return;
+    }
     QTreeWidgetItem *row = ui->treeWidget->currentItem();
     GatewayDesc *desc = searchDescByItem(row);
     if (!desc || !row)
@@ -535,8 +540,21 @@ void MainWindow::removeDevice()
                        .arg(desc->form ? desc->form->title : desc->name);
     else
         question = tr("Delete this object and all associated devices: %1?").arg(getLongName(desc));
+    // While the question is open the tree may be taken down or reloaded:
+    // only what the operator was asked about is deleted, looked up again.
+    const int treeId = desc->tree_id;
+    const QString name = desc->name;
+    const quint8 type = desc->type;
+    desc = nullptr;
     if (!confirmRemove(question))
         return;
+    desc = searchDesc(treeId);
+    if (!desc || !desc->item || desc->item == rootItem || desc->name != name || desc->type != type
+        || !m_loggedIn || !mayDelete()) {
+        qWarning() << "removeDevice" << "the object asked about is gone; nothing is deleted";
+        updateDeleteAction();
+        return;
+    }
     ObjREST *req = ObjREST::create(this, Rest::PathObjects + QLatin1Char('/') + QString::number(uint(desc->tree_id)),
                                    &MainWindow::deleteRESTObjects);
     req->device = desc;
@@ -573,12 +591,32 @@ void MainWindow::deleteRESTObjects(ObjREST *request)
         desc->next->preceding = desc->preceding;
 
     QTreeWidgetItem *select = desc->item ? desc->item->parent() : nullptr;
+    // The node and everything below it.
+    QSet<GatewayDesc *> gone{desc};
+    for (GatewayDesc *d : gatList)
+        for (GatewayDesc *p = d ? d->parent : nullptr; p; p = p->parent)
+            if (p == desc) {
+                gone.insert(d);
+                break;
+            }
+    // Requests about any of them are detached before the nodes go (this
+    // one included: it is finished by the client); a new node still being
+    // created below them no longer links to them.
+    dropRequests([&gone](const ObjREST *r) { return r->device && gone.contains(r->device); });
+    for (ObjREST *r : qAsConst(listObjRest)) {
+        GatewayDesc *fresh = r->device;
+        if (!fresh || gatList.contains(fresh))
+            continue;
+        if (gone.contains(fresh->parent))
+            fresh->parent = nullptr;
+        if (gone.contains(fresh->preceding))
+            fresh->preceding = nullptr;
+    }
     if (desc->type == DeviceTypeFolder && desc->item) {
         // Editors open on nodes below go first, then the nodes.
-        for (GatewayDesc *d : gatList)
-            for (GatewayDesc *p = d ? d->parent : nullptr; p; p = p->parent)
-                if (p == desc)
-                    forgetOpenEditors(d);
+        for (GatewayDesc *d : qAsConst(gone))
+            if (d != desc)
+                forgetOpenEditors(d);
         rmItem(desc->item);
     }
     if (desc->form) {
@@ -588,11 +626,6 @@ void MainWindow::deleteRESTObjects(ObjREST *request)
         qDebug() << "1 delete form";
     }
     forgetOpenEditors(desc);
-    // Other requests about this node must not find it.
-    for (ObjREST *r : qAsConst(listObjRest))
-        if (r->device == desc && r != request)
-            r->device = nullptr;
-    request->device = nullptr;
     qDebug() << "1 delete object " << desc->name;
     QTreeWidgetItem *row = desc->item;
     gatList.removeOne(desc);

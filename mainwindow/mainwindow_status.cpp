@@ -42,6 +42,8 @@ void MainWindow::slotTimerStatusAll()
         qDebug() << __FILE__ << __LINE__ << "slotTimerStatusAll" << "stop";
         return;
     }
+    // Requests the client let go of unanswered would pile up otherwise.
+    releaseUnanswered();
     if (!m_settingDialog->isStatusReadDisabled() && m_loggedIn)
         m_rest.get(ObjREST::create(this, Rest::PathDevicesStatus, &MainWindow::getRESTStatusAll));
     if (!m_statusTimer->isActive())
@@ -52,8 +54,8 @@ void MainWindow::applyGatewayStatus(GatewayDesc *desc, int shown)
 {
     if (!desc->item)
         return;
-    if (shown > DeviceStatusBadLogin) {
-        qDebug() << __FILE__ << __LINE__ << "Unknown dev status";
+    if (shown < DeviceStatusAlarm || shown > DeviceStatusBadLogin) {
+        qDebug() << __FILE__ << __LINE__ << "Unknown dev status" << shown;
         return;
     }
     static const char *const icons[] = {"deviceAlarm", "deviceNormal", "noConnection", "notPolled",
@@ -71,8 +73,12 @@ void MainWindow::applyGatewayStatus(GatewayDesc *desc, int shown)
 
 void MainWindow::applyXolStatus(GatewayDesc *desc, int shown)
 {
-    if (!desc->item || shown > DeviceStatusNeedUpdate)
+    if (!desc->item)
         return;
+    if (shown < DeviceStatusAlarm || shown > DeviceStatusNeedUpdate) {
+        qDebug() << __FILE__ << __LINE__ << "Unknown dev status" << shown;
+        return;
+    }
     BaseDevice *page = desc->form;
     auto normalView = [page] { DevicePages::setXolLostView(page, false); };
     auto lostView = [page] { DevicePages::setXolLostView(page, true); };
@@ -139,7 +145,13 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
             }
             continue;
         }
-        const int devId = element.value(QStringLiteral("dev_id")).toInt();
+        // An element that names no device is about none (not device 0).
+        const QJsonValue idValue = element.value(QStringLiteral("dev_id"));
+        if (!idValue.isDouble()) {
+            qDebug() << __FILE__ << __LINE__ << "getRESTStatusAll" << "element without dev_id";
+            continue;
+        }
+        const int devId = idValue.toInt();
         GatewayDesc *desc = searchDescByDevId(devId);
         if (!desc) {
             qDebug() << __FILE__ << __LINE__ << "getRESTStatusAll" << "desc = 0, dev_id:" << devId;
@@ -164,6 +176,8 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
                 desc->item->setIcon(0, icon(QStringLiteral("pingOk")));
             else if (desc->item && shown == DeviceStatusNoConnection)
                 desc->item->setIcon(0, icon(QStringLiteral("pingFail")));
+            else if (shown < DeviceStatusAlarm || shown > DeviceStatusNeedUpdate)
+                qDebug() << __FILE__ << __LINE__ << "Unknown dev status" << shown;
             break;
         default:
             break;

@@ -288,7 +288,11 @@ void MainWindow::subAlarmUpTree(GatewayDesc *folder, int n)
 
 void MainWindow::updateDeleteAction()
 {
-    ui->actionDelete->setEnabled(mnItem != rootItem && mnItem != nullptr);
+    // The role table's rights; the top node can never be deleted, nor a
+    // controller that dialled in over TCP (the service does not know it).
+    const GatewayDesc *current = mnItem && mnItem != rootItem ? searchDescByItem(mnItem) : nullptr;
+    ui->actionDelete->setEnabled(mayDelete() && !(mnItem && mnItem == rootItem)
+                                 && !(current && current->registeredOverTcp()));
 }
 
 // --- interaction --------------------------------------------------------------
@@ -300,13 +304,12 @@ void MainWindow::respItemEnter(QTreeWidgetItem *row)
         return;
     }
     mnItem = row;
+    updateDeleteAction();
     GatewayDesc *d = searchDescByItem(row);
     if (!d) {
         qDebug() << "respItemEnter" << "desc = NULL";
         return;
     }
-    if (row == rootItem)
-        ui->actionDelete->setEnabled(false);
     if (d->type == DeviceTypeFolder)
         return;
     qDebug() << "respItemEnter" << d->status;
@@ -316,8 +319,6 @@ void MainWindow::respItemEnter(QTreeWidgetItem *row)
         qDebug() << "respItemEnter" << "gatForm = NULL";
         return;
     }
-    if (d->form->dev_role & DeviceRoleConfig)
-        ui->actionDelete->setEnabled(row != rootItem && !d->registeredOverTcp());
     row->setSelected(true);
 }
 
@@ -416,8 +417,9 @@ QMenu *MainWindow::buildContextMenu(QTreeWidgetItem *row)
     const bool config = m_devRole & DeviceRoleConfig;
     const bool rights = config || m_userId == 2;
     auto *menu = new QMenu(this);
+    // The role table's rights; the top node can never be deleted.
+    ui->actionDelete->setEnabled(mayDelete() && row != rootItem);
     if (row == rootItem) {
-        ui->actionDelete->setEnabled(false);
         menu->addAction(m_actExpand);
         menu->addSeparator();
         if (rights) {
@@ -426,8 +428,6 @@ QMenu *MainWindow::buildContextMenu(QTreeWidgetItem *row)
             menu->addAction(ui->actionEdit);
         }
     } else if (d->type == DeviceTypeFolder) {
-        if (config)
-            ui->actionDelete->setEnabled(true);
         menu->addAction(m_actExpand);
         menu->addSeparator();
         if (rights) {
@@ -438,7 +438,6 @@ QMenu *MainWindow::buildContextMenu(QTreeWidgetItem *row)
         }
     } else {
         if (config) {
-            ui->actionDelete->setEnabled(true);
             menu->addAction(ui->actionAddObject);
             menu->addAction(ui->actionAddDevice);
             menu->addAction(ui->actionstop_communicating);

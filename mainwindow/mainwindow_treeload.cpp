@@ -82,10 +82,17 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     links.reserve(array.size());
     for (const QJsonValue &value : array) {
         const QJsonObject node = value.toObject();
+        // A type the client does not know is refused, never wrapped into one.
+        const int type = node.value(QStringLiteral("type")).toInt();
+        if (type < DeviceTypeFolder || type > DeviceTypePing) {
+            qWarning() << "getRESTObj_devices" << "node of unknown type left out:" << type
+                       << "tree_id:" << node.value(QStringLiteral("tree_id")).toInt();
+            continue;
+        }
         auto *desc = new GatewayDesc;
         desc->tree_id = node.value(QStringLiteral("tree_id")).toInt();
         desc->name = node.value(QStringLiteral("name")).toString();
-        desc->type = quint8(node.value(QStringLiteral("type")).toInt());
+        desc->type = quint8(type);
         links.insert(desc, {node.value(QStringLiteral("parent")).toInt(),
                             node.value(QStringLiteral("preceding")).toInt()});
 
@@ -198,7 +205,12 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
         }
         e->parent = f;
         e->preceding = s;
-        if (s && f) {
+        if (f && (s || pl.preceding)) {
+            // A sibling id that names no node cannot order this one: it
+            // still shows, at the end of its folder.
+            if (!s)
+                qWarning() << "getRESTObj_devices" << "tree_id" << e->tree_id
+                           << "follows an unknown node" << pl.preceding << "; shown at the end of its folder";
             auto *row = new QTreeWidgetItem;
             f->item->addChild(row);
             label(e, row);
@@ -206,6 +218,29 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
         ++k;
         deferredInARow = 0;
     }
+    // Nodes whose sibling never got a row (a chain that loops, say): shown
+    // at the end of their folder when that folder has a row.
+    QList<int> unordered;
+    for (bool placed = true; placed;) {
+        placed = false;
+        for (GatewayDesc *e : gatList) {
+            if (!e || e->item || e == top)
+                continue;
+            GatewayDesc *f = searchDesc(links.value(e).parent);
+            if (!f || !f->item || f == e)
+                continue;
+            e->parent = f;
+            auto *row = new QTreeWidgetItem;
+            f->item->addChild(row);
+            label(e, row);
+            gatList.markChanged();
+            unordered << e->tree_id;
+            placed = true;
+        }
+    }
+    if (!unordered.isEmpty())
+        qWarning() << "getRESTObj_devices" << "nodes that cannot be ordered, shown at the end of their folder:"
+                   << unordered;
     gatList.markChanged();
 
     // Links by rows: next, preceding and first_child follow the rows.
@@ -229,6 +264,7 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
 
     ui->treeWidget->setCurrentItem(rootItem);
     rootItem->setSelected(true);
+    updateDeleteAction();
     ui->treeWidget->setFocus();
     if (m_login)
         m_login->setResendDone(false);

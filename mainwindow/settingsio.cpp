@@ -123,34 +123,14 @@ bool storeSmtpPassword(CredentialStore &credentials, const QString &password, QS
     return result == CredentialStore::Result::Ok;
 }
 
-// Inside "ModemWork": takes a clear password over to the credential store,
-// or reads the password from there.
+// Inside "ModemWork": the password of the credential store; a clear one
+// left in the settings store is taken over only when the credential store
+// holds none, and goes once the credential store holds the password.
 void loadSmtpPassword(QSettings &settings, CredentialStore &credentials, ModemWorkSettings &record)
 {
     record.smtp_password.clear();
     record.smtpPasswordKnown = false;
-
-    if (settings.contains(KeySmtpPassword)) {
-        const QString clear = settings.value(KeySmtpPassword).toString();
-        if (clear.isEmpty()) {
-            // Holds no secret; the credential store's entry stands.
-            settings.remove(KeySmtpPassword);
-        } else {
-            record.smtp_password = clear;
-            record.smtpPasswordKnown = true;
-            QString error;
-            if (storeSmtpPassword(credentials, clear, &error)) {
-                settings.remove(KeySmtpPassword);
-                qDebug() << "loadNotificationSettings"
-                         << "smtp_password moved from the settings store to the credential store";
-            } else {
-                qWarning() << "loadNotificationSettings"
-                           << "credential store not available, smtp_password stays in the settings store;"
-                           << "error:" << error;
-            }
-            return;
-        }
-    }
+    const bool hasClear = settings.contains(KeySmtpPassword);
 
     QString secret;
     QString error;
@@ -158,7 +138,13 @@ void loadSmtpPassword(QSettings &settings, CredentialStore &credentials, ModemWo
     case CredentialStore::Result::Ok:
         record.smtp_password = secret;
         record.smtpPasswordKnown = true;
-        break;
+        if (hasClear) {
+            // An older copy would only shadow the current password.
+            settings.remove(KeySmtpPassword);
+            qDebug() << "loadNotificationSettings"
+                     << "clear smtp_password removed; the credential store holds the password";
+        }
+        return;
     case CredentialStore::Result::NotFound:
         record.smtpPasswordKnown = true;
         break;
@@ -167,6 +153,36 @@ void loadSmtpPassword(QSettings &settings, CredentialStore &credentials, ModemWo
                    << "SMTP password not read from the credential store; error:" << error;
         break;
     }
+    if (!hasClear)
+        return;
+
+    const QString clear = settings.value(KeySmtpPassword).toString();
+    if (clear.isEmpty()) {
+        settings.remove(KeySmtpPassword);   // holds no secret
+        return;
+    }
+    record.smtp_password = clear;
+    record.smtpPasswordKnown = true;
+    error.clear();
+    if (storeSmtpPassword(credentials, clear, &error)) {
+        settings.remove(KeySmtpPassword);
+        qDebug() << "loadNotificationSettings"
+                 << "smtp_password moved from the settings store to the credential store";
+    } else {
+        qWarning() << "loadNotificationSettings"
+                   << "credential store not available, smtp_password stays in the settings store;"
+                   << "error:" << error;
+    }
+}
+
+// A value outside what the program can use takes its default, with a log line; it is written back so at exit.
+void keepInRange(int &field, int low, int high, int fallback, const char *key)
+{
+    if (field >= low && field <= high)
+        return;
+    qWarning() << "loadProgramSettings" << key << field << "out of range" << low << "to" << high
+               << "; the default" << fallback << "is used";
+    field = fallback;
 }
 
 } // namespace
@@ -184,6 +200,21 @@ void loadProgramSettings(QSettings &settings, ProgramSettings &values)
     for (int *interval : {&loaded.commonInterval, &loaded.gatInterval, &loaded.xolInterval,
                           &loaded.sfpInterval})
         *interval = qMax(*interval, ProgramSettings::MinPollInterval);
+    const ProgramSettings defaults;
+    using PS = ProgramSettings;
+    keepInRange(loaded.treeIconSize, 0, PS::IconSizeCount - 1, defaults.treeIconSize, "treeIconSize");
+    keepInRange(loaded.fontSize, PS::MinFontSize, PS::MaxFontSize, defaults.fontSize, "fontSize");
+    keepInRange(loaded.commonInterval, PS::MinPollInterval, PS::MaxPollInterval, defaults.commonInterval,
+                "commonInterval");
+    keepInRange(loaded.gatInterval, PS::MinPollInterval, PS::MaxPollInterval, defaults.gatInterval,
+                "gatInterval");
+    keepInRange(loaded.xolInterval, PS::MinPollInterval, PS::MaxPollInterval, defaults.xolInterval,
+                "xolInterval");
+    keepInRange(loaded.sfpInterval, PS::MinPollInterval, PS::MaxPollInterval, defaults.sfpInterval,
+                "sfpInterval");
+    keepInRange(loaded.NumberOfRepetitions, PS::MinRepetitions, PS::MaxRepetitions,
+                defaults.NumberOfRepetitions, "NumberOfRepetitions");
+    keepInRange(loaded.TimeOut, PS::MinTimeOut, PS::MaxTimeOut, defaults.TimeOut, "TimeOut");
     values = loaded;
 }
 

@@ -38,15 +38,17 @@ std::unique_ptr<QSettings> openStore();
 
 // Every key of "MainWindow" but language, and "MainWindow/Alarms". Missing
 // keys give the defaults of ProgramSettings; poll intervals below 4 become 4;
-// storeWeek keeps its low 7 bits. `paused` is left as it is.
+// storeWeek keeps its low 7 bits; a number outside what the program can
+// use (ProgramSettings' ranges) takes its default. `paused` is left as it is.
 void loadProgramSettings(QSettings &settings, ProgramSettings &values);
 void saveProgramSettings(QSettings &settings, const ProgramSettings &values);
 
 // "MainWindow/ModemWork" into the record and its modem (record.modem is
-// set to &modem). The SMTP password comes from the credential store; a
-// password still found in the clear under smtp_password is taken, moved
-// into the credential store, and the clear key is removed only once the
-// credential store has confirmed it. Diagnostics never show the password.
+// set to &modem). The SMTP password comes from the credential store, and a
+// clear smtp_password left over is then removed; only when the credential
+// store holds none is a clear password taken, moved into the credential
+// store, and the clear key removed once the credential store has confirmed
+// it. Diagnostics never show the password.
 void loadNotificationSettings(QSettings &settings, CredentialStore &credentials,
                               ModemWorkSettings &record, ModemInfo &modem);
 // Writes every key but smtp_password; the password goes to the credential

@@ -151,7 +151,7 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
             return;
         case Op::Post:
             qDebug() << "post timeout";
-            setStatus(QStringLiteral("XOL Zevaved, Server not reply"));
+            setStatus(QStringLiteral("XOL Zevaved, Server not reply"), true);
             enableLoginOk();
             break;
         case Op::Put:
@@ -180,12 +180,13 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
         complete(request, body);
         return;
     }
-    if (op == Op::Get) {
+    if (op == Op::Get)
         qDebug() << "1 verify login";
-        emit sgnResendlogin();
-    } else if (op == Op::Post) {
+    else if (op == Op::Post)
         qDebug() << "2 verify login";
-    }
+    emit sgnRefused(request);
+    if (op == Op::Get)
+        emit sgnResendlogin();
     leavePending(request);
 }
 
@@ -280,7 +281,7 @@ bool c_rest::checkReply(const QByteArray &body)
             emit sgnConnectError(false);
             emit sgnRelogin(true);
         }
-        setStatus(tr("XOL Zevaved. Bad login or password"));
+        setStatus(tr("XOL Zevaved. Bad login or password"), true);
         enableLoginOk();
         return false;
     }
@@ -288,11 +289,11 @@ bool c_rest::checkReply(const QByteArray &body)
     return true;
 }
 
-void c_rest::setStatus(const QString &text)
+void c_rest::setStatus(const QString &text, bool problem)
 {
     m_status = text;
     if (m_login)
-        m_login->setWindowTitle(text);
+        m_login->showStatus(text, problem);
 }
 
 void c_rest::enableLoginOk()

@@ -69,6 +69,10 @@ signals:
     void sgnRelogin(bool flg);
     void sgnLogin(bool flg = false);
     void sgnResendlogin();
+    // A reply carried the logout body; the request stays in its owner's
+    // pending list (receivers must neither delete nor keep it). Emitted
+    // for every method, before sgnResendlogin() of a GET.
+    void sgnRefused(ObjREST *request);
 
 private:
     enum class Op { Get, Post, Put, Delete };
@@ -84,7 +88,7 @@ private:
     void leavePending(ObjREST *request);
     void removeFromOwner(ObjREST *request);
     void release(ObjREST *request);
-    void setStatus(const QString &text);
+    void setStatus(const QString &text, bool problem = false);
     void enableLoginOk();
 
     QPointer<Login> m_login;

@@ -65,6 +65,11 @@ public:
     int index = 0;                      // for the requester's own use
     GatewayDesc *device = nullptr;      // the node the request is about
 
+    // False once the client has let go of the request without answering it
+    // (a logout body, a failed write, a reconnect): it then waits in its
+    // owner's pending list for the owner to release it.
+    bool heldByClient() const { return held; }
+
 private:
     friend class c_rest;
     friend class par_rest_interf;

@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
@@ -40,6 +42,9 @@ DialogScript::Answer typeLogin(const QString &name, const QString &password,
         login->show();
         if (!QTest::qWaitForWindowActive(login))
             return int(QDialog::Rejected);
+        // The platform may still count the dialog's window as focused from
+        // an earlier run while the application has no active window.
+        QApplication::setActiveWindow(login);
         ui->lineEdit_name->setText(name);
         if (!server.isEmpty())
             ui->comboBox_srv_ip->setEditText(server);
@@ -70,6 +75,9 @@ private slots:
     void addressWithoutScheme_data();
     void addressWithoutScheme();
     void oneBackgroundReloginPerTreeLoad();
+    void lostSessionStopsMonitoringAndAsks_data();
+    void lostSessionStopsMonitoringAndAsks();
+    void unansweredRequestsDoNotPileUp();
     void logoutOnlyWhenLoggedIn();
     void passwordNeverLogged();
 
@@ -284,6 +292,121 @@ void TestLogin::oneBackgroundReloginPerTreeLoad()
         server->requests(QStringLiteral("POST"), Rest::PathLogin).first().body).object();
     QCOMPARE(body.value("password").toString(), QStringLiteral("pw"));
     QVERIFY(w.loginDialog()->resendDone());
+}
+
+void TestLogin::lostSessionStopsMonitoringAndAsks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("background login refused") << "refused";
+    QTest::newRow("tree refused after the background login") << "tree";
+    QTest::newRow("login reply without a session cookie") << "cookie";
+}
+
+// The service drops the session and cannot be signed in to again in the
+// background: monitoring must not go on silently.
+void TestLogin::lostSessionStopsMonitoringAndAsks()
+{
+    QFETCH(QString, kind);
+    FakeRestServer::Response logout;
+    logout.body = Rest::LogoutBody;
+    DialogScript script;
+    MainWindow *w = nullptr;
+    if (kind == QLatin1String("cookie")) {
+        // Logins are answered, but no session cookie ever comes: every
+        // request is then refused.
+        server->route(QStringLiteral("POST"), Rest::PathLogin, 200, "{\"status\":\"ok\"}");
+        server->setFallback([](const FakeRestServer::Request &) {
+            FakeRestServer::Response r;
+            r.body = Rest::LogoutBody;
+            return r;
+        });
+        server->route(QStringLiteral("GET"), Rest::PathObjDevice, logout);
+        server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, logout);
+        w = &fx->create();
+        script.push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
+    } else {
+        w = &loggedIn();
+        QVERIFY(w->isLoggedIn());
+        server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, logout);
+        if (kind == QLatin1String("refused")) {
+            server->route(QStringLiteral("POST"), Rest::PathLogin, logout);
+        } else {
+            routeLogin();
+            server->route(QStringLiteral("GET"), Rest::PathObjDevice, logout);
+        }
+    }
+    QString shown;
+    bool asked = false;
+    script.push([&](QDialog *dialog) {
+        auto *login = qobject_cast<Login *>(dialog);
+        asked = login != nullptr;
+        if (login)
+            shown = login->shownMessage();
+        return int(QDialog::Rejected);
+    });
+    if (kind == QLatin1String("cookie"))
+        w->slotLogin(false);
+    else
+        w->slotTimerStatusAll();
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
+
+    QVERIFY(!shown.isEmpty());   // the reason is in the dialog, not only its title
+    QVERIFY(!w->isLoggedIn());
+    QVERIFY(!w->isPolling());
+    QVERIFY(!w->statusTimer()->isActive());
+    QVERIFY(!w->rootTreeItem());
+    QVERIFY(w->descriptors().isEmpty());
+    QVERIFY(!w->form()->actionLogin->isChecked());
+    QVERIFY(!w->form()->actionReloadObjects->isEnabled());
+    QCOMPARE(w->form()->actionLogin->text(), QStringLiteral("Login"));
+    // One background login only (after the first one), and no logout
+    // request for a lost session.
+    QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 2);
+    QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathLogout), 0);
+    // A later tick sends nothing.
+    const int polls = server->count(QStringLiteral("GET"), Rest::PathDevicesStatus);
+    w->slotTimerStatusAll();
+    QVERIFY(!w->statusTimer()->isActive());
+    QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathDevicesStatus), polls);
+    QVERIFY(w->listObjRest.size() <= 2);
+
+    // Signing in again brings the tree and the poll back; the reason goes.
+    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
+    server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, TreeReply);
+    server->setFallback([](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        r.body = "[]";
+        return r;
+    });
+    routeLogin();
+    script.push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
+    w->slotLogin(false);
+    QTRY_VERIFY(w->rootTreeItem() != nullptr);
+    QVERIFY(w->isLoggedIn());
+    QVERIFY(w->statusTimer()->isActive());
+    QVERIFY(w->loginDialog()->shownMessage().isEmpty());
+}
+
+// Requests the client gives up on unanswered (here: every status reply is
+// the logout body and the background login is spent) are released.
+void TestLogin::unansweredRequestsDoNotPileUp()
+{
+    MainWindow &w = loggedIn();
+    w.loginDialog()->setResendDone(true);
+    FakeRestServer::Response logout;
+    logout.body = Rest::LogoutBody;
+    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, logout);
+    int statusReplies = 0;
+    connect(w.rest().networkManager(), &QNetworkAccessManager::finished, this, [&](QNetworkReply *r) {
+        if (r->url().path() == Rest::PathDevicesStatus)
+            ++statusReplies;
+    });
+    for (int i = 1; i <= 6; ++i) {
+        w.slotTimerStatusAll();
+        QTRY_VERIFY(statusReplies >= i);
+    }
+    QVERIFY(w.isLoggedIn());
+    QVERIFY2(w.listObjRest.size() <= 1, qPrintable(QString::number(w.listObjRest.size())));
 }
 
 void TestLogin::logoutOnlyWhenLoggedIn()

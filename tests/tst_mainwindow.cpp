@@ -6,6 +6,8 @@
 #include "settingdialog.h"
 #include "ui_MainWindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSound>
@@ -28,6 +30,7 @@ private slots:
     void closeHidesToTheTray();
     void exitCancelWritesNothing();
     void exitOkWritesEverySetting();
+    void failedSaveIsReported();
     void settingsAreAppliedAtStart();
     void roleTable_data();
     void roleTable();
@@ -239,6 +242,24 @@ void TestMainWindow::exitOkWritesEverySetting()
     QCOMPARE(again.rest().serverAddress(), QStringLiteral("http://10.1.2.3:3000"));
     QCOMPARE(again.notificationSettings().phone_1, QStringLiteral("+380441234567"));
     QCOMPARE(again.notificationSettings().smtp_password, QStringLiteral("s3cret"));
+}
+
+void TestMainWindow::failedSaveIsReported()
+{
+    MainWindow &w = fx->create();
+    // The settings file cannot be written: a directory stands in its place.
+    const QString file = QSettings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor")).fileName();
+    QFile::remove(file);
+    QVERIFY(QDir().mkpath(file));
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));   // exit
+    script.push(DialogScript::button(QMessageBox::Ok));   // the report
+    QMetaObject::invokeMethod(&w, "full_quit");
+    QCOMPARE(script.seen.size(), 2);
+    QCOMPARE(script.seen.at(1).icon, int(QMessageBox::Warning));
+    QVERIFY2(script.seen.at(1).text.contains(QLatin1String("could not be saved")),
+             qPrintable(script.seen.at(1).text));
+    QDir(file).removeRecursively();
 }
 
 void TestMainWindow::settingsAreAppliedAtStart()

@@ -13,6 +13,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -22,6 +25,20 @@ namespace {
 QJsonObject json(const QByteArray &body)
 {
     return QJsonDocument::fromJson(body).object();
+}
+
+// The sample tree for a user and the role of its devices.
+QByteArray sampleTree(int userId = 2, int role = 7, const QString &hostName = QStringLiteral("Host"))
+{
+    return QStringLiteral(R"({"userId":%1,"array":[
+      {"tree_id":1,"name":"Network","type":0},
+      {"tree_id":2,"name":"Site","type":0,"parent":1,"preceding":0},
+      {"tree_id":3,"name":"Sub","type":0,"parent":2,"preceding":0},
+      {"tree_id":4,"name":"Xol","type":2,"parent":3,"preceding":0,
+       "<device>":{"device_id":40,"ipaddr":"10.0.0.4","descrpt":"d","stop_comm":1,"dev_role":%2}},
+      {"tree_id":5,"name":"%3","type":5,"parent":2,"preceding":3,
+       "<device>":{"device_id":50,"ipaddr":"10.0.0.5","descrpt":"h","stop_comm":1,"dev_role":%2}}]})")
+        .arg(userId).arg(role).arg(hostName).toUtf8();
 }
 
 } // namespace
@@ -41,6 +58,11 @@ private slots:
     void removeFolderTakesItsBranch();
     void removeCancelledSendsNothing();
     void editorsLetGoWhenTheTreeGoes();
+    void removeFolderWhileRequestsBelowAreInFlight();
+    void treeChangesWhileTheQuestionIsOpen_data();
+    void treeChangesWhileTheQuestionIsOpen();
+    void deleteFollowsTheRoleTable_data();
+    void deleteFollowsTheRoleTable();
 
 private:
     GatewayDesc *node(int treeId) { return w->searchDesc(treeId); }
@@ -63,14 +85,7 @@ void TestObjectEdit::init()
     });
     server->route(QStringLiteral("POST"), Rest::PathDevices, 200, "{\"status\":\"ok\",\"dev_id\":555}");
     w = &fx->create();
-    QVERIFY(fx->loadTree(R"({"userId":2,"array":[
-      {"tree_id":1,"name":"Network","type":0},
-      {"tree_id":2,"name":"Site","type":0,"parent":1,"preceding":0},
-      {"tree_id":3,"name":"Sub","type":0,"parent":2,"preceding":0},
-      {"tree_id":4,"name":"Xol","type":2,"parent":3,"preceding":0,
-       "<device>":{"device_id":40,"ipaddr":"10.0.0.4","descrpt":"d","stop_comm":1,"dev_role":7}},
-      {"tree_id":5,"name":"Host","type":5,"parent":2,"preceding":3,
-       "<device>":{"device_id":50,"ipaddr":"10.0.0.5","descrpt":"h","stop_comm":1,"dev_role":7}}]})"));
+    QVERIFY(fx->loadTree(sampleTree()));
     server->clearRequests();
 }
 
@@ -238,6 +253,128 @@ void TestObjectEdit::editorsLetGoWhenTheTreeGoes()
         QMetaObject::invokeMethod(editor, "doOkk");
         QCOMPARE(returned.count(), 0);
     }
+}
+
+// A device added to Site still waits for its device reply when Site is
+// removed: the late reply must find nothing (run under AddressSanitizer).
+void TestObjectEdit::removeFolderWhileRequestsBelowAreInFlight()
+{
+    FakeRestServer::Response slow;
+    slow.body = "{\"status\":\"ok\",\"dev_id\":555}";
+    slow.delayMs = 600;
+    server->route(QStringLiteral("POST"), Rest::PathDevices, slow);
+    bool deviceReplyHandled = false;
+    connect(w->rest().networkManager(), &QNetworkAccessManager::finished, this, [&](QNetworkReply *r) {
+        if (r->url().path() == Rest::PathDevices && r->operation() == QNetworkAccessManager::PostOperation)
+            deviceReplyHandled = true;
+    });
+    w->setCurrentRow(node(2)->item);
+    auto *dev = new GatewayDesc;
+    dev->name = QStringLiteral("NewXol");
+    dev->type = DeviceTypeXol3;
+    w->addXol(dev);
+    QTRY_COMPARE(server->count(QStringLiteral("POST"), Rest::PathDevices), 1);
+    QVERIFY(w->descriptors().contains(dev));
+
+    w->form()->treeWidget->setCurrentItem(node(2)->item);
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    w->removeDevice();
+    QTRY_VERIFY(!w->searchDesc(2));
+    QVERIFY(!deviceReplyHandled);   // the removal came first
+    QTRY_VERIFY(deviceReplyHandled);
+    QCOMPARE(w->descriptors().size(), 1);
+    // Nothing was done for the removed device: no role request for it.
+    const QString rolePath = Rest::rolePath(Rest::DeviceWordXol, 555) + QStringLiteral("/0");
+    QCOMPARE(server->count(QStringLiteral("PUT"), rolePath), 0);
+    QCOMPARE(script.unexpected, 0);
+}
+
+void TestObjectEdit::treeChangesWhileTheQuestionIsOpen_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("deletes");
+    QTest::newRow("logged out") << "logout" << 0;
+    QTest::newRow("reloaded, another object under that id") << "other" << 0;
+    QTest::newRow("reloaded, the same object") << "same" << 1;
+}
+
+// While "Delete ...?" is open the tree may go or come back: only the object
+// asked about, found again, is deleted (run under AddressSanitizer).
+void TestObjectEdit::treeChangesWhileTheQuestionIsOpen()
+{
+    QFETCH(QString, change);
+    QFETCH(int, deletes);
+    w->form()->treeWidget->setCurrentItem(node(5)->item);
+    DialogScript script;
+    script.push(DialogScript::during(
+        [&](QDialog *) {
+            if (change == QLatin1String("logout")) {
+                w->sltLogInOut(false);
+                QVERIFY(!w->rootTreeItem());
+            } else {
+                QVERIFY(fx->loadTree(sampleTree(2, 7, change == QLatin1String("other") ? "Other" : "Host")));
+            }
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    w->removeDevice();
+    QCOMPARE(script.seen.size(), 1);
+    if (deletes) {
+        QTRY_COMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/5"), 1);
+        QTRY_VERIFY(!w->searchDesc(5));
+    } else {
+        QTest::qWait(100);
+        QCOMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/5"), 0);
+    }
+}
+
+void TestObjectEdit::deleteFollowsTheRoleTable_data()
+{
+    QTest::addColumn<int>("userId");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("rights");
+    QTest::newRow("administrator") << 2 << 0 << true;
+    QTest::newRow("configuration role") << 5 << 4 << true;
+    QTest::newRow("management role") << 5 << 3 << false;
+    QTest::newRow("view only") << 5 << 1 << false;
+}
+
+// Delete (menu, tool bar, key) is enabled by the role table only, each
+// time it is updated, and the removal itself refuses without the right.
+void TestObjectEdit::deleteFollowsTheRoleTable()
+{
+    QFETCH(int, userId);
+    QFETCH(int, role);
+    QFETCH(bool, rights);
+    QAction *del = w->form()->actionDelete;
+    QVERIFY(fx->loadTree(sampleTree(userId, role)));
+    QCOMPARE(w->currentItem(), w->rootTreeItem());
+    QVERIFY(!del->isEnabled());                      // the top row is current
+    w->respItemEnter(node(2)->item);                 // a folder
+    QCOMPARE(del->isEnabled(), rights);
+    w->respItemEnter(w->rootTreeItem());
+    QVERIFY(!del->isEnabled());
+    w->respItemEnter(node(2)->item);                 // a folder after the top row
+    QCOMPARE(del->isEnabled(), rights);
+    w->respItemEnter(node(5)->item);                 // a device
+    QCOMPARE(del->isEnabled(), rights);
+    w->playAlarm(node(4));                           // every alarm updates Delete
+    QCOMPARE(del->isEnabled(), rights);
+    delete w->buildContextMenu(node(3)->item);
+    QCOMPARE(del->isEnabled(), rights);
+
+    // The removal itself: without the right nothing is asked or sent.
+    server->clearRequests();
+    w->form()->treeWidget->setCurrentItem(node(5)->item);
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    w->removeDevice();
+    QCOMPARE(script.seen.size(), rights ? 1 : 0);
+    if (rights)
+        QTRY_COMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/5"), 1);
+    else
+        QVERIFY(w->searchDesc(5));
+    QCOMPARE(del->isEnabled(), rights);
 }
 
 QTEST_MAIN(TestObjectEdit)

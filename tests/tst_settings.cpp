@@ -185,11 +185,24 @@ private slots:
         QTest::newRow("storeWeek 0") << "MainWindow/storeWeek" << QVariant(0) << "0";
         QTest::newRow("storeWeek -1") << "MainWindow/storeWeek" << QVariant(-1) << "127";
         QTest::newRow("font as text") << "MainWindow/fontSize" << QVariant("12") << "12";
-        QTest::newRow("repetitions bad") << "MainWindow/NumberOfRepetitions" << QVariant("x") << "0";
+        // Out of what the program can use: the default.
+        QTest::newRow("font 100000") << "MainWindow/fontSize" << QVariant(100000) << "10";
+        QTest::newRow("font 0") << "MainWindow/fontSize" << QVariant(0) << "10";
+        QTest::newRow("font as bad text") << "MainWindow/fontSize" << QVariant("big") << "10";
+        QTest::newRow("interval 3600") << "MainWindow/gatInterval" << QVariant(3600) << "3600";
+        QTest::newRow("interval 3601") << "MainWindow/gatInterval" << QVariant(3601) << "4";
+        QTest::newRow("repetitions bad") << "MainWindow/NumberOfRepetitions" << QVariant("x") << "3";
+        QTest::newRow("repetitions 10") << "MainWindow/NumberOfRepetitions" << QVariant(10) << "10";
+        QTest::newRow("time-out 11") << "MainWindow/TimeOut" << QVariant(11) << "11";
+        QTest::newRow("repetitions -2") << "MainWindow/NumberOfRepetitions" << QVariant(-2) << "3";
+        QTest::newRow("time-out 0") << "MainWindow/TimeOut" << QVariant(0) << "3";
+        QTest::newRow("interval 1 million") << "MainWindow/xolInterval" << QVariant(1000000) << "4";
         QTest::newRow("bool FALSE") << "MainWindow/rememberMe" << QVariant("FALSE") << "false";
         QTest::newRow("bool 0") << "MainWindow/Alarms/AlwaysOnTop" << QVariant("0") << "false";
         QTest::newRow("bool yes") << "MainWindow/makeCopy" << QVariant("yes") << "true";
-        QTest::newRow("icon size out of range") << "MainWindow/treeIconSize" << QVariant(9) << "9";
+        QTest::newRow("icon size out of range") << "MainWindow/treeIconSize" << QVariant(9) << "4";
+        QTest::newRow("icon size -1") << "MainWindow/treeIconSize" << QVariant(-1) << "4";
+        QTest::newRow("icon size 5") << "MainWindow/treeIconSize" << QVariant(5) << "5";
         QTest::newRow("high bits kept") << "MainWindow/ModemWork/kdt_not" << QVariant(0x7ff5) << "32757";
         QTest::newRow("D channel") << "MainWindow/ModemWork/D_chn_not" << QVariant(4) << "4";
         QTest::newRow("word text") << "MainWindow/ModemWork/tp_phone_not1" << QVariant("abc") << "0";
@@ -363,6 +376,24 @@ private slots:
         }
         QVERIFY(!log.all().contains(Secret));
         QVERIFY(!log.all().contains(changed));
+    }
+
+    // The credential store's password is the current one: a clear copy
+    // left over from an older version loses to it and goes.
+    void credentialStoreWinsOverAClearLeftover()
+    {
+        const QString path = newPath();
+        ini(path)->setValue(ClearKey, QStringLiteral("old-clear"));
+        MemoryCredentialStore credentials;
+        credentials.write(SettingsIo::SmtpPasswordEntry, Secret);
+        ProgramSettings p;
+        ModemWorkSettings m;
+        ModemInfo modem;
+        load(path, credentials, p, m, modem);
+        QCOMPARE(m.smtp_password, Secret);
+        QVERIFY(m.smtpPasswordKnown);
+        QVERIFY(!ini(path)->contains(ClearKey));
+        QCOMPARE(credentials.entries().value(SettingsIo::SmtpPasswordEntry), Secret);
     }
 
     // A credential store that cannot be read at start keeps its password:

@@ -53,6 +53,9 @@ private slots:
     void pingIcons_data();
     void pingIcons();
     void unknownDevicesAreLoggedAndSkipped();
+    void statusTableOverEveryType_data();
+    void statusTableOverEveryType();
+    void elementWithoutDeviceIdIsNoDevice();
     void alarmHashCountsOnlyOnceArmed();
 
 private:
@@ -181,6 +184,78 @@ void TestStatusPoll::unknownDevicesAreLoggedAndSkipped()
     reply("not json at all");
     reply(QByteArray());
     reply("{\"dev_id\":20}");
+}
+
+void TestStatusPoll::statusTableOverEveryType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("icon");   // empty: the icon stays, logged as unknown
+    const QStringList gateway{"deviceAlarm", "deviceNormal", "noConnection", "notPolled", "badLogin"};
+    const QStringList xol{"deviceAlarm", "deviceNormal", "noConnectionXol", "notPolled", "badLogin",
+                          "unknown", "needUpdate"};
+    for (int type = DeviceTypeGateway; type <= DeviceTypePing; ++type) {
+        for (int status = -1; status <= 8; ++status) {
+            QString icon;
+            bool known = true;
+            if (type == DeviceTypeGateway || type == DeviceTypeSfp) {
+                known = status >= 0 && status < gateway.size();
+                icon = known ? gateway.at(status) : QString();
+            } else if (type == DeviceTypeXol2 || type == DeviceTypeXol3) {
+                known = status >= 0 && status < xol.size();
+                icon = known ? xol.at(status) : QString();
+            } else {
+                known = status >= 0 && status <= DeviceStatusNeedUpdate;
+                icon = status == 1 ? "pingOk" : status == 2 ? "pingFail" : known ? "deviceNormal" : "";
+            }
+            QTest::addRow("type %d, status %d", type, status) << type << status << icon;
+        }
+    }
+}
+
+// Every status a device can be sent, known or not, for every kind of
+// device: an unknown one changes no icon and indexes no table (run under
+// AddressSanitizer).
+void TestStatusPoll::statusTableOverEveryType()
+{
+    QFETCH(int, type);
+    QFETCH(int, status);
+    QFETCH(QString, icon);
+    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
+        {"userId", 2},
+        {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
+                             deviceNode(2, "Device", type, 0, 70)}}}).toJson()));
+    GatewayDesc *desc = w->searchDesc(2);
+    QVERIFY(desc && desc->form);
+    const qint64 before = rowIcon(2).cacheKey();
+    LogCapture log;
+    reply(statusBody({{70, status}}));
+    QCOMPARE(desc->status, status);
+    if (icon.isEmpty()) {
+        QCOMPARE(rowIcon(2).cacheKey(), before);
+        QVERIFY2(log.contains(QStringLiteral("Unknown dev status")), qPrintable(log.all()));
+    } else {
+        QCOMPARE(rowIcon(2).cacheKey(), w->icon(icon).cacheKey());
+    }
+    // The next known status is shown again.
+    reply(statusBody({{70, 1}}));
+    QCOMPARE(rowIcon(2).cacheKey(),
+             w->icon(type == DeviceTypePing ? "pingOk" : "deviceNormal").cacheKey());
+}
+
+void TestStatusPoll::elementWithoutDeviceIdIsNoDevice()
+{
+    // A new device has no id of the service's yet (0): an element that
+    // names none must not be taken for it.
+    GatewayDesc *xol = w->searchDesc(2);
+    xol->device_id = 0;
+    xol->form->device_id = 0;
+    const qint64 before = rowIcon(2).cacheKey();
+    reply("[{\"status\":0},{\"dev_id\":\"x\",\"status\":0}]");
+    QCOMPARE(xol->status, -1);
+    QCOMPARE(rowIcon(2).cacheKey(), before);
+    reply(statusBody({{0, 0}}));                     // the id 0 itself is still a device
+    QCOMPARE(xol->status, 0);
 }
 
 void TestStatusPoll::alarmHashCountsOnlyOnceArmed()

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSettings>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -109,14 +110,30 @@ void TestTreeLoad::placementFollowsThePrecedingChain()
 
 void TestTreeLoad::nodesWithoutPlaceGetNoRow()
 {
+    // Nodes that cannot be ordered (a sibling id that names no node, a
+    // chain of siblings that loops) are still shown, at the end of their
+    // folder; a type the client does not know is refused, never wrapped.
     LogCapture log;
     load({node(1, "Network", 0, 0, 0), deviceNode(5, "Lost sibling", DeviceTypePing, 1, 77, 105),
-          node(6, "Cycle A", 0, 1, 7), node(7, "Cycle B", 0, 1, 6), deviceNode(8, "Fine", DeviceTypePing, 1, 0, 108)});
-    QCOMPARE(rows(w->rootTreeItem()), (QStringList{"Network", " Fine"}));
-    // Their descriptors and pages stay.
-    QCOMPARE(w->descriptors().size(), 5);
+          deviceNode(9, "After lost", DeviceTypePing, 1, 5, 109),
+          node(6, "Cycle A", 0, 1, 7), node(7, "Cycle B", 0, 1, 6), deviceNode(8, "Fine", DeviceTypePing, 1, 0, 108),
+          deviceNode(10, "Type 257", 257, 1, 8, 110), deviceNode(11, "Type -1", -1, 1, 8, 111),
+          node(12, "Nowhere", 0, 99, 0)});
+    const QStringList shown = rows(w->rootTreeItem());
+    QCOMPARE(shown.mid(0, 4), (QStringList{"Network", " Fine", " Lost sibling", " After lost"}));
+    QCOMPARE(QSet<QString>(shown.begin() + 4, shown.end()), (QSet<QString>{" Cycle A", " Cycle B"}));
+    QVERIFY(log.contains(QStringLiteral("follows an unknown node")));
+    QVERIFY(log.contains(QStringLiteral("cannot be ordered")));
+    QCOMPARE(log.count(QStringLiteral("node of unknown type left out")), 2);
+    QVERIFY(!w->searchDesc(10));
+    QVERIFY(!w->searchDesc(11));
+    QVERIFY(!w->searchDescByDevId(110));
+    // A node without a folder keeps its descriptor but has no row.
+    QCOMPARE(w->descriptors().size(), 7);
     QVERIFY(w->searchDesc(5)->form);
-    QVERIFY(!w->searchDesc(6)->item);
+    QVERIFY(w->searchDesc(6)->item);
+    QVERIFY(!w->searchDesc(12)->item);
+    QCOMPARE(w->searchDesc(5)->parent, w->searchDesc(1));
 }
 
 void TestTreeLoad::replyFieldsAndRoles()
