@@ -111,6 +111,8 @@ void Login::updateMessage()
         lines << m_problem;
     ui->label_reason->setText(lines.join(QLatin1Char('\n')));
     ui->label_reason->setVisible(!lines.isEmpty());
+    // Room for the lines within the dialog's limits.
+    adjustSize();
 }
 
 void Login::onRefused(ObjREST *request)

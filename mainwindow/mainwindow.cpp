@@ -159,8 +159,8 @@ void MainWindow::construct(const Options &options)
     m_rest.setLoginDialog(m_login);
     connect(m_login, &Login::sgnReloadObj, this, &MainWindow::sltReloadObjects);
     connect(m_login, &Login::sgnReloginRefused, this, [this] {
-        sessionLost(tr("The session has ended and the service refused to sign in again "
-                       "(the account may have been removed or its password changed). "
+        // The account was removed or its password changed, say.
+        sessionLost(tr("Session ended; signing in again was refused.\n"
                        "Monitoring is stopped until you sign in."));
     });
     connect(&m_rest, &c_rest::sgnRefused, this, &MainWindow::onRefused);
@@ -496,7 +496,7 @@ void MainWindow::onRefused(ObjREST *request)
         return;
     if (request->handler == static_cast<ObjREST::Handler>(&MainWindow::getRESTObj_devices)
         && m_login->reloginAccepted())
-        sessionLost(tr("The session has ended and could not be restored. "
+        sessionLost(tr("Session ended and could not be restored.\n"
                        "Monitoring is stopped until you sign in."));
 }
 
