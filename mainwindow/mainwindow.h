@@ -437,8 +437,14 @@ private:
     // or mute is on; `caller` names the operation in the diagnostic.
     void soundAlarm(const char *caller);
     void silenceAlarm(const char *caller);
-    // Un-minimises a window and, when it is visible, makes it the active one.
+    // Un-minimises a window and, when it is visible, makes it the active
+    // one, unless a modal dialog is open: the dialog keeps the keyboard.
     static void restoreWindow(QWidget *window);
+    // Brings the alarm window back (restoreWindow) and shows it, above every
+    // window when AlwaysOnTop is set, but never above an open modal dialog:
+    // while one is open the window comes back beneath it without the
+    // stays-on-top hint (the next re-show without a modal dialog sets it).
+    void reshowAlarms();
     // --- end alarms -------------------------------------------------------
 
     // --- notify: alarm e-mails and the notification pause ----------------

@@ -80,16 +80,27 @@ void MainWindow::sltAlarms(bool fl_show)
     }
     if (!fl_show)
         return;
+    reshowAlarms();
+}
+
+void MainWindow::reshowAlarms()
+{
+    QWidget *modal = QApplication::activeModalWidget();
     restoreWindow(m_alarmsDialog);
-    m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint, s.AlwaysOnTop);
+    m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint,
+                                  m_settingDialog->settings().AlwaysOnTop && !modal);
     m_alarmsDialog->show();
+    if (modal) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void MainWindow::restoreWindow(QWidget *window)
 {
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    if (window->isVisible()) {
+    if (window->isVisible() && !QApplication::activeModalWidget()) {
         window->setWindowState(window->windowState() | Qt::WindowActive);
         window->activateWindow();
     }
@@ -273,9 +284,10 @@ void MainWindow::alarmsAfterStatus(bool newAlarms)
         return;
     }
     if (!m_alarmsDialog->isConfirmChecked() && !s.paused) {
-        restoreWindow(m_alarmsDialog);
-        if (!s.AlarmsDisabled)
-            m_alarmsDialog->show();
+        if (s.AlarmsDisabled)
+            restoreWindow(m_alarmsDialog);
+        else
+            reshowAlarms();
     }
     soundAlarm("getRESTStatusAll");
 }

@@ -14,6 +14,7 @@
 #include "ui_AlarmsDialog.h"
 #include "ui_MainWindow.h"
 
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,6 +75,7 @@ private slots:
     void archiveQueryUsesTheArchiveFilters();
     void gotoDeviceOpensItsPage();
     void windowFollowsGeometryAndSettings();
+    void reshowStaysBeneathAModalDialog();
     void lateListAfterLogoutNamesNoGoneDevice();
     void logoutClearsTheAlarms();
 
@@ -501,6 +503,36 @@ void TestAlarmExchange::windowFollowsGeometryAndSettings()
     w->sltGlbSttChng();
     QVERIFY(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(dlg->isVisible());
+}
+
+void TestAlarmExchange::reshowStaysBeneathAModalDialog()
+{
+    ProgramSettings &s = w->settingDialog()->settings();
+    s.AlwaysOnTop = true;
+    QDialog modal(w);
+    modal.setModal(true);
+    modal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&modal));
+    QCOMPARE(QApplication::activeModalWidget(), &modal);
+
+    // New alarms show the window, beneath the dialog, which keeps the keyboard.
+    bringAlarms({alarm(1, 20, 0)});
+    QVERIFY(dlg->isVisible());
+    QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
+    QTRY_COMPARE(QApplication::activeWindow(), &modal);
+    // So does the re-show of an alarm nobody controls.
+    dlg->hide();
+    reply();
+    QVERIFY(dlg->isVisible());
+    QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
+    QTRY_COMPARE(QApplication::activeWindow(), &modal);
+
+    // Without a modal dialog the next re-show puts the window on top again.
+    modal.close();
+    QVERIFY(!QApplication::activeModalWidget());
+    reply();
+    QVERIFY(dlg->isVisible());
+    QVERIFY(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 void TestAlarmExchange::lateListAfterLogoutNamesNoGoneDevice()
