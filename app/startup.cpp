@@ -3,12 +3,12 @@
 #include "mainwindow.h"
 
 #include "application.h"
+#include "dialogfont.h"
 #include "dialogrunner.h"
 #include "messagehandler.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QSettings>
@@ -133,9 +133,8 @@ int runClient(int argc, char **argv, const QString &instanceKey)
         return 1;
     }
 
-    QFont font = QApplication::font();
-    font.setPointSize(10);
-    QApplication::setFont(font);
+    // The forms are laid out for the Windows dialog font.
+    applyProgramFont(10);
     QApplication::setQuitOnLastWindowClosed(false);
 
     std::unique_ptr<QWidget> mainWindow(createMainWindow());

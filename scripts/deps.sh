@@ -1,11 +1,14 @@
 # Sourced by run.sh and test.sh: installs the Debian 12 packages the client
 # needs. Run as root (or with sudo available).
 
+# fonts-wine holds Tahoma-metric fonts (outside the font configuration's
+# folders; the program registers them): the forms are laid out for the
+# Windows dialog font, and the program and the tests draw with it.
 XOL_BUILD_PACKAGES="cmake ninja-build g++ pkg-config \
   qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qtmultimedia5-dev \
   libqt5multimedia5-plugins libqt5svg5 qt5keychain-dev \
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3"
-XOL_DESKTOP_PACKAGES="xvfb xauth x11-utils trayer imagemagick"
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3 fonts-wine"
+XOL_DESKTOP_PACKAGES="xvfb xauth x11-utils trayer openbox imagemagick"
 XOL_TEST_PACKAGES="xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools openssl poppler-utils"
 
 xol_install() {

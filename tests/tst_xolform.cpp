@@ -1072,7 +1072,8 @@ void TestXolForm::layoutsAndSizes()
     QCOMPARE(page.gridLayout_18->itemAtPosition(0, 0)->layout(), page.verticalLayout);
     QCOMPARE(page.groupBox_6->minimumSize(), QSize(450, 132));
     // Settings pages.
-    QCOMPARE(page.gridLayout->horizontalSpacing(), 100);
+    // Narrow enough to leave the protocol check boxes room for their texts.
+    QCOMPARE(page.gridLayout->horizontalSpacing(), 24);
     QCOMPARE(page.groupBox_SettingsProtocols->maximumHeight(), 128);
     QCOMPARE(page.groupBox_SettingsNet_R3->maximumWidth(), 310);
     QCOMPARE(page.lineEditNetDNS_R3->maximumWidth(), 150);

@@ -1000,7 +1000,7 @@ def page_r2_settings():
                                                    RTL if col == 0 else [], text('...'))))
     protocols = W('QGroupBox', 'groupBox_SettingsProtocols', OFF, policy('Expanding', 'Fixed'),
                   minsize(863, 120), maxsize(MAX, 128), F8B, title('Protocols and Services'), LEFT,
-                  layout=grid('gridLayout', protocol_items, [prop('horizontalSpacing', v_num(100))],
+                  layout=grid('gridLayout', protocol_items, [prop('horizontalSpacing', v_num(24))],
                               margins(left=6, top=0, right=6)))
 
     def label(name, t):

@@ -1,0 +1,564 @@
+#include "about.h"
+#include "addedetuserdialog.h"
+#include "addeditgat.h"
+#include "addobjwizard.h"
+#include "addsubscibers.h"
+#include "adminroledialog.h"
+#include "alarmsdialog.h"
+#include "changepasswd.h"
+#include "cl_addnode.h"
+#include "devicecodes.h"
+#include "devicetab.h"
+#include "dialogfont.h"
+#include "gatewayform.h"
+#include "logdialog.h"
+#include "login.h"
+#include "mainwindowfixture.h"
+#include "pageservice.h"
+#include "pingform.h"
+#include "settingdialog.h"
+#include "sipsubscrib.h"
+#include "startup.h"
+#include "usersdialog.h"
+#include "xolform.h"
+
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTranslator>
+#include <QWizard>
+#include <QtMath>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+// Every form and page of the program, built at its default size with the
+// program's font, shows the whole text of each of its labels, buttons, check
+// boxes, radio buttons and group box titles, and the value of each date
+// field, spin box and combo box: nothing is cut off by the widget's own
+// width, by a parent's edge or by a widget lying over it. Every page of
+// every tab widget is looked at. The same in English and with the Ukrainian
+// catalogue the program loads. A failure names the form, each widget (with
+// the names of its parents) and its text.
+namespace {
+
+// What a widget cannot show of its text.
+struct Clip {
+    QString where;      // "name (Class)" with the names of its parents
+    QString text;
+    QString problem;
+};
+
+QString describe(const QWidget *w)
+{
+    QStringList path;
+    for (const QWidget *p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
+            path.prepend(p->objectName());
+    if (path.isEmpty() || path.last() != w->objectName())
+        path.append(QStringLiteral("<unnamed>"));
+    return path.join(QLatin1Char('/')) + QStringLiteral(" (") + QLatin1String(w->metaObject()->className())
+           + QLatin1Char(')');
+}
+
+// The part of `rect` (in `w`'s coordinates) that w's parents leave
+// visible, in window coordinates. A scroll area's viewport does not count:
+// what lies beyond it is scrolled to.
+QRect visiblePart(const QWidget *w, const QRect &rect)
+{
+    const QWidget *window = w->window();
+    QRect shown(w->mapTo(window, rect.topLeft()), rect.size());
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const QWidget *pp = p->parentWidget();
+        if (pp && qobject_cast<const QAbstractScrollArea *>(pp)
+            && static_cast<const QAbstractScrollArea *>(pp)->viewport() == p)
+            return shown;
+        shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    }
+    return shown & window->rect();
+}
+
+// A sibling of `w` that lies over part of `textRect` (window
+// coordinates); one that holds all of `w` is a panel behind it.
+const QWidget *coveredBy(const QWidget *w, const QRect &textRect)
+{
+    const QWidget *parent = w->parentWidget();
+    if (!parent)
+        return nullptr;
+    const QRect own(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    const QObjectList &siblings = parent->children();
+    for (const QObject *o : siblings) {
+        if (o == w || !o->isWidgetType())
+            continue;
+        const auto *s = static_cast<const QWidget *>(o);
+        if (!s->isVisible() || s->isWindow())
+            continue;
+        const QRect r(s->mapTo(w->window(), QPoint(0, 0)), s->size());
+        if (r.intersects(textRect) && !r.contains(own))
+            return s;
+    }
+    return nullptr;
+}
+
+// Checks one widget's text against the room `room` (widget coordinates) it
+// is drawn in; `width` and `height` are what the text needs; `align` places
+// a shorter text in the room.
+void checkRoom(const QWidget *w, const QString &text, QRect room, int width, int height,
+               Qt::Alignment align, QList<Clip> *clips)
+{
+    const QRect shown = visiblePart(w, room);
+    if (width > shown.width()) {
+        clips->append({describe(w), text, QStringLiteral("needs %1 px wide, shows %2").arg(width).arg(shown.width())});
+        return;
+    }
+    if (height > shown.height() + 1) {
+        clips->append(
+            {describe(w), text, QStringLiteral("needs %1 px high, shows %2").arg(height).arg(shown.height())});
+        return;
+    }
+    // Where the text is drawn, in window coordinates.
+    QRect textRect = QStyle::alignedRect(w->layoutDirection(), align, QSize(width, std::min(height, room.height())),
+                                         room);
+    textRect.moveTopLeft(w->mapTo(w->window(), textRect.topLeft()));
+    if (const QWidget *cover = coveredBy(w, textRect))
+        clips->append({describe(w), text, QStringLiteral("covered by ") + describe(cover)});
+}
+
+QSize textSize(const QFont &font, const QString &text, int flags = Qt::TextShowMnemonic)
+{
+    return QFontMetrics(font).size(flags, text);
+}
+
+void checkLabel(const QLabel *label, QList<Clip> *clips)
+{
+    const QString text = label->text();
+    if (text.isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull() || label->movie())
+        return;
+    const int m = label->margin();
+    QRect room = label->contentsRect().adjusted(m, m, -m, -m);
+    if (label->indent() > 0) {
+        const Qt::Alignment align = label->alignment();
+        if (align & Qt::AlignLeft)
+            room.setLeft(room.left() + label->indent());
+        if (align & Qt::AlignRight)
+            room.setRight(room.right() - label->indent());
+        if (align & Qt::AlignTop)
+            room.setTop(room.top() + label->indent());
+        if (align & Qt::AlignBottom)
+            room.setBottom(room.bottom() - label->indent());
+    }
+    const bool rich = label->textFormat() == Qt::RichText
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    QSize need;
+    if (rich) {
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(label->font());
+        doc.setHtml(text);
+        if (label->wordWrap())
+            doc.setTextWidth(room.width());
+        need = QSize(qCeil(label->wordWrap() ? 0 : doc.idealWidth()), qCeil(doc.size().height()));
+    } else if (label->wordWrap()) {
+        need = QSize(0, QFontMetrics(label->font())
+                            .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | Qt::TextExpandTabs, text)
+                            .height());
+    } else {
+        need = textSize(label->font(), text, Qt::TextExpandTabs | (label->buddy() ? Qt::TextShowMnemonic : 0));
+    }
+    checkRoom(label, text, room, need.width(), need.height(), label->alignment(), clips);
+}
+
+void checkButton(const QAbstractButton *button, QList<Clip> *clips)
+{
+    const QString text = button->text();
+    if (text.isEmpty())
+        return;
+    QSize need = textSize(button->font(), text);
+    const QSize icon = button->icon().isNull() ? QSize() : button->iconSize();
+    if (icon.isValid())
+        need.rwidth() += icon.width() + 4;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = text;
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QRect room;
+    Qt::Alignment align = Qt::AlignCenter;
+    if (qobject_cast<const QCheckBox *>(button)) {
+        room = button->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, button);
+        align = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (qobject_cast<const QRadioButton *>(button)) {
+        room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+        align = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (const auto *push = qobject_cast<const QPushButton *>(button)) {
+        if (push->isFlat())
+            room = button->rect();
+        else
+            room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    } else if (const auto *tool = qobject_cast<const QToolButton *>(button)) {
+        // A tool button shows its text unless it shows its icon only.
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+            return;
+        if (tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+            need = textSize(button->font(), text);
+        room = button->rect().adjusted(2, 2, -2, -2);
+    } else {
+        room = button->rect();
+    }
+    checkRoom(button, text, room, need.width(), need.height(), align, clips);
+}
+
+void checkGroupTitle(const QGroupBox *group, QList<Clip> *clips)
+{
+    if (group->title().isEmpty())
+        return;
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (group->isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    const QRect label =
+        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    // The style makes the label as wide as the title; the group's edge or
+    // its parents cut it.
+    const QSize need = label.size();
+    const QRect shown = visiblePart(group, label & group->rect());
+    if (need.width() > shown.width())
+        clips->append({describe(group), group->title(),
+                       QStringLiteral("title needs %1 px wide, shows %2").arg(need.width()).arg(shown.width())});
+}
+
+// The value a spin box or date field shows in its edit field.
+void checkSpinBox(const QAbstractSpinBox *box, QList<Clip> *clips)
+{
+    const QLineEdit *edit = box->findChild<QLineEdit *>();
+    if (!edit || edit->text().isEmpty())
+        return;
+    // A line edit keeps 2 px on each side of its text, and room for the cursor.
+    const int need = QFontMetrics(edit->font()).horizontalAdvance(edit->text()) + 2 * 2 + 1;
+    const QRect shown = visiblePart(edit, edit->rect());
+    if (need > shown.width())
+        clips->append({describe(box), edit->text(),
+                       QStringLiteral("needs %1 px wide, shows %2").arg(need).arg(shown.width())});
+}
+
+// The current item of a combo box that is not editable.
+void checkComboBox(const QComboBox *combo, QList<Clip> *clips)
+{
+    if (combo->isEditable() || combo->currentText().isEmpty())
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.currentText = combo->currentText();
+    option.currentIcon = combo->itemIcon(combo->currentIndex());
+    option.iconSize = combo->iconSize();
+    option.frame = combo->hasFrame();
+    option.editable = false;
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    int need = QFontMetrics(combo->font()).horizontalAdvance(option.currentText);
+    if (!option.currentIcon.isNull())
+        need += option.iconSize.width() + 4;
+    const QRect shown = visiblePart(combo, field);
+    if (need > shown.width())
+        clips->append({describe(combo), option.currentText,
+                       QStringLiteral("needs %1 px wide, shows %2").arg(need).arg(shown.width())});
+}
+
+// Every text of `scope` that is on show now.
+void checkVisible(QWidget *scope, QList<Clip> *clips)
+{
+    QList<QWidget *> widgets = scope->findChildren<QWidget *>();
+    widgets.prepend(scope);
+    for (QWidget *w : qAsConst(widgets)) {
+        if (!w->isVisible())
+            continue;
+        if (const auto *label = qobject_cast<QLabel *>(w))
+            checkLabel(label, clips);
+        else if (const auto *button = qobject_cast<QAbstractButton *>(w))
+            checkButton(button, clips);
+        else if (const auto *group = qobject_cast<QGroupBox *>(w))
+            checkGroupTitle(group, clips);
+        else if (const auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+            checkSpinBox(spin, clips);
+        else if (const auto *combo = qobject_cast<QComboBox *>(w))
+            checkComboBox(combo, clips);
+    }
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Checks what is on show in `scope`, then each page of every tab widget in
+// it (nested ones page by page too).
+void explore(QWidget *scope, QList<Clip> *clips)
+{
+    settle();
+    checkVisible(scope, clips);
+    const QList<QTabWidget *> tabs = scope->findChildren<QTabWidget *>();
+    for (QTabWidget *tab : tabs) {
+        // Only the tab widgets directly in this scope; the inner ones are
+        // explored with the page that holds them.
+        QWidget *outer = tab->parentWidget();
+        while (outer && outer != scope && !qobject_cast<QTabWidget *>(outer))
+            outer = outer->parentWidget();
+        if (outer != scope || !tab->isVisible())
+            continue;
+        const int current = tab->currentIndex();
+        for (int i = 0; i < tab->count(); ++i) {
+            if (i == current)
+                continue;
+            tab->setCurrentIndex(i);
+            explore(tab->widget(i), clips);
+        }
+        tab->setCurrentIndex(current);
+        settle();
+    }
+}
+
+// A window built for the check, with what it needs around it.
+struct Built {
+    std::unique_ptr<PageService> service;
+    std::unique_ptr<MainWindowFixture> mainWindow;
+    GatewayDesc desc;
+    std::unique_ptr<QWidget> window;
+    QWidget *widget = nullptr;
+
+    ~Built()
+    {
+        // A page lets go of its requests before the service goes.
+        if (auto *page = qobject_cast<BaseDevice *>(window.get()))
+            page->removeObjRest();
+        window.reset();
+    }
+};
+using Builder = std::function<void(Built &)>;
+
+template<typename Page>
+Builder page(quint8 type, std::function<void(Page *)> prepare = {})
+{
+    return [type, prepare](Built &b) {
+        b.service = std::make_unique<PageService>();
+        QVERIFY(b.service->startService());
+        b.desc.name = QStringLiteral("North shelter, rack 2");
+        b.desc.type = type;
+        b.desc.device_id = 31;
+        b.desc.parent = &b.service->folder;
+        auto *p = new Page(&b.desc, b.service->rest.get());
+        b.desc.form = p;
+        b.window.reset(p);
+        if (prepare)
+            prepare(p);
+    };
+}
+
+// A revision-3 board reply that fills every row of the page, with the
+// longest texts the rows show.
+QJsonObject fullBoard()
+{
+    QJsonArray stubs;
+    const int rows[] = {16, 2, 4};
+    int id = 1;
+    for (int type = 1; type <= 3; ++type)
+        for (int i = 0; i < rows[type - 1]; ++i)
+            stubs.append(QJsonObject{{"id", id++}, {"type", type}, {"name", "Door"}, {"mode", 1},
+                                     {"enbl", 1}, {"trap", 1}, {"do", 3}, {"state", 2}});
+    QJsonArray analog;
+    for (int unit : {1, 2, 4, 2, 4})
+        analog.append(QJsonObject{{"id", id++}, {"Unit", unit}, {"name", "Sensor"}, {"mode", 1}, {"divider", 10},
+                                  {"low", -400}, {"high", 850}, {"current", 215}});
+    QJsonArray outputs;
+    for (int type : {1, 2, 3})
+        outputs.append(QJsonObject{{"id", id++}, {"type", type}, {"name", "Relay"}, {"mode", 1}, {"state", 3}});
+    return {{"DIpullup", 1}, {"StubsPower", 3}, {"OneWireSensorsCnt", 2}, {"OneWireMode", 1},
+            {"stubs", stubs}, {"ai", analog}, {"do", outputs}};
+}
+
+template<typename Window>
+Builder plain()
+{
+    return [](Built &b) { b.window = std::make_unique<Window>(); };
+}
+
+const std::map<QString, Builder> &builders()
+{
+    static const std::map<QString, Builder> all = {
+        {QStringLiteral("main window"),
+         [](Built &b) {
+             b.mainWindow = std::make_unique<MainWindowFixture>();
+             b.mainWindow->useFakeServer();
+             MainWindow &w = b.mainWindow->create();
+             b.widget = &w;
+             QJsonArray nodes{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}}};
+             QVERIFY(b.mainWindow->loadTree(QJsonDocument(QJsonObject{{"userId", 2}, {"array", nodes}}).toJson()));
+         }},
+        {QStringLiteral("about"), plain<About>()},
+        {QStringLiteral("login"),
+         [](Built &b) {
+             b.service = std::make_unique<PageService>();
+             QVERIFY(b.service->startService());
+             b.window = std::make_unique<Login>(b.service->rest.get());
+         }},
+        {QStringLiteral("settings"), plain<SettingDialog>()},
+        {QStringLiteral("alarms"), plain<AlarmsDialog>()},
+        {QStringLiteral("history"), plain<LogDialog>()},
+        {QStringLiteral("users"), plain<UsersDialog>()},
+        {QStringLiteral("add user"), plain<AddEdetUserDialog>()},
+        {QStringLiteral("change password"), plain<ChangePasswd>()},
+        {QStringLiteral("roles"), plain<AdminRoleDialog>()},
+        {QStringLiteral("add device"), plain<AddObjWizard>()},
+        {QStringLiteral("add folder"),
+         [](Built &b) { b.window = std::make_unique<cl_addNode>(QStringLiteral("Point_1")); }},
+        {QStringLiteral("device editor"),
+         [](Built &b) { b.window = std::make_unique<addEditGat>(QStringLiteral("Gateway_1")); }},
+        {QStringLiteral("subscribers"), plain<SIPSubscrib>()},
+        {QStringLiteral("add subscriber"), plain<AddSubscibers>()},
+        {QStringLiteral("device tabs"), plain<DeviceTab>()},
+        {QStringLiteral("gateway page"), page<gatewayForm>(DeviceTypeGateway)},
+        {QStringLiteral("SFP page"), page<gatewayForm>(DeviceTypeSfp, [](gatewayForm *p) { p->setViewSFP(); })},
+        {QStringLiteral("XOL rev 2 page"),
+         page<XolForm>(DeviceTypeXol2, [](XolForm *p) { p->clear_devparams(false); })},
+        {QStringLiteral("XOL rev 3 page"),
+         page<XolForm>(DeviceTypeXol3,
+                       [](XolForm *p) {
+                           p->clear_devparams(false);
+                           // A board with every row in use.
+                           ObjREST board;
+                           board.body = QJsonDocument(fullBoard()).toJson();
+                           p->getRESTdevparamsmodule(&board);
+                       })},
+        {QStringLiteral("ping page"), page<PingForm>(DeviceTypePing)},
+    };
+    return all;
+}
+
+} // namespace
+
+class TestTextFit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void dialogFontHasTahomaMetrics();
+    void textsFit_data();
+    void textsFit();
+};
+
+void TestTextFit::initTestCase()
+{
+    applyProgramFont(10);
+}
+
+void TestTextFit::dialogFontHasTahomaMetrics()
+{
+    // The family is found offscreen too: the program registers its files
+    // when the font configuration does not know them.
+    QCOMPARE(setUpDialogFont(), QLatin1String(DialogFontFamily));
+    QCOMPARE(QFontInfo(QApplication::font()).family(), QLatin1String(DialogFontFamily));
+    QCOMPARE(QApplication::font().pointSize(), 10);
+    QCOMPARE(QFontInfo(QFont(QLatin1String(DialogFontAlias), 8)).family(), QLatin1String(DialogFontFamily));
+    QFont bold(QLatin1String(DialogFontAlias), 8);
+    bold.setBold(true);
+    QVERIFY(QFontInfo(bold).bold());
+    // Style sheets name the Windows family as well.
+    QLabel label;
+    label.setStyleSheet(QStringLiteral("font: 10pt \"MS Shell Dlg 2\";"));
+    label.ensurePolished();
+    QCOMPARE(QFontInfo(label.font()).family(), QLatin1String(DialogFontFamily));
+    // Set up twice, nothing changes.
+    QCOMPARE(setUpDialogFont(), QLatin1String(DialogFontFamily));
+}
+
+void TestTextFit::textsFit_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("language");
+    for (const auto &entry : builders()) {
+        QTest::newRow(qPrintable(entry.first)) << entry.first << 0;
+        QTest::newRow(qPrintable(entry.first + QStringLiteral(" [uk]"))) << entry.first << 1;
+    }
+}
+
+void TestTextFit::textsFit()
+{
+    QFETCH(QString, form);
+    QFETCH(int, language);
+
+    QTranslator program;
+    QTranslator toolkit;
+    if (language == 1)
+        QVERIFY2(installTranslators(language, &program, &toolkit), "the Ukrainian catalogues do not load");
+    struct Uninstall {
+        QTranslator *program;
+        QTranslator *toolkit;
+        ~Uninstall()
+        {
+            QCoreApplication::removeTranslator(program);
+            QCoreApplication::removeTranslator(toolkit);
+        }
+    } uninstall{&program, &toolkit};
+
+    Built built;
+    builders().at(form)(built);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *window = built.widget ? built.widget : built.window.get();
+    QVERIFY(window);
+    const QSize size = window->size();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    settle();
+
+    QList<Clip> clips;
+    if (auto *wizard = qobject_cast<QWizard *>(window)) {
+        const QList<int> ids = wizard->pageIds();
+        for (int id : ids) {
+            wizard->setStartId(id);
+            wizard->restart();
+            explore(window, &clips);
+        }
+    } else {
+        explore(window, &clips);
+    }
+
+    QStringList report;
+    for (const Clip &c : qAsConst(clips))
+        report << QStringLiteral("  %1 \"%2\": %3").arg(c.where, c.text.left(80), c.problem);
+    report.removeDuplicates();
+    QVERIFY2(report.isEmpty(), qPrintable(QStringLiteral("%1 at %2 x %3 (opened at %4 x %5) cuts %6 text(s):\n")
+                                              .arg(form)
+                                              .arg(size.width())
+                                              .arg(size.height())
+                                              .arg(window->width())
+                                              .arg(window->height())
+                                              .arg(report.size())
+                                          + report.join(QLatin1Char('\n'))));
+
+}
+
+QTEST_MAIN(TestTextFit)
+#include "tst_textfit.moc"
