@@ -6,6 +6,7 @@
 #include "dialogfont.h"
 #include "dialogrunner.h"
 #include "messagehandler.h"
+#include "screenfit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,6 +136,7 @@ int runClient(int argc, char **argv, const QString &instanceKey)
 
     // The forms are laid out for the Windows dialog font.
     applyProgramFont(10);
+    installScreenFit();
     QApplication::setQuitOnLastWindowClosed(false);
 
     std::unique_ptr<QWidget> mainWindow(createMainWindow());
