@@ -4,7 +4,8 @@
 # address). With XOL_SERVER=none no demo service is started: the client
 # then signs in to the server address given in its login dialog.
 # With a desktop (DISPLAY set) the client opens there; without one a
-# virtual screen with a tray host is started so that the client can run.
+# virtual screen with a light window manager (window titles, moving and
+# stacking windows) and a tray host is started so that the client can run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -32,6 +33,10 @@ if [ -z "${DISPLAY:-}" ]; then
     Xvfb "$DISPLAY" -screen 0 1400x900x24 >/dev/null 2>&1 &
     pids+=($!)
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    # The window manager draws the window titles, in which the login dialog
+    # shows a failed sign-in.
+    openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!)
     trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
     pids+=($!)
     echo "No desktop found: the client runs on the virtual screen $DISPLAY."

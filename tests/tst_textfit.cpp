@@ -16,6 +16,7 @@
 #include "mainwindowfixture.h"
 #include "pageservice.h"
 #include "pingform.h"
+#include "programsettings.h"
 #include "settingdialog.h"
 #include "sipsubscrib.h"
 #include "startup.h"
@@ -371,6 +372,9 @@ Builder page(quint8 type, std::function<void(Page *)> prepare = {})
         auto *p = new Page(&b.desc, b.service->rest.get());
         b.desc.form = p;
         b.window.reset(p);
+        // As the main window does with every page it makes.
+        SettingDialog settings;
+        p->applySettings(&settings);
         if (prepare)
             prepare(p);
     };
@@ -424,7 +428,12 @@ const std::map<QString, Builder> &builders()
              b.window = std::make_unique<Login>(b.service->rest.get());
          }},
         {QStringLiteral("settings"), plain<SettingDialog>()},
-        {QStringLiteral("alarms"), plain<AlarmsDialog>()},
+        {QStringLiteral("alarms"),
+         [](Built &b) {
+             b.window = std::make_unique<AlarmsDialog>();
+             b.window->setGeometry(ProgramSettings().FormSize);
+             b.window->setStyleSheet(MainWindow::alarmsStyleSheet(ProgramSettings().fontSize));
+         }},
         {QStringLiteral("history"), plain<LogDialog>()},
         {QStringLiteral("users"), plain<UsersDialog>()},
         {QStringLiteral("add user"), plain<AddEdetUserDialog>()},

@@ -1016,9 +1016,9 @@ void TestXolForm::r3LoopCreationOrderAndGrid()
 void TestXolForm::layoutsAndSizes()
 {
     ProbePage page;
-    // Board selector: a fixed 60 column of fixed 42 x 23 buttons.
-    QCOMPARE(page.frame_brd->minimumWidth(), 60);
-    QCOMPARE(page.frame_brd->maximumWidth(), 60);
+    // Board selector: a fixed 70 column (room for its "Modules" caption) of fixed 42 x 23 buttons.
+    QCOMPARE(page.frame_brd->minimumWidth(), 70);
+    QCOMPARE(page.frame_brd->maximumWidth(), 70);
     QCOMPARE(page.frame_brd->frameShape(), QFrame::StyledPanel);
     QCOMPARE(page.gridLayout_29->contentsMargins(), QMargins(9, 6, 0, 0));
     for (int n = 1; n <= 16; ++n) {

@@ -86,11 +86,13 @@ void fitToScreen(QWidget *window)
     const QRect fitted = fittedFrame(frame, minimum, screen->availableGeometry(), placed);
     if (fitted == frame)
         return;
+    // The window's own rectangle, without the frame: move() would take the
+    // frame's corner only once the window manager has told the frame.
     const QRect target = fitted.marginsRemoved(margins);
-    if (target.size() != client.size())
+    if (placed)
+        window->setGeometry(target);
+    else
         window->resize(target.size());
-    if (placed && target.topLeft() != client.topLeft())
-        window->move(fitted.topLeft());
 }
 
 bool ScreenFit::eventFilter(QObject *watched, QEvent *event)

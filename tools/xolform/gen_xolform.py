@@ -778,7 +778,7 @@ def r3_do_group():
 
 
 def page_r3_monitoring():
-    boards = W('QFrame', 'frame_brd', fixed_width(60), enum('frameShape', 'QFrame::StyledPanel'),
+    boards = W('QFrame', 'frame_brd', fixed_width(70), enum('frameShape', 'QFrame::StyledPanel'),
                RAISED, layout=grid('gridLayout_29', [
                    (at(0, 0), W('QLabel', 'label_Name', text('Modules')))
                ] + [
