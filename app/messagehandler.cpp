@@ -1,9 +1,11 @@
 #include "messagehandler.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdlib>
 
 LogSwitches logSwitches;
@@ -120,6 +122,23 @@ QString formatLogLine(QtMsgType type, const QDateTime &localTime,
                                            QString::fromUtf8(context.function));
 }
 
+void pruneLogFiles(const QString &directory, int keep)
+{
+    QDir dir(directory);
+    // The names sort as their hours do.
+    QStringList files = dir.entryList({QStringLiteral("log??????????.txt")}, QDir::Files, QDir::Name);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const QString &name) {
+                                   for (int i = 3; i < 13; ++i)
+                                       if (!name.at(i).isDigit())
+                                           return true;
+                                   return false;
+                               }),
+                files.end());
+    for (int i = 0; i < files.size() - qMax(0, keep); ++i)
+        dir.remove(files.at(i));
+}
+
 void setLogClock(LogClock clock)
 {
     logClock() = std::move(clock);
@@ -142,8 +161,11 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     if (directory.isEmpty())
         return;
     QFile file(directory + QLatin1Char('/') + logFileName(now()));
+    const bool newHour = !file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
+    if (newHour)
+        pruneLogFiles(directory, MaxLogFiles);
     {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");

@@ -33,6 +33,13 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 // "log" + local time as yyyyMMddhh + ".txt".
 QString logFileName(const QDateTime &localTime);
 
+// Hourly log files kept in the log directory: when the log starts a new
+// hour's file, the oldest beyond this number are removed.
+constexpr int MaxLogFiles = 72;
+// Removes the oldest log files of the directory (by the hour in their
+// names) beyond `keep`; other files are left alone.
+void pruneLogFiles(const QString &directory, int keep);
+
 // The log line of one message, or an empty string for a kind that has no
 // line (informational messages).
 QString formatLogLine(QtMsgType type, const QDateTime &localTime,

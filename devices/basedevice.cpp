@@ -14,6 +14,9 @@ BaseDevice::BaseDevice(GatewayDesc *desc, QWidget *parent)
     : QWidget(parent), requestTimer(new QTimer(this)), desc(desc)
 {
     connect(requestTimer, &QTimer::timeout, this, &BaseDevice::timerRequestTimeout);
+    // A page is never the window whose closing ends the program; closing
+    // one then need not look at every other window (thousands of pages).
+    setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 BaseDevice::~BaseDevice() = default;
@@ -121,6 +124,7 @@ void BaseDevice::on_formOpenWeb()
 
 void BaseDevice::toggleDetached()
 {
+    ensureForm();
     setWindowTitle(windowCaption());
     if (isVisible()) {
         savedPos = pos();
@@ -130,6 +134,21 @@ void BaseDevice::toggleDetached()
     show();
     if (!savedPos.isNull())
         move(savedPos);
+}
+
+void BaseDevice::ensureForm()
+{
+    if (m_formBuilt)
+        return;
+    m_formBuilt = true;
+    buildForm();
+}
+
+void BaseDevice::setVisible(bool visible)
+{
+    if (visible)
+        ensureForm();
+    QWidget::setVisible(visible);
 }
 
 void BaseDevice::clearWaitReply()

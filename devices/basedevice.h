@@ -98,6 +98,16 @@ public:
     // Clears waitReply, but only for a descriptor with an address.
     void clearWaitReply();
 
+    // The page's form (its widget tree) is built the first time the page
+    // is shown or something needs its widgets, not with the page: a tree
+    // holds thousands of pages and the operator looks at a few. Until then
+    // the page keeps what it is told as state of its own and shows it when
+    // the form is built. A built form stays until the page goes.
+    void ensureForm();
+    bool formBuilt() const { return m_formBuilt; }
+    // Showing the page builds its form first.
+    void setVisible(bool visible) override;
+
     bool isLostConnection() const { return statusFlags & 0x1; }
     int getStatusFlags() const { return int(statusFlags); }
     int getAlarmFlags() const { return int(alarmFlags); }
@@ -135,7 +145,12 @@ protected:
 
     bool reattachOnClose = true;
 
+    // Builds the form and shows on it the state kept so far; called once.
+    virtual void buildForm() {}
+
 private:
+    bool m_formBuilt = false;
+
     // Short date, a blank, the time (hh:mm:ss), a blank.
     static QString eventStamp();
 };

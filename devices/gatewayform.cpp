@@ -167,10 +167,10 @@ void setPlainText(QLabel *label, const QString &text)
 gatewayForm::gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
     : GatewayBaseFunc(desc, parent),
       par_rest_interf(rest),
+      Ui::gatewayForm(),   // every widget pointer null until the form is built
       m_roles(new DeviceRoles(this, &gatewayForm::getRESTRoles, &gatewayForm::putRESTAddRole,
                               &gatewayForm::sltOkAdminRole))
 {
-    setupUi(this);
     qDebug() << "\tConstructor" << "gatewayForm";
 
     pr_type = PrType;
@@ -178,18 +178,18 @@ gatewayForm::gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
     device_id = -1;
     flgDelReady = true;
 
+    m_sfpView = false;
+    m_sipFirstBlock = true;
+    m_sipSecondBlock = true;
+    dev_role = DeviceRoleNone;
+    m_waitAllowance.fill(true);
+}
+
+void gatewayForm::buildForm()
+{
+    setupUi(this);
     paintLegends();
     gatherWidgets();
-
-    label_3->setText(desc ? desc->ip.toString() : QString());
-
-    m_subscrib = new SIPSubscrib(nullptr);
-    m_subscrib->setWindowFlags(m_subscrib->windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    connect(m_subscrib, &SIPSubscrib::sgnSaveSnd, this, &gatewayForm::sltSIPSubscrbChg);
-    connect(m_subscrib, &SIPSubscrib::sgnSaveDel, this, &gatewayForm::sltSIPSubscrbDel);
-    connect(m_subscrib, &SIPSubscrib::sgnSIPSubscrReload, this, &gatewayForm::sltSIPSubscrReload);
-    connect(m_subscrib, &SIPSubscrib::sgnSaveAdd, this, &gatewayForm::sltSIPSubscrbAdd);
-    connect(m_subscrib, &SIPSubscrib::sgnClose, this, &gatewayForm::sltCloseSIPSubscr);
 
     toolButton_confirm->hide();
 
@@ -197,13 +197,22 @@ gatewayForm::gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
     const int lost = tabDeviceWidget->indexOf(tab_lost_conn);
     if (lost >= 0)
         tabDeviceWidget->removeTab(lost);
-    tabDeviceWidget->setCurrentIndex(PageParams);
 
-    m_sfpView = false;
-    m_sipFirstBlock = true;
-    m_sipSecondBlock = true;
-    dev_role = DeviceRoleNone;
-    m_waitAllowance.fill(true);
+    // What the page was told before its form existed.
+    label_3->setText(desc ? desc->ip.toString() : QString());
+    if (!title.isEmpty())
+        setPlainText(label, title);
+    if (m_hasDescription)
+        descriptionWork(m_description);
+    if (m_iconSide > 0)
+        applyIconSize();
+    if (m_toolsSet)
+        enableToolButtons();
+    if (m_sfpView)
+        setViewSFP();
+    if (m_paramsCleared)
+        clearDevParams();
+    tabDeviceWidget->setCurrentIndex(m_pendingPage);
 }
 
 gatewayForm::~gatewayForm()
@@ -277,6 +286,10 @@ Indicator *gatewayForm::sipLamp(int core, int channel) const
 
 void gatewayForm::descriptionWork(const QString &text)
 {
+    m_description = text;
+    m_hasDescription = true;
+    if (!formBuilt())
+        return;
     if (text.isEmpty()) {
         groupBox_Descrpt->hide();
         label_Descrpt->hide();
@@ -294,20 +307,28 @@ void gatewayForm::setDeviceDesc(GatewayDesc *d)
     desc = d;
     const QString address = d->ip.toString();
     title = getLongName(d);
-    setPlainText(label, title);
-    label_3->setText(address);
+    if (formBuilt()) {
+        setPlainText(label, title);
+        label_3->setText(address);
+    }
     if (detached)
         setWindowTitle(title + QStringLiteral(" : ") + address);
 }
 
 void gatewayForm::setCurrentPage(int index)
 {
+    if (!formBuilt()) {
+        // Kept as the tab widget would keep it: an index it has.
+        if (index >= 0 && index < InnerPages)
+            m_pendingPage = index;
+        return;
+    }
     tabDeviceWidget->setCurrentIndex(index);
 }
 
 int gatewayForm::currentPage()
 {
-    return tabDeviceWidget->currentIndex();
+    return formBuilt() ? tabDeviceWidget->currentIndex() : m_pendingPage;
 }
 
 void gatewayForm::applySettings(SettingDialog *settings)
@@ -322,13 +343,19 @@ void gatewayForm::applySettings(SettingDialog *settings)
         f.setPointSize(values.fontSize);
         setFont(f);
     }
-    const int side = toolIconSize(values.treeIconSize);
-    const QSize iconSize(side, side);
+    m_iconSide = toolIconSize(values.treeIconSize);
+    if (formBuilt())
+        applyIconSize();
+    copySipPassName = values.copySipPassName;
+    pollInterval = chosenInterval(values, values.gatInterval);
+}
+
+void gatewayForm::applyIconSize()
+{
+    const QSize iconSize(m_iconSide, m_iconSide);
     for (QToolButton *button : {toolButton_confirm, toolButton_WEB, toolButton_role,
                                 toolButton_reloadSIP, toolButton_subscribe})
         button->setIconSize(iconSize);
-    copySipPassName = values.copySipPassName;
-    pollInterval = chosenInterval(values, values.gatInterval);
 }
 
 void gatewayForm::stopRequests()
@@ -376,6 +403,7 @@ void gatewayForm::closeAdminRoleSubs()
 {
     qDebug() << "closeAdminRoleSubs";
     m_roles->close();
+    m_subscribClosed = true;
     if (m_subscrib) {
         m_subscrib->hide();
         delete m_subscrib.data();
@@ -386,6 +414,7 @@ void gatewayForm::closeAdminRoleSubs()
 void gatewayForm::sltAcknowlageLostConnGateway()
 {
     qDebug() << "sltAcknowlageLostConnGateway";
+    ensureForm();
     const int lost = tabDeviceWidget->indexOf(tab_lost_conn);
     if (lost >= 0)
         tabDeviceWidget->removeTab(lost);
@@ -397,16 +426,27 @@ void gatewayForm::sltAcknowlageLostConnGateway()
 void gatewayForm::enToolButton(int userId)
 {
     qDebug() << "enToolButton" << "dev_role:" << dev_role << "user_id:" << userId;
+    m_subscribReadOnly = !(dev_role & (DeviceRoleConfig | DeviceRoleManage));
+    if (m_subscrib)
+        m_subscrib->setReadOnly(m_subscribReadOnly);
+    // The buttons show the role and user of this call, also when the form
+    // is built later.
+    m_toolRole = dev_role;
+    m_toolUserId = userId;
+    m_toolsSet = true;
+    if (formBuilt())
+        enableToolButtons();
+}
+
+void gatewayForm::enableToolButtons()
+{
+    const int userId = m_toolUserId;
     toolButton_role->setEnabled(false);
     toolButton_reloadSIP->setEnabled(false);
     toolButton_subscribe->setEnabled(false);
     toolButton_WEB->setEnabled(false);
-    if (m_subscrib)
-        m_subscrib->setReadOnly(true);
 
-    if (dev_role & DeviceRoleConfig) {
-        if (m_subscrib)
-            m_subscrib->setReadOnly(false);
+    if (m_toolRole & DeviceRoleConfig) {
         if (userId == 2) {
             toolButton_role->setEnabled(true);
             toolButton_WEB->setEnabled(true);
@@ -414,12 +454,10 @@ void gatewayForm::enToolButton(int userId)
         }
         toolButton_subscribe->setEnabled(true);
         toolButton_reloadSIP->setEnabled(true);
-    } else if (dev_role & DeviceRoleManage) {
-        if (m_subscrib)
-            m_subscrib->setReadOnly(false);
+    } else if (m_toolRole & DeviceRoleManage) {
         toolButton_subscribe->setEnabled(true);
         toolButton_reloadSIP->setEnabled(true);
-    } else if (dev_role & DeviceRoleView) {
+    } else if (m_toolRole & DeviceRoleView) {
         toolButton_subscribe->setEnabled(true);
     }
 }
@@ -427,6 +465,8 @@ void gatewayForm::enToolButton(int userId)
 void gatewayForm::setViewSFP()
 {
     m_sfpView = true;
+    if (!formBuilt())
+        return;
     groupBox_Mediacore->hide();
     for (QLabel *row : {label514_t, label514_d, label515_t, label515_d, label516_t, label516_d})
         row->hide();
@@ -436,6 +476,11 @@ void gatewayForm::setViewSFP()
 
 void gatewayForm::clearDevParams()
 {
+    // Parameters that arrive later overwrite the placeholders; a form
+    // built later starts with them.
+    m_paramsCleared = true;
+    if (!formBuilt())
+        return;
     const QString dash = QStringLiteral("-");
     labelUpTime_d->setText(QStringLiteral("--:--:--"));
     for (QLabel *value : {labelCpuLoad_d, label50_d, label51_d, label52_d, label58_d, label59_d,
@@ -572,6 +617,7 @@ void gatewayForm::applyLinkNames(const QJsonArray &names)
 
 void gatewayForm::getRESTdevparams(ObjREST *request)
 {
+    ensureForm();
     qDebug() << "getRESTdevparams" << "gw";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (handleWait(reply, WaitParams, &gatewayForm::getDeviceParams))
@@ -643,6 +689,7 @@ void gatewayForm::showE1Port(int port, bool visible)
 
 void gatewayForm::getRESTe1status(ObjREST *request)
 {
+    ensureForm();
     qDebug() << "getRESTe1status";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (handleWait(reply, WaitE1, &gatewayForm::sendE1status))
@@ -659,14 +706,19 @@ void gatewayForm::getRESTe1status(ObjREST *request)
     const QJsonArray dc = dcValue.toArray();
 
     const QJsonArray e1 = e1Value.toArray();
-    for (int i = 0; i < e1.size(); ++i) {
+    const int ports = qMin(e1.size(), int(E1Ports));
+    for (int i = 0; i < ports; ++i) {
         QColor color;
-        if (i < E1Ports && e1Color(e1.at(i).toInt(), &color))
+        if (e1Color(e1.at(i).toInt(), &color))
             paint(m_e1Lamps[i], color);
         showE1Port(i, true);
     }
     for (int p = e1.size(); p < E1Ports; ++p)
         showE1Port(p, false);
+    // Ports beyond the grid: one line for the whole reply.
+    if (e1.size() > E1Ports)
+        qCritical() << "bad port " << int(E1Ports) << "and" << e1.size() - E1Ports - 1
+                    << "more ports of this reply";
 
     // Codes outside the table are skipped: the next valid code takes the lamp.
     int position = 0;
@@ -693,6 +745,7 @@ void gatewayForm::showTdmRow(int link, bool visible)
 
 void gatewayForm::getRESTtdmstatus(ObjREST *request)
 {
+    ensureForm();
     qDebug() << "getRESTtdmstatus";
     const QJsonDocument doc = QJsonDocument::fromJson(request->body);
     if (handleWait(doc.object(), WaitTdm, &gatewayForm::sendTDMstatus))
@@ -702,8 +755,14 @@ void gatewayForm::getRESTtdmstatus(ObjREST *request)
         return;
     }
     const QJsonArray rows = doc.array();
-    const auto counts = layChannels(rows, m_tdmLamps, tdmStates(),
-                                    [this](int row) { showTdmRow(row, true); });
+    const auto counts = layChannels(rows, m_tdmLamps, tdmStates(), [this](int row) {
+        if (row < TdmLinks)
+            showTdmRow(row, true);
+    });
+    // Rows beyond the grid: one line for the whole reply.
+    if (rows.size() > TdmLinks)
+        qCritical() << "bad channel " << int(TdmLinks) << "and" << rows.size() - TdmLinks - 1
+                    << "more rows of this reply";
     label_TDMcnt->setText(tr("Free: %1  Busy: %2  Active: %3  Block: %4")
                               .arg(counts[CountFree])
                               .arg(counts[CountBusy])
@@ -715,6 +774,7 @@ void gatewayForm::getRESTtdmstatus(ObjREST *request)
 
 void gatewayForm::getRESTsipstatus(ObjREST *request)
 {
+    ensureForm();
     qDebug() << "getRESTsipstatus";
     const QJsonDocument doc = QJsonDocument::fromJson(request->body);
     if (handleWait(doc.object(), WaitSip, &gatewayForm::sendSIPstatus))
@@ -724,8 +784,13 @@ void gatewayForm::getRESTsipstatus(ObjREST *request)
         return;
     }
     const QJsonArray rows = doc.array();
-    const auto counts = layChannels(rows, m_sipLamps, sipStates(),
-                                    [this](int row) { removeSIPstatus(row, true); });
+    const auto counts = layChannels(rows, m_sipLamps, sipStates(), [this](int row) {
+        if (row < SipCores)
+            removeSIPstatus(row, true);
+    });
+    if (rows.size() > SipCores)
+        qDebug() << "removeSIPstatus" << "Undefine" << rows.size() - SipCores
+                             << "rows beyond the last core of this reply";
     label_SIPcnt->setText(tr("Free: %1  Busy: %2  Active: %3  Block: %4")
                               .arg(counts[CountFree])
                               .arg(counts[CountBusy])
@@ -737,6 +802,7 @@ void gatewayForm::getRESTsipstatus(ObjREST *request)
 
 void gatewayForm::getRESTtdmlname(ObjREST *request)
 {
+    ensureForm();
     qDebug() << "getRESTtdmlname";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (reply.isEmpty())
@@ -766,6 +832,7 @@ void gatewayForm::sipHeaderRule(bool visible, bool otherBlock)
 
 void gatewayForm::removeSIPstatus(int part, bool visible)
 {
+    ensureForm();
     const auto middleSet = [this, visible] {
         setSipCells(0, 32, SipChannels - 1, visible);
         for (int core = 1; core <= 5; ++core) {

@@ -59,7 +59,7 @@ public:
     static constexpr int PrType = 44;
 
     // Inner pages of tabDeviceWidget.
-    enum InnerPage { PageParams = 0, PageE1 = 1, PageTdm = 2, PageSip = 3 };
+    enum InnerPage { PageParams = 0, PageE1 = 1, PageTdm = 2, PageSip = 3, InnerPages = 4 };
 
     gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent = nullptr);
     ~gatewayForm() override;
@@ -199,6 +199,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void buildForm() override;
 
 private:
     using Operation = void (gatewayForm::*)();
@@ -213,6 +214,8 @@ private:
 
     void gatherWidgets();
     void paintLegends();
+    void applyIconSize();
+    void enableToolButtons();
     // Sends a GET of the page on `path` (device id filled in).
     void sendGet(const QString &path, void (gatewayForm::*handler)(ObjREST *));
     // True when the body is {"status":"wait"}: then the request of that kind
@@ -223,6 +226,16 @@ private:
     void showTdmRow(int link, bool visible);
     void sipHeaderRule(bool visible, bool otherBlock);
     void setSipCells(int core, int firstChannel, int lastChannel, bool visible);
+
+    // What the page was told before its form was built, shown by buildForm().
+    QString m_description;
+    bool m_hasDescription = false;
+    int m_pendingPage = PageParams;
+    int m_iconSide = 0;
+    bool m_toolsSet = false;
+    int m_toolRole = 0;
+    int m_toolUserId = 0;
+    bool m_paramsCleared = false;
 
     bool m_accessible = false;
     bool m_polling = false;
@@ -235,7 +248,14 @@ private:
     Operation m_pollOp = nullptr;
     int m_selectedTab = -1;
 
+    // The subscriber window, made on first use (ensureSubscriberWindow),
+    // and what it is to get when made.
     QPointer<SIPSubscrib> m_subscrib;
+    bool m_subscribClosed = false;
+    bool m_subscribReadOnly = true;
+    GatewayRefTables *m_subscribConstTables = nullptr;
+    GatewayRefTables *m_subscribOwnTables = nullptr;
+    SIPSubscrib *ensureSubscriberWindow();
 
     // --- subscribers (SUB) ---
     sipSbscrb *newSubscriber();

@@ -19,6 +19,25 @@
 
 SIPSubscrib *gatewayForm::subscriberWindow() const
 {
+    return const_cast<gatewayForm *>(this)->ensureSubscriberWindow();
+}
+
+SIPSubscrib *gatewayForm::ensureSubscriberWindow()
+{
+    // Made when first needed, with what the page was told for it; never
+    // again once the page closed it for good.
+    if (m_subscrib || m_subscribClosed)
+        return m_subscrib.data();
+    m_subscrib = new SIPSubscrib(nullptr);
+    m_subscrib->setWindowFlags(m_subscrib->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    connect(m_subscrib, &SIPSubscrib::sgnSaveSnd, this, &gatewayForm::sltSIPSubscrbChg);
+    connect(m_subscrib, &SIPSubscrib::sgnSaveDel, this, &gatewayForm::sltSIPSubscrbDel);
+    connect(m_subscrib, &SIPSubscrib::sgnSIPSubscrReload, this, &gatewayForm::sltSIPSubscrReload);
+    connect(m_subscrib, &SIPSubscrib::sgnSaveAdd, this, &gatewayForm::sltSIPSubscrbAdd);
+    connect(m_subscrib, &SIPSubscrib::sgnClose, this, &gatewayForm::sltCloseSIPSubscr);
+    m_subscrib->setReadOnly(m_subscribReadOnly);
+    m_subscrib->constSubs = m_subscribConstTables;
+    m_subscrib->sipSubs = m_subscribOwnTables;
     return m_subscrib.data();
 }
 
@@ -37,6 +56,7 @@ QJsonArray gatewayForm::getLockSubs() const
 void gatewayForm::setConstSIPSubscribDATA(GatewayRefTables *tables)
 {
     qDebug() << "setConstSIPSubscribDATA" << static_cast<void *>(tables);
+    m_subscribConstTables = tables;
     if (m_subscrib)
         m_subscrib->constSubs = tables;
 }
@@ -44,6 +64,7 @@ void gatewayForm::setConstSIPSubscribDATA(GatewayRefTables *tables)
 void gatewayForm::setSIPSubscribDATA(GatewayRefTables *tables)
 {
     qDebug() << "setSIPSubscribDATA" << static_cast<void *>(tables);
+    m_subscribOwnTables = tables;
     if (m_subscrib)
         m_subscrib->sipSubs = tables;
 }
@@ -58,7 +79,7 @@ void gatewayForm::sltSIPSubscriber()
         delete box.data();
         return;
     }
-    if (!m_subscrib) {
+    if (!ensureSubscriberWindow()) {
         qDebug() << "sltSIPSubscriber" << "no subscriber window";
         return;
     }
@@ -85,6 +106,7 @@ void gatewayForm::sltCloseSIPSubscr()
 void gatewayForm::sltReloadSIPsubscrib()
 {
     qDebug() << "sltReloadSIPsubscrib";
+    ensureForm();
     toolButton_reloadSIP->setEnabled(false);
     sendGet(Rest::PathGwReadSubscrib, &gatewayForm::getRESTsubscribRead);
     QTimer::singleShot(ReloadSipLockMs, this, [this] { toolButton_reloadSIP->setEnabled(true); });

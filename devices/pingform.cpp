@@ -15,10 +15,14 @@ PingForm::PingForm(GatewayDesc *desc, c_rest *client, QWidget *parent)
       m_roles(new DeviceRoles(this, &PingForm::getRESTRoles, &PingForm::putRESTAddRole,
                               &PingForm::sltOkAdminRole))
 {
-    ui->setupUi(this);
     // Closing a detached ping page's window only hides it: the next opening
     // of the device shows that window again.
     reattachOnClose = false;
+}
+
+void PingForm::buildForm()
+{
+    ui->setupUi(this);
 }
 
 PingForm::~PingForm()

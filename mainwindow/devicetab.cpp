@@ -109,6 +109,8 @@ DeviceTab::OpenResult DeviceTab::openTabDevice(GatewayDesc *desc, int userId, in
     OpenResult result = OpenResult::ExistingTab;
     int index = indexOfPage(page);
     if (index < 0) {
+        // A page opened in a tab is on show: its form is needed now.
+        page->ensureForm();
         page->setDeviceDesc(desc);
         page->setWindowFlags(Qt::Widget);
         index = addTab(page, desc->name);
@@ -232,7 +234,8 @@ void DeviceTab::renameListDev(GatewayDesc *desc)
 void DeviceTab::setPageIcon(BaseDevice *page, StateIcon which)
 {
     const int index = indexOfPage(page);
-    if (index >= 0)
+    // Setting an icon lays the tab bar out again: only when it changes.
+    if (index >= 0 && tabIcon(index).cacheKey() != m_icons[size_t(which)].cacheKey())
         setTabIcon(index, m_icons[size_t(which)]);
 }
 

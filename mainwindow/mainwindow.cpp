@@ -135,8 +135,14 @@ void MainWindow::construct(const Options &options)
     ui->setupUi(this);
     ui->retranslateUi(this);
     ui->treeWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->treeWidget->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    ui->treeWidget->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // Every row is one line of icon and text: the view need not measure
+    // the rows above one to place it (thousands of rows in a large network).
+    ui->treeWidget->setUniformRowHeights(true);
+    // The name column is measured when names come or change (tree load,
+    // adding, editing, opening and closing a folder), not on every change
+    // of a row: measuring looks at up to a thousand rows.
+    ui->treeWidget->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    ui->treeWidget->header()->setSectionResizeMode(1, QHeaderView::Interactive);
 
     m_player = new QSound(QStringLiteral(":/resource/alarm.wav"));
     m_player->setLoops(QSound::Infinite);

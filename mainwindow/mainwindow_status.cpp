@@ -11,6 +11,7 @@
 #include "devicecodes.h"
 #include "devicepages.h"
 #include "devicetab.h"
+#include "mtreewidget.h"
 #include "gatewaydesc.h"
 #include "settingdialog.h"
 #include "usersdialog.h"
@@ -25,6 +26,21 @@
 
 namespace {
 constexpr int StatusIntervalMs = 2000;
+
+// Every poll repeats the state of every device; a row whose icon or tool
+// tip is already the one shown is left alone, so that only the rows that
+// changed cost a view update.
+void showRowIcon(QTreeWidgetItem *row, const QIcon &icon)
+{
+    if (row->icon(0).cacheKey() != icon.cacheKey())
+        row->setIcon(0, icon);
+}
+
+void showRowToolTip(QTreeWidgetItem *row, const QString &text)
+{
+    if (row->toolTip(0) != text)
+        row->setToolTip(0, text);
+}
 } // namespace
 
 void MainWindow::createStatusTimer()
@@ -66,9 +82,9 @@ void MainWindow::applyGatewayStatus(GatewayDesc *desc, int shown)
         if (!accessible)
             DevicePages::clearDevParams(desc->form);
     }
-    desc->item->setIcon(0, icon(QLatin1String(icons[shown])));
+    showRowIcon(desc->item, icon(QLatin1String(icons[shown])));
     if (shown == DeviceStatusBadLogin)
-        desc->item->setToolTip(0, desc->descrpt + tr(" Bad login or password!"));
+        showRowToolTip(desc->item, desc->descrpt + tr(" Bad login or password!"));
 }
 
 void MainWindow::applyXolStatus(GatewayDesc *desc, int shown)
@@ -87,40 +103,40 @@ void MainWindow::applyXolStatus(GatewayDesc *desc, int shown)
         normalView();
         if (page)
             page->statusFlags = 0;
-        desc->item->setIcon(0, icon(QStringLiteral("deviceAlarm")));
+        showRowIcon(desc->item, icon(QStringLiteral("deviceAlarm")));
         break;
     case DeviceStatusNormal:
         normalView();
         if (page)
             page->statusFlags &= ~quint32(DeviceFlagConnectionLost);   // connected again
-        desc->item->setIcon(0, icon(QStringLiteral("deviceNormal")));
+        showRowIcon(desc->item, icon(QStringLiteral("deviceNormal")));
         break;
     case DeviceStatusNoConnection:
         if (page) {
             page->statusFlags |= DeviceFlagConnectionLost;
             DevicePages::showXolLostAgain(page);
         }
-        desc->item->setIcon(0, icon(QStringLiteral("noConnectionXol")));
+        showRowIcon(desc->item, icon(QStringLiteral("noConnectionXol")));
         break;
     case DeviceStatusNotPolled:
         normalView();
         if (page)
             page->statusFlags &= ~quint32(DeviceFlagConnectionLost);
-        desc->item->setIcon(0, icon(QStringLiteral("notPolled")));
+        showRowIcon(desc->item, icon(QStringLiteral("notPolled")));
         break;
     case DeviceStatusBadLogin:
         lostView();
-        desc->item->setIcon(0, icon(QStringLiteral("badLogin")));
-        desc->item->setToolTip(0, desc->descrpt + tr(" Bad login or password!"));
+        showRowIcon(desc->item, icon(QStringLiteral("badLogin")));
+        showRowToolTip(desc->item, desc->descrpt + tr(" Bad login or password!"));
         break;
     case DeviceStatusWrongType:
-        desc->item->setIcon(0, icon(QStringLiteral("unknown")));
-        desc->item->setToolTip(0, desc->descrpt + tr(" Wrong Type or Unknown device"));
+        showRowIcon(desc->item, icon(QStringLiteral("unknown")));
+        showRowToolTip(desc->item, desc->descrpt + tr(" Wrong Type or Unknown device"));
         break;
     case DeviceStatusNeedUpdate:
         lostView();
-        desc->item->setIcon(0, icon(QStringLiteral("needUpdate")));
-        desc->item->setToolTip(0, desc->descrpt + tr(" Need update"));
+        showRowIcon(desc->item, icon(QStringLiteral("needUpdate")));
+        showRowToolTip(desc->item, desc->descrpt + tr(" Need update"));
         break;
     default:
         break;
@@ -132,6 +148,12 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
     const QJsonArray array = QJsonDocument::fromJson(request->body).array();
     qDebug() << "getRESTStatusAll" << array;
     bool newAlarms = false;
+    // A reply may change rows all over the tree.
+    if (!array.isEmpty())
+        ui->treeWidget->deferLayout();
+    // Ids the tree does not hold are reported once per reply.
+    int unknownIds = 0;
+    int firstUnknownId = 0;
 
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
@@ -154,7 +176,8 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
         const int devId = idValue.toInt();
         GatewayDesc *desc = searchDescByDevId(devId);
         if (!desc) {
-            qDebug() << __FILE__ << __LINE__ << "getRESTStatusAll" << "desc = 0, dev_id:" << devId;
+            if (unknownIds++ == 0)
+                firstUnknownId = devId;
             continue;
         }
         desc->status = element.value(QStringLiteral("status")).toInt();
@@ -173,15 +196,23 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
             break;
         case DeviceTypePing:
             if (desc->item && shown == DeviceStatusNormal)
-                desc->item->setIcon(0, icon(QStringLiteral("pingOk")));
+                showRowIcon(desc->item, icon(QStringLiteral("pingOk")));
             else if (desc->item && shown == DeviceStatusNoConnection)
-                desc->item->setIcon(0, icon(QStringLiteral("pingFail")));
+                showRowIcon(desc->item, icon(QStringLiteral("pingFail")));
             else if (shown < DeviceStatusAlarm || shown > DeviceStatusNeedUpdate)
                 qDebug() << __FILE__ << __LINE__ << "Unknown dev status" << shown;
             break;
         default:
             break;
         }
+    }
+
+    if (unknownIds == 1) {
+        qDebug() << __FILE__ << __LINE__ << "getRESTStatusAll" << "desc = 0, dev_id:"
+                             << firstUnknownId;
+    } else if (unknownIds > 1) {
+        qDebug() << __FILE__ << __LINE__ << "getRESTStatusAll" << "desc = 0, dev_id:"
+                             << firstUnknownId << "and" << unknownIds - 1 << "more ids of this reply";
     }
 
     int tab = 0;

@@ -19,7 +19,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalBlocker>
 #include <QTreeWidgetItem>
+
+#include <deque>
 
 namespace {
 
@@ -132,7 +135,9 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
         qDebug() << "searchDesc desc == NULL";
         return;
     }
-    rootItem = new QTreeWidgetItem(ui->treeWidget);
+    // The rows are put together off the view and handed to it in one step:
+    // a row inserted into a shown tree costs a view update of its own.
+    rootItem = new QTreeWidgetItem;
     QFont bold = rootItem->font(0);
     bold.setWeight(75);
     rootItem->setFont(0, bold);
@@ -148,7 +153,6 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
             row->setText(0, d->name);
         if (d->type == DeviceTypeFolder) {
             row->setIcon(0, icon(QStringLiteral("folder")));
-            ui->treeWidget->resizeColumnToContents(0);
         } else {
             row->setIcon(0, icon(QStringLiteral("deviceNormal")));
             row->setToolTip(0, d->descrpt);
@@ -161,32 +165,46 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     // have rows; others are deferred to the end of the list. A pass over
     // the deferred nodes that places none of them ends the placement: their
     // folder or sibling never gets a row (a missing folder, a cycle).
-    int n = gatList.size();
+    // The list ends in the order in which the nodes were taken up, deferred
+    // ones after those that came before them.
+    const QList<GatewayDesc *> incoming = gatList.items();
+    std::deque<GatewayDesc *> queue(incoming.cbegin(), incoming.cend());
+    QList<GatewayDesc *> ordered;
+    ordered.reserve(incoming.size());
+    const int n = int(queue.size());
     int k = 0;
     int deferredInARow = 0;
-    while (k < n) {
-        GatewayDesc *e = gatList.items().at(k);
+    while (!queue.empty()) {
+        GatewayDesc *e = queue.front();
         if (!e) {
             qDebug() << "getRESTObj_devices" << "gatList desc == NULL";
             break;
         }
-        if (e->tree_id == 1 && e == top) {
+        queue.pop_front();
+        auto take = [&] {
+            ordered.append(e);
             ++k;
             deferredInARow = 0;
+        };
+        if (e->tree_id == 1 && e == top) {
+            take();
             continue;
         }
         const PendingLinks pl = links.value(e);
         GatewayDesc *f = pl.parent ? searchDesc(pl.parent) : nullptr;
+        bool stop = false;
         auto defer = [&] {
-            gatList.moveToEnd(e);
+            queue.push_back(e);
             if (++deferredInARow > n - k) {
                 qWarning() << "getRESTObj_devices" << "nodes without a placed folder or sibling:"
                            << n - k;
-                k = n;
+                stop = true;
             }
         };
         if (f && !f->item) {
             defer();
+            if (stop)
+                break;
             continue;
         }
         if (f && pl.preceding == 0) {
@@ -194,13 +212,14 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
             auto *row = new QTreeWidgetItem;
             f->item->insertChild(0, row);
             label(e, row);
-            ++k;
-            deferredInARow = 0;
+            take();
             continue;
         }
         GatewayDesc *s = pl.preceding ? searchDesc(pl.preceding) : nullptr;
         if (s && !s->item) {
             defer();
+            if (stop)
+                break;
             continue;
         }
         e->parent = f;
@@ -215,9 +234,15 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
             f->item->addChild(row);
             label(e, row);
         }
-        ++k;
-        deferredInARow = 0;
+        take();
     }
+    // What was never taken up (a broken chain, a null entry) keeps its place
+    // behind the rest.
+    for (GatewayDesc *e : queue)
+        ordered.append(e);
+    gatList.clear();
+    for (GatewayDesc *e : qAsConst(ordered))
+        gatList.append(e);
     // Nodes whose sibling never got a row (a chain that loops, say): shown
     // at the end of their folder when that folder has a row.
     QList<int> unordered;
@@ -242,25 +267,38 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
         qWarning() << "getRESTObj_devices" << "nodes that cannot be ordered, shown at the end of their folder:"
                    << unordered;
     gatList.markChanged();
+    ui->treeWidget->addTopLevelItem(rootItem);
 
     // Links by rows: next, preceding and first_child follow the rows.
     std::function<void(QTreeWidgetItem *)> linkRows = [&](QTreeWidgetItem *row) {
         GatewayDesc *d = searchDescByItem(row);
         if (d) {
             d->first_child = row->childCount() ? searchDescByItem(row->child(0)) : nullptr;
-            QTreeWidgetItem *parentRow = row->parent();
-            if (parentRow) {
-                const int i = parentRow->indexOfChild(row);
-                d->next = i + 1 < parentRow->childCount() ? searchDescByItem(parentRow->child(i + 1))
-                                                          : nullptr;
-                d->preceding = i > 0 ? searchDescByItem(parentRow->child(i - 1)) : nullptr;
-            }
         }
-        row->setExpanded(true);
-        for (int i = 0; i < row->childCount(); ++i)
-            linkRows(row->child(i));
+        GatewayDesc *before = nullptr;
+        const int children = row->childCount();
+        for (int i = 0; i < children; ++i) {
+            QTreeWidgetItem *child = row->child(i);
+            GatewayDesc *c = searchDescByItem(child);
+            if (c) {
+                c->preceding = before;
+                c->next = nullptr;
+                if (before)
+                    before->next = c;
+            }
+            before = c;
+            linkRows(child);
+        }
     };
     linkRows(rootItem);
+    // Every row open, and the columns measured, once for the whole tree
+    // (not once per opened folder).
+    {
+        const QSignalBlocker quiet(ui->treeWidget);
+        ui->treeWidget->expandAll();
+    }
+    ui->treeWidget->resizeColumnToContents(0);
+    ui->treeWidget->resizeColumnToContents(1);
 
     ui->treeWidget->setCurrentItem(rootItem);
     rootItem->setSelected(true);

@@ -10,4 +10,9 @@ class MTreeWidget : public QTreeWidget
 
 public:
     explicit MTreeWidget(QWidget *parent = nullptr);
+
+    // Lays the rows out once, when the event loop comes back, instead of
+    // finding each changed row among all the rows as it changes: for a
+    // batch of changes to rows all over a large tree.
+    void deferLayout() { scheduleDelayedItemsLayout(); }
 };

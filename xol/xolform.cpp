@@ -119,13 +119,11 @@ QString ipv4Pattern()
 XolForm::XolForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
     : BaseDevice(desc, parent),
       par_rest_interf(rest),
+      Ui::XolForm(),   // every widget pointer null until the form is built
       canModel(std::make_unique<QStandardItemModel>()),
       m_roles(new DeviceRoles(this, &XolForm::getRESTRoles, &XolForm::putRESTAddRole,
                               &XolForm::sltOkAdminRole))
 {
-    setupUi(this);
-    spinBoxTim_Disconn_1->hide();
-    spinBoxTim_Disconn_2->hide();
     qDebug() << "\tConstructor" << "XolForm";
     if (!desc)
         return;
@@ -134,6 +132,26 @@ XolForm::XolForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
     settingsEditMode = false;
     boardEditMode = false;
     diPullupChanged = powerOff1Pending = powerOff2Pending = oneWireChanged = false;
+    device_id = -1;
+    pollTimer = nullptr;
+    xolInfo = std::make_unique<XolInfo>();
+    pollInterval = 4;
+    pollCountdown = 4;
+    loopKinds.fill(0);
+    ac220Config.fill(0);
+    tcpSocket = nullptr;
+    tcpIdent32 = 0;
+    tcpIdent16 = 0;
+    fillOnNextData = true;
+}
+
+void XolForm::buildForm()
+{
+    setupUi(this);
+    spinBoxTim_Disconn_1->hide();
+    spinBoxTim_Disconn_2->hide();
+    if (!desc)
+        return;
 
     fillSettingsTable();
     for (SettingEntry &entry : settingsTable) {
@@ -155,18 +173,11 @@ XolForm::XolForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
         }
     }
 
-    device_id = -1;
-    pollTimer = nullptr;
-
     auto *validator = new QRegularExpressionValidator(QRegularExpression(ipv4Pattern()), this);
     for (QLineEdit *edit : {lineEditSettingsNetIP, lineEditSettingsNetMask, lineEditSettingsNetGatewayIP,
                             lineEditSettingsNetDNS, lineEditNetIP_R3, lineEditNetMask_R3,
                             lineEditNetGatewayIP_R3, lineEditNetDNS_R3})
         edit->setValidator(validator);
-
-    xolInfo = std::make_unique<XolInfo>();
-    pollInterval = 4;
-    pollCountdown = 4;
 
     for (QComboBox *combo : {comboBox_Tp1, comboBox_Tp2, comboBox_Tp3, comboBox_Tp4})
         combo->setCurrentIndex(0);
@@ -174,18 +185,12 @@ XolForm::XolForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
         button->setEnabled(false);
         button->setText(tr("ON"));
     }
-    loopKinds.fill(0);
-    ac220Config.fill(0);
     comboBox220V1Cnt->setCurrentIndex(0);
     comboBox220V2Cnt->setCurrentIndex(0);
 
     tabWidgetXOL->removeTab(tabWidgetXOL->indexOf(tabCTS));
     tabWidgetXOL->removeTab(tabWidgetXOL->indexOf(tab_EM));
 
-    tcpSocket = nullptr;
-    tcpIdent32 = 0;
-    tcpIdent16 = 0;
-    fillOnNextData = true;
     label_Description->setStyleSheet(QStringLiteral("QLineEdit {background-color: cyan;}"));
     groupBox_Stat->hide();
     pushButton_StatReset->hide();
@@ -225,6 +230,44 @@ XolForm::XolForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
     pal.setBrush(QPalette::Inactive, QPalette::Highlight, QBrush(pal.color(QPalette::Active, QPalette::Highlight)));
     pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(Qt::white));
     setPalette(pal);
+
+    applyKeptState();
+}
+
+void XolForm::applyKeptState()
+{
+    // What the page was told before its form existed, in the form's terms.
+    if (m_shown.named)
+        showDeviceName();
+    if (m_shown.fontSize > 0)
+        applyFontAndIcons();
+    if (m_toolLevel != 0)
+        enableByRole(m_toolLevel);
+    if (m_shown.devIp)
+        showDevIP();
+    if (m_shown.statSetRemoved)
+        removeStatSetTabs();
+    if (m_shown.revisionPagesRemoved) {
+        for (const PageEntry &e : revisionPages()) {
+            const int index = tabWidgetXOL->indexOf(e.page);
+            if (index >= 0)
+                tabWidgetXOL->removeTab(index);
+        }
+    }
+    if (m_shown.indicatorsReset)
+        resetIndicators();
+    if (!m_shown.dataFrame.isEmpty())
+        readDataFrame(m_shown.dataFrame);   // the alarms were counted on arrival
+    if (m_shown.configPending)
+        fillConfig();
+    if (m_shown.lostTab) {
+        tabWidgetXOL->addTab(tab_lost_conn, QIcon(QString::fromLatin1(IconLost)), QString());
+        tabWidgetXOL->setCurrentWidget(tab_lost_conn);
+    } else if (m_shown.page > 0) {
+        tabWidgetXOL->setCurrentIndex(m_shown.page);
+    }
+    m_shown.dataFrame.clear();
+    m_shown.configPending = false;
 }
 
 XolForm::~XolForm()
@@ -416,6 +459,14 @@ QList<XolForm::PageEntry> XolForm::revisionPages() const
 void XolForm::clear_devparams(bool lost)
 {
     qDebug() << "clear_devparams" << "XOL dev_id:" << device_id << (lost ? "true" : "false");
+    if (!formBuilt()) {
+        m_shown.revisionPagesRemoved = lost;
+        if (lost)
+            setViewLostConnXOL();
+        else
+            m_shown.lostTab = false;
+        return;
+    }
     const QList<PageEntry> pages = revisionPages();
     if (lost) {
         for (const PageEntry &e : pages) {
@@ -440,6 +491,10 @@ void XolForm::setViewLostConnXOL()
     if (!lostViewHidden)
         return;
     lostViewHidden = false;
+    if (!formBuilt()) {
+        m_shown.lostTab = true;
+        return;
+    }
     tabWidgetXOL->addTab(tab_lost_conn, QIcon(QString::fromLatin1(IconLost)), QString());
     tabWidgetXOL->setCurrentWidget(tab_lost_conn);
 }
@@ -447,6 +502,10 @@ void XolForm::setViewLostConnXOL()
 void XolForm::sltAcknowlageLostConnXOL()
 {
     lostViewHidden = true;
+    if (!formBuilt()) {
+        m_shown.lostTab = false;
+        return;
+    }
     const int index = tabWidgetXOL->indexOf(tab_lost_conn);
     if (index >= 0)
         tabWidgetXOL->removeTab(index);
@@ -454,6 +513,10 @@ void XolForm::sltAcknowlageLostConnXOL()
 
 void XolForm::removeStatSetTabs()
 {
+    if (!formBuilt()) {
+        m_shown.statSetRemoved = true;
+        return;
+    }
     for (QWidget *page : {tabStatistics, tabSettings}) {
         const int index = tabWidgetXOL->indexOf(page);
         if (index >= 0)
@@ -463,6 +526,10 @@ void XolForm::removeStatSetTabs()
 
 void XolForm::addStatSetTabs()
 {
+    if (!formBuilt()) {
+        m_shown.statSetRemoved = false;
+        return;
+    }
     appendPage(tabStatistics, tr("Statistics"), IconStatistic);
     appendPage(tabSettings, tr("Settings"), IconSetup);
 }
@@ -478,6 +545,8 @@ void XolForm::appendPage(QWidget *page, const QString &text, const char *icon)
 
 QString XolForm::shownAddress() const
 {
+    if (!formBuilt())
+        return QString();
     if (desc && desc->type == DeviceTypeXol3)
         return lineEditNetIP_R3->text();
     return lineEditSettingsNetIP->text();
@@ -540,22 +609,44 @@ void XolForm::setDeviceDesc(GatewayDesc *d)
     if (!d)
         return;
     title = getLongName(d);
-    labelName->setTextFormat(Qt::PlainText);   // names come from the service or a controller
-    labelName->setText(title);
+    m_shown.name = d->name;
+    m_shown.named = true;
+    if (formBuilt())
+        showDeviceName();
     if (detached)
         setWindowTitle(windowCaption());
-    lineEditSettingsObjectName->setText(d->name);
-    lineEditSettingsObjectName_R3->setText(d->name);
+}
+
+void XolForm::showDeviceName()
+{
+    labelName->setTextFormat(Qt::PlainText);   // names come from the service or a controller
+    labelName->setText(title);
+    lineEditSettingsObjectName->setText(m_shown.name);
+    lineEditSettingsObjectName_R3->setText(m_shown.name);
 }
 
 void XolForm::setCurrentPage(int index)
 {
+    if (!formBuilt()) {
+        // The revision's pages, as the tab widget would take the index.
+        if (index >= 0 && index < revisionPageCount())
+            m_shown.page = index;
+        return;
+    }
     tabWidgetXOL->setCurrentIndex(index);
 }
 
 int XolForm::currentPage()
 {
+    if (!formBuilt())
+        return m_shown.lostTab ? (m_shown.revisionPagesRemoved ? 0 : revisionPageCount()) : m_shown.page;
     return tabWidgetXOL->currentIndex();
+}
+
+int XolForm::revisionPageCount() const
+{
+    const quint8 type = desc ? desc->type : 0;
+    return type == DeviceTypeXol2 ? 3 : type == DeviceTypeXol3 ? 4 : 0;
 }
 
 void XolForm::applySettings(SettingDialog *dialog)
@@ -563,19 +654,27 @@ void XolForm::applySettings(SettingDialog *dialog)
     if (!dialog)
         return;
     const ProgramSettings &settings = dialog->settings();
+    m_shown.fontSize = settings.fontSize;
+    m_shown.iconSide = toolIconSize(settings.treeIconSize);
+    if (formBuilt())
+        applyFontAndIcons();
+    pollInterval = chosenInterval(settings, settings.xolInterval);
+    KP = settings.NumberOfRepetitions;
+    TimeOut = settings.TimeOut;
+}
+
+void XolForm::applyFontAndIcons()
+{
     for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(tableWidget),
                        static_cast<QWidget *>(lineEditSettingsSerialNumber),
                        static_cast<QWidget *>(lineEditSettingsFwVersion)}) {
         QFont f = w->font();
-        f.setPointSize(settings.fontSize);
+        f.setPointSize(m_shown.fontSize);
         w->setFont(f);
     }
-    const int side = toolIconSize(settings.treeIconSize);
+    const int side = m_shown.iconSide;
     toolButton_confirm->setIconSize(QSize(side, side));
     toolButton_openWeb->setIconSize(QSize(side, side));
-    pollInterval = chosenInterval(settings, settings.xolInterval);
-    KP = settings.NumberOfRepetitions;
-    TimeOut = settings.TimeOut;
 }
 
 void XolForm::stopRequests()
@@ -791,6 +890,7 @@ ObjREST *XolForm::deviceRequest(const QString &path, void (XolForm::*handler)(Ob
 
 void XolForm::getRESTdevparams(ObjREST *request)
 {
+    ensureForm();
     qDebug() << "getRESTdevparams" << "XOL";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (reply.value(QStringLiteral("status")).toString() == QLatin1String("wait"))
@@ -1029,6 +1129,12 @@ void XolForm::resetIndicator(QLineEdit *field)
 
 void XolForm::resetIndicators()
 {
+    if (!formBuilt()) {
+        // A later reading shows over the reset; an earlier one is gone.
+        m_shown.indicatorsReset = true;
+        m_shown.dataFrame.clear();
+        return;
+    }
     for (QLineEdit *field :
          {lineEditSt1, lineEditSt2, lineEditSt3, lineEditSt4, lineEditTempCrr, lineEditHumCrr, lineEditBtrCrr,
           lineEdit220V1St, lineEdit220V2St, lineEdit_uptime, lineEdit_systemTimeXOL, lineEdit_TimePC,
@@ -1054,8 +1160,11 @@ void XolForm::clearFlag(quint32 flag)
 
 void XolForm::showLoopState(QLineEdit *field, quint8 slot, int state)
 {
-    if (!field)
+    if (!field) {
+        if (!formBuilt())
+            setLoopAlarm(slot, state);
         return;
+    }
     QPalette palette;
     switch (state) {
     case 0:
@@ -1132,8 +1241,11 @@ void XolForm::setLoopAlarm(quint8 slot, int state)
 
 void XolForm::showAc220State(QLineEdit *field, quint8 slot, int state)
 {
-    if (!field)
+    if (!field) {
+        if (!formBuilt())
+            setAc220Alarm(slot, state == 1 ? 1 : state == 2 ? 2 : 0);
         return;
+    }
     QPalette palette;
     int code;
     if (state == 1) {
@@ -1169,8 +1281,11 @@ void XolForm::showRangeValue(QLineEdit *field, QAbstractSpinBox *upper, QAbstrac
                              int value, bool shown, bool noValue, int low, int high,
                              void (XolForm::*setAlarm)(int), int *alarmCode)
 {
-    if (!field)
+    if (!field) {
+        if (!formBuilt())
+            (this->*setAlarm)(!shown ? 0 : value < low || value > high ? 1 : 2);
         return;
+    }
     QPalette palette;
     int code;
     if (shown) {
@@ -1247,8 +1362,14 @@ void XolForm::setHumidityAlarm(int code)
 
 void XolForm::showBatteryVoltage(QLineEdit *field, int value, int *alarmCode)
 {
-    if (!field)
+    if (!field) {
+        if (!formBuilt() && value != -1) {
+            batteryReading = float(value * 0.1);
+            const double reading = double(batteryReading);
+            setBatteryAlarm(reading < battLow || reading > battHigh);
+        }
         return;
+    }
     if (value == -1) {
         field->setText(QStringLiteral("N/A"));
         field->setPalette(paletteSteelBlue());
@@ -1488,6 +1609,8 @@ void XolForm::enableByRole(int level)
     if (level != DeviceRoleView && level != DeviceRoleManage && level != DeviceRoleConfig)
         return;
     m_toolLevel = level;
+    if (!formBuilt())
+        return;
     const bool config = level == DeviceRoleConfig;
     const bool manage = level != DeviceRoleView;
     for (QWidget *w : {static_cast<QWidget *>(SettingsBtnR3), static_cast<QWidget *>(modulesBtn),

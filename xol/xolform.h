@@ -529,6 +529,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void buildForm() override;
     // The page's clock and the legacy poll step (xolform_legacy.cpp); run
     // once without an event for every device-record reply.
     void timerEvent(QTimerEvent *event) override;
@@ -576,4 +577,26 @@ private:
     QTimer *legacyPollTimer = nullptr;  // drives the poll step while attached
     DeviceRoles *m_roles = nullptr;
     int m_toolLevel = 0;
+
+    // What the page was told before its form was built; buildForm() shows
+    // it. The name, font and icon size are also used afterwards.
+    struct KeptState {
+        QString name;                   // the device name of the settings pages
+        bool named = false;
+        int fontSize = 0;
+        int iconSide = 0;
+        int page = 0;                   // inner page chosen
+        bool lostTab = false;           // the lost-connection page is on show
+        bool revisionPagesRemoved = false;
+        bool statSetRemoved = false;    // revision-2 Status and Settings pages taken away
+        bool devIp = false;             // the address goes into the settings
+        bool indicatorsReset = false;
+        bool configPending = false;     // fillConfig() was asked for
+        QByteArray dataFrame;           // the last legacy DATA reply
+    };
+    KeptState m_shown;
+    void applyKeptState();
+    void showDeviceName();
+    void applyFontAndIcons();
+    int revisionPageCount() const;
 };

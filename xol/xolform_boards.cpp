@@ -336,6 +336,7 @@ void XolForm::getDeviceParamsModule(int board)
 
 void XolForm::getRESTdevparamsmodule(ObjREST *request)
 {
+    ensureForm();
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (reply.value(QStringLiteral("status")).toString() == QLatin1String("wait"))
         return;

@@ -106,6 +106,7 @@ void XolForm::putDeviceModules(int index, const QString &name, int mode)
 
 void XolForm::getRESTdevmodules(ObjREST *request)
 {
+    ensureForm();
     qDebug() << "getRESTdevmodules";
     const QJsonArray list = QJsonDocument::fromJson(request->body).array();
     const auto *owner = static_cast<GatewayDesc *>(request->usrPtr);
@@ -116,6 +117,7 @@ void XolForm::getRESTdevmodules(ObjREST *request)
 
 void XolForm::postRESTdevmodules(ObjREST *request)
 {
+    ensureForm();
     qDebug() << "postRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
     if (writeRefused(request->body)) {
         postRESTdevmodulesFailed(request);
@@ -129,6 +131,7 @@ void XolForm::postRESTdevmodules(ObjREST *request)
 
 void XolForm::putRESTdevmodules(ObjREST *request)
 {
+    ensureForm();
     qDebug() << "putRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
     if (writeRefused(request->body)) {
         putRESTdevmodulesFailed(request);

@@ -175,6 +175,10 @@ void XolForm::readInfoFrame(const QByteArray &data)
 
 void XolForm::readDataFrame(const QByteArray &data)
 {
+    // Without a form the reading counts for the alarms now and is shown
+    // when the form is built.
+    if (!formBuilt())
+        m_shown.dataFrame = data;
     QLineEdit *const loopFields[4] = {lineEditSt1, lineEditSt2, lineEditSt3, lineEditSt4};
     for (int n = 0; n < 4; ++n) {
         const quint8 loop = byteAt(data, 2 + n);
@@ -200,7 +204,7 @@ void XolForm::readDataFrame(const QByteArray &data)
     auxPowerMode = qint8(byteAt(data, 20));
     auxPowerOffDelay = qint8(byteAt(data, 21));
 
-    if (fillOnNextData) {
+    if (fillOnNextData && formBuilt()) {
         fillConfig();
         fillOnNextData = false;
     }
@@ -232,6 +236,7 @@ void XolForm::timerEvent(QTimerEvent *event)
 void XolForm::legacyPollStep()
 {
     qDebug() << "timerEvent";
+    ensureForm();
     const QString now = QTime::currentTime().toString(Qt::TextDate) + QStringLiteral(" (")
                         + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
                         + QStringLiteral(") ");
@@ -253,6 +258,10 @@ void XolForm::legacyPollStep()
 
 void XolForm::fillConfig()
 {
+    if (!formBuilt()) {
+        m_shown.configPending = true;
+        return;
+    }
     // A page built without a descriptor has no settings record.
     if (xolInfo) {
         QLineEdit *const stubNameEdits[XolInfo::StubCount] = {lineEditNm1, lineEditNm2, lineEditNm3,
@@ -289,6 +298,10 @@ void XolForm::showDevIP()
 {
     if (!desc)
         return;
+    if (!formBuilt()) {
+        m_shown.devIp = true;
+        return;
+    }
     if (desc->type == DeviceTypeXol2)
         lineEditSettingsNetIP->setText(desc->ip.toString());
     else if (desc->type == DeviceTypeXol3)

@@ -1,0 +1,312 @@
+// Tree load and status poll of the main window on a generated network:
+// N devices in 50 site folders, 20 % digital gateways, 10 % SFP converters,
+// 20 % XOL rev. 2, 20 % XOL rev. 3 and 30 % ping hosts. For each N it
+// prints the time from the tree reply's arrival to an idle event loop, the
+// time to handle one status reply in which a tenth of the devices change,
+// the resident memory after the load and after opening one page of each
+// kind, and the time of each first opening.
+//
+//   bench_treeload [N ...]        default: 100 1000 5000
+//
+// Every N runs in a fresh main window; the REST service is a small local
+// responder on 127.0.0.1 that answers "[]" to every request.
+
+#include "credentialstore.h"
+#include "devicecodes.h"
+#include "devicetab.h"
+#include "gatewaydesc.h"
+#include "gatewaylist.h"
+#include "mainwindow.h"
+#include "objrest.h"
+
+#include "../benchutil.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+class NoCredentials : public CredentialStore
+{
+public:
+    Result read(const QString &, QString *, QString *) override { return Result::NotFound; }
+    Result write(const QString &, const QString &, QString *) override { return Result::Ok; }
+    Result remove(const QString &, QString *) override { return Result::Ok; }
+};
+
+// Answers every HTTP request with 200 and "[]".
+class Responder : public QTcpServer
+{
+public:
+    Responder()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer] {
+                    buffer->append(socket->readAll());
+                    for (;;) {
+                        const int end = buffer->indexOf("\r\n\r\n");
+                        if (end < 0)
+                            return;
+                        int length = 0;
+                        const QList<QByteArray> lines = buffer->left(end).split('\n');
+                        for (const QByteArray &line : lines)
+                            if (line.toLower().startsWith("content-length:"))
+                                length = line.mid(15).trimmed().toInt();
+                        if (buffer->size() < end + 4 + length)
+                            return;
+                        buffer->remove(0, end + 4 + length);
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                      "Content-Length: 2\r\n\r\n[]");
+                    }
+                });
+            }
+        });
+    }
+};
+
+// Runs the event loop until nothing is left to do: posted events, the
+// zero timers of the views' delayed layouts, the repaints.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+struct Node {
+    int treeId;
+    quint8 type;
+    int deviceId;
+};
+
+quint8 deviceType(int i)
+{
+    // Per ten devices: 2 gateways, 1 SFP, 2 XOL rev. 2, 2 XOL rev. 3, 3 ping hosts.
+    static const quint8 mix[10] = {DeviceTypeGateway, DeviceTypeGateway, DeviceTypeSfp,
+                                   DeviceTypeXol2,    DeviceTypeXol2,    DeviceTypeXol3,
+                                   DeviceTypeXol3,    DeviceTypePing,    DeviceTypePing,
+                                   DeviceTypePing};
+    return mix[i % 10];
+}
+
+QByteArray treeReply(int count, std::vector<Node> *devices)
+{
+    const int folders = 50;
+    QJsonArray array;
+    QJsonObject root;
+    root.insert(QStringLiteral("tree_id"), 1);
+    root.insert(QStringLiteral("name"), QStringLiteral("Network"));
+    root.insert(QStringLiteral("type"), int(DeviceTypeFolder));
+    root.insert(QStringLiteral("parent"), 0);
+    root.insert(QStringLiteral("preceding"), 0);
+    array.append(root);
+    for (int f = 0; f < folders; ++f) {
+        QJsonObject folder;
+        folder.insert(QStringLiteral("tree_id"), 2 + f);
+        folder.insert(QStringLiteral("name"), QStringLiteral("Site %1").arg(f + 1));
+        folder.insert(QStringLiteral("type"), int(DeviceTypeFolder));
+        folder.insert(QStringLiteral("parent"), 1);
+        folder.insert(QStringLiteral("preceding"), f == 0 ? 0 : 1 + f);
+        array.append(folder);
+    }
+    std::vector<int> lastInFolder(folders, 0);
+    for (int i = 0; i < count; ++i) {
+        const int treeId = 100 + i;
+        const int folder = i % folders;
+        const quint8 type = deviceType(i / folders + i % folders);
+        QJsonObject device;
+        device.insert(QStringLiteral("device_id"), 1000 + i);
+        device.insert(QStringLiteral("ipaddr"),
+                      QStringLiteral("10.%1.%2.%3").arg(i / 65536).arg((i / 256) % 256).arg(i % 256));
+        device.insert(QStringLiteral("descrpt"), QStringLiteral("device %1").arg(i));
+        device.insert(QStringLiteral("stop_comm"), 1);
+        device.insert(QStringLiteral("dev_role"), int(DeviceRoleConfig | DeviceRoleManage | DeviceRoleView));
+        if (type == DeviceTypeGateway || type == DeviceTypeSfp)
+            device.insert(QStringLiteral("admin_name"), QStringLiteral("admin"));
+        QJsonObject node;
+        node.insert(QStringLiteral("tree_id"), treeId);
+        node.insert(QStringLiteral("name"), QStringLiteral("dev-%1").arg(i));
+        node.insert(QStringLiteral("type"), int(type));
+        node.insert(QStringLiteral("parent"), 2 + folder);
+        node.insert(QStringLiteral("preceding"), lastInFolder[size_t(folder)]);
+        node.insert(QStringLiteral("<device>"), device);
+        lastInFolder[size_t(folder)] = treeId;
+        array.append(node);
+        devices->push_back({treeId, type, 1000 + i});
+    }
+    QJsonObject reply;
+    reply.insert(QStringLiteral("userId"), 2);
+    reply.insert(QStringLiteral("array"), array);
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+// Status reply `round`: the tenth of the devices with i % 10 == round % 10
+// changes between normal and no connection.
+QByteArray statusReply(const std::vector<Node> &devices, std::vector<int> *states, int round)
+{
+    QJsonArray array;
+    for (size_t i = 0; i < devices.size(); ++i) {
+        int &state = (*states)[i];
+        if (int(i % 10) == round % 10)
+            state = state == DeviceStatusNormal ? DeviceStatusNoConnection : DeviceStatusNormal;
+        QJsonObject element;
+        element.insert(QStringLiteral("dev_id"), devices[i].deviceId);
+        element.insert(QStringLiteral("status"), state);
+        array.append(element);
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+double mib(qint64 bytes)
+{
+    return bytes / 1048576.0;
+}
+
+void runOne(int count, const QString &server)
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    {
+        QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+        settings.setValue(QStringLiteral("MainWindow/servAddr"), server);
+    }
+
+    NoCredentials credentials;
+    MainWindow::Options options;
+    options.listenAddress = QHostAddress::LocalHost;
+    options.listenPort = 0;
+    options.credentials = &credentials;
+    auto window = std::make_unique<MainWindow>(options);
+    window->show();
+    settle();
+
+    std::vector<Node> devices;
+    ObjREST tree;
+    tree.body = treeReply(count, &devices);
+    window->sltSetLoginName(QStringLiteral("operator"));
+    settle();
+    const qint64 rssBefore = residentBytes();
+
+    QElapsedTimer timer;
+    timer.start();
+    window->getRESTObj_devices(&tree);
+    settle();
+    const double loadMs = timer.nsecsElapsed() / 1e6;
+    const qint64 rssLoaded = residentBytes();
+
+    // Status replies: the first one sets every device, the others change a
+    // tenth each. The best of the later rounds is one reply's cost.
+    std::vector<int> states(devices.size(), DeviceStatusNormal);
+    {
+        ObjREST first;
+        first.body = statusReply(devices, &states, -1);
+        window->getRESTStatusAll(&first);
+        settle();
+    }
+    double bestStatusMs = 1e12;
+    double sumStatusMs = 0;
+    const int rounds = 10;
+    for (int round = 0; round < rounds; ++round) {
+        ObjREST status;
+        status.body = statusReply(devices, &states, round);
+        timer.restart();
+        window->getRESTStatusAll(&status);
+        settle();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        bestStatusMs = std::min(bestStatusMs, ms);
+        sumStatusMs += ms;
+    }
+
+    // One page of each kind, opened for the first time.
+    struct Opened {
+        const char *kind;
+        double ms;
+    };
+    std::vector<Opened> opened;
+    const std::pair<quint8, const char *> kinds[] = {{DeviceTypeGateway, "gateway"},
+                                                     {DeviceTypeSfp, "SFP converter"},
+                                                     {DeviceTypeXol2, "XOL rev. 2"},
+                                                     {DeviceTypeXol3, "XOL rev. 3"},
+                                                     {DeviceTypePing, "ping host"}};
+    for (const auto &kind : kinds) {
+        auto it = std::find_if(devices.begin(), devices.end(),
+                               [&kind](const Node &n) { return n.type == kind.first; });
+        if (it == devices.end())
+            continue;
+        GatewayDesc *desc = window->searchDesc(it->treeId);
+        if (!desc)
+            continue;
+        timer.restart();
+        window->deviceTab()->openTabDevice(desc, window->userId(), window->deviceRole());
+        settle();
+        opened.push_back({kind.second, timer.nsecsElapsed() / 1e6});
+    }
+    const qint64 rssOpened = residentBytes();
+
+    std::printf("N = %d devices (%d nodes)\n", count, int(window->descriptors().size()));
+    std::printf("  tree load, reply to idle:          %8.1f ms\n", loadMs);
+    std::printf("  one status reply (10 %% change):    %8.2f ms best, %.2f ms mean of %d\n",
+                bestStatusMs, sumStatusMs / rounds, rounds);
+    std::printf("  resident memory after load:        %8.1f MiB (load added %.1f MiB)\n",
+                mib(rssLoaded), mib(rssLoaded - rssBefore));
+    std::printf("  resident memory, one page of each: %8.1f MiB\n", mib(rssOpened));
+    for (const Opened &o : opened)
+        std::printf("  first opening, %-18s  %8.1f ms\n", (QByteArray(o.kind) + ':').constData(), o.ms);
+    std::fflush(stdout);
+
+    window.reset();
+    settle();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The program writes no diagnostics without a log switch.
+    qInstallMessageHandler(quiet);
+
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        bool ok = false;
+        const int n = QByteArray(argv[i]).toInt(&ok);
+        if (!ok || n < 1) {
+            std::fprintf(stderr, "usage: %s [N ...]   (N >= 1 devices)\n", argv[0]);
+            return 2;
+        }
+        sizes.push_back(n);
+    }
+    if (sizes.empty())
+        sizes = {100, 1000, 5000};
+
+    Responder responder;
+    const QString server = QStringLiteral("http://127.0.0.1:%1").arg(responder.serverPort());
+    for (int n : sizes)
+        runOne(n, server);
+    return 0;
+}
