@@ -1,4 +1,5 @@
 #include "alarmsdialog.h"
+#include "clientlog.h"
 #include "ui_AlarmsDialog.h"
 
 #include "accntuser.h"
@@ -143,7 +144,7 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
 {
     if (tab != ALARM_TAB_CURRENT && tab != ALARM_TAB_ARCHIVE)
         return;
-    qDebug() << "addRowView" << "row:" << rows.size();
+    qCDebug(lcXolClient) << "addRowView" << "row:" << rows.size();
     // Device names come from the main window's list as it is now: the copy
     // taken at the last setDevices may be out of date.
     emit sgnGatSync();
@@ -321,7 +322,7 @@ void AlarmsDialog::fillEventCombos()
 
 void AlarmsDialog::setDevices(const QList<GatewayDesc *> &devices)
 {
-    qDebug() << "Alarms" << "setDevices" << devices;
+    qCDebug(lcXolClient) << "Alarms" << "setDevices" << devices;
     replaceDevices(devices);
     for (QComboBox *combo : {ui->comboBoxDeviceAlarms, ui->comboBoxDeviceArchive}) {
         const QSignalBlocker blocker(combo);
@@ -605,7 +606,7 @@ void AlarmsDialog::on_btnControlArchive_clicked()
 void AlarmsDialog::on_tableViewAlarms_clicked(const QModelIndex &index)
 {
     const int row = currentModelRow(index);
-    qDebug() << "alarmsdialog" << "row:" << row << "col:" << index.column();
+    qCDebug(lcXolClient) << "alarmsdialog" << "row:" << row << "col:" << index.column();
     m_selCurrRow = row;
     m_selCurrAlarm = recordAt(m_currentRows, row).alarm_id;
 }
@@ -614,7 +615,7 @@ void AlarmsDialog::on_tableViewArchive_clicked(const QModelIndex &index)
 {
     m_selArchRow = index.row();
     m_selArchAlarm = recordAt(m_archiveRows, m_selArchRow).alarm_id;
-    qDebug() << "row:" << m_selArchRow << "col:" << index.column() << "arch_alarm_id:" << m_selArchAlarm;
+    qCDebug(lcXolClient) << "row:" << m_selArchRow << "col:" << index.column() << "arch_alarm_id:" << m_selArchAlarm;
 }
 
 void AlarmsDialog::on_tableViewAlarms_doubleClicked(const QModelIndex &index)
@@ -632,7 +633,7 @@ void AlarmsDialog::on_btnGoto_pressed()
 void AlarmsDialog::sltKeyPressed(QKeyEvent *event, QModelIndex index)
 {
     const int row = currentModelRow(index);
-    qDebug() << "sltKeyPressed" << "row:" << row;
+    qCDebug(lcXolClient) << "sltKeyPressed" << "row:" << row;
     // The row the keys reach is the one "Control" acts on, as after a click.
     m_selCurrRow = row;
     if (row >= 0)
@@ -678,7 +679,7 @@ void AlarmsDialog::on_tabWidgetAlarms_currentChanged(int index)
         emit sgnGetFilterArchAlarms();
     const int devId = getDeviceIdFilter();
     m_devType = getDeviceType(devId);
-    qDebug() << "on_tabWidgetAlarms_currentChanged" << "dev_id:" << devId << "dev_type:" << m_devType;
+    qCDebug(lcXolClient) << "on_tabWidgetAlarms_currentChanged" << "dev_id:" << devId << "dev_type:" << m_devType;
     emit sgnGetEvents();
 }
 
@@ -690,7 +691,7 @@ void AlarmsDialog::on_btnFilterArchive_clicked()
 
 void AlarmsDialog::on_comboBox_DisTimer_currentIndexChanged(int index)
 {
-    qDebug() << "AlarmsDialog" << "on_comboBox_DisTimer_currentIndexChanged" << "index:" << index
+    qCDebug(lcXolClient) << "AlarmsDialog" << "on_comboBox_DisTimer_currentIndexChanged" << "index:" << index
              << "flg:" << (m_paused ? "true" : "false");
     m_paused = index > 0;
     emit sgnDisAlarm(index);
@@ -713,7 +714,7 @@ void AlarmsDialog::resizeEvent(QResizeEvent *event)
 void AlarmsDialog::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    qDebug() << "showEvent";
+    qCDebug(lcXolClient) << "showEvent";
     ui->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_CURRENT);
     // The pause combo keeps showing the pause in force (showPause); only
     // the operator's own choice changes it.

@@ -1,4 +1,5 @@
 #include "settingdialog.h"
+#include "clientlog.h"
 
 #include "messageboxes.h"
 #include "settingsio.h"
@@ -102,7 +103,7 @@ void SettingDialog::on_buttonBox_accepted()
         // The main window logs out first, still through the old address.
         emit sgnReconnect();
         m_values.servAddr = address;
-        qDebug() << "on_buttonBox_accepted" << "sgnReconnect";
+        qCDebug(lcXolClient) << "on_buttonBox_accepted" << "sgnReconnect";
     }
 
     emit sgnGlbSttChng();
@@ -125,7 +126,7 @@ void SettingDialog::on_checkBoxDisableAlarm_stateChanged(int state)
 
 void SettingDialog::DisAlarms(int index)
 {
-    qDebug() << "DisAlarms";
+    qCDebug(lcXolClient) << "DisAlarms";
     m_values.paused = index > 0;
     ui->comboBox_DisTimer->setCurrentIndex(index);
     disTimerAlarms(m_values.paused, index);
@@ -133,7 +134,7 @@ void SettingDialog::DisAlarms(int index)
 
 void SettingDialog::disTimerAlarms(bool flg, int index)
 {
-    qDebug() << "disTimerAlarms" << "flg:" << (flg ? "true" : "false") << "index:" << index;
+    qCDebug(lcXolClient) << "disTimerAlarms" << "flg:" << (flg ? "true" : "false") << "index:" << index;
     m_pauseTimer->stop();
     const int length = pauseLengthMs(index);
     // A pause without length ends at once: a repeating timer of 0 ms
@@ -148,7 +149,7 @@ void SettingDialog::disTimerAlarms(bool flg, int index)
 
 void SettingDialog::EnableAlarms()
 {
-    qDebug() << "EnableAlarms";
+    qCDebug(lcXolClient) << "EnableAlarms";
     m_pauseTimer->stop();
     m_values.paused = false;
     ui->comboBox_DisTimer->setCurrentIndex(0);
@@ -157,7 +158,7 @@ void SettingDialog::EnableAlarms()
 
 void SettingDialog::on_comboBox_DisTimer_currentIndexChanged(int index)
 {
-    qDebug() << "SettingDialog" << "on_comboBox_DisTimer_currentIndexChanged" << "index:" << index
+    qCDebug(lcXolClient) << "SettingDialog" << "on_comboBox_DisTimer_currentIndexChanged" << "index:" << index
              << "flg:" << (m_values.paused ? "true" : "false");
     ui->checkBox_DisConfirm->setChecked(index != 0);
 }

@@ -1,4 +1,5 @@
 #include "smtp.h"
+#include "clientlog.h"
 
 #include <QDebug>
 #include <QSslError>
@@ -79,7 +80,7 @@ Smtp::Smtp(const QString &user, const QString &pass, const QString &host, int po
     connect(m_socket, qOverload<const QList<QSslError> &>(&QSslSocket::sslErrors), this,
             [](const QList<QSslError> &errors) {
                 for (const QSslError &e : errors)
-                    qDebug() << "sslErrors" << e.errorString();
+                    qCDebug(lcXolClient) << "sslErrors" << e.errorString();
             });
 }
 
@@ -144,7 +145,7 @@ void Smtp::sendMail(const QString &from, const QString &to, const QString &subje
     else if (m_port < 1 || m_port > 65535)
         refused = tr("the SMTP port %1 is not a port number (1 to 65535)").arg(m_port);
     if (!refused.isEmpty()) {
-        qDebug() << "sendMail" << refused;
+        qCDebug(lcXolClient) << "sendMail" << refused;
         QTimer::singleShot(0, this, [this, refused] {
             report(false, refused);
             finish();
@@ -164,7 +165,7 @@ void Smtp::send(const QString &line)
 
 void Smtp::readyRead()
 {
-    qDebug() << "readyRead";
+    qCDebug(lcXolClient) << "readyRead";
     if (m_finished)
         return;
     // Only whole lines are read; a reply counts once its last line (a
@@ -176,8 +177,8 @@ void Smtp::readyRead()
         if (line.size() >= 4 && line.at(3) == QLatin1Char('-'))
             continue;
         const QString code = line.left(3);
-        qDebug() << "Server response code:" << code;
-        qDebug() << "Server response: " << m_response;
+        qCDebug(lcXolClient) << "Server response code:" << code;
+        qCDebug(lcXolClient) << "Server response: " << m_response;
         if (!handleReply(code))
             return;
         m_response.clear();
@@ -212,7 +213,7 @@ bool Smtp::handleReply(const QString &code)
         break;
     case Auth:
         if (code == QLatin1String("250")) {
-            qDebug() << "Auth";
+            qCDebug(lcXolClient) << "Auth";
             send(QStringLiteral("AUTH LOGIN") + CrLf);
             m_state = User;
             return true;
@@ -220,7 +221,7 @@ bool Smtp::handleReply(const QString &code)
         break;
     case User:
         if (code == QLatin1String("334")) {
-            qDebug() << "Username";
+            qCDebug(lcXolClient) << "Username";
             send(QString::fromLatin1(m_user.toLatin1().toBase64()) + CrLf);
             m_state = Pass;
             return true;
@@ -228,7 +229,7 @@ bool Smtp::handleReply(const QString &code)
         break;
     case Pass:
         if (code == QLatin1String("334")) {
-            qDebug() << "Pass";
+            qCDebug(lcXolClient) << "Pass";
             send(QString::fromLatin1(m_pass.toLatin1().toBase64()) + CrLf);
             m_state = Mail;
             return true;
@@ -236,7 +237,7 @@ bool Smtp::handleReply(const QString &code)
         break;
     case Mail:
         if (code == QLatin1String("235")) {
-            qDebug() << "MAIL FROM:<" << m_from << ">";
+            qCDebug(lcXolClient) << "MAIL FROM:<" << m_from << ">";
             send(QStringLiteral("MAIL FROM:<") + m_from + QStringLiteral(">") + CrLf);
             m_state = Rcpt;
             return true;
@@ -282,7 +283,7 @@ bool Smtp::handleReply(const QString &code)
 
 void Smtp::failUnexpected()
 {
-    qDebug() << "Unexpected reply from SMTP server:" << m_response;
+    qCDebug(lcXolClient) << "Unexpected reply from SMTP server:" << m_response;
     report(false, tr("unexpected reply from the SMTP server: %1").arg(detailText(m_response)));
     // The session ends politely; the server's answer to QUIT (or its
     // closing the connection) lets the object go.
@@ -312,7 +313,7 @@ void Smtp::finish()
 
 void Smtp::timeLimitReached()
 {
-    qDebug() << "Smtp" << "time limit reached in state" << m_state;
+    qCDebug(lcXolClient) << "Smtp" << "time limit reached in state" << m_state;
     report(false, tr("the SMTP server did not complete the mail within %1 s")
                       .arg((m_timeLimit + 999) / 1000));
     finish();
@@ -320,13 +321,13 @@ void Smtp::timeLimitReached()
 
 void Smtp::connected()
 {
-    qDebug() << "Connected ";
+    qCDebug(lcXolClient) << "Connected ";
 }
 
 void Smtp::disconnected()
 {
-    qDebug() << "disconneted";
-    qDebug() << "error " << m_socket->errorString();
+    qCDebug(lcXolClient) << "disconneted";
+    qCDebug(lcXolClient) << "error " << m_socket->errorString();
     // Nothing can follow on this connection.
     if (!m_reported)
         report(false, tr("the SMTP server closed the connection"));
@@ -335,7 +336,7 @@ void Smtp::disconnected()
 
 void Smtp::errorReceived(QAbstractSocket::SocketError socketError)
 {
-    qDebug() << "error " << socketError;
+    qCDebug(lcXolClient) << "error " << socketError;
     if (m_finished)
         return;
     // Once the outcome is known, the server closing the connection (after
@@ -350,5 +351,5 @@ void Smtp::errorReceived(QAbstractSocket::SocketError socketError)
 
 void Smtp::stateChanged(QAbstractSocket::SocketState socketState)
 {
-    qDebug() << "stateChanged " << socketState;
+    qCDebug(lcXolClient) << "stateChanged " << socketState;
 }

@@ -1,5 +1,7 @@
 #include "messagehandler.h"
 
+#include "clientlog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,13 @@
 #include <cstdlib>
 
 LogSwitches logSwitches;
+
+Q_LOGGING_CATEGORY(lcXolClient, "xol.client", QtWarningMsg)
+
+void setClientDebugLog(bool on)
+{
+    const_cast<QLoggingCategory &>(lcXolClient()).setEnabled(QtDebugMsg, on);
+}
 
 namespace {
 
@@ -51,6 +60,7 @@ const bool *switchFor(QtMsgType type)
 void resetLogSwitches()
 {
     logSwitches = LogSwitches();
+    setClientDebugLog(false);
 }
 
 bool applyLogSwitches(const QStringList &arguments)
@@ -82,6 +92,7 @@ bool applyLogSwitches(const QStringList &arguments)
             matched = true;
         }
     }
+    setClientDebugLog(logSwitches.debug);
     return matched;
 }
 

@@ -1,4 +1,5 @@
 #include "addeditgat.h"
+#include "clientlog.h"
 
 #include "gatewaydesc.h"
 #include "ipv4text.h"
@@ -36,7 +37,7 @@ addEditGat::addEditGat(GatewayDesc *desc, QWidget *parent)
     ui->lineEditDescrpt->setText(desc->descrpt);
     ui->lineEditAdminName->setText(desc->admin_name);
     ui->lineEditAdminPasswd->setText(desc->admin_passwd);
-    qDebug() << "addEditGat::addEditGat(GatewayDesc*, QWidget*)" << "admin_name:" << desc->admin_name;
+    qCDebug(lcXolClient) << "addEditGat::addEditGat(GatewayDesc*, QWidget*)" << "admin_name:" << desc->admin_name;
 }
 
 addEditGat::~addEditGat()
@@ -88,9 +89,9 @@ GatewayDesc *addEditGat::takeDesc()
 
 GatewayDesc *addEditGat::prepareData()
 {
-    qDebug() << "prepareData";
+    qCDebug(lcXolClient) << "prepareData";
     if (m_node.isForgotten() || (!m_newMode && !m_node.get())) {
-        qDebug() << "prepareData" << "the device is no longer in the tree";
+        qCDebug(lcXolClient) << "prepareData" << "the device is no longer in the tree";
         return nullptr;
     }
 
@@ -199,7 +200,7 @@ void editGat::doOkk()
 {
     if (!editor->desc()) {
         // The device left the tree while the dialog was open.
-        qDebug() << "editGat::doOkk" << "the device is no longer in the tree";
+        qCDebug(lcXolClient) << "editGat::doOkk" << "the device is no longer in the tree";
         reject();
         return;
     }

@@ -1,4 +1,5 @@
 #include "addobjwizard.h"
+#include "clientlog.h"
 
 #include "addeditgat.h"
 #include "devicecodes.h"
@@ -117,7 +118,7 @@ void pageWizard1::cleanupPage()
 bool pageWizard1::validatePage()
 {
     if (m_forgotten) {
-        qDebug() << "pageWizard1::validatePage" << "the wizard was abandoned";
+        qCDebug(lcXolClient) << "pageWizard1::validatePage" << "the wizard was abandoned";
         return false;
     }
     if (!m_editor) {

@@ -1,4 +1,5 @@
 #include "basedevice.h"
+#include "clientlog.h"
 
 #include "devicecodes.h"
 #include "gatewaydesc.h"
@@ -60,7 +61,7 @@ void BaseDevice::setConnectionFailed(bool failed)
         if (lostCount < KP)
             return;
         lostConn = true;
-        qDebug() << __FILE__ << __LINE__ << deviceName() << "lost connection";
+        qCDebug(lcXolClient) << __FILE__ << __LINE__ << deviceName() << "lost connection";
         statusFlags |= DeviceFlagConnectionLost;
         alarmFlags |= DeviceFlagConnectionLost;
         connectionLost();
@@ -77,7 +78,7 @@ void BaseDevice::setConnectionFailed(bool failed)
     if (!lostConn)
         return;
     lostConn = false;
-    qDebug() << __FILE__ << __LINE__ << deviceName() << "restored connection";
+    qCDebug(lcXolClient) << __FILE__ << __LINE__ << deviceName() << "restored connection";
     statusFlags &= ~quint32(DeviceFlagConnectionLost);
     eventText = stamp + QObject::tr(" - Connection to device restored");
     eventParam = DeviceEventNoParameter;
@@ -99,7 +100,7 @@ void BaseDevice::timerRequestTimeout()
 {
     setConnectionFailed(true);
     requestTimer->stop();
-    qDebug() << "timerRequestTimeout" << deviceName() << "timout pr_type = " << pr_type
+    qCDebug(lcXolClient) << "timerRequestTimeout" << deviceName() << "timout pr_type = " << pr_type
              << "rq_id = " << rq_id << "KP=" << KP << "TimeOut=" << TimeOut
              << "lostCount=" << lostCount;
     rq_id = 0;
@@ -117,7 +118,7 @@ void BaseDevice::on_formOpenWeb()
     const QUrl url = desc ? UrlOpener::deviceWebUrl(desc->ip) : QUrl();
     if (url.isEmpty())
         return;
-    qDebug() << "on_formOpenWeb" << url.toString();
+    qCDebug(lcXolClient) << "on_formOpenWeb" << url.toString();
     if (!UrlOpener::open(url))
         qWarning() << "on_formOpenWeb" << "cannot open" << url.toString();
 }

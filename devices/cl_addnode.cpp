@@ -1,4 +1,5 @@
 #include "cl_addnode.h"
+#include "clientlog.h"
 
 #include "devicecodes.h"
 #include "gatewaydesc.h"
@@ -67,7 +68,7 @@ void cl_addNode::finish(GatewayDesc *desc, bool ok)
 void cl_addNode::doOk()
 {
     if (nodeGone()) {
-        qDebug() << "cl_addNode::doOk" << "the folder is no longer in the tree";
+        qCDebug(lcXolClient) << "cl_addNode::doOk" << "the folder is no longer in the tree";
         reject();
         return;
     }

@@ -1,4 +1,5 @@
 #include "deviceroles.h"
+#include "clientlog.h"
 
 #include "c_rest.h"
 #include "dialogrunner.h"
@@ -41,7 +42,7 @@ int DeviceRoles::saveWatchMs() const
 void DeviceRoles::open(const QString &deviceName, const QString &rolesPath, int deviceId,
                        int captionKind)
 {
-    qDebug() << "sltAdminRole";
+    qCDebug(lcXolClient) << "sltAdminRole";
     delete m_window.data();
     ++m_generation;
     // The saves of the old window, their watch and their reload belong to
@@ -79,9 +80,9 @@ void DeviceRoles::requestRoles()
 void DeviceRoles::rolesReceived(ObjREST *request)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(request->body);
-    qDebug() << "getRESTRoles" << doc.object();
+    qCDebug(lcXolClient) << "getRESTRoles" << doc.object();
     if (!m_window || request->number != m_generation) {
-        qDebug() << "getRESTRoles" << "reply for a window no longer shown, ignored";
+        qCDebug(lcXolClient) << "getRESTRoles" << "reply for a window no longer shown, ignored";
         return;
     }
     const QJsonArray users = doc.array();
@@ -96,7 +97,7 @@ void DeviceRoles::rolesReceived(ObjREST *request)
 
 void DeviceRoles::save()
 {
-    qDebug() << "sltOkAdminRole";
+    qCDebug(lcXolClient) << "sltOkAdminRole";
     if (!m_window)
         return;
     c_rest *client = m_requester->restClient();
@@ -130,7 +131,7 @@ void DeviceRoles::save()
 
 void DeviceRoles::saveAnswered(ObjREST *request)
 {
-    qDebug() << "putRESTAddRole";
+    qCDebug(lcXolClient) << "putRESTAddRole";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     const QString status = reply.value(QStringLiteral("status")).toString();
     if (request->index != m_windowSerial) {
@@ -220,7 +221,7 @@ void DeviceRoles::close()
 void DeviceRoles::forgetSaves()
 {
     if (!m_pendingSaves.isEmpty())
-        qDebug() << "sltAdminRole" << m_pendingSaves.size() << "role change(s) of the closed window unanswered";
+        qCDebug(lcXolClient) << "sltAdminRole" << m_pendingSaves.size() << "role change(s) of the closed window unanswered";
     ++m_windowSerial;
     m_pendingSaves.clear();
     m_saveWatch->stop();

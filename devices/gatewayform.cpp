@@ -1,4 +1,5 @@
 #include "gatewayform.h"
+#include "clientlog.h"
 
 #include "c_rest.h"
 #include "constants.h"
@@ -171,7 +172,7 @@ gatewayForm::gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
       m_roles(new DeviceRoles(this, &gatewayForm::getRESTRoles, &gatewayForm::putRESTAddRole,
                               &gatewayForm::sltOkAdminRole))
 {
-    qDebug() << "\tConstructor" << "gatewayForm";
+    qCDebug(lcXolClient) << "\tConstructor" << "gatewayForm";
 
     pr_type = PrType;
     m_polling = false;
@@ -378,7 +379,7 @@ bool gatewayForm::logEvent()
 
 void gatewayForm::closeEvent(QCloseEvent *event)
 {
-    qDebug() << "closeEvent";
+    qCDebug(lcXolClient) << "closeEvent";
     savedPos = pos();
     stopRequests();
     detached = false;
@@ -387,7 +388,7 @@ void gatewayForm::closeEvent(QCloseEvent *event)
 
 void gatewayForm::removeObjRest()
 {
-    qDebug() << "removeObjRest";
+    qCDebug(lcXolClient) << "removeObjRest";
     // The device leaves the tree: nothing more goes out for it.
     m_removed = true;
     m_polling = false;
@@ -395,13 +396,13 @@ void gatewayForm::removeObjRest()
         m_pollTimer->stop();
     closeAdminRoleSubs();
     for (const ObjREST *request : qAsConst(listObjRest))
-        qDebug() << "remove:" << static_cast<const void *>(request);
+        qCDebug(lcXolClient) << "remove:" << static_cast<const void *>(request);
     dropPendingRequests();
 }
 
 void gatewayForm::closeAdminRoleSubs()
 {
-    qDebug() << "closeAdminRoleSubs";
+    qCDebug(lcXolClient) << "closeAdminRoleSubs";
     m_roles->close();
     m_subscribClosed = true;
     if (m_subscrib) {
@@ -413,7 +414,7 @@ void gatewayForm::closeAdminRoleSubs()
 
 void gatewayForm::sltAcknowlageLostConnGateway()
 {
-    qDebug() << "sltAcknowlageLostConnGateway";
+    qCDebug(lcXolClient) << "sltAcknowlageLostConnGateway";
     ensureForm();
     const int lost = tabDeviceWidget->indexOf(tab_lost_conn);
     if (lost >= 0)
@@ -425,7 +426,7 @@ void gatewayForm::sltAcknowlageLostConnGateway()
 
 void gatewayForm::enToolButton(int userId)
 {
-    qDebug() << "enToolButton" << "dev_role:" << dev_role << "user_id:" << userId;
+    qCDebug(lcXolClient) << "enToolButton" << "dev_role:" << dev_role << "user_id:" << userId;
     m_subscribReadOnly = !(dev_role & (DeviceRoleConfig | DeviceRoleManage));
     if (m_subscrib)
         m_subscrib->setReadOnly(m_subscribReadOnly);
@@ -495,9 +496,9 @@ void gatewayForm::clearDevParams()
 
 void gatewayForm::tabSelected(int index)
 {
-    qDebug() << metaObject()->className() << "tabSelected" << index;
+    qCDebug(lcXolClient) << metaObject()->className() << "tabSelected" << index;
     if (!isVisible()) {
-        qDebug() << "tabSelected" << "tab not ready!";
+        qCDebug(lcXolClient) << "tabSelected" << "tab not ready!";
         return;
     }
     stopRequests();
@@ -535,7 +536,7 @@ void gatewayForm::initTimerStatus()
 
 void gatewayForm::slotTimerStatus()
 {
-    qDebug() << "slotTimerStatus" << (m_polling ? "true" : "false") << "tab:" << m_selectedTab
+    qCDebug(lcXolClient) << "slotTimerStatus" << (m_polling ? "true" : "false") << "tab:" << m_selectedTab
              << "dev_id:" << device_id;
     if (!m_polling) {
         if (m_pollTimer)
@@ -548,7 +549,7 @@ void gatewayForm::slotTimerStatus()
         // A zero or negative interval from a damaged setting must not spin.
         const int interval = qMax(1, pollInterval);
         m_pollTimer->start(interval * pollUnitMs);
-        qDebug() << "slotTimerStatus" << "timeout" << interval << "sec";
+        qCDebug(lcXolClient) << "slotTimerStatus" << "timeout" << interval << "sec";
     }
 }
 
@@ -561,32 +562,32 @@ void gatewayForm::sendGet(const QString &path, void (gatewayForm::*handler)(ObjR
 
 void gatewayForm::getDeviceParams()
 {
-    qDebug() << "getDeviceParams" << "gw";
+    qCDebug(lcXolClient) << "getDeviceParams" << "gw";
     sendGet(Rest::PathGwParams, &gatewayForm::getRESTdevparams);
 }
 
 void gatewayForm::sendE1status()
 {
-    qDebug() << "sendE1status";
+    qCDebug(lcXolClient) << "sendE1status";
     sendGet(Rest::PathGwE1Ports, &gatewayForm::getRESTe1status);
 }
 
 void gatewayForm::sendTDMstatus()
 {
-    qDebug() << "sendTDMstatus";
+    qCDebug(lcXolClient) << "sendTDMstatus";
     sendGet(Rest::PathGwTdmChans, &gatewayForm::getRESTtdmstatus);
     QTimer::singleShot(LinkNameDelayMs, this, &gatewayForm::getTdmLinkName);
 }
 
 void gatewayForm::getTdmLinkName()
 {
-    qDebug() << "getTdmLinkName";
+    qCDebug(lcXolClient) << "getTdmLinkName";
     sendGet(Rest::PathGwTdmLinkNames, &gatewayForm::getRESTtdmlname);
 }
 
 void gatewayForm::sendSIPstatus()
 {
-    qDebug() << "sendSIPstatus";
+    qCDebug(lcXolClient) << "sendSIPstatus";
     sendGet(Rest::PathGwSipChans, &gatewayForm::getRESTsipstatus);
 }
 
@@ -618,7 +619,7 @@ void gatewayForm::applyLinkNames(const QJsonArray &names)
 void gatewayForm::getRESTdevparams(ObjREST *request)
 {
     ensureForm();
-    qDebug() << "getRESTdevparams" << "gw";
+    qCDebug(lcXolClient) << "getRESTdevparams" << "gw";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (handleWait(reply, WaitParams, &gatewayForm::getDeviceParams))
         return;
@@ -690,7 +691,7 @@ void gatewayForm::showE1Port(int port, bool visible)
 void gatewayForm::getRESTe1status(ObjREST *request)
 {
     ensureForm();
-    qDebug() << "getRESTe1status";
+    qCDebug(lcXolClient) << "getRESTe1status";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (handleWait(reply, WaitE1, &gatewayForm::sendE1status))
         return;
@@ -700,7 +701,7 @@ void gatewayForm::getRESTe1status(ObjREST *request)
     const QJsonValue e1Value = reply.value(QStringLiteral("E1"));
     const QJsonValue dcValue = reply.value(QStringLiteral("DC"));
     if (!e1Value.isArray() && !dcValue.isArray()) {
-        qDebug() << "getRESTe1status" << "no port states in the reply; lamps left as they were";
+        qCDebug(lcXolClient) << "getRESTe1status" << "no port states in the reply; lamps left as they were";
         return;
     }
     const QJsonArray dc = dcValue.toArray();
@@ -746,12 +747,12 @@ void gatewayForm::showTdmRow(int link, bool visible)
 void gatewayForm::getRESTtdmstatus(ObjREST *request)
 {
     ensureForm();
-    qDebug() << "getRESTtdmstatus";
+    qCDebug(lcXolClient) << "getRESTtdmstatus";
     const QJsonDocument doc = QJsonDocument::fromJson(request->body);
     if (handleWait(doc.object(), WaitTdm, &gatewayForm::sendTDMstatus))
         return;
     if (!doc.isArray()) {
-        qDebug() << "getRESTtdmstatus" << "no channel states in the reply; lamps left as they were";
+        qCDebug(lcXolClient) << "getRESTtdmstatus" << "no channel states in the reply; lamps left as they were";
         return;
     }
     const QJsonArray rows = doc.array();
@@ -775,12 +776,12 @@ void gatewayForm::getRESTtdmstatus(ObjREST *request)
 void gatewayForm::getRESTsipstatus(ObjREST *request)
 {
     ensureForm();
-    qDebug() << "getRESTsipstatus";
+    qCDebug(lcXolClient) << "getRESTsipstatus";
     const QJsonDocument doc = QJsonDocument::fromJson(request->body);
     if (handleWait(doc.object(), WaitSip, &gatewayForm::sendSIPstatus))
         return;
     if (!doc.isArray()) {
-        qDebug() << "getRESTsipstatus" << "no channel states in the reply; lamps left as they were";
+        qCDebug(lcXolClient) << "getRESTsipstatus" << "no channel states in the reply; lamps left as they were";
         return;
     }
     const QJsonArray rows = doc.array();
@@ -789,7 +790,7 @@ void gatewayForm::getRESTsipstatus(ObjREST *request)
             removeSIPstatus(row, true);
     });
     if (rows.size() > SipCores)
-        qDebug() << "removeSIPstatus" << "Undefine" << rows.size() - SipCores
+        qCDebug(lcXolClient) << "removeSIPstatus" << "Undefine" << rows.size() - SipCores
                              << "rows beyond the last core of this reply";
     label_SIPcnt->setText(tr("Free: %1  Busy: %2  Active: %3  Block: %4")
                               .arg(counts[CountFree])
@@ -803,7 +804,7 @@ void gatewayForm::getRESTsipstatus(ObjREST *request)
 void gatewayForm::getRESTtdmlname(ObjREST *request)
 {
     ensureForm();
-    qDebug() << "getRESTtdmlname";
+    qCDebug(lcXolClient) << "getRESTtdmlname";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (reply.isEmpty())
         return;
@@ -863,7 +864,7 @@ void gatewayForm::removeSIPstatus(int part, bool visible)
             setShown(m_sipHeaders[c], visible);
         break;
     default:
-        qDebug() << "removeSIPstatus" << "Undefine";
+        qCDebug(lcXolClient) << "removeSIPstatus" << "Undefine";
         break;
     }
 }

@@ -4,6 +4,7 @@
 // changed and new subscribers one request at a time.
 
 #include "gatewayform.h"
+#include "clientlog.h"
 
 #include "addsubscibers.h"
 #include "c_rest.h"
@@ -48,7 +49,7 @@ void noteInUse(gatewayForm *page, const sipSbscrb *record)
 GatewayRefTables &ownTables(gatewayForm *page)
 {
     if (!page->sipSbsrData) {
-        qDebug() << "sipSbsrData = NULL";
+        qCDebug(lcXolClient) << "sipSbsrData = NULL";
         page->sipSbsrData = new GatewayRefTables;
     }
     page->setSIPSubscribDATA(page->sipSbsrData);
@@ -68,7 +69,7 @@ void fillFirstWins(GatewayRefTables::Table &table, const QByteArray &body, const
             continue;
         const QString text = SubscrJson::text(element, textKey);
         table.insert(id, text);
-        qDebug() << logText << id << text;
+        qCDebug(lcXolClient) << logText << id << text;
     }
 }
 
@@ -170,7 +171,7 @@ void gatewayForm::shiftSubscrRows(int row)
 
 void gatewayForm::sltSIPSubscrReload()
 {
-    qDebug() << "sltSIPSubscrReload";
+    qCDebug(lcXolClient) << "sltSIPSubscrReload";
     if (m_subscrib)
         m_subscrib->enableControl(false);
     sendGet(Rest::PathGwV52Interface, &gatewayForm::getRESTv52interf);
@@ -178,14 +179,14 @@ void gatewayForm::sltSIPSubscrReload()
 
 void gatewayForm::getRESTv52interf(ObjREST *request)
 {
-    qDebug() << "getRESTv52interf";
+    qCDebug(lcXolClient) << "getRESTv52interf";
     fillFirstWins(ownTables(this).v52Interfaces, request->body, QStringLiteral("interf"), "v52_interf.insert:");
     sendGet(Rest::PathGwDialPlan, &gatewayForm::getRESTdialplans);
 }
 
 void gatewayForm::getRESTdialplans(ObjREST *request)
 {
-    qDebug() << "getRESTdialplans";
+    qCDebug(lcXolClient) << "getRESTdialplans";
     fillFirstWins(ownTables(this).dialPlans, request->body, QStringLiteral("own_dialp"), "insert");
     sendGet(Rest::PathGwSubscrib, &gatewayForm::getRESTsubscrib);
 }
@@ -199,7 +200,7 @@ bool gatewayForm::handleListStatus(const QJsonObject &reply)
         return true;
     }
     if (status == QLatin1String("deny")) {
-        qDebug() << "ERROR" << reply.value(QStringLiteral("error")).toString();
+        qCDebug(lcXolClient) << "ERROR" << reply.value(QStringLiteral("error")).toString();
         if (!criticalBox(this, tr("Error"),
                          QStringLiteral("Access deny! ") + reply.value(QStringLiteral("user")).toString()))
             return true;
@@ -212,20 +213,20 @@ bool gatewayForm::handleListStatus(const QJsonObject &reply)
 
 void gatewayForm::getRESTsubscrib(ObjREST *request)
 {
-    qDebug() << "gatewayForm::" << "getRESTsubscrib";
+    qCDebug(lcXolClient) << "gatewayForm::" << "getRESTsubscrib";
     const QJsonDocument document = QJsonDocument::fromJson(request->body);
     if (handleListStatus(document.object()))
         return;
 
     SIPSubscrib *window = m_subscrib;
     if (!window) {
-        qDebug() << "getRESTsubscrib" << "no subscriber window";
+        qCDebug(lcXolClient) << "getRESTsubscrib" << "no subscriber window";
         return;
     }
     if (!document.isArray()) {
         // No list at all (a failed request): the table stays as it was, but
         // the dialog gets this load's choice lists all the same.
-        qDebug() << "getRESTsubscrib" << "NO data!";
+        qCDebug(lcXolClient) << "getRESTsubscrib" << "NO data!";
         window->setAddFormData();
         window->fillAllCombo();
         window->enableControl(true);
@@ -236,7 +237,7 @@ void gatewayForm::getRESTsubscrib(ObjREST *request)
     // first Add.
     const QJsonArray array = document.array();
     if (array.isEmpty())
-        qDebug() << "getRESTsubscrib" << "NO data!";
+        qCDebug(lcXolClient) << "getRESTsubscrib" << "NO data!";
 
     window->clearSIPSubscrib();
     window->setflgLoad(false);
@@ -305,7 +306,7 @@ void gatewayForm::dropStaleSubscribers(const QSet<const sipSbscrb *> &named)
 
 void gatewayForm::getRESTsubscribOne(ObjREST *request)
 {
-    qDebug() << "gatewayForm::" << "getRESTsubscribOne";
+    qCDebug(lcXolClient) << "gatewayForm::" << "getRESTsubscribOne";
     const QJsonDocument document = QJsonDocument::fromJson(request->body);
     if (handleListStatus(document.object()))
         return;
@@ -351,17 +352,17 @@ void gatewayForm::getRESTsubscribOne(ObjREST *request)
 
 void gatewayForm::sltSIPSubscrReg()
 {
-    qDebug() << "sltSIPSubscrReg";
+    qCDebug(lcXolClient) << "sltSIPSubscrReg";
     sendGet(Rest::PathGwSubscribReg, &gatewayForm::getRESTsubscribReg);
 }
 
 void gatewayForm::getRESTsubscribReg(ObjREST *request)
 {
-    qDebug() << "gatewayForm::" << "getRESTsubscribReg";
+    qCDebug(lcXolClient) << "gatewayForm::" << "getRESTsubscribReg";
     const QJsonArray array = QJsonDocument::fromJson(request->body).array();
     SIPSubscrib *window = m_subscrib;
     if (array.isEmpty()) {
-        qDebug() << "getRESTsubscribReg" << "NO data!";
+        qCDebug(lcXolClient) << "getRESTsubscribReg" << "NO data!";
         if (window)
             window->enableControl(true);
         return;
@@ -373,7 +374,7 @@ void gatewayForm::getRESTsubscribReg(ObjREST *request)
         const qint32 id = SubscrJson::number(element, QStringLiteral("ph_id"));
         sipSbscrb *record = window->findSubscrPhId(id);
         if (!record) {
-            qDebug() << "subsciber add not found phone_id:" << id << "dev_id:" << device_id;
+            qCDebug(lcXolClient) << "subsciber add not found phone_id:" << id << "dev_id:" << device_id;
             continue;
         }
         const QJsonValue reg = element.value(QStringLiteral("reg"));
@@ -389,7 +390,7 @@ void gatewayForm::getRESTsubscribReg(ObjREST *request)
 
 void gatewayForm::sltSIPSubscrbAdd(int row)
 {
-    qDebug() << "sltSIPSubscrbAdd" << row;
+    qCDebug(lcXolClient) << "sltSIPSubscrbAdd" << row;
     SIPSubscrib *window = m_subscrib;
     if (!window)
         return;
@@ -408,7 +409,7 @@ void gatewayForm::sltSIPSubscrbAdd(int row)
             if (!setSubscribNum.contains(number))
                 break;
         }
-        qDebug() << "setSubscribNum.insert" << number;
+        qCDebug(lcXolClient) << "setSubscribNum.insert" << number;
         setSubscribNum.insert(number);
         record->sub_number = number;
 
@@ -425,7 +426,7 @@ void gatewayForm::sltSIPSubscrbAdd(int row)
             if (!used || !used->contains(qint32(port)))
                 break;
         }
-        qDebug() << "setv52Port.insert" << port;
+        qCDebug(lcXolClient) << "setv52Port.insert" << port;
         if (used)
             used->insert(qint32(port));
         record->v52_port = qint32(port);
@@ -445,7 +446,7 @@ void gatewayForm::sltSIPSubscrbAdd(int row)
 
 void gatewayForm::sltSIPSubscrbDel()
 {
-    qDebug() << "sltSIPSubscrbDel";
+    qCDebug(lcXolClient) << "sltSIPSubscrbDel";
     SIPSubscrib *window = m_subscrib;
     if (!window)
         return;
@@ -496,13 +497,13 @@ QJsonDocument gatewayForm::prepJSONSubscrib(const sipSbscrb *record, bool last) 
 
     QJsonObject logged = body;
     logged.remove(QStringLiteral("sip_pass"));
-    qDebug() << "prepJSONSubscrib" << logged;
+    qCDebug(lcXolClient) << "prepJSONSubscrib" << logged;
     return QJsonDocument(body);
 }
 
 void gatewayForm::sltSIPSubscrbChg()
 {
-    qDebug() << "sltSIPSubscrbChg";
+    qCDebug(lcXolClient) << "sltSIPSubscrbChg";
     // Deletions first, one at a time.
     if (!listDelSubscr.isEmpty()) {
         if (!flgDelReady)
@@ -568,7 +569,7 @@ void gatewayForm::sltSIPSubscrbChg()
 
 void gatewayForm::delRESTSubscrib(ObjREST *request)
 {
-    qDebug() << "delRESTSubscrib";
+    qCDebug(lcXolClient) << "delRESTSubscrib";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     const QString status = statusOf(reply);
     if (status == QLatin1String("retry"))
@@ -582,11 +583,11 @@ void gatewayForm::delRESTSubscrib(ObjREST *request)
         }
         QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
     } else if (status == QLatin1String("retry")) {
-        qDebug() << "Wait delete subscr";
+        qCDebug(lcXolClient) << "Wait delete subscr";
         flgDelReady = true;
         QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
     } else {
-        qDebug() << "Error delete subscr";
+        qCDebug(lcXolClient) << "Error delete subscr";
         refuseSubscrCommit();
     }
 }
@@ -628,7 +629,7 @@ void gatewayForm::failRESTdelSubscrib(ObjREST *request)
 {
     // Without an answer the deletion's fate is unknown; the commit goes on
     // (the next reload shows the service's state) instead of stalling.
-    qDebug() << "delRESTSubscrib" << "no reply";
+    qCDebug(lcXolClient) << "delRESTSubscrib" << "no reply";
     noteNotDeleted(request);
     releaseDeleted(request);
     flgDelReady = true;
@@ -637,14 +638,14 @@ void gatewayForm::failRESTdelSubscrib(ObjREST *request)
 
 void gatewayForm::putRESTSubscrib(ObjREST *request)
 {
-    qDebug() << "putRESTSubscrib";
+    qCDebug(lcXolClient) << "putRESTSubscrib";
     const QString status = statusOf(QJsonDocument::fromJson(request->body).object());
     if (status == QLatin1String("denied")) {
         refuseSubscrCommit();
         return;
     }
     if (status == QLatin1String("retry") || status == QLatin1String("ok"))
-        qDebug() << "putRESTSubscrib" << status;
+        qCDebug(lcXolClient) << "putRESTSubscrib" << status;
     QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
 }
 
@@ -667,7 +668,7 @@ void gatewayForm::postRESTSubscrib(ObjREST *request)
         return;
     }
     if (status == QLatin1String("ok")) {
-        qDebug() << "postRESTSubscrib" << "ok";
+        qCDebug(lcXolClient) << "postRESTSubscrib" << "ok";
         return;
     }
     const QString error = reply.value(QStringLiteral("error")).toString();

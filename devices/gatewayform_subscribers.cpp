@@ -4,6 +4,7 @@
 // refresh and the commit of changes are in gatewayform_subscr.cpp.
 
 #include "gatewayform.h"
+#include "clientlog.h"
 
 #include "constants.h"
 #include "dialogrunner.h"
@@ -45,7 +46,7 @@ QJsonArray gatewayForm::getLockSubs() const
 {
     QJsonArray ids;
     if (!m_subscrib) {
-        qDebug() << "getLockSubs" << "NULL";
+        qCDebug(lcXolClient) << "getLockSubs" << "NULL";
         return ids;
     }
     for (int id : qAsConst(m_subscrib->listPhId))
@@ -55,7 +56,7 @@ QJsonArray gatewayForm::getLockSubs() const
 
 void gatewayForm::setConstSIPSubscribDATA(GatewayRefTables *tables)
 {
-    qDebug() << "setConstSIPSubscribDATA" << static_cast<void *>(tables);
+    qCDebug(lcXolClient) << "setConstSIPSubscribDATA" << static_cast<void *>(tables);
     m_subscribConstTables = tables;
     if (m_subscrib)
         m_subscrib->constSubs = tables;
@@ -63,7 +64,7 @@ void gatewayForm::setConstSIPSubscribDATA(GatewayRefTables *tables)
 
 void gatewayForm::setSIPSubscribDATA(GatewayRefTables *tables)
 {
-    qDebug() << "setSIPSubscribDATA" << static_cast<void *>(tables);
+    qCDebug(lcXolClient) << "setSIPSubscribDATA" << static_cast<void *>(tables);
     m_subscribOwnTables = tables;
     if (m_subscrib)
         m_subscrib->sipSubs = tables;
@@ -80,7 +81,7 @@ void gatewayForm::sltSIPSubscriber()
         return;
     }
     if (!ensureSubscriberWindow()) {
-        qDebug() << "sltSIPSubscriber" << "no subscriber window";
+        qCDebug(lcXolClient) << "sltSIPSubscriber" << "no subscriber window";
         return;
     }
     sltSIPSubscrReload();
@@ -97,7 +98,7 @@ void gatewayForm::sltSIPSubscriber()
 void gatewayForm::sltCloseSIPSubscr()
 {
     if (!desc) {
-        qDebug() << "sltCloseSIPSubscr" << "desc = 0";
+        qCDebug(lcXolClient) << "sltCloseSIPSubscr" << "desc = 0";
         return;
     }
     desc->subs_open = 0;
@@ -105,7 +106,7 @@ void gatewayForm::sltCloseSIPSubscr()
 
 void gatewayForm::sltReloadSIPsubscrib()
 {
-    qDebug() << "sltReloadSIPsubscrib";
+    qCDebug(lcXolClient) << "sltReloadSIPsubscrib";
     ensureForm();
     toolButton_reloadSIP->setEnabled(false);
     sendGet(Rest::PathGwReadSubscrib, &gatewayForm::getRESTsubscribRead);
@@ -114,10 +115,10 @@ void gatewayForm::sltReloadSIPsubscrib()
 
 void gatewayForm::getRESTsubscribRead(ObjREST *request)
 {
-    qDebug() << "gatewayForm::" << "getRESTsubscribRead" << request->body.size();
+    qCDebug(lcXolClient) << "gatewayForm::" << "getRESTsubscribRead" << request->body.size();
 }
 
 void gatewayForm::sltSIPSubscrbItmChng(int row)
 {
-    qDebug() << "sltSIPSubscrbItmChng" << row;
+    qCDebug(lcXolClient) << "sltSIPSubscrbItmChng" << row;
 }

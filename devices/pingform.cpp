@@ -1,4 +1,5 @@
 #include "pingform.h"
+#include "clientlog.h"
 
 #include "constants.h"
 #include "deviceroles.h"
@@ -35,7 +36,7 @@ PingForm::~PingForm()
 
 void PingForm::descriptionWork(const QString &text)
 {
-    qDebug() << "descriptionWork" << text;
+    qCDebug(lcXolClient) << "descriptionWork" << text;
 }
 
 void PingForm::setDeviceDesc(GatewayDesc *d)
@@ -103,7 +104,7 @@ void PingForm::removeObjRest()
 
 void PingForm::tabSelected(int)
 {
-    qDebug() << "======>PingForm:" << "tabSelected";
+    qCDebug(lcXolClient) << "======>PingForm:" << "tabSelected";
 }
 
 void PingForm::sltAdminRole()

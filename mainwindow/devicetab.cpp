@@ -1,4 +1,5 @@
 #include "devicetab.h"
+#include "clientlog.h"
 
 #include "basedevice.h"
 #include "devicecodes.h"
@@ -80,14 +81,14 @@ DeviceTab::PageKind DeviceTab::pageKind(const BaseDevice *page)
 DeviceTab::OpenResult DeviceTab::openTabDevice(GatewayDesc *desc, int userId, int role)
 {
     if (!desc) {
-        qDebug() << "openTabDevice" << "desc = NULL";
+        qCDebug(lcXolClient) << "openTabDevice" << "desc = NULL";
         return OpenResult::NoDevice;
     }
     if (desc->type == DeviceTypeFolder)
         return OpenResult::Folder;
     BaseDevice *page = desc->form;
     if (!page) {
-        qDebug() << "openTabDevice" << "gatForm = NULL";
+        qCDebug(lcXolClient) << "openTabDevice" << "gatForm = NULL";
         return OpenResult::NoPage;
     }
     if (page->dev_role == DeviceRoleNone) {
@@ -153,7 +154,7 @@ void DeviceTab::tabSelect(int index)
     for (int i = 0; i < count(); ++i) {
         BaseDevice *page = pageAt(i);
         if (!page) {
-            qDebug() << "tabSelect" << "wid = 0";
+            qCDebug(lcXolClient) << "tabSelect" << "wid = 0";
             return;
         }
         if (i != index) {
@@ -285,7 +286,7 @@ bool DeviceTab::openRoles(GatewayDesc *desc)
         return false;
     }
     if (!desc->form) {
-        qDebug() << "sltMainOpenRole" << "form = NULL";
+        qCDebug(lcXolClient) << "sltMainOpenRole" << "form = NULL";
         return false;
     }
     return QMetaObject::invokeMethod(desc->form, "sltAdminRole");
@@ -296,7 +297,7 @@ bool DeviceTab::openSubscribers(GatewayDesc *desc)
     if (!desc || (desc->type != DeviceTypeGateway && desc->type != DeviceTypeSfp))
         return false;
     if (!desc->form) {
-        qDebug() << "sltMainOpenSubscr" << "form = NULL";
+        qCDebug(lcXolClient) << "sltMainOpenSubscr" << "form = NULL";
         return false;
     }
     return QMetaObject::invokeMethod(desc->form, "sltSIPSubscriber");

@@ -1,4 +1,5 @@
 #include "gatewaydesc.h"
+#include "clientlog.h"
 
 #include <QDebug>
 #include <QSettings>
@@ -38,7 +39,7 @@ QString defaultDeviceAdminPassword()
 QString getLongName(const GatewayDesc *desc)
 {
     if (!desc) {
-        qDebug() << "getLongName" << "desc = NULL";
+        qCDebug(lcXolClient) << "getLongName" << "desc = NULL";
         return QString();
     }
     QString name = desc->name;

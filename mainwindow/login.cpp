@@ -1,4 +1,5 @@
 #include "login.h"
+#include "clientlog.h"
 
 #include "c_rest.h"
 #include "constants.h"
@@ -183,7 +184,7 @@ void Login::slt_acceptLogin()
 
 void Login::slt_resendLogin()
 {
-    qDebug() << "slt_resendLogin";
+    qCDebug(lcXolClient) << "slt_resendLogin";
     m_relogin = Relogin::Sent;
     const int language = readLanguage();
     setPending(nullptr);
@@ -194,8 +195,8 @@ void Login::slt_resendLogin()
 
 void Login::recvLoginRespnd(ObjREST *request)
 {
-    qDebug() << "recvLoginRespnd" << "rest:" << static_cast<void *>(request);
-    qDebug() << QJsonDocument::fromJson(request->body).object();
+    qCDebug(lcXolClient) << "recvLoginRespnd" << "rest:" << static_cast<void *>(request);
+    qCDebug(lcXolClient) << QJsonDocument::fromJson(request->body).object();
     if (request == m_reloginRequest) {
         m_reloginRequest = nullptr;
         if (m_relogin == Relogin::Sent)

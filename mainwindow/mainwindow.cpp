@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "clientlog.h"
 #include "ui_MainWindow.h"
 
 #include "about.h"
@@ -385,7 +386,7 @@ void MainWindow::sltGlbSttChng()
         if (desc->form)
             desc->form->applySettings(m_settingDialog);
         else
-            qDebug() << "sltGlbSttChng" << "desc->gatForm = NULL";
+            qCDebug(lcXolClient) << "sltGlbSttChng" << "desc->gatForm = NULL";
     }
     QFont tabFont = m_devTab->font();
     tabFont.setPointSize(s.fontSize);
@@ -400,7 +401,7 @@ void MainWindow::viewSetting()
 
 void MainWindow::full_quit()
 {
-    qDebug() << "full_quit";
+    qCDebug(lcXolClient) << "full_quit";
     if (!askQuestion(&questionBoxOpen, QuestionExit))
         return;
     sltLogInOut(false);
@@ -476,7 +477,7 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::slotLogin(bool flg)
 {
-    qDebug() << __FILE__ << __LINE__ << "slotLogin";
+    qCDebug(lcXolClient) << __FILE__ << __LINE__ << "slotLogin";
     if (m_loggedIn && !flg)
         return;
     ObjREST *req = ObjREST::create(this, Rest::PathObjDevice, &MainWindow::getRESTObj_devices);
@@ -485,7 +486,7 @@ void MainWindow::slotLogin(bool flg)
 
 void MainWindow::slotResendLogin()
 {
-    qDebug() << __FILE__ << __LINE__ << "slotResendLogin";
+    qCDebug(lcXolClient) << __FILE__ << __LINE__ << "slotResendLogin";
     // Without a session there is nothing to restore in the background.
     if (!m_loggedIn)
         return;
@@ -576,7 +577,7 @@ void MainWindow::sltSetLoginName(QString name)
 
 void MainWindow::sltSetFocus(QString server, QString name, bool remember)
 {
-    qDebug() << "MainWindows" << "sltSetFocus" << server << name;
+    qCDebug(lcXolClient) << "MainWindows" << "sltSetFocus" << server << name;
     ProgramSettings &s = m_settingDialog->settings();
     // An address typed with any scheme keeps it; one without gets plain HTTP.
     s.servAddr = server.contains(QLatin1String("://")) ? server : QStringLiteral("http://") + server;
@@ -590,7 +591,7 @@ void MainWindow::sltSetFocus(QString server, QString name, bool remember)
     m_rest.setServer(s.servAddr, name, remember);
     ui->actionLogin->setText(tr("Login: %1").arg(name));
     setWindowTitle(titleText());
-    qDebug() << "sltSetFocus" << "activateWindow";
+    qCDebug(lcXolClient) << "sltSetFocus" << "activateWindow";
     activateWindow();
 }
 
@@ -603,7 +604,7 @@ void MainWindow::sltConnectError(bool flg)
 
 void MainWindow::sltLogInOut(bool login)
 {
-    qDebug() << "sltLogInOut" << (login ? "true" : "false");
+    qCDebug(lcXolClient) << "sltLogInOut" << (login ? "true" : "false");
     if (login) {
         if (!m_connectError)
             slotLogin(false);
@@ -633,7 +634,7 @@ void MainWindow::getRESTLogout(ObjREST *request)
 {
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (reply.value(QStringLiteral("status")).toString() == QLatin1String("ok")) {
-        qDebug() << "Logout done ok!";
+        qCDebug(lcXolClient) << "Logout done ok!";
         ui->actionLogin->setChecked(false);
         m_loggedIn = false;
         ui->actionLogin->setText(tr("Login"));
@@ -668,7 +669,7 @@ void MainWindow::takeTreeDown()
     }
     if (rootItem) {
         ui->treeWidget->removeItemWidget(rootItem, 0);
-        qDebug() << "sltLogInOut" << static_cast<void *>(rootItem);
+        qCDebug(lcXolClient) << "sltLogInOut" << static_cast<void *>(rootItem);
         delete rootItem;
         rootItem = nullptr;
     }
@@ -679,7 +680,7 @@ void MainWindow::takeTreeDown()
 
 void MainWindow::setActionEnable(bool enable)
 {
-    qDebug() << "setActionEnable" << (enable ? "true" : "false");
+    qCDebug(lcXolClient) << "setActionEnable" << (enable ? "true" : "false");
     ui->actionReloadObjects->setEnabled(enable);
     ui->actionAddDevice->setEnabled(false);
     ui->actionAddObject->setEnabled(false);
@@ -701,7 +702,7 @@ void MainWindow::setActionEnable(bool enable)
 
 void MainWindow::SetMenuRoles()
 {
-    qDebug() << "SetMenuRoles" << "dev_role:" << m_devRole << "user_id:" << m_userId;
+    qCDebug(lcXolClient) << "SetMenuRoles" << "dev_role:" << m_devRole << "user_id:" << m_userId;
     ui->actionAddDevice->setEnabled(false);
     ui->actionAddObject->setEnabled(false);
     ui->actionEdit->setEnabled(false);

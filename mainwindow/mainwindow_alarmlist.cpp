@@ -4,6 +4,7 @@
 // does with the window and the alarm sound after each reply.
 
 #include "mainwindow.h"
+#include "clientlog.h"
 #include "ui_MainWindow.h"
 
 #include "alarmsdialog.h"
@@ -59,7 +60,7 @@ QString MainWindow::alarmsStyleSheet(int fontSize)
 
 void MainWindow::sltAlarms(bool fl_show)
 {
-    qDebug() << "sltAlarms";
+    qCDebug(lcXolClient) << "sltAlarms";
     const ProgramSettings &s = m_settingDialog->settings();
     if (!m_alarmsDialog) {
         m_alarmsDialog = new AlarmsDialog;
@@ -76,7 +77,7 @@ void MainWindow::sltAlarms(bool fl_show)
         connect(w, &AlarmsDialog::sgnDisAlarm, this, &MainWindow::sltDisAlarm);
         connect(w, &AlarmsDialog::sgnGatSync, this, &MainWindow::sltGatSync);
         m_alarmsDialog->setStyleSheet(alarmsStyleSheet(s.fontSize));
-        qDebug() << "alarmsDialog create done";
+        qCDebug(lcXolClient) << "alarmsDialog create done";
     }
     if (!fl_show)
         return;
@@ -127,7 +128,7 @@ void MainWindow::sltGetDevices()
 
 void MainWindow::sltGotoDevice(int device_id)
 {
-    qDebug() << "sltGotoDevice" << device_id;
+    qCDebug(lcXolClient) << "sltGotoDevice" << device_id;
     GatewayDesc *desc = searchDescByDevId(device_id);
     if (!desc)
         return;
@@ -155,7 +156,7 @@ void MainWindow::getRESTAlarms(ObjREST *request)
         m_alarmListStale = true;
         return;
     }
-    qDebug() << "getRESTAlarms" << "rows:" << rows.size();
+    qCDebug(lcXolClient) << "getRESTAlarms" << "rows:" << rows.size();
     m_alarmsDialog->addRowView(rows, ALARM_TAB_CURRENT);
     sltGetFilterArchAlarms(true);
 }
@@ -173,7 +174,7 @@ void MainWindow::postRESTAlarmsArchive(ObjREST *request)
         qWarning() << "postRESTAlarmsArchive" << "no alarm list in the reply; the table is kept";
         return;
     }
-    qDebug() << "postRESTAlarmsArchive" << "rows:" << rows.size();
+    qCDebug(lcXolClient) << "postRESTAlarmsArchive" << "rows:" << rows.size();
     m_alarmsDialog->addRowView(rows, ALARM_TAB_ARCHIVE);
 }
 
@@ -201,7 +202,7 @@ QJsonDocument MainWindow::prepJSONAlarmsArch(bool today) const
     }
     body.insert(QStringLiteral("count"), w->getRowLimit());
     const QJsonDocument doc(body);
-    qDebug() << "prepJSONAlarmsArch" << doc;
+    qCDebug(lcXolClient) << "prepJSONAlarmsArch" << doc;
     return doc;
 }
 
@@ -221,7 +222,7 @@ void MainWindow::sltGetControl(alarm_tab_t tab)
         const QModelIndexList rows = m_alarmsDialog->getSelectedArchRows();
         for (const QModelIndex &row : rows) {
             const int alarmId = m_alarmsDialog->getAlarmId(ALARM_TAB_ARCHIVE, row.row());
-            qDebug() << "alarm_id:" << alarmId;
+            qCDebug(lcXolClient) << "alarm_id:" << alarmId;
             // Alarms under control already (-2) and rows without a record (0) stay out.
             if (alarmId > 0)
                 range.append(alarmId);
@@ -235,13 +236,13 @@ void MainWindow::sltGetControl(alarm_tab_t tab)
     ObjREST *req = ObjREST::create(this, base + QString::number(id), &MainWindow::putRESTControl);
     req->index = tab;
     const QJsonDocument doc(body);
-    qDebug() << "doc:" << doc;
+    qCDebug(lcXolClient) << "doc:" << doc;
     m_rest.put(req, doc);
 }
 
 void MainWindow::putRESTControl(ObjREST *request)
 {
-    qDebug() << "putRESTControl";
+    qCDebug(lcXolClient) << "putRESTControl";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     const QString status = reply.value(QStringLiteral("status")).toString();
     if (status == QLatin1String("ok")) {
@@ -269,7 +270,7 @@ void MainWindow::alarmsAfterStatus(bool newAlarms)
         sltAlarms(!s.paused && !s.AlarmsDisabled);
         sltGetFilterCurrAlarms();
         m_alarmsDialog->resetFilterAlarms();
-        qDebug() << "New Alarms!";
+        qCDebug(lcXolClient) << "New Alarms!";
     } else if (m_alarmListStale) {
         // The alarms the operator was shown already: only the list is due,
         // without bringing the window up or resetting its filters again.
@@ -303,7 +304,7 @@ void MainWindow::soundAlarm(const char *caller)
 {
     if (isAlarmSoundPlaying() || ui->actionMute->isChecked())
         return;
-    qDebug() << caller << "player->play();";
+    qCDebug(lcXolClient) << caller << "player->play();";
     m_player->play();
     QApplication::alert(this, 0);
 }
@@ -312,7 +313,7 @@ void MainWindow::silenceAlarm(const char *caller)
 {
     if (!isAlarmSoundPlaying())
         return;
-    qDebug() << caller << "player->stop();";
+    qCDebug(lcXolClient) << caller << "player->stop();";
     m_player->stop();
 }
 

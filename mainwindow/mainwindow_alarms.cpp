@@ -3,6 +3,7 @@
 // window, and the windows of the user administration.
 
 #include "mainwindow.h"
+#include "clientlog.h"
 #include "ui_MainWindow.h"
 
 #include "accntuser.h"
@@ -101,7 +102,7 @@ void MainWindow::playAlarm(GatewayDesc *desc)
             showMaximized();
         else
             showNormal();
-        qDebug() << "playAlarm" << "activateWindow()";
+        qCDebug(lcXolClient) << "playAlarm" << "activateWindow()";
         raise();
         activateWindow();
         setFocus(Qt::ActiveWindowFocusReason);
@@ -176,12 +177,12 @@ void MainWindow::stopAlarm(GatewayDesc *desc)
 void MainWindow::iconToTree(GatewayDesc *desc)
 {
     if (!desc) {
-        qDebug() << "iconToTree" << "desc = NULL";
+        qCDebug(lcXolClient) << "iconToTree" << "desc = NULL";
         return;
     }
     BaseDevice *page = desc->form;
     if (!page) {
-        qDebug() << "iconToTree" << "form = NULL";
+        qCDebug(lcXolClient) << "iconToTree" << "form = NULL";
         return;
     }
     if (!desc->item)
@@ -242,7 +243,7 @@ void MainWindow::muteSound(bool on)
         return;
     }
     if (anyDeviceInAlarm() && !isAlarmSoundPlaying()) {
-        qDebug() << "muteSound" << "player->play();";
+        qCDebug(lcXolClient) << "muteSound" << "player->play();";
         m_player->play();
     }
 }
@@ -322,9 +323,9 @@ void MainWindow::sltStopCommun()
 bool MainWindow::warnStopCommun(GatewayDesc *desc)
 {
     QString text = getLongName(desc);
-    qDebug() << __FILE__ << __LINE__ << text;
+    qCDebug(lcXolClient) << __FILE__ << __LINE__ << text;
     text += tr(" - Stop communication");
-    qDebug() << __FILE__ << __LINE__ << text;
+    qCDebug(lcXolClient) << __FILE__ << __LINE__ << text;
     QMessageBox box(QMessageBox::Warning, tr("Warning"), text, QMessageBox::Ok | QMessageBox::Cancel);
     box.setWindowIcon(QIcon(QStringLiteral(":/resource/info.png")));
     box.setDefaultButton(QMessageBox::Ok);
@@ -350,7 +351,7 @@ void MainWindow::viewHistory()
 
 void MainWindow::sltTableUsers()
 {
-    qDebug() << "sltTableUsers" << "dev_role:" << m_devRole;
+    qCDebug(lcXolClient) << "sltTableUsers" << "dev_role:" << m_devRole;
     // Administrators get the users window, everybody else the change of
     // the own password; each window is made once and kept.
     QDialog *window = nullptr;

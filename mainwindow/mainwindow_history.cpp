@@ -4,6 +4,7 @@
 // window's filters, whose replies fill its tables.
 
 #include "mainwindow.h"
+#include "clientlog.h"
 
 #include "alarmsdialog.h"
 #include "constants.h"
@@ -65,7 +66,7 @@ void MainWindow::sltGetEvents()
 void MainWindow::getRESTEvents(ObjREST *request)
 {
     const QJsonArray array = arrayOf(request->body);
-    qDebug() << "getRESTEvents";
+    qCDebug(lcXolClient) << "getRESTEvents";
 
     // The old records stay alive until both windows hold the new list.
     EventDescList fresh;
@@ -195,7 +196,7 @@ bool MainWindow::logUsers(const QByteArray &body)
     if (m_logDialog) {
         if (m_logDialog->enableLogUsers) {
             m_logDialog->setEnableLogUsers(false);
-            qDebug() << "logUsers Access denied!";
+            qCDebug(lcXolClient) << "logUsers Access denied!";
         }
         m_logDialog->endBusy();
     }
@@ -207,7 +208,7 @@ void MainWindow::postRESTLogUsers(ObjREST *request)
     if (logUsers(request->body))
         return;
     const QJsonArray array = arrayOf(request->body);
-    qDebug() << "postRESTLogUsers" << array;
+    qCDebug(lcXolClient) << "postRESTLogUsers" << array;
     if (m_logDialog)
         m_logDialog->setLogTable(array, LogDialog::KindUsers);
 }
@@ -215,7 +216,7 @@ void MainWindow::postRESTLogUsers(ObjREST *request)
 void MainWindow::postRESTLogDeveces(ObjREST *request)
 {
     const QJsonArray array = arrayOf(request->body);
-    qDebug() << "postRESTLogDeveces";
+    qCDebug(lcXolClient) << "postRESTLogDeveces";
     if (m_logDialog)
         m_logDialog->setLogTable(array, LogDialog::KindDevices);
 }
@@ -223,7 +224,7 @@ void MainWindow::postRESTLogDeveces(ObjREST *request)
 void MainWindow::postRESTLogSubscr(ObjREST *request)
 {
     const QJsonArray array = arrayOf(request->body);
-    qDebug() << "postRESTLogSubscr";
+    qCDebug(lcXolClient) << "postRESTLogSubscr";
     if (m_logDialog)
         m_logDialog->setLogTable(array, LogDialog::KindSubscr);
 }
@@ -231,7 +232,7 @@ void MainWindow::postRESTLogSubscr(ObjREST *request)
 void MainWindow::postRESTLogCallStat(ObjREST *request)
 {
     const QJsonArray array = arrayOf(request->body);
-    qDebug() << "postRESTLogCallStat";
+    qCDebug(lcXolClient) << "postRESTLogCallStat";
     if (m_logDialog)
         m_logDialog->setLogTable(array, LogDialog::KindCallStat);
 }
@@ -239,7 +240,7 @@ void MainWindow::postRESTLogCallStat(ObjREST *request)
 void MainWindow::postRESTLog_failed(ObjREST *request)
 {
     // No table comes: the window must not stay busy.
-    qDebug() << "postRESTLog_failed" << request->path();
+    qCDebug(lcXolClient) << "postRESTLog_failed" << request->path();
     if (m_logDialog)
         m_logDialog->endBusy();
 }

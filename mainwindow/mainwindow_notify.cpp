@@ -3,6 +3,7 @@
 // alarm window's pause choice passed on to the settings dialog.
 
 #include "mainwindow.h"
+#include "clientlog.h"
 
 #include "alarmtext.h"
 #include "basedevice.h"
@@ -24,11 +25,11 @@ namespace {
 BaseDevice *pageOf(GatewayDesc *desc, const char *operation)
 {
     if (!desc) {
-        qDebug() << operation << "desc = NULL";
+        qCDebug(lcXolClient) << operation << "desc = NULL";
         return nullptr;
     }
     if (!desc->form) {
-        qDebug() << operation << "form = NULL";
+        qCDebug(lcXolClient) << operation << "form = NULL";
         return nullptr;
     }
     return desc->form;
@@ -110,7 +111,7 @@ void MainWindow::sendEmail()
 
 void MainWindow::sltMailStatus(const QString &text)
 {
-    qDebug() << "sltMailStatus" << text;
+    qCDebug(lcXolClient) << "sltMailStatus" << text;
 }
 
 void MainWindow::sltMailDone(bool sent, const QString &detail)
@@ -149,6 +150,6 @@ void MainWindow::noticeMailFailure(const QString &detail)
 
 void MainWindow::sltDisAlarm(int index)
 {
-    qDebug() << "sltDisAlarm" << "index:" << index;
+    qCDebug(lcXolClient) << "sltDisAlarm" << "index:" << index;
     m_settingDialog->DisAlarms(index);
 }

@@ -2,6 +2,7 @@
 // XOL controllers, and adding, editing and removing folders and devices.
 
 #include "mainwindow.h"
+#include "clientlog.h"
 #include "ui_MainWindow.h"
 
 #include "addobjwizard.h"
@@ -101,7 +102,7 @@ void MainWindow::forgetOpenEditors(const GatewayDesc *gone)
 
 void MainWindow::addNode_menu()
 {
-    qDebug() << "addNode_menu";
+    qCDebug(lcXolClient) << "addNode_menu";
     delete m_folderDialog;
     m_folderDialog = new cl_addNode(uniqueName(QStringLiteral("Point_")), this);
     QFont font = m_folderDialog->font();
@@ -127,13 +128,13 @@ void MainWindow::addFuncSlotNode(GatewayDesc *desc)
     req->setFailHandler(&MainWindow::postRESTObjects_failed);
     req->device = desc;
     m_rest.post(req, body);
-    qDebug() << "addFuncSlotNode" << body.toJson(QJsonDocument::Indented);
+    qCDebug(lcXolClient) << "addFuncSlotNode" << body.toJson(QJsonDocument::Indented);
 }
 
 bool MainWindow::postRESTObjects(ObjREST *request)
 {
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
-    qDebug() << "postRESTObjects" << reply;
+    qCDebug(lcXolClient) << "postRESTObjects" << reply;
     if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
         showError(QStringLiteral("Error create object!"));
@@ -191,7 +192,7 @@ GatewayDesc *MainWindow::placeCreated(ObjREST *request, const char *operation)
 
 void MainWindow::postRESTObjects_addNode(ObjREST *request)
 {
-    qDebug() << "postRESTObjects_addNode";
+    qCDebug(lcXolClient) << "postRESTObjects_addNode";
     GatewayDesc *desc = placeCreated(request, "postRESTObjects_addNode");
     if (!desc)
         return;
@@ -201,7 +202,7 @@ void MainWindow::postRESTObjects_addNode(ObjREST *request)
 
 void MainWindow::addDevice()
 {
-    qDebug() << "addDevice";
+    qCDebug(lcXolClient) << "addDevice";
     delete addObjectForm;
     addObjectForm = new AddObjWizard(this);
     QFont font = addObjectForm->font();
@@ -215,7 +216,7 @@ void MainWindow::addDevice()
 
 void MainWindow::addObjectSlot(GatewayDesc *desc)
 {
-    qDebug() << "addObjectSlot";
+    qCDebug(lcXolClient) << "addObjectSlot";
     if (!desc) {
         qCritical() << "addObjectSlot" << ": desc = 0";
         return;
@@ -226,7 +227,7 @@ void MainWindow::addObjectSlot(GatewayDesc *desc)
         return;
     }
     if (!mnItem) {
-        qDebug() << "addObjectSlot" << ": mnItem = 0";
+        qCDebug(lcXolClient) << "addObjectSlot" << ": mnItem = 0";
         mnItem = rootItem;
     }
     if (!mnItem) {
@@ -268,7 +269,7 @@ void MainWindow::requestDeviceObject(GatewayDesc *desc, const char *operation, q
     req->setFailHandler(&MainWindow::postRESTObjects_failed);
     req->device = desc;
     m_rest.post(req, body);
-    qDebug() << operation << body.toJson(QJsonDocument::Indented);
+    qCDebug(lcXolClient) << operation << body.toJson(QJsonDocument::Indented);
 }
 
 void MainWindow::addDev(GatewayDesc *desc)
@@ -319,7 +320,7 @@ void MainWindow::postRESTObjects_addDevice(ObjREST *request)
 
 void MainWindow::postRESTObjects_addXol(ObjREST *request)
 {
-    qDebug() << "postRESTObjects_addXol";
+    qCDebug(lcXolClient) << "postRESTObjects_addXol";
     GatewayDesc *desc = placeCreated(request, "postRESTObjects_addXol");
     if (!desc)
         return;
@@ -344,7 +345,7 @@ void MainWindow::postRESTDevice_resp(ObjREST *request)
 {
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     GatewayDesc *desc = request->device;
-    qDebug() << "postRESTDevice_resp" << reply << "desc:" << static_cast<void *>(desc);
+    qCDebug(lcXolClient) << "postRESTDevice_resp" << reply << "desc:" << static_cast<void *>(desc);
     if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
         showError(QStringLiteral("Error create object!"));
@@ -361,7 +362,7 @@ void MainWindow::postRESTDevice_resp(ObjREST *request)
         qCritical() << "postRESTDevice_resp" << ": gatForm = NULL";
         return;
     }
-    qDebug() << "postRESTDevice_resp" << "gatForm->dev_role:" << page->dev_role << "dev_role:" << m_devRole;
+    qCDebug(lcXolClient) << "postRESTDevice_resp" << "gatForm->dev_role:" << page->dev_role << "dev_role:" << m_devRole;
     page->dev_role = m_devRole;
     page->device_id = desc->device_id;
     QString word;
@@ -381,7 +382,7 @@ void MainWindow::postRESTDevice_resp(ObjREST *request)
 
 void MainWindow::putRESTAddRole(ObjREST *request)
 {
-    qDebug() << "putRESTAddRole" << "rest:" << static_cast<void *>(request) << request->body;
+    qCDebug(lcXolClient) << "putRESTAddRole" << "rest:" << static_cast<void *>(request) << request->body;
 }
 
 // --- editing --------------------------------------------------------------------
@@ -394,7 +395,7 @@ void MainWindow::configureDevice()
         return;
     }
     if (desc->registeredOverTcp()) {
-        qDebug() << "configureDevice" << "a controller registered over TCP is no object of the service";
+        qCDebug(lcXolClient) << "configureDevice" << "a controller registered over TCP is no object of the service";
         return;
     }
     auto noHelp = [](QWidget *w) { w->setWindowFlags(w->windowFlags() & ~Qt::WindowContextHelpButtonHint); };
@@ -402,11 +403,11 @@ void MainWindow::configureDevice()
     if (desc->type != DeviceTypeFolder) {
         delete m_deviceEditor;
         if (desc->type == DeviceTypeGateway || desc->type == DeviceTypeSfp)
-            qDebug() << "configureDevice" << "add/edit GW/SFP";
+            qCDebug(lcXolClient) << "configureDevice" << "add/edit GW/SFP";
         else if (desc->type == DeviceTypeXol2 || desc->type == DeviceTypeXol3)
-            qDebug() << "configureDevice" << "add/edit XOL";
+            qCDebug(lcXolClient) << "configureDevice" << "add/edit XOL";
         else
-            qDebug() << "configureDevice" << "add/edit Ping";
+            qCDebug(lcXolClient) << "configureDevice" << "add/edit Ping";
         m_deviceEditor = new editGat(desc, this);
         m_deviceEditor->setNodeCheck(stillOurs);
         noHelp(m_deviceEditor);
@@ -430,7 +431,7 @@ void MainWindow::configureDevice()
 
 void MainWindow::editNode(GatewayDesc *desc)
 {
-    qDebug() << __FILE__ << __LINE__ << "editNode";
+    qCDebug(lcXolClient) << __FILE__ << __LINE__ << "editNode";
     if (!desc || !gatList.contains(desc))
         return;
     if (desc->item)
@@ -456,13 +457,13 @@ void MainWindow::updateREST_DescObject(GatewayDesc *desc)
     req->setFailHandler(&MainWindow::putRESTObjects_failed);
     req->device = desc;
     m_rest.put(req, body);
-    qDebug() << "updateREST_DescObject" << body.toJson(QJsonDocument::Indented);
+    qCDebug(lcXolClient) << "updateREST_DescObject" << body.toJson(QJsonDocument::Indented);
 }
 
 void MainWindow::putRESTObjects(ObjREST *request)
 {
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
-    qDebug() << "putRESTObjects" << reply;
+    qCDebug(lcXolClient) << "putRESTObjects" << reply;
     if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
         showError(QStringLiteral("Error create object!"));
@@ -471,7 +472,7 @@ void MainWindow::putRESTObjects(ObjREST *request)
     const int treeId = reply.value(QStringLiteral("tree_id")).toInt();
     GatewayDesc *desc = searchDesc(treeId);
     if (!desc) {
-        qDebug() << "putRESTObjects" << "desc = 0" << treeId;
+        qCDebug(lcXolClient) << "putRESTObjects" << "desc = 0" << treeId;
         return;
     }
     if (reply.value(QStringLiteral("type")).toInt() <= 0)
@@ -491,7 +492,7 @@ void MainWindow::putRESTObjects_failed(ObjREST *)
 
 void MainWindow::putRESTDevice(ObjREST *request)
 {
-    qDebug() << "putRESTDevice";
+    qCDebug(lcXolClient) << "putRESTDevice";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
@@ -559,13 +560,13 @@ void MainWindow::removeDevice()
                                    &MainWindow::deleteRESTObjects);
     req->device = desc;
     m_rest.delt(req);
-    qDebug() << "removeDevice";
+    qCDebug(lcXolClient) << "removeDevice";
 }
 
 void MainWindow::deleteRESTObjects(ObjREST *request)
 {
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
-    qDebug() << "deleteRESTObjects" << reply;
+    qCDebug(lcXolClient) << "deleteRESTObjects" << reply;
     if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
         showError(QStringLiteral("Error delete object!"));
@@ -573,7 +574,7 @@ void MainWindow::deleteRESTObjects(ObjREST *request)
     }
     GatewayDesc *desc = request->device;
     if (!desc || !gatList.contains(desc)) {
-        qDebug() << "deleteRESTObjects" << "desc = 0";
+        qCDebug(lcXolClient) << "deleteRESTObjects" << "desc = 0";
         return;
     }
     if (desc->tree_id == 1 || desc->item == rootItem)
@@ -622,11 +623,11 @@ void MainWindow::deleteRESTObjects(ObjREST *request)
     if (desc->form) {
         const int tab = m_devTab->indexOfPage(desc->form);
         removeDevicePage(desc);
-        qDebug() << "1 delete form tab:" << tab;
-        qDebug() << "1 delete form";
+        qCDebug(lcXolClient) << "1 delete form tab:" << tab;
+        qCDebug(lcXolClient) << "1 delete form";
     }
     forgetOpenEditors(desc);
-    qDebug() << "1 delete object " << desc->name;
+    qCDebug(lcXolClient) << "1 delete object " << desc->name;
     QTreeWidgetItem *row = desc->item;
     gatList.removeOne(desc);
     delete desc;

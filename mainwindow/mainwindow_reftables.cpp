@@ -2,6 +2,7 @@
 // and V5.2 CIDs, loaded after the tree in a chain of four GETs.
 
 #include "mainwindow.h"
+#include "clientlog.h"
 #include "ui_MainWindow.h"
 
 #include "constants.h"
@@ -27,7 +28,7 @@ void fillTable(GatewayRefTables::Table &table, const QByteArray &body, const cha
         const QJsonObject o = v.toObject();
         const qint32 id = o.value(QLatin1String(idKey)).toInt();
         const QString text = o.value(QLatin1String(textKey)).toString();
-        qDebug() << "id:" << id << "text:" << text;
+        qCDebug(lcXolClient) << "id:" << id << "text:" << text;
         table.insert(id, text);
     }
 }
@@ -73,7 +74,7 @@ void MainWindow::getRESTv52cid(ObjREST *request)
     for (GatewayDesc *d : gatList) {
         if (d && d->type == DeviceTypeGateway && d->form) {
             DevicePages::setConstTables(d->form, constTables);
-            qDebug() << "add const table dev_id:" << d->device_id;
+            qCDebug(lcXolClient) << "add const table dev_id:" << d->device_id;
         }
     }
     constTablesReady = constTables;

@@ -3,6 +3,7 @@
 // the users and subscriber windows.
 
 #include "mainwindow.h"
+#include "clientlog.h"
 #include "ui_MainWindow.h"
 
 #include "alarmsdialog.h"
@@ -55,7 +56,7 @@ void MainWindow::slotTimerStatusAll()
 {
     if (!m_polling) {
         m_statusTimer->stop();
-        qDebug() << __FILE__ << __LINE__ << "slotTimerStatusAll" << "stop";
+        qCDebug(lcXolClient) << __FILE__ << __LINE__ << "slotTimerStatusAll" << "stop";
         return;
     }
     // Requests the client let go of unanswered would pile up otherwise.
@@ -71,7 +72,7 @@ void MainWindow::applyGatewayStatus(GatewayDesc *desc, int shown)
     if (!desc->item)
         return;
     if (shown < DeviceStatusAlarm || shown > DeviceStatusBadLogin) {
-        qDebug() << __FILE__ << __LINE__ << "Unknown dev status" << shown;
+        qCDebug(lcXolClient) << __FILE__ << __LINE__ << "Unknown dev status" << shown;
         return;
     }
     static const char *const icons[] = {"deviceAlarm", "deviceNormal", "noConnection", "notPolled",
@@ -92,7 +93,7 @@ void MainWindow::applyXolStatus(GatewayDesc *desc, int shown)
     if (!desc->item)
         return;
     if (shown < DeviceStatusAlarm || shown > DeviceStatusNeedUpdate) {
-        qDebug() << __FILE__ << __LINE__ << "Unknown dev status" << shown;
+        qCDebug(lcXolClient) << __FILE__ << __LINE__ << "Unknown dev status" << shown;
         return;
     }
     BaseDevice *page = desc->form;
@@ -146,7 +147,7 @@ void MainWindow::applyXolStatus(GatewayDesc *desc, int shown)
 void MainWindow::getRESTStatusAll(ObjREST *request)
 {
     const QJsonArray array = QJsonDocument::fromJson(request->body).array();
-    qDebug() << "getRESTStatusAll" << array;
+    qCDebug(lcXolClient) << "getRESTStatusAll" << array;
     bool newAlarms = false;
     // A reply may change rows all over the tree.
     if (!array.isEmpty())
@@ -170,7 +171,7 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
         // An element that names no device is about none (not device 0).
         const QJsonValue idValue = element.value(QStringLiteral("dev_id"));
         if (!idValue.isDouble()) {
-            qDebug() << __FILE__ << __LINE__ << "getRESTStatusAll" << "element without dev_id";
+            qCDebug(lcXolClient) << __FILE__ << __LINE__ << "getRESTStatusAll" << "element without dev_id";
             continue;
         }
         const int devId = idValue.toInt();
@@ -200,7 +201,7 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
             else if (desc->item && shown == DeviceStatusNoConnection)
                 showRowIcon(desc->item, icon(QStringLiteral("pingFail")));
             else if (shown < DeviceStatusAlarm || shown > DeviceStatusNeedUpdate)
-                qDebug() << __FILE__ << __LINE__ << "Unknown dev status" << shown;
+                qCDebug(lcXolClient) << __FILE__ << __LINE__ << "Unknown dev status" << shown;
             break;
         default:
             break;
@@ -208,16 +209,16 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
     }
 
     if (unknownIds == 1) {
-        qDebug() << __FILE__ << __LINE__ << "getRESTStatusAll" << "desc = 0, dev_id:"
+        qCDebug(lcXolClient) << __FILE__ << __LINE__ << "getRESTStatusAll" << "desc = 0, dev_id:"
                              << firstUnknownId;
     } else if (unknownIds > 1) {
-        qDebug() << __FILE__ << __LINE__ << "getRESTStatusAll" << "desc = 0, dev_id:"
+        qCDebug(lcXolClient) << __FILE__ << __LINE__ << "getRESTStatusAll" << "desc = 0, dev_id:"
                              << firstUnknownId << "and" << unknownIds - 1 << "more ids of this reply";
     }
 
     int tab = 0;
     if (m_loggedIn && m_usersDialog && m_usersDialog->getActiveTab(&tab)) {
-        qDebug() << "=> send getRESTUserState";
+        qCDebug(lcXolClient) << "=> send getRESTUserState";
         m_rest.get(ObjREST::create(this, Rest::PathUsersState, &MainWindow::getRESTUserState));
     }
 
@@ -239,11 +240,11 @@ void MainWindow::putRESTSubsLock(ObjREST *request)
 {
     GatewayDesc *desc = request->device;
     if (!desc || !gatList.contains(desc)) {
-        qDebug() << "desc=NULL";
+        qCDebug(lcXolClient) << "desc=NULL";
         return;
     }
     if (!desc->form) {
-        qDebug() << "form=NULL";
+        qCDebug(lcXolClient) << "form=NULL";
         return;
     }
     DevicePages::handleSubsLockReply(desc->form, QJsonDocument::fromJson(request->body).object());

@@ -2,6 +2,7 @@
 // folder alarm counters and the operator's interaction with the tree.
 
 #include "mainwindow.h"
+#include "clientlog.h"
 #include "ui_MainWindow.h"
 
 #include "basedevice.h"
@@ -228,7 +229,7 @@ void MainWindow::removeDevicePage(GatewayDesc *desc)
         return;
     BaseDevice *page = desc->form;
     if (!page) {
-        qDebug() << "form = NULL";
+        qCDebug(lcXolClient) << "form = NULL";
         return;
     }
     page->close();
@@ -240,7 +241,7 @@ void MainWindow::removeDevicePage(GatewayDesc *desc)
 
 void MainWindow::rmItem(QTreeWidgetItem *row)
 {
-    qDebug() << "rmItem" << "p_item:" << static_cast<void *>(row) << "false";
+    qCDebug(lcXolClient) << "rmItem" << "p_item:" << static_cast<void *>(row) << "false";
     if (!row)
         return;
     const QList<QTreeWidgetItem *> children = row->takeChildren();
@@ -248,7 +249,7 @@ void MainWindow::rmItem(QTreeWidgetItem *row)
         rmItem(w);
         GatewayDesc *d = searchDescByItem(w);
         if (!d) {
-            qDebug() << "rmItem" << "ds = 0";
+            qCDebug(lcXolClient) << "rmItem" << "ds = 0";
             if (mnItem == w)
                 mnItem = nullptr;
             delete w;
@@ -300,23 +301,23 @@ void MainWindow::updateDeleteAction()
 void MainWindow::respItemEnter(QTreeWidgetItem *row)
 {
     if (!row) {
-        qDebug() << "respItemEnter" << "pitem = NULL";
+        qCDebug(lcXolClient) << "respItemEnter" << "pitem = NULL";
         return;
     }
     mnItem = row;
     updateDeleteAction();
     GatewayDesc *d = searchDescByItem(row);
     if (!d) {
-        qDebug() << "respItemEnter" << "desc = NULL";
+        qCDebug(lcXolClient) << "respItemEnter" << "desc = NULL";
         return;
     }
     if (d->type == DeviceTypeFolder)
         return;
-    qDebug() << "respItemEnter" << d->status;
+    qCDebug(lcXolClient) << "respItemEnter" << d->status;
     if (d->status == DeviceStatusWrongType || d->status == DeviceStatusNeedUpdate)
         return;
     if (!d->form) {
-        qDebug() << "respItemEnter" << "gatForm = NULL";
+        qCDebug(lcXolClient) << "respItemEnter" << "gatForm = NULL";
         return;
     }
     row->setSelected(true);
@@ -331,7 +332,7 @@ void MainWindow::respItemClick(QTreeWidgetItem *row)
     }
     GatewayDesc *d = searchDescByItem(row);
     if (!row || !d) {
-        qDebug() << "respItemClick" << "desc = NULL";
+        qCDebug(lcXolClient) << "respItemClick" << "desc = NULL";
         return;
     }
     auto warn = [](const QString &text) {
@@ -355,7 +356,7 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
         QTreeWidgetItem *row = ui->treeWidget->currentItem();
         GatewayDesc *d = searchDescByItem(row);
         if (!row || !d) {
-            qDebug() << "keyPressEvent" << "desc = NULL";
+            qCDebug(lcXolClient) << "keyPressEvent" << "desc = NULL";
             return;
         }
         if (d->type != DeviceTypeFolder)
@@ -411,7 +412,7 @@ QMenu *MainWindow::buildContextMenu(QTreeWidgetItem *row)
 {
     GatewayDesc *d = searchDescByItem(row);
     if (!row || !d) {
-        qDebug() << "respConextMenuRequest" << "desc = NULL";
+        qCDebug(lcXolClient) << "respConextMenuRequest" << "desc = NULL";
         return nullptr;
     }
     const bool config = m_devRole & DeviceRoleConfig;
@@ -471,7 +472,7 @@ void MainWindow::respConextMenuRequest(const QPoint &pos)
 {
     mnItem = ui->treeWidget->itemAt(pos);
     if (!mnItem) {
-        qDebug() << "respConextMenuRequest" << "desc = NULL";
+        qCDebug(lcXolClient) << "respConextMenuRequest" << "desc = NULL";
         return;
     }
     QMenu *menu = buildContextMenu(mnItem);

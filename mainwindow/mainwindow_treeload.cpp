@@ -2,6 +2,7 @@
 // with a logout.
 
 #include "mainwindow.h"
+#include "clientlog.h"
 #include "ui_MainWindow.h"
 
 #include "alarmsdialog.h"
@@ -59,16 +60,16 @@ void MainWindow::connectFormAlarms(BaseDevice *page)
 
 void MainWindow::getRESTObj_devices(ObjREST *request)
 {
-    qDebug() << "getRESTObj_devices";
+    qCDebug(lcXolClient) << "getRESTObj_devices";
     if (!m_loggedIn) {
-        qDebug() << "no login user";
+        qCDebug(lcXolClient) << "no login user";
         return;
     }
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     m_userId = reply.value(QStringLiteral("userId")).toInt();
     setUsersToolTip(m_userId);
     const QJsonArray array = reply.value(QStringLiteral("array")).toArray();
-    qDebug() << "get" << withoutPasswords(array);
+    qCDebug(lcXolClient) << "get" << withoutPasswords(array);
 
     // A reply that arrives without a reload or logout before it (a second
     // login answer, say) must not leave the earlier tree behind. Its pages
@@ -117,7 +118,7 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
             connectFormAlarms(page);
         }
         gatList.append(desc);
-        qDebug() << "getRESTObj_devices" << "ADD name:" << desc->name << "dev_id:" << desc->device_id
+        qCDebug(lcXolClient) << "getRESTObj_devices" << "ADD name:" << desc->name << "dev_id:" << desc->device_id
                  << "ip:" << desc->ip << "type:" << desc->type;
 
         if (constTables || desc->type != DeviceTypeGateway) {
@@ -132,7 +133,7 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
 
     GatewayDesc *top = searchDesc(1);
     if (!top) {
-        qDebug() << "searchDesc desc == NULL";
+        qCDebug(lcXolClient) << "searchDesc desc == NULL";
         return;
     }
     // The rows are put together off the view and handed to it in one step:
@@ -177,7 +178,7 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     while (!queue.empty()) {
         GatewayDesc *e = queue.front();
         if (!e) {
-            qDebug() << "getRESTObj_devices" << "gatList desc == NULL";
+            qCDebug(lcXolClient) << "getRESTObj_devices" << "gatList desc == NULL";
             break;
         }
         queue.pop_front();
@@ -311,13 +312,13 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
 
 void MainWindow::getObjDevice()
 {
-    qDebug() << "getObjDevice";
+    qCDebug(lcXolClient) << "getObjDevice";
     m_rest.get(ObjREST::create(this, Rest::PathObjDevice, &MainWindow::getRESTObj_devices));
 }
 
 void MainWindow::sltReloadObjects()
 {
-    qDebug() << "sltReloadObjects";
+    qCDebug(lcXolClient) << "sltReloadObjects";
     ui->actionReloadObjects->setEnabled(false);
     takeTreeDown();
     releaseRefTables();

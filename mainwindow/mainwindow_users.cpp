@@ -4,6 +4,7 @@
 // dialog hold no network code; they raise signals that land here.
 
 #include "mainwindow.h"
+#include "clientlog.h"
 
 #include "accntuser.h"
 #include "alarmsdialog.h"
@@ -137,7 +138,7 @@ void MainWindow::getRESTUsers(ObjREST *request)
         return;
     }
     const QJsonArray array = doc.array();
-    qDebug() << "getRESTUsers" << withoutPasswords(array);
+    qCDebug(lcXolClient) << "getRESTUsers" << withoutPasswords(array);
     m_userList.clear();
     for (const QJsonValue &value : array)
         m_userList.append(std::make_shared<accntUser>(accntUser::fromJson(value.toObject())));
@@ -162,7 +163,7 @@ void MainWindow::handOutUsers()
 
 void MainWindow::sltAddAcntUser(accntUser *p_user)
 {
-    qDebug() << "sltAddAcntUser";
+    qCDebug(lcXolClient) << "sltAddAcntUser";
     if (!p_user)
         return;
     std::shared_ptr<accntUser> record(p_user);
@@ -194,7 +195,7 @@ void MainWindow::postRESTUsers(ObjREST *request)
     const QJsonObject reply = replyObject(request);
     if (statusOk(reply)) {
         const int id = reply.value(QStringLiteral("id")).toInt();
-        qDebug() << "POST respond user_id = " << id;
+        qCDebug(lcXolClient) << "POST respond user_id = " << id;
         if (record) {
             record->userId = id;
             m_userList.append(record);
@@ -214,7 +215,7 @@ void MainWindow::postRESTUsers_failed(ObjREST *request)
 
 void MainWindow::putRESTUsers(ObjREST *request)
 {
-    qDebug() << "putRESTUsers";
+    qCDebug(lcXolClient) << "putRESTUsers";
     const QJsonObject reply = replyObject(request);
     if (!statusOk(reply)) {
         userChangeFailed(reply.value(KeyError).toString(), QStringLiteral("Error edit user!"));
@@ -264,7 +265,7 @@ void MainWindow::sltDelUser()
 
 void MainWindow::delRESTUser(ObjREST *request)
 {
-    qDebug() << "delRESTUser";
+    qCDebug(lcXolClient) << "delRESTUser";
     // A reply without a status word counts as done; a status other than
     // "ok" is a refusal. The row is gone from the table already: the reload
     // brings the account back.
@@ -293,7 +294,7 @@ void MainWindow::sltReloadUsersSess()
 void MainWindow::getRESTUsersSess(ObjREST *request)
 {
     const QJsonArray array = QJsonDocument::fromJson(request->body).array();
-    qDebug() << "getRESTUsersSess" << array;
+    qCDebug(lcXolClient) << "getRESTUsersSess" << array;
     if (!m_usersDialog)
         return;
     m_usersDialog->clearSess();
@@ -311,7 +312,7 @@ void MainWindow::getRESTUsersSess(ObjREST *request)
 
 void MainWindow::sltChangePasswd(passwdUser *p)
 {
-    qDebug() << "sltChangePasswd";
+    qCDebug(lcXolClient) << "sltChangePasswd";
     const std::unique_ptr<passwdUser> change(p);
     if (!change)
         return;
@@ -322,7 +323,7 @@ void MainWindow::sltChangePasswd(passwdUser *p)
 
 void MainWindow::putRESTPasswd(ObjREST *request)
 {
-    qDebug() << "putRESTPasswd";
+    qCDebug(lcXolClient) << "putRESTPasswd";
     const QString status = replyObject(request).value(KeyStatus).toString();
     if (status == QLatin1String("ok")) {
         QMessageBox box(QMessageBox::Information, tr("Change Password"),

@@ -7,6 +7,7 @@
 // cost a socket and a few bytes each, never a page.
 
 #include "mainwindow.h"
+#include "clientlog.h"
 #include "ui_MainWindow.h"
 
 #include "devicecodes.h"
@@ -33,7 +34,7 @@ void MainWindow::acceptXolConnection(QTcpSocket *socket)
 {
     if (!socket)
         return;
-    qDebug() << "newConnection" << "acceptConnection" << socket->peerAddress().toString()
+    qCDebug(lcXolClient) << "newConnection" << "acceptConnection" << socket->peerAddress().toString()
              << socket->peerPort();
     if (m_legacyXols.unidentified.size() >= xolUnidentifiedCap) {
         qWarning() << "newConnection" << "refused: already" << m_legacyXols.unidentified.size()
@@ -75,7 +76,7 @@ void MainWindow::xolIdentified(XolLink *link)
 
     XolForm *page = known;
     if (known)
-        qDebug() << "newFormReceive" << "find exist XOL" << known->deviceName();
+        qCDebug(lcXolClient) << "newFormReceive" << "find exist XOL" << known->deviceName();
     else
         page = addIdentifiedXol(link);
 
@@ -99,7 +100,7 @@ XolForm *MainWindow::addIdentifiedXol(XolLink *link)
     desc->ident16 = link->ident16();
     desc->name = link->name();
     m_legacyXols.listedInfos.append(desc->xol_info);
-    qDebug() << "newFormReceive" << "Create new XOL" << desc->name << desc->ident32 << desc->ident16;
+    qCDebug(lcXolClient) << "newFormReceive" << "Create new XOL" << desc->name << desc->ident32 << desc->ident16;
 
     auto *page = new XolForm(desc, &m_rest, nullptr);
     page->applySettings(m_settingDialog);

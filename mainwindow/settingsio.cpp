@@ -1,4 +1,5 @@
 #include "settingsio.h"
+#include "clientlog.h"
 
 #include "credentialstore.h"
 #include "modemworksettings.h"
@@ -141,7 +142,7 @@ void loadSmtpPassword(QSettings &settings, CredentialStore &credentials, ModemWo
         if (hasClear) {
             // An older copy would only shadow the current password.
             settings.remove(KeySmtpPassword);
-            qDebug() << "loadNotificationSettings"
+            qCDebug(lcXolClient) << "loadNotificationSettings"
                      << "clear smtp_password removed; the credential store holds the password";
         }
         return;
@@ -166,7 +167,7 @@ void loadSmtpPassword(QSettings &settings, CredentialStore &credentials, ModemWo
     error.clear();
     if (storeSmtpPassword(credentials, clear, &error)) {
         settings.remove(KeySmtpPassword);
-        qDebug() << "loadNotificationSettings"
+        qCDebug(lcXolClient) << "loadNotificationSettings"
                  << "smtp_password moved from the settings store to the credential store";
     } else {
         qWarning() << "loadNotificationSettings"
@@ -256,7 +257,7 @@ void saveNotificationSettings(QSettings &settings, CredentialStore &credentials,
                        << "SMTP password not saved, credential store not available; error:" << error;
         }
     } else {
-        qDebug() << "saveNotificationSettings"
+        qCDebug(lcXolClient) << "saveNotificationSettings"
                  << "SMTP password was not read at start; credential store left unchanged";
     }
     settings.endGroup();

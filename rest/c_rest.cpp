@@ -1,4 +1,5 @@
 #include "c_rest.h"
+#include "clientlog.h"
 
 #include "dialogrunner.h"
 #include "login.h"
@@ -66,7 +67,7 @@ QUrl c_rest::requestUrl(const QString &path) const
 void c_rest::get(ObjREST *request)
 {
     if (!request) {
-        qDebug() << "get" << "rest = 0";
+        qCDebug(lcXolClient) << "get" << "rest = 0";
         return;
     }
     send(Op::Get, request, nullptr);
@@ -75,7 +76,7 @@ void c_rest::get(ObjREST *request)
 void c_rest::post(ObjREST *request, const QJsonDocument &body)
 {
     if (!request) {
-        qDebug() << "post" << "rest = 0";
+        qCDebug(lcXolClient) << "post" << "rest = 0";
         return;
     }
     const QByteArray data = body.toJson(QJsonDocument::Indented);
@@ -85,7 +86,7 @@ void c_rest::post(ObjREST *request, const QJsonDocument &body)
 void c_rest::put(ObjREST *request, const QJsonDocument &body)
 {
     if (!request) {
-        qDebug() << "put" << "rest = 0";
+        qCDebug(lcXolClient) << "put" << "rest = 0";
         return;
     }
     const QByteArray data = body.toJson(QJsonDocument::Indented);
@@ -95,7 +96,7 @@ void c_rest::put(ObjREST *request, const QJsonDocument &body)
 void c_rest::delt(ObjREST *request)
 {
     if (!request) {
-        qDebug() << "delt" << "rest = 0";
+        qCDebug(lcXolClient) << "delt" << "rest = 0";
         return;
     }
     send(Op::Delete, request, nullptr);
@@ -109,9 +110,9 @@ void c_rest::send(Op op, ObjREST *request, const QByteArray *body)
     if (op == Op::Post || op == Op::Put)
         netRequest.setHeader(QNetworkRequest::ContentTypeHeader, Rest::ContentTypeJson);
     if (op == Op::Post)
-        qDebug() << "post" << url;
+        qCDebug(lcXolClient) << "post" << url;
     else if (op == Op::Delete)
-        qDebug() << "delt" << url;
+        qCDebug(lcXolClient) << "delt" << url;
 
     if (request->owner && !request->owner->listObjRest.contains(request))
         request->owner->listObjRest.append(request);
@@ -136,10 +137,10 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     const bool failed = reply->error() != QNetworkReply::NoError;
 
     if (op == Op::Post)
-        qDebug() << "post reply";
+        qCDebug(lcXolClient) << "post reply";
     if (request->fl_remove) {
         if (op == Op::Post)
-            qDebug() << "fl_remove";
+            qCDebug(lcXolClient) << "fl_remove";
         release(request);
         return;
     }
@@ -150,15 +151,15 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
             onGetFailed(request);
             return;
         case Op::Post:
-            qDebug() << "post timeout";
+            qCDebug(lcXolClient) << "post timeout";
             setStatus(QStringLiteral("XOL Zevaved, Server not reply"), true);
             enableLoginOk();
             break;
         case Op::Put:
-            qDebug() << "put timeout";
+            qCDebug(lcXolClient) << "put timeout";
             break;
         case Op::Delete:
-            qDebug() << "del timeout";
+            qCDebug(lcXolClient) << "del timeout";
             break;
         }
         if (request->failHandler) {
@@ -181,9 +182,9 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
         return;
     }
     if (op == Op::Get)
-        qDebug() << "1 verify login";
+        qCDebug(lcXolClient) << "1 verify login";
     else if (op == Op::Post)
-        qDebug() << "2 verify login";
+        qCDebug(lcXolClient) << "2 verify login";
     emit sgnRefused(request);
     if (op == Op::Get)
         emit sgnResendlogin();
@@ -195,7 +196,7 @@ void c_rest::onGetFailed(ObjREST *request)
     const int before = g_getAllowance;
     --g_getAllowance;
     if (before > 0) {
-        qDebug() << "operator()" << "try:" << g_getAllowance;
+        qCDebug(lcXolClient) << "operator()" << "try:" << g_getAllowance;
         complete(request, QByteArray());
         return;
     }
@@ -304,7 +305,7 @@ void c_rest::enableLoginOk()
 
 void c_rest::ShowLogin(ObjREST *pending)
 {
-    qDebug() << "ShowLogin" << static_cast<void *>(pending);
+    qCDebug(lcXolClient) << "ShowLogin" << static_cast<void *>(pending);
     if (!m_login) {
         delete pending;
         return;
@@ -332,21 +333,21 @@ void c_rest::ShowLogin(ObjREST *pending)
     m_loginRunning = false;
     m_lastResult = result;
     if (result == 1)
-        qDebug() << "ShowLogin" << "Ok";
+        qCDebug(lcXolClient) << "ShowLogin" << "Ok";
     else if (result == 0)
-        qDebug() << "ShowLogin" << "Cancel";
+        qCDebug(lcXolClient) << "ShowLogin" << "Cancel";
     emit sgnOkCancel(result);
 }
 
 void c_rest::sltLoginName(QString name)
 {
-    qDebug() << "sltLoginName" << name;
+    qCDebug(lcXolClient) << "sltLoginName" << name;
     emit sgnLoginName(name);
 }
 
 void c_rest::sltLoginSetFocus(QString base, QString name, bool remember)
 {
-    qDebug() << "c_rest" << "sltLoginSetFocus";
+    qCDebug(lcXolClient) << "c_rest" << "sltLoginSetFocus";
     m_base = base;
     m_name = remember ? name : QString();
     emit sgnSetFocus(base, name, remember);

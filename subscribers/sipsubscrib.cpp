@@ -3,6 +3,7 @@
 // the gateway page's load and commit use.
 
 #include "sipsubscrib.h"
+#include "clientlog.h"
 #include "tabkeyremap.h"
 #include "ui_SIPSubscrib.h"
 
@@ -95,13 +96,13 @@ SIPSubscrib::~SIPSubscrib()
 
 void SIPSubscrib::setReadOnly(bool ro)
 {
-    qDebug() << "setReadOnly" << (ro ? "true" : "false");
+    qCDebug(lcXolClient) << "setReadOnly" << (ro ? "true" : "false");
     readOnly = ro;
 }
 
 void SIPSubscrib::enableControl(bool on)
 {
-    qDebug() << "enableControl" << on;
+    qCDebug(lcXolClient) << "enableControl" << on;
     ui->tableWidgetSubscr->setEnabled(on);
     ui->frameFilter->setEnabled(on);
     const bool edit = on && !readOnly;
@@ -116,7 +117,7 @@ void SIPSubscrib::enableControl(bool on)
 
 void SIPSubscrib::setflgLoad(bool on)
 {
-    qDebug() << "setflgLoad" << on;
+    qCDebug(lcXolClient) << "setflgLoad" << on;
     flgLoad = on;
     if (!flgDel)
         enableControl(on);
@@ -132,14 +133,14 @@ void SIPSubscrib::showCounters()
 
 void SIPSubscrib::clearSIPSubscrib()
 {
-    qDebug() << "clearSIPSubscrib";
+    qCDebug(lcXolClient) << "clearSIPSubscrib";
     ui->tableWidgetSubscr->setRowCount(0);
     cntSubscr = 0;
 }
 
 void SIPSubscrib::resize_table()
 {
-    qDebug() << "resize_table";
+    qCDebug(lcXolClient) << "resize_table";
     if (ui->tableWidgetSubscr->rowCount() > 0)
         ui->tableWidgetSubscr->resizeRowsToContents();
 }
@@ -147,7 +148,7 @@ void SIPSubscrib::resize_table()
 void SIPSubscrib::setAddFormData()
 {
     if (!addSubscr) {
-        qDebug() << "addSubscr = NULL";
+        qCDebug(lcXolClient) << "addSubscr = NULL";
         return;
     }
     addSubscr->setLists(&listSubscr, sipSubs, constSubs);
@@ -164,14 +165,14 @@ void SIPSubscrib::addFormSIPSubscrib(sipSbscrb *record)
 
 void SIPSubscrib::setFlgLast(bool last, int phId)
 {
-    qDebug() << "setFlgLast" << last;
+    qCDebug(lcXolClient) << "setFlgLast" << last;
     flgLast = last;
     phIdLast = phId;
 }
 
 bool SIPSubscrib::getFlgLast(int *phId) const
 {
-    qDebug() << "getFlgLast";
+    qCDebug(lcXolClient) << "getFlgLast";
     if (phId)
         *phId = phIdLast;
     return flgLast;
@@ -180,19 +181,19 @@ bool SIPSubscrib::getFlgLast(int *phId) const
 void SIPSubscrib::goToTableRow(int row)
 {
     if (!isActiveWindow() || isHidden()) {
-        qDebug() << "\tnot active or hidden row:" << row;
+        qCDebug(lcXolClient) << "\tnot active or hidden row:" << row;
         return;
     }
     MyTableWidget *table = ui->tableWidgetSubscr;
     table->setFocus();
     table->selectRow(row);
     table->scrollTo(table->currentIndex(), QAbstractItemView::PositionAtCenter);
-    qDebug() << "\tsetFocus selectRow:" << row << "scrollTo:" << table->currentRow();
+    qCDebug(lcXolClient) << "\tsetFocus selectRow:" << row << "scrollTo:" << table->currentRow();
 }
 
 void SIPSubscrib::gotoRow()
 {
-    qDebug() << "gotoRow";
+    qCDebug(lcXolClient) << "gotoRow";
     const sipSbscrb *record = findSubscrPhId(phIdLast);
     const int row = record && record->row >= 0 ? record->row : 0;
     if (ui->tableWidgetSubscr->rowCount() == 0)
@@ -202,7 +203,7 @@ void SIPSubscrib::gotoRow()
 
 void SIPSubscrib::gotoLastRow()
 {
-    qDebug() << "gotoLastRow";
+    qCDebug(lcXolClient) << "gotoLastRow";
     const int row = ui->tableWidgetSubscr->rowCount() - 1;
     if (row < 0)
         return;
@@ -211,7 +212,7 @@ void SIPSubscrib::gotoLastRow()
 
 void SIPSubscrib::setToRow(int row)
 {
-    qDebug() << "setToRow";
+    qCDebug(lcXolClient) << "setToRow";
     MyTableWidget *table = ui->tableWidgetSubscr;
     for (int c = 0; c < table->columnCount(); ++c) {
         if (c == 1)
@@ -232,18 +233,18 @@ sipSbscrb *SIPSubscrib::searchSubscrib(int row)
 {
     const QTableWidgetItem *idCell = ui->tableWidgetSubscr->item(row, IdColumn);
     if (!idCell) {
-        qDebug() << "searchSubscrib" << "not found!";
+        qCDebug(lcXolClient) << "searchSubscrib" << "not found!";
         return nullptr;
     }
     const int id = idCell->text().toInt();
     if (id < 1)
-        qDebug() << "searchSubscrib" << "error ph_id:" << id;
+        qCDebug(lcXolClient) << "searchSubscrib" << "error ph_id:" << id;
     // Every subscriber not yet on the service has phones_id 0: the key
     // tells them apart.
     const QVariant key = idCell->data(KeyRole);
     sipSbscrb *record = key.isValid() ? findSubscrKey(key.toULongLong()) : findSubscrPhId(id);
     if (!record) {
-        qDebug() << "searchSubscrib" << "not found!";
+        qCDebug(lcXolClient) << "searchSubscrib" << "not found!";
         return nullptr;
     }
     record->row = row;
@@ -283,14 +284,14 @@ int SIPSubscrib::rowOfSubscr(const sipSbscrb *record) const
 
 bool SIPSubscrib::getChange(sipSbscrb **record, bool *last)
 {
-    qDebug() << "getChangeRow" << listChgKey;
+    qCDebug(lcXolClient) << "getChangeRow" << listChgKey;
     if (listChgKey.isEmpty()) {
         *last = false;
         return false;
     }
     *last = listChgKey.size() == 1;
     *record = findSubscrKey(listChgKey.takeFirst());
-    qDebug() << "getChangeRow" << (*record ? (*record)->row : -1) << *last;
+    qCDebug(lcXolClient) << "getChangeRow" << (*record ? (*record)->row : -1) << *last;
     return true;
 }
 
@@ -304,14 +305,14 @@ bool SIPSubscrib::getDelete(sipSbscrb **record)
 
 void SIPSubscrib::delRowTable(sipSbscrb *record)
 {
-    qDebug() << "delRowTable";
+    qCDebug(lcXolClient) << "delRowTable";
     if (!record) {
         qCritical() << "delRowTable" << "p_sbscrb = 0";
         return;
     }
     setflgLoad(false);
     const QTableWidgetItem *number = ui->tableWidgetSubscr->item(record->row, 0);
-    qDebug() << "Delete sub_number " << (number ? number->text() : QString()) << "=" << record->sub_number
+    qCDebug(lcXolClient) << "Delete sub_number " << (number ? number->text() : QString()) << "=" << record->sub_number
              << "ph_id:" << record->phones_id;
     ui->tableWidgetSubscr->removeRow(record->row);
     setflgLoad(true);
@@ -333,7 +334,7 @@ void SIPSubscrib::showLockSubscr(int phId)
 {
     const sipSbscrb *record = findSubscrPhId(phId);
     if (!record) {
-        qDebug() << "p_subscr=NULL, ph_id:" << phId;
+        qCDebug(lcXolClient) << "p_subscr=NULL, ph_id:" << phId;
         return;
     }
     // The notices run modal loops in which the record may go; keep its number.
@@ -374,7 +375,7 @@ void SIPSubscrib::sltButtonAdd()
 {
     if (readOnly)
         return;
-    qDebug() << "sltButtonAdd";
+    qCDebug(lcXolClient) << "sltButtonAdd";
     addSubscr->setWindowTitle(tr("Add Subscriber"));
     const QList<QTableWidgetSelectionRange> ranges = ui->tableWidgetSubscr->selectedRanges();
     const int templateRow = ranges.isEmpty() ? 0 : ranges.first().topRow();
@@ -387,7 +388,7 @@ void SIPSubscrib::sltButtonAdd()
     emit sgnSaveAdd(templateRow);
     const sipSbscrb *made = addSubscr->currentSubscriber();
     if (!made) {
-        qDebug() << "sltButtonAdd" << "no new record";
+        qCDebug(lcXolClient) << "sltButtonAdd" << "no new record";
         flgAdd = false;
         setflgLoad(true);
         return;
@@ -402,14 +403,14 @@ void SIPSubscrib::sltButtonAdd()
     if (!self)
         return;
     if (result == QDialog::Accepted) {
-        qDebug() << "Save" << addSubscr->getRow();
+        qCDebug(lcXolClient) << "Save" << addSubscr->getRow();
         listChgKey.append(key);
         enableControl(false);
         setFlgLast(true, 0);
         emit sgnSaveSnd();
     } else {
         selectSubscr(modelKey);
-        qDebug() << "Cancel" << addSubscr->getRow();
+        qCDebug(lcXolClient) << "Cancel" << addSubscr->getRow();
         listDelKey.append(key);
         flgDel = true;
         emit sgnSaveDel();
@@ -426,7 +427,7 @@ void SIPSubscrib::sltButtonEdit()
     const int row = ui->tableWidgetSubscr->currentRow();
     sipSbscrb *record = searchSubscrib(row);
     if (!record) {
-        qDebug() << "sltButtonEdit" << "p_sbscrb = 0";
+        qCDebug(lcXolClient) << "sltButtonEdit" << "p_sbscrb = 0";
         return;
     }
     const int phId = record->phones_id;
@@ -442,14 +443,14 @@ void SIPSubscrib::sltButtonEdit()
         return;
     // The row may show another subscriber by now: queue the record itself.
     if (result == QDialog::Accepted) {
-        qDebug() << "Save" << row;
+        qCDebug(lcXolClient) << "Save" << row;
         listChgKey.append(key);
         enableControl(false);
         setFlgLast(false, phId);
         emit sgnSaveSnd();
     } else {
         selectSubscr(key);
-        qDebug() << "Cancel" << row;
+        qCDebug(lcXolClient) << "Cancel" << row;
         listPhId.removeAll(phId);
     }
 }
@@ -472,7 +473,7 @@ void SIPSubscrib::sltButtonDel()
 {
     if (readOnly)
         return;
-    qDebug() << "sltButtonDel";
+    qCDebug(lcXolClient) << "sltButtonDel";
     MyTableWidget *table = ui->tableWidgetSubscr;
     // The question and the queue come from the same rows: the selected
     // ones the filters leave visible.
@@ -492,11 +493,11 @@ void SIPSubscrib::sltButtonDel()
     enableControl(false);
     for (int i = 0; i < rows.size() && i < MaxDelete; ++i) {
         const int row = rows.at(i);
-        qDebug() << "del row:" << row;
+        qCDebug(lcXolClient) << "del row:" << row;
         if (const sipSbscrb *record = searchSubscrib(row)) {
             listDelKey.append(record->key);
             listPhId.append(record->phones_id);
-            qDebug() << "ph_id:" << record->phones_id;
+            qCDebug(lcXolClient) << "ph_id:" << record->phones_id;
         }
     }
 
@@ -553,7 +554,7 @@ void SIPSubscrib::sltButtonClose()
 
 void SIPSubscrib::sltKeyPressed(QKeyEvent *event, QModelIndex index)
 {
-    qDebug() << "sltKeyPressed" << "row:" << index.row();
+    qCDebug(lcXolClient) << "sltKeyPressed" << "row:" << index.row();
     dispatchRecordKey(event, [this] { sltButtonEdit(); }, [this] { sltButtonAdd(); }, [this] { sltButtonDel(); });
 }
 
@@ -572,10 +573,10 @@ void SIPSubscrib::on_tableWidgetSubscr_cellDoubleClicked(int, int)
 void SIPSubscrib::detectCellSelection(int curr_row, int curr_col, int prev_row, int prev_col)
 {
     if (flgLoad)
-        qDebug() << "detectCellSelection" << "curr row:" << curr_row << "col:" << curr_col
+        qCDebug(lcXolClient) << "detectCellSelection" << "curr row:" << curr_row << "col:" << curr_col
                  << "prev row:" << prev_row << "col:" << prev_col;
     if (const QTableWidgetItem *idCell = ui->tableWidgetSubscr->item(curr_row, IdColumn)) {
-        qDebug() << "detectCellSelection" << "ph_id:" << idCell->text();
+        qCDebug(lcXolClient) << "detectCellSelection" << "ph_id:" << idCell->text();
         phIdLast = idCell->text().toInt();
     }
 }
@@ -584,7 +585,7 @@ void SIPSubscrib::detectCellSelection(int curr_row, int curr_col, int prev_row, 
 
 void SIPSubscrib::closeEvent(QCloseEvent *event)
 {
-    qDebug() << "closeEvent" << event;
+    qCDebug(lcXolClient) << "closeEvent" << event;
     QWidget::closeEvent(event);
     enableControl(false);
     resetFilter();
@@ -593,7 +594,7 @@ void SIPSubscrib::closeEvent(QCloseEvent *event)
 
 void SIPSubscrib::showEvent(QShowEvent *event)
 {
-    qDebug() << "showEvent" << event;
+    qCDebug(lcXolClient) << "showEvent" << event;
     QWidget::showEvent(event);
     sortColumn = -1;
     sortOrder = Qt::AscendingOrder;

@@ -3,6 +3,7 @@
 // choice lists filled from the reference tables.
 
 #include "sipsubscrib.h"
+#include "clientlog.h"
 #include "ui_SIPSubscrib.h"
 
 #include "addsubscibers.h"
@@ -290,7 +291,7 @@ void SIPSubscrib::resortTable()
 void SIPSubscrib::fillComboBox(int kind, QComboBox *combo)
 {
     if (!sipSubs) {
-        qDebug() << "sipSubs = NULL";
+        qCDebug(lcXolClient) << "sipSubs = NULL";
         return;
     }
     const GatewayRefTables::Table empty;

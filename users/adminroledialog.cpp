@@ -1,4 +1,5 @@
 #include "adminroledialog.h"
+#include "clientlog.h"
 
 #include "constants.h"
 #include "ui_AdminRoleDialog.h"
@@ -37,7 +38,7 @@ QTableWidget *AdminRoleDialog::table() const
 
 int AdminRoleDialog::addRowRole(const QString &name, int role, int kind)
 {
-    qDebug() << "addRowRole" << "dev_type:" << kind;
+    qCDebug(lcXolClient) << "addRowRole" << "dev_type:" << kind;
     if (kind < 0 || kind >= int(Rest::RoleCaptions.size())) {
         qWarning() << "addRowRole" << "unknown device kind" << kind;
         kind = 0;
@@ -102,7 +103,7 @@ void AdminRoleDialog::sltTableChange(int row, int column)
 {
     if (!rowsLoaded)
         return;
-    qDebug() << "sltTableChange" << "row:" << row << "column:" << column;
+    qCDebug(lcXolClient) << "sltTableChange" << "row:" << row << "column:" << column;
     if (!changedRows.contains(row))
         changedRows.append(row);
 }

@@ -1,4 +1,5 @@
 #include "changepasswd.h"
+#include "clientlog.h"
 
 #include "passwduser.h"
 #include "ui_ChangePasswd.h"
@@ -30,7 +31,7 @@ QPushButton *ChangePasswd::okButton() const { return ui->buttonBox->button(QDial
 
 void ChangePasswd::showEvent(QShowEvent *event)
 {
-    qDebug() << "showEvent";
+    qCDebug(lcXolClient) << "showEvent";
     QDialog::showEvent(event);
     okButton()->setEnabled(false);
     oldDiffers = false;
@@ -46,14 +47,14 @@ void ChangePasswd::showEvent(QShowEvent *event)
 // The slots name themselves only: the typed text stays out of the log.
 void ChangePasswd::on_lineEdit_OldPasswd_textChanged(const QString &)
 {
-    qDebug() << "on_lineEdit_OldPasswd_textChanged";
+    qCDebug(lcXolClient) << "on_lineEdit_OldPasswd_textChanged";
     oldDiffers = ui->lineEdit_OldPasswd->text() != ui->lineEdit_NewPasswd->text();
     checkPasswd();
 }
 
 void ChangePasswd::on_lineEdit_NewPasswd_textChanged(const QString &)
 {
-    qDebug() << "on_lineEdit_NewPasswd_textChanged";
+    qCDebug(lcXolClient) << "on_lineEdit_NewPasswd_textChanged";
     const QString fresh = ui->lineEdit_NewPasswd->text();
     oldDiffers = ui->lineEdit_OldPasswd->text() != fresh;
     newMatches = ui->lineEdit_RetPasswd->text() == fresh;
@@ -63,7 +64,7 @@ void ChangePasswd::on_lineEdit_NewPasswd_textChanged(const QString &)
 
 void ChangePasswd::on_lineEdit_RetPasswd_textChanged(const QString &)
 {
-    qDebug() << "on_lineEdit_RetPasswd_textChanged";
+    qCDebug(lcXolClient) << "on_lineEdit_RetPasswd_textChanged";
     const QString retyped = ui->lineEdit_RetPasswd->text();
     newMatches = ui->lineEdit_NewPasswd->text() == retyped;
     longEnough = retyped.size() > MinPasswdLength;

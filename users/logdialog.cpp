@@ -1,4 +1,5 @@
 #include "logdialog.h"
+#include "clientlog.h"
 #include "ui_LogDialog.h"
 
 #include "accntuser.h"
@@ -116,7 +117,7 @@ QDateTimeEdit *LogDialog::toEdit(int tab) const
 
 void LogDialog::showEvent(QShowEvent *event)
 {
-    qDebug() << "showEvent" << this;
+    qCDebug(lcXolClient) << "showEvent" << this;
     QWidget::showEvent(event);
     const QDate today = QDate::currentDate();
     for (int tab = 0; tab < KindCount; ++tab) {
@@ -271,7 +272,7 @@ void LogDialog::setDevices(const QList<GatewayDesc *> &devices)
         m_devices.append({desc->device_id, desc->name});
         names << desc->name;
     }
-    qDebug() << "Log" << "setDevices" << names;
+    qCDebug(lcXolClient) << "Log" << "setDevices" << names;
 }
 
 void LogDialog::clearTables()

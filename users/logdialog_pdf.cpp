@@ -5,6 +5,7 @@
 // markup that came with it from the service.
 
 #include "logdialog.h"
+#include "clientlog.h"
 #include "ui_LogDialog.h"
 
 #include "dialogrunner.h"
@@ -93,7 +94,7 @@ void LogDialog::printPdf(int kind)
     // table's model: the table is read as it is now.
     const QString html = pdfDocumentText(table(kind)->model(), name, fromEdit(kind)->text(), toEdit(kind)->text(),
                                          QDateTime::currentDateTime());
-    qDebug() << html;
+    qCDebug(lcXolClient) << html;
     if (!writePdf(html, fileName, kind == KindCallStat ? QPageSize::A1 : QPageSize::A2))
         qWarning() << "printPdf" << "could not write:" << fileName;
 }

@@ -1,4 +1,5 @@
 #include "usersdialog.h"
+#include "clientlog.h"
 #include "tabkeyremap.h"
 
 #include "accntuser.h"
@@ -190,7 +191,7 @@ bool UsersDialog::getDelUser(int *row)
         const QVariant userId = m_delIds.takeLast();
         const int current = rowOfUserId(userId);
         if (current < 0) {
-            qDebug() << "getDelUser" << "account" << userId.toInt() << "no longer listed";
+            qCDebug(lcXolClient) << "getDelUser" << "account" << userId.toInt() << "no longer listed";
             continue;
         }
         if (row)
@@ -252,7 +253,7 @@ void UsersDialog::sltDoublClck(int row, int col)
 
 void UsersDialog::sltKeyPressed(QKeyEvent *event, QModelIndex index)
 {
-    qDebug() << "sltKeyPressed" << "row:" << index.row();
+    qCDebug(lcXolClient) << "sltKeyPressed" << "row:" << index.row();
     dispatchRecordKey(event, [this] { sltEditUser(); }, [this] { sltAddUser(); }, [this] { sltDelUserDialog(); });
 }
 
@@ -283,7 +284,7 @@ void UsersDialog::sltOkUserDialog()
     m_userDialog = nullptr;
     if (gone) {
         // A reload took the account away while the dialog was open.
-        qDebug() << "sltOkUserDialog" << "edited account no longer listed";
+        qCDebug(lcXolClient) << "sltOkUserDialog" << "edited account no longer listed";
         delete record;
         return;
     }
@@ -294,14 +295,14 @@ void UsersDialog::sltOkUserDialog()
 
 void UsersDialog::sltDelUserDialog()
 {
-    qDebug() << "sltDelUserDialog";
+    qCDebug(lcXolClient) << "sltDelUserDialog";
     QString names = tr("Name:");
     const QList<QTableWidgetItem *> selected = ui->tableWidgetUsers->selectedItems();
     if (selected.isEmpty())
         return;
     for (const QTableWidgetItem *item : selected) {
         // The password column shows its mask here, never the password.
-        qDebug() << "item row:" << item->row() << item->column() << item->text();
+        qCDebug(lcXolClient) << "item row:" << item->row() << item->column() << item->text();
         if (item->column() == ColLogin)
             names += QStringLiteral(" %1,").arg(item->text());
     }

@@ -1,4 +1,5 @@
 #include "tabwidgetalert.h"
+#include "clientlog.h"
 
 #include "tabbaralert.h"
 
@@ -49,7 +50,7 @@ void TabWidgetAlert::blinkStep()
 
 void TabWidgetAlert::tabSelected(int index)
 {
-    qDebug() << "TabWidgetAlert" << "tabSelected" << "index:" << index
+    qCDebug(lcXolClient) << "TabWidgetAlert" << "tabSelected" << "index:" << index
              << "alert:" << m_bar->alertIndex();
     if (index != m_bar->alertIndex())
         return;

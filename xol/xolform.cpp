@@ -1,4 +1,5 @@
 #include "xolform.h"
+#include "clientlog.h"
 
 #include "c_rest.h"
 #include "constants.h"
@@ -124,7 +125,7 @@ XolForm::XolForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
       m_roles(new DeviceRoles(this, &XolForm::getRESTRoles, &XolForm::putRESTAddRole,
                               &XolForm::sltOkAdminRole))
 {
-    qDebug() << "\tConstructor" << "XolForm";
+    qCDebug(lcXolClient) << "\tConstructor" << "XolForm";
     if (!desc)
         return;
 
@@ -458,7 +459,7 @@ QList<XolForm::PageEntry> XolForm::revisionPages() const
 
 void XolForm::clear_devparams(bool lost)
 {
-    qDebug() << "clear_devparams" << "XOL dev_id:" << device_id << (lost ? "true" : "false");
+    qCDebug(lcXolClient) << "clear_devparams" << "XOL dev_id:" << device_id << (lost ? "true" : "false");
     if (!formBuilt()) {
         m_shown.revisionPagesRemoved = lost;
         if (lost)
@@ -601,7 +602,7 @@ bool XolForm::askUnsavedChanges(const QString &text, int *answer)
 
 void XolForm::descriptionWork(const QString &text)
 {
-    qDebug() << "descriptionWork" << text;
+    qCDebug(lcXolClient) << "descriptionWork" << text;
 }
 
 void XolForm::setDeviceDesc(GatewayDesc *d)
@@ -718,7 +719,7 @@ void XolForm::removeObjRest()
 
 void XolForm::closeEvent(QCloseEvent *event)
 {
-    qDebug() << "closeEvent";
+    qCDebug(lcXolClient) << "closeEvent";
     savedPos = pos();
     stopRequests();
     if (pollTimer)
@@ -734,14 +735,14 @@ void XolForm::createPollTimer()
     if (pollTimer)
         return;
     pollRequest = nullptr;
-    qDebug() << "new QTimer";
+    qCDebug(lcXolClient) << "new QTimer";
     pollTimer = new QTimer(this);
     connect(pollTimer, &QTimer::timeout, this, &XolForm::slotTimerStatus);
 }
 
 void XolForm::tabSelected(int index)
 {
-    qDebug() << "======>XolForm:" << "tabSelected" << static_cast<void *>(pollTimer);
+    qCDebug(lcXolClient) << "======>XolForm:" << "tabSelected" << static_cast<void *>(pollTimer);
     if (!xolInfo || !desc)
         return;
     // A selection that the change guard has already turned back (the tab
@@ -775,7 +776,7 @@ void XolForm::tabSelected(int index)
 
 void XolForm::slotTimerStatus()
 {
-    qDebug() << "slotTimerStatus" << (polling ? "true" : "false") << "tab:" << currentTab
+    qCDebug(lcXolClient) << "slotTimerStatus" << (polling ? "true" : "false") << "tab:" << currentTab
              << "dev_id:" << device_id;
     if (!desc) {
         qCritical() << "slotTimerStatus" << "desc = 0";
@@ -797,7 +798,7 @@ void XolForm::slotTimerStatus()
     const int seconds = qMax(1, pollInterval);
     if (pollTimer)
         pollTimer->start(seconds * pollUnitMs);
-    qDebug() << "slotTimerStatus" << "timeout" << seconds << "sec";
+    qCDebug(lcXolClient) << "slotTimerStatus" << "timeout" << seconds << "sec";
 }
 
 void XolForm::on_tabWidgetXOL_currentChanged(int index)
@@ -872,7 +873,7 @@ void XolForm::setCanEditMode(bool on)
 
 void XolForm::getDeviceParams()
 {
-    qDebug() << "getDeviceParams" << "XOL";
+    qCDebug(lcXolClient) << "getDeviceParams" << "XOL";
     // An older controller on TCP is no device of the service.
     if (!desc || !m_rest || tcpServed)
         return;
@@ -891,19 +892,19 @@ ObjREST *XolForm::deviceRequest(const QString &path, void (XolForm::*handler)(Ob
 void XolForm::getRESTdevparams(ObjREST *request)
 {
     ensureForm();
-    qDebug() << "getRESTdevparams" << "XOL";
+    qCDebug(lcXolClient) << "getRESTdevparams" << "XOL";
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (reply.value(QStringLiteral("status")).toString() == QLatin1String("wait"))
         return;
     const auto *owner = static_cast<GatewayDesc *>(request->usrPtr);
     const int kind = owner ? int(owner->type) : -1;
-    qDebug() << "rcv:" << withoutSecrets(reply) << "dev_type:" << kind;
+    qCDebug(lcXolClient) << "rcv:" << withoutSecrets(reply) << "dev_type:" << kind;
     if (tcpServed)
         return;   // an older controller's data comes from its connection
     if (reply.isEmpty()) {
         // A failed or empty reply says nothing about the device: the page
         // keeps what the last good reply showed.
-        qDebug() << "getRESTdevparams" << "no device record in the reply; the page is left as it was";
+        qCDebug(lcXolClient) << "getRESTdevparams" << "no device record in the reply; the page is left as it was";
         timerEvent(nullptr);
         return;
     }
@@ -1474,14 +1475,14 @@ void XolForm::on_changeSettings()
     if (!settingsEditMode)
         return;
     QObject *from = sender();
-    qDebug() << "on_changeSettings" << (from ? from->objectName() : QString());
+    qCDebug(lcXolClient) << "on_changeSettings" << (from ? from->objectName() : QString());
     for (SettingEntry &entry : settingsTable) {
         if (entry.widget == from) {
             entry.changed = true;
             return;
         }
     }
-    qDebug() << "on_changeSettings" << "Undef Settings";
+    qCDebug(lcXolClient) << "on_changeSettings" << "Undef Settings";
 }
 
 void XolForm::on_checkBoxNetDHCP_R3_toggled(bool checked)
@@ -1511,7 +1512,7 @@ void XolForm::putDeviceParams()
         if (!entry.changed || !entry.widget)
             continue;
         sent |= 1u << i;
-        qDebug() << "ind" << i;
+        qCDebug(lcXolClient) << "ind" << i;
         switch (entry.kind) {
         case SettingEntry::LineEdit:
             body.insert(entry.key, static_cast<QLineEdit *>(entry.widget)->text());
@@ -1527,7 +1528,7 @@ void XolForm::putDeviceParams()
         }
         entry.changed = false;
     }
-    qDebug() << "send:" << withoutSecrets(body);
+    qCDebug(lcXolClient) << "send:" << withoutSecrets(body);
     if (!desc || !m_rest)
         return;
     ObjREST *request = deviceRequest(
@@ -1545,7 +1546,7 @@ void XolForm::putDeviceParams()
 
 void XolForm::putRESTdevparams(ObjREST *request)
 {
-    qDebug() << "putRESTdevparams" << "rest:";
+    qCDebug(lcXolClient) << "putRESTdevparams" << "rest:";
     if (writeRefused(request->body)) {
         putRESTdevparamsFailed(request);
         return;
@@ -1593,7 +1594,7 @@ bool XolForm::showErrorBox(const QString &text)
 
 void XolForm::enToolButton(int userId)
 {
-    qDebug() << "enToolButton" << "dev_role:" << dev_role << "user_id:" << userId;
+    qCDebug(lcXolClient) << "enToolButton" << "dev_role:" << dev_role << "user_id:" << userId;
     if (dev_role & DeviceRoleConfig)
         enableByRole(DeviceRoleConfig);
     else if (dev_role & DeviceRoleManage)
@@ -1642,7 +1643,7 @@ void XolForm::getRESTRoles(ObjREST *request)
 
 void XolForm::putRESTAddRole(ObjREST *request)
 {
-    qDebug() << "putRESTAddRole" << "rest:";
+    qCDebug(lcXolClient) << "putRESTAddRole" << "rest:";
     m_roles->saveAnswered(request);
 }
 
@@ -1664,19 +1665,19 @@ void XolForm::sltChangeSetting()
 
 void XolForm::syncTime()
 {
-    qDebug() << "syncTime";
+    qCDebug(lcXolClient) << "syncTime";
 }
 
 void XolForm::sltCancelData()
 {
-    qDebug() << "sltCancelData";
+    qCDebug(lcXolClient) << "sltCancelData";
     fillConfig();
 }
 
 void XolForm::on_pushButton_3_clicked()
 {
     // The client sends no configuration to these controllers.
-    qDebug() << "on_pushButton_3_clicked";
+    qCDebug(lcXolClient) << "on_pushButton_3_clicked";
 }
 
 void XolForm::onToolButtonSt(int loop, bool checked)

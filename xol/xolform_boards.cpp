@@ -2,6 +2,7 @@
 // page, and their editing.
 
 #include "xolform.h"
+#include "clientlog.h"
 
 #include "c_rest.h"
 #include "constants.h"
@@ -261,7 +262,7 @@ int effectiveDivider(int divider)
 
 void sendBoardPut(XolForm *page, int board, const QJsonObject &body, XolForm::SentBoardRows sent)
 {
-    qDebug() << "send:" << body;
+    qCDebug(lcXolClient) << "send:" << body;
     if (!page->desc || !page->m_rest)
         return;
     if (board < 1 || board > XolForm::BoardCount) {
@@ -315,13 +316,13 @@ void XolForm::on_pushButton_Brd_clicked()
         currentBoard = board;
         setCursor(Qt::WaitCursor);
     }
-    qDebug() << "press brd:" << button->text();
+    qCDebug(lcXolClient) << "press brd:" << button->text();
 }
 
 void XolForm::getDeviceParamsModule(int board)
 {
     const QString path = Rest::PathXolParams.arg(quint32(desc ? desc->device_id : device_id)).arg(board);
-    qDebug() << "getDeviceParamsModule" << path;
+    qCDebug(lcXolClient) << "getDeviceParamsModule" << path;
     if (boardEditMode || !desc || !m_rest)
         return;
     // While the board's rows are on their way to the device, the rows keep
@@ -341,9 +342,9 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     if (reply.value(QStringLiteral("status")).toString() == QLatin1String("wait"))
         return;
     if (const auto *owner = static_cast<GatewayDesc *>(request->usrPtr))
-        qDebug() << "getRESTdevparamsmodule" << "dev_id:" << owner->device_id;
+        qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "dev_id:" << owner->device_id;
     else
-        qDebug() << "getRESTdevparamsmodule" << "desc == NULL type:" << -1;
+        qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "desc == NULL type:" << -1;
     if (reply.isEmpty()) {
         setCursor(Qt::ArrowCursor);
         return;
@@ -351,7 +352,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     // A reply about another board than the one shown (the operator chose
     // another while it was on its way) is not this board's.
     if (request->index != currentBoard || boardEditMode) {
-        qDebug() << "getRESTdevparamsmodule" << "reply for board" << request->index << "dropped; shown:"
+        qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "reply for board" << request->index << "dropped; shown:"
                  << currentBoard;
         return;
     }
@@ -383,7 +384,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
             continue;
         const int k = type - 1;
         if (filled[k] >= capacity[k]) {
-            qDebug() << "getRESTdevparamsmodule" << "no row left for point" << stub;
+            qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "no row left for point" << stub;
             continue;
         }
         InputRow &r = rowsOf[k][filled[k]++];
@@ -415,7 +416,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     const QJsonArray outputs = reply.value(QStringLiteral("do")).toArray();
     for (int i = 0; i < outputs.size(); ++i) {
         if (i >= DoRows) {
-            qDebug() << "getRESTdevparamsmodule" << "no row left for output" << outputs.at(i);
+            qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "no row left for output" << outputs.at(i);
             break;
         }
         const QJsonObject out = outputs.at(i).toObject();
@@ -454,7 +455,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     int batteryCode = -1;
     for (int i = 0; i < analog.size(); ++i) {
         if (i >= AiRows) {
-            qDebug() << "getRESTdevparamsmodule" << "no row left for analogue point" << analog.at(i);
+            qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "no row left for analogue point" << analog.at(i);
             break;
         }
         const QJsonObject ai = analog.at(i).toObject();
@@ -469,7 +470,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         const int low = number(ai, "low");
         const int high = number(ai, "high");
         if (r.divider == 0)
-            qDebug() << "getRESTdevparamsmodule" << "analogue point without divider, shown unscaled:" << r.id;
+            qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "analogue point without divider, shown unscaled:" << r.id;
         const int precision = number(ai, "precision");
         const int decimals = limitDecimals(precision, divider);
         r.rawLow = low;
@@ -639,7 +640,7 @@ void XolForm::on_changeParametr()
     if (!boardEditMode)
         return;
     const QString name = sender() ? sender()->objectName() : QString();
-    qDebug() << "on_changeParametr" << "sens_id =" << name;
+    qCDebug(lcXolClient) << "on_changeParametr" << "sens_id =" << name;
     const RowRef ref = rowOfName(name, KindLoop, KindDo);
     switch (ref.kind) {
     case KindLoop:
@@ -667,7 +668,7 @@ void XolForm::on_changeEnableParametr(bool checked)
     if (!boardEditMode)
         return;
     const QString name = sender() ? sender()->objectName() : QString();
-    qDebug() << "on_changeEnableParametr" << "sens_id =" << name;
+    qCDebug(lcXolClient) << "on_changeEnableParametr" << "sens_id =" << name;
     const RowRef ref = rowOfName(name, KindLoop, KindAi);
     QToolButton *button = nullptr;
     switch (ref.kind) {
@@ -686,7 +687,7 @@ void XolForm::on_changeEnableParametr(bool checked)
     case KindAi:
         ui_mass_ai[ref.row].changed = true;
         button = ui_mass_ai[ref.row].enableButton;
-        qDebug() << "on_changeEnableParametr" << "sensor for AI num_sens =" << ref.row;
+        qCDebug(lcXolClient) << "on_changeEnableParametr" << "sensor for AI num_sens =" << ref.row;
         break;
     default:
         return;
@@ -697,7 +698,7 @@ void XolForm::on_changeEnableParametr(bool checked)
 void XolForm::on_changeDoState(bool checked)
 {
     const QString name = sender() ? sender()->objectName() : QString();
-    qDebug() << "on_changeDoState" << "do_id =" << name;
+    qCDebug(lcXolClient) << "on_changeDoState" << "do_id =" << name;
     const RowRef ref = rowOfName(name, KindDo, KindDo);
     if (!ref.valid())
         return;
@@ -747,7 +748,7 @@ void XolForm::putDeviceParamsModule(int board)
             InputRow &r = rowsOf[k][i];
             if (r.container->isHidden() || !r.changed)
                 continue;
-            qDebug() << i << InputKinds[k].debugName;
+            qCDebug(lcXolClient) << i << InputKinds[k].debugName;
             const int item = r.typeCombo->currentIndex();
             sent.rows.append({k, i});
             stubs.append(QJsonObject{
@@ -789,7 +790,7 @@ void XolForm::putDeviceParamsModule(int board)
         AnalogRow &r = ui_mass_ai[i];
         if (r.container->isHidden() || !r.changed)
             continue;
-        qDebug() << i << "ui_mass_ai.changed";
+        qCDebug(lcXolClient) << i << "ui_mass_ai.changed";
         const int divider = effectiveDivider(r.divider);
         sent.rows.append({KindAi, i});
         analog.append(QJsonObject{
@@ -811,7 +812,7 @@ void XolForm::putDeviceParamsModule(int board)
         OutputRow &r = ui_mass_do[i];
         if (r.container->isHidden() || !r.changed)
             continue;
-        qDebug() << i << "ui_mass_do.changed";
+        qCDebug(lcXolClient) << i << "ui_mass_do.changed";
         sent.rows.append({KindDo, i});
         outputs.append(QJsonObject{
             {"id", int(r.id)},
@@ -835,7 +836,7 @@ void XolForm::putDeviceDoState(int board, int row)
     OutputRow &r = ui_mass_do[row];
     QJsonArray outputs;
     if (r.changed) {
-        qDebug() << row << "ui_mass_do.changed";
+        qCDebug(lcXolClient) << row << "ui_mass_do.changed";
         outputs.append(QJsonObject{
             {"id", int(r.id)},
             {"mode", r.mode},
@@ -851,7 +852,7 @@ void XolForm::putDeviceDoState(int board, int row)
 
 void XolForm::putRESTdevparamsmodule(ObjREST *request)
 {
-    qDebug() << "putRESTdevparamsmodule" << "rest:";
+    qCDebug(lcXolClient) << "putRESTdevparamsmodule" << "rest:";
     if (writeRefused(request->body)) {
         putRESTdevparamsmoduleFailed(request);
         return;

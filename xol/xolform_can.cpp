@@ -1,6 +1,7 @@
 // The CAN module list of a revision-3 controller.
 
 #include "xolform.h"
+#include "clientlog.h"
 
 #include "c_rest.h"
 #include "constants.h"
@@ -55,7 +56,7 @@ QString hex(quint32 value, int digits)
 
 void XolForm::getDeviceModules()
 {
-    qDebug() << "getDeviceModules";
+    qCDebug(lcXolClient) << "getDeviceModules";
     if (!desc || !m_rest)
         return;
     m_rest->get(deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
@@ -64,7 +65,7 @@ void XolForm::getDeviceModules()
 
 void XolForm::postDeviceModules(int action)
 {
-    qDebug() << "postDeviceModules";
+    qCDebug(lcXolClient) << "postDeviceModules";
     if (!desc || !m_rest)
         return;
     ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
@@ -76,7 +77,7 @@ void XolForm::postDeviceModules(int action)
 void XolForm::postDeviceModules(int action, int index)
 {
     const bool named = action >= 0 && action < int(sizeof(ModuleActions) / sizeof(ModuleActions[0]));
-    qDebug() << "postDeviceModules" << "module index:" << index << "action:"
+    qCDebug(lcXolClient) << "postDeviceModules" << "module index:" << index << "action:"
              << (named ? ModuleActions[action] : "?");
     if (!desc || !m_rest)
         return;
@@ -93,7 +94,7 @@ void XolForm::putDeviceModules(int index, const QString &name, int mode)
         body.insert(QStringLiteral("modName"), name);
     if (canModeChanged)
         body.insert(QStringLiteral("modMode"), mode);
-    qDebug() << "putDeviceModules" << "module index:" << index << body;
+    qCDebug(lcXolClient) << "putDeviceModules" << "module index:" << index << body;
     if (!desc || !m_rest)
         return;
     ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
@@ -107,18 +108,18 @@ void XolForm::putDeviceModules(int index, const QString &name, int mode)
 void XolForm::getRESTdevmodules(ObjREST *request)
 {
     ensureForm();
-    qDebug() << "getRESTdevmodules";
+    qCDebug(lcXolClient) << "getRESTdevmodules";
     const QJsonArray list = QJsonDocument::fromJson(request->body).array();
     const auto *owner = static_cast<GatewayDesc *>(request->usrPtr);
     if (owner)
         GetCanDevsList(list);
-    qDebug() << "rcv:" << list << "type:" << (owner ? int(owner->type) : -1);
+    qCDebug(lcXolClient) << "rcv:" << list << "type:" << (owner ? int(owner->type) : -1);
 }
 
 void XolForm::postRESTdevmodules(ObjREST *request)
 {
     ensureForm();
-    qDebug() << "postRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
+    qCDebug(lcXolClient) << "postRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
     if (writeRefused(request->body)) {
         postRESTdevmodulesFailed(request);
         return;
@@ -132,7 +133,7 @@ void XolForm::postRESTdevmodules(ObjREST *request)
 void XolForm::putRESTdevmodules(ObjREST *request)
 {
     ensureForm();
-    qDebug() << "putRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
+    qCDebug(lcXolClient) << "putRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
     if (writeRefused(request->body)) {
         putRESTdevmodulesFailed(request);
         return;
@@ -208,7 +209,7 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
         for (QStandardItem *item : {index, ident, name})
             item->setForeground(colour);
     }
-    qDebug() << "GetCanDevsList" << "modules:" << data.size() << "selected row:" << canSelectedRow;
+    qCDebug(lcXolClient) << "GetCanDevsList" << "modules:" << data.size() << "selected row:" << canSelectedRow;
     tableViewCanDevs->resizeRowsToContents();
     tableViewCanDevs->selectRow(canSelectedRow);
     if (canModules.isEmpty()) {

@@ -6,6 +6,7 @@
 // stream by the known frame lengths, whatever pieces TCP delivers it in.
 
 #include "xolform.h"
+#include "clientlog.h"
 
 #include "devicecodes.h"
 #include "gatewaydesc.h"
@@ -41,7 +42,7 @@ void XolForm::setTcpConnection(QTcpSocket *socket, const QByteArray &unread)
         releaseSocket();
     tcpSocket = socket;
     if (!tcpSocket) {
-        qDebug() << "setTcpConnection" << "no socket";
+        qCDebug(lcXolClient) << "setTcpConnection" << "no socket";
         return;
     }
     tcpServed = true;
@@ -52,11 +53,11 @@ void XolForm::setTcpConnection(QTcpSocket *socket, const QByteArray &unread)
             Qt::UniqueConnection);
     if (tcpIdent32 == 0 && tcpIdent16 == 0) {
         writeFrame(FrameInfo);
-        qDebug() << "send GET INFO";
+        qCDebug(lcXolClient) << "send GET INFO";
     }
     writeFrame(FrameData);
     tcpSocket->flush();
-    qDebug() << "send GET 0xFE 11";
+    qCDebug(lcXolClient) << "send GET 0xFE 11";
     fillOnNextData = true;
 
     if (!legacyPollTimer) {
@@ -161,7 +162,7 @@ void XolForm::readInfoFrame(const QByteArray &data)
 {
     tcpIdent32 = XolFrameReader::infoIdent32(data);
     tcpIdent16 = XolFrameReader::infoIdent16(data);
-    qDebug() << "updateTcpProgress" << "INFO ident:" << tcpIdent32 << tcpIdent16;
+    qCDebug(lcXolClient) << "updateTcpProgress" << "INFO ident:" << tcpIdent32 << tcpIdent16;
     if (desc) {
         desc->ident32 = tcpIdent32;
         desc->ident16 = tcpIdent16;
@@ -212,7 +213,7 @@ void XolForm::readDataFrame(const QByteArray &data)
 
 void XolForm::updateTcpError(QAbstractSocket::SocketError error)
 {
-    qDebug() << "tcpConnection error\r\n" << error;
+    qCDebug(lcXolClient) << "tcpConnection error\r\n" << error;
     addStatSetTabs();
     releaseSocket();
     // A broken connection counts as lost at once, whatever the threshold.
@@ -235,7 +236,7 @@ void XolForm::timerEvent(QTimerEvent *event)
 
 void XolForm::legacyPollStep()
 {
-    qDebug() << "timerEvent";
+    qCDebug(lcXolClient) << "timerEvent";
     ensureForm();
     const QString now = QTime::currentTime().toString(Qt::TextDate) + QStringLiteral(" (")
                         + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
@@ -249,7 +250,7 @@ void XolForm::legacyPollStep()
     if (!desc || !desc->polled || waitReply || !tcpSocket)
         return;
     writeFrame(FrameData);
-    qDebug() << "send GET DATA";
+    qCDebug(lcXolClient) << "send GET DATA";
     requestTimer->start(tcpReplyTimeoutMs);
     waitReply = true;
 }

@@ -1,4 +1,5 @@
 #include "xollink.h"
+#include "clientlog.h"
 
 #include <QDebug>
 #include <QTcpSocket>
@@ -176,7 +177,7 @@ XolLink::XolLink(QTcpSocket *socket, int identifyTimeoutMs, QObject *parent)
     if (m_socket) {
         connect(m_socket, &QTcpSocket::readyRead, this, &XolLink::readSocket);
         connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-            qDebug() << "XolLink" << "socket error before INFO:" << error;
+            qCDebug(lcXolClient) << "XolLink" << "socket error before INFO:" << error;
             end("connection broken");
         });
     }
@@ -198,8 +199,8 @@ void XolLink::start()
                               XolFrameReader::CodeData};
     m_socket->write(requests, sizeof requests);
     m_socket->flush();
-    qDebug() << "send GET INFO";
-    qDebug() << "send GET 0xFE 11";
+    qCDebug(lcXolClient) << "send GET INFO";
+    qCDebug(lcXolClient) << "send GET 0xFE 11";
     m_identifyTimer->start();
 }
 
@@ -258,7 +259,7 @@ bool XolLink::takeFrame(const XolFrameReader::Frame &frame)
     m_identified = true;
     m_identifyTimer->stop();
     m_partialTimer->stop();
-    qDebug() << "XolLink" << "INFO ident:" << m_ident32 << m_ident16;
+    qCDebug(lcXolClient) << "XolLink" << "INFO ident:" << m_ident32 << m_ident16;
     // The receiver takes the connection over and may delete the link.
     emit identified(this);
     return false;
@@ -280,6 +281,6 @@ void XolLink::end(const char *why)
     m_ended = true;
     m_identifyTimer->stop();
     m_partialTimer->stop();
-    qDebug() << "XolLink" << "connection dropped before the controller reported its identity:" << why;
+    qCDebug(lcXolClient) << "XolLink" << "connection dropped before the controller reported its identity:" << why;
     emit ended(this);
 }

@@ -1,5 +1,7 @@
 #include "logcapture.h"
 
+#include "clientlog.h"
+
 namespace {
 LogCapture *g_active = nullptr;
 }
@@ -9,10 +11,14 @@ LogCapture::LogCapture()
     m_outer = g_active;
     g_active = this;
     m_previous = qInstallMessageHandler(&LogCapture::handler);
+    // The program's debug lines, as with the log switch on.
+    m_debugWasOn = lcXolClient().isDebugEnabled();
+    setClientDebugLog(true);
 }
 
 LogCapture::~LogCapture()
 {
+    setClientDebugLog(m_debugWasOn);
     qInstallMessageHandler(m_previous);
     g_active = m_outer;
 }

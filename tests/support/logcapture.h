@@ -33,4 +33,5 @@ private:
     QList<Entry> m_entries;
     QtMessageHandler m_previous = nullptr;
     LogCapture *m_outer = nullptr;
+    bool m_debugWasOn = false;
 };
