@@ -145,6 +145,7 @@ void TestGatewayFormPage::init()
     gw.ip = QHostAddress(QStringLiteral("192.0.2.10"));
     gw.descrpt = QStringLiteral("rack 4");
     page = std::make_unique<gatewayForm>(&gw, rest.get());
+    page->ensureForm();
     page->device_id = 17;
     page->pollInterval = 1;
     page->pollUnitMs = 100;
@@ -229,6 +230,7 @@ void TestGatewayFormPage::constructionGathersTheGridsByPosition()
 void TestGatewayFormPage::constructionState()
 {
     gatewayForm fresh(&gw, rest.get());
+    fresh.ensureForm();
     QCOMPARE(fresh.device_id, -1);
     QCOMPARE(fresh.pr_type, 44);
     QCOMPARE(fresh.dev_role, 0);
@@ -1137,6 +1139,9 @@ void TestGatewayFormPage::devicePagesMakeAndPrepareGatewayPages()
         QVERIFY(gateway->sipSbsrData);
         gateway->dev_role = 1;
         DevicePages::prepare(made.get(), &d, 5, &settings);
+        // Prepared before its form exists: the form shows it when built.
+        QVERIFY(!gateway->formBuilt());
+        gateway->ensureForm();
         QCOMPARE(gateway->isSfpView(), type == DeviceTypeSfp);
         QCOMPARE(gateway->groupBox_Mediacore->isHidden(), type == DeviceTypeSfp);
         QCOMPARE(gateway->pollInterval, 5);

@@ -315,6 +315,7 @@ private slots:
         desc.type = DeviceTypeXol2;
         desc.name = QStringLiteral("North");
         auto page = std::make_unique<XolForm>(&desc, &w.rest());
+        page->ensureForm();
         desc.form = page.get();
         page->title = QStringLiteral("North");
         page->xolInfo->stubNames = {QStringLiteral("Door"), QStringLiteral("Window"),

@@ -188,6 +188,7 @@ private slots:
         GatewayDesc desc;
         desc.type = DeviceTypeXol2;
         auto *page = new XolForm(&desc, &rest);
+        page->ensureForm();
         QPointer<XolForm> alive(page);
 
         Link link;
@@ -206,6 +207,7 @@ private slots:
         QCOMPARE(desc.name, QStringLiteral("Shelter 7"));
 
         XolForm known(&desc, &rest);
+        known.ensureForm();
         known.tcpIdent32 = desc.ident32;
         known.tcpIdent16 = desc.ident16;
         Link second;
@@ -224,6 +226,7 @@ private slots:
         GatewayDesc desc;
         desc.type = DeviceTypeXol2;
         XolForm page(&desc, &rest);
+        page.ensureForm();
         page.KP = 10;
         QSignalSpy alarm(&page, &BaseDevice::enableAlarm);
 
@@ -256,6 +259,7 @@ private slots:
         GatewayDesc desc;
         desc.type = quint8(type);
         XolForm page(&desc, &rest);
+        page.ensureForm();
         QVERIFY(page.pagesShown);
         QCOMPARE(pageNames(page.tabWidget()), pages);
 

@@ -267,6 +267,7 @@ void TestSubscribersPage::init()
     progTables.dtmfModes = {{1, "RFC2833"}, {2, "INFO"}};
     progTables.faxModes = {{1, "T.38"}, {2, "Off"}};
     page = std::make_unique<gatewayForm>(&gw, rest.get());
+    page->ensureForm();
     page->device_id = 17;
     page->dev_role = 4;
     page->enToolButton(5);

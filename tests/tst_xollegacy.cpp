@@ -160,6 +160,7 @@ private slots:
     void idleConnectionsAreDroppedAfterTheTimeOut();
     void unidentifiedConnectionsAreCapped();
     void registeredControllerCannotBeEditedOrDeleted();
+    void pageFormBuiltOnDemand();
     void cleanup();
 
 private:
@@ -239,6 +240,7 @@ void TestXolLegacy::dataFrame()
     GatewayDesc desc;
     desc.type = DeviceTypeXol2;
     XolForm page(&desc, &rest);
+    page.ensureForm();
     page.handleTcpRead(frame);
 
     QTEST(int(page.loopKinds[0]), "kind1");
@@ -293,6 +295,7 @@ void TestXolLegacy::brokenReads()
     desc.type = DeviceTypeXol2;
     desc.name = QStringLiteral("Old");
     XolForm page(&desc, &rest);
+    page.ensureForm();
     QSignalSpy ready(&page, &XolForm::infoReady);
     page.requestTimer->start(60000);
     page.waitReply = true;
@@ -367,6 +370,7 @@ void TestXolLegacy::infoFrame()
     desc.type = DeviceTypeXol2;
     XolForm page(&desc, &rest);
     page.tcpPartialFrameMs = 30;
+    page.ensureForm();
     QSignalSpy ready(&page, &XolForm::infoReady);
     page.handleTcpRead(bytes);
     if (waits) {
@@ -394,7 +398,9 @@ void TestXolLegacy::randomReadsAreSafe()
     GatewayDesc desc;
     desc.type = DeviceTypeXol2;
     XolForm page(&desc, &rest);
+    page.ensureForm();
     XolForm bare(nullptr, &rest);
+    bare.ensureForm();
     QRandomGenerator random(7500);
     const char codes[] = {'\x10', '\x11', '\x00', '\xFE'};
     LogCapture log;
@@ -518,6 +524,7 @@ void TestXolLegacy::configFilledOnceAfterHandOver()
     GatewayDesc desc;
     desc.type = DeviceTypeXol2;
     XolForm page(&desc, &rest);
+    page.ensureForm();
     page.xolInfo->stubNames = {QStringLiteral("Door"), QStringLiteral("Window"), QStringLiteral("Smoke"),
                                QStringLiteral("Water")};
     page.xolInfo->ac220Names = {QStringLiteral("Mains"), QStringLiteral("Generator")};
@@ -591,6 +598,7 @@ void TestXolLegacy::configValues()
     GatewayDesc desc;
     desc.type = DeviceTypeXol2;
     XolForm page(&desc, &rest);
+    page.ensureForm();
     Data d;
     d.battLow = qint16(battLow);
     d.battHigh = qint16(battHigh);
@@ -869,6 +877,7 @@ void TestXolLegacy::controllersJoinTheTree()
 
     XolForm *page = pageOf(firstDesc);
     QVERIFY(page);
+    page->ensureForm();   // not shown yet: its form is built for the checks
     QCOMPARE(page->tabWidget()->count(), 1);
     QCOMPARE(page->tabWidget()->widget(0), page->tabMon);
     QVERIFY(page->lineEditSettingsNetIP->text().isEmpty());
@@ -1132,6 +1141,32 @@ void TestXolLegacy::registeredControllerCannotBeEditedOrDeleted()
     QCOMPARE(w->listObjRest.size(), pending);
     QVERIFY(w->descriptors().contains(desc));
     QVERIFY(!w->form()->actionDelete->isEnabled());
+}
+
+// A controller's page gets its form when it is opened: readings that come
+// before raise their alarms and show on the form once it is built.
+void TestXolLegacy::pageFormBuiltOnDemand()
+{
+    initMain();
+    auto controller = connectController();
+    controller->write(::infoFrame(31, 3, "Tower"));
+    QTRY_VERIFY(listed(31, 3));
+    XolForm *page = pageOf(listed(31, 3));
+    QVERIFY(page);
+    QVERIFY(!page->formBuilt());
+    QSignalSpy alarms(page, &BaseDevice::enableAlarm);
+    Data d;
+    d.loops[0] = 0x12;
+    controller->write(d.frame());
+    QTRY_VERIFY(page->statusFlags & DeviceFlagLoop);
+    QVERIFY(alarms.count() > 0);
+    QVERIFY(!page->formBuilt());
+
+    w->openTabDevice(listed(31, 3));
+    QVERIFY(page->formBuilt());
+    QCOMPARE(page->labelName->text(), QStringLiteral("Tower"));
+    QCOMPARE(page->lineEditSt1->text(), QStringLiteral("Alarm"));
+    QCOMPARE(page->tabWidget()->count(), 1);
 }
 
 QTEST_MAIN(TestXolLegacy)

@@ -164,6 +164,7 @@ void TestXolPage::makePage(int type)
     page.reset();
     xol.type = quint8(type);
     page = std::make_unique<XolForm>(&xol, rest.get());
+    page->ensureForm();
     xol.form = page.get();
     page->device_id = 31;
     page->pollInterval = 1;
@@ -291,6 +292,7 @@ void TestXolPage::pageWithoutDescriptorNeverPolls()
 {
     LogCapture log;
     XolForm bare(nullptr, rest.get());
+    bare.ensureForm();
     QVERIFY(!bare.xolInfo);
     bare.tabSelected(0);
     QVERIFY(!bare.polling);

@@ -72,6 +72,7 @@ void TestXolPageIndicators::initTestCase()
     desc.name = QStringLiteral("cabinet");
     rest = std::make_unique<c_rest>();
     page = std::make_unique<XolForm>(&desc, rest.get());
+    page->ensureForm();
     raised = std::make_unique<QSignalSpy>(page.get(), &BaseDevice::enableAlarm);
     cleared = std::make_unique<QSignalSpy>(page.get(), &BaseDevice::ntAlarm);
 }

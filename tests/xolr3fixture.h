@@ -32,6 +32,7 @@ struct XolR3Fixture : PageService {
         if (!startService())
             return false;
         page = std::make_unique<XolForm>(&xol, rest.get());
+        page->ensureForm();
         xol.form = page.get();
         page->device_id = 42;
         return true;
