@@ -5,7 +5,22 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QtGlobal>
 #include <unistd.h>
+
+// The offscreen platform unless the caller chose one; before the
+// application object is made.
+inline void useOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// A message handler that writes nothing: the program writes no
+// diagnostics without a log switch.
+inline void dropMessages(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
 
 // Resident set size of this process in bytes, from /proc/self/statm
 // (second field, in pages); -1 when it cannot be read.

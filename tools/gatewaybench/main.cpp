@@ -22,21 +22,11 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
-    // The program writes no diagnostics without a log switch.
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(dropMessages);
 
     const int count = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 100;
 

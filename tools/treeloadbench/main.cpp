@@ -39,10 +39,6 @@
 
 namespace {
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
-
 class NoCredentials : public CredentialStore
 {
 public:
@@ -217,6 +213,13 @@ void runOne(int count, const QString &server)
     const double loadMs = timer.nsecsElapsed() / 1e6;
     const qint64 rssLoaded = residentBytes();
 
+    // The requests the load sent (reference tables, event kinds, users)
+    // are answered before the first poll, as they are in two seconds.
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
     // Status replies: the first one sets every device, the others change a
     // tenth each. The best of the later rounds is one reply's cost.
     std::vector<int> states(devices.size(), DeviceStatusNormal);
@@ -227,6 +230,7 @@ void runOne(int count, const QString &server)
         settle();
     }
     double bestStatusMs = 1e12;
+    double bestHandlerMs = 0;
     double sumStatusMs = 0;
     const int rounds = 10;
     for (int round = 0; round < rounds; ++round) {
@@ -234,9 +238,13 @@ void runOne(int count, const QString &server)
         status.body = statusReply(devices, &states, round);
         timer.restart();
         window->getRESTStatusAll(&status);
+        const double handlerMs = timer.nsecsElapsed() / 1e6;
         settle();
         const double ms = timer.nsecsElapsed() / 1e6;
-        bestStatusMs = std::min(bestStatusMs, ms);
+        if (ms < bestStatusMs) {
+            bestStatusMs = ms;
+            bestHandlerMs = handlerMs;
+        }
         sumStatusMs += ms;
     }
 
@@ -268,8 +276,9 @@ void runOne(int count, const QString &server)
 
     std::printf("N = %d devices (%d nodes)\n", count, int(window->descriptors().size()));
     std::printf("  tree load, reply to idle:          %8.1f ms\n", loadMs);
-    std::printf("  one status reply (10 %% change):    %8.2f ms best, %.2f ms mean of %d\n",
-                bestStatusMs, sumStatusMs / rounds, rounds);
+    std::printf("  one status reply (10 %% change):    %8.2f ms best (handler %.2f ms, then layout"
+                " and paint), %.2f ms mean of %d\n",
+                bestStatusMs, bestHandlerMs, sumStatusMs / rounds, rounds);
     std::printf("  resident memory after load:        %8.1f MiB (load added %.1f MiB)\n",
                 mib(rssLoaded), mib(rssLoaded - rssBefore));
     std::printf("  resident memory, one page of each: %8.1f MiB\n", mib(rssOpened));
@@ -285,11 +294,9 @@ void runOne(int count, const QString &server)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QApplication app(argc, argv);
-    // The program writes no diagnostics without a log switch.
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(dropMessages);
 
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
