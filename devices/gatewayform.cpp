@@ -199,7 +199,13 @@ void gatewayForm::buildForm()
     if (lost >= 0)
         tabDeviceWidget->removeTab(lost);
 
-    // What the page was told before its form existed.
+    // What the page was told before its form existed. The form's own font
+    // gives way to the one of the settings.
+    if (m_fontSize > 0 && font().pointSize() != m_fontSize) {
+        QFont f = font();
+        f.setPointSize(m_fontSize);
+        setFont(f);
+    }
     label_3->setText(desc ? desc->ip.toString() : QString());
     if (!title.isEmpty())
         setPlainText(label, title);
@@ -339,6 +345,8 @@ void gatewayForm::applySettings(SettingDialog *settings)
     const ProgramSettings &values = settings->settings();
     // Setting a font reaches every one of the page's widgets: only when it
     // changes.
+    if (values.fontSize > 0)
+        m_fontSize = values.fontSize;
     if (values.fontSize > 0 && font().pointSize() != values.fontSize) {
         QFont f = font();
         f.setPointSize(values.fontSize);

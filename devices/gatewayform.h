@@ -232,6 +232,7 @@ private:
     bool m_hasDescription = false;
     int m_pendingPage = PageParams;
     int m_iconSide = 0;
+    int m_fontSize = 0;
     bool m_toolsSet = false;
     int m_toolRole = 0;
     int m_toolUserId = 0;

@@ -16,14 +16,11 @@ PingForm::PingForm(GatewayDesc *desc, c_rest *client, QWidget *parent)
       m_roles(new DeviceRoles(this, &PingForm::getRESTRoles, &PingForm::putRESTAddRole,
                               &PingForm::sltOkAdminRole))
 {
+    // The form has no widgets: it is built with the page.
+    ui->setupUi(this);
     // Closing a detached ping page's window only hides it: the next opening
     // of the device shows that window again.
     reattachOnClose = false;
-}
-
-void PingForm::buildForm()
-{
-    ui->setupUi(this);
 }
 
 PingForm::~PingForm()

@@ -45,9 +45,6 @@ public slots:
     void sltAdminRole();
     void sltOkAdminRole();
 
-protected:
-    void buildForm() override;
-
 private:
     Ui_PingForm *ui;
     DeviceRoles *m_roles;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -101,6 +102,10 @@ QStringList snapshot(QWidget *page)
     QStringList lines;
     const QList<QWidget *> widgets = page->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
+        // The scroll buttons of a tab bar are placed when it is laid out
+        // on screen.
+        if (qobject_cast<QTabBar *>(w->parentWidget()))
+            continue;
         QString line = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName()
                        + QStringLiteral(" hidden=%1 enabled=%2 font=%3")
                              .arg(w->isHidden())
@@ -232,6 +237,7 @@ void TestLazyPages::lateFormShowsWhatAnEarlyOneShows()
     DevicePages::prepare(early, early->desc, w->userId(), w->settingDialog());
     QVERIFY(!late->formBuilt());
 
+    qRegisterMetaType<GatewayDesc *>("GatewayDesc*");
     QSignalSpy earlyAlarms(early, &BaseDevice::enableAlarm);
     QSignalSpy lateAlarms(late, &BaseDevice::enableAlarm);
     for (int status : statuses) {

@@ -739,6 +739,7 @@ void TestXolLegacy::lossEndsTheConnection()
     QVERIFY(page.isLostConnection());
     QCOMPARE(page.eventCode, int(DeviceEventConnectionLost));
     QCOMPARE(events.count(), 1);
+    page.ensureForm();   // never shown: its form shows what it was told
     QCOMPARE(page.tabWidget()->currentWidget(), page.tab_lost_conn);
     QVERIFY(page.tabWidget()->indexOf(page.tabStatistics) >= 0);
     QVERIFY(page.tabWidget()->indexOf(page.tabSettings) >= 0);
