@@ -172,8 +172,9 @@ void gatewayForm::shiftSubscrRows(int row)
 void gatewayForm::sltSIPSubscrReload()
 {
     qCDebug(lcXolClient) << "sltSIPSubscrReload";
-    if (m_subscrib)
-        m_subscrib->enableControl(false);
+    // The list is loaded into the window: it is needed now.
+    if (SIPSubscrib *window = ensureSubscriberWindow())
+        window->enableControl(false);
     sendGet(Rest::PathGwV52Interface, &gatewayForm::getRESTv52interf);
 }
 

@@ -756,6 +756,7 @@ void TestXolLegacy::timeOutRefillsConfig()
     GatewayDesc desc;
     desc.type = DeviceTypeXol2;
     LegacyPage page(&desc, &rest);
+    page.ensureForm();
     page.pollInterval = 1;
     page.pollCountdown = 1;
     page.tcpReplyTimeoutMs = 20;
@@ -932,6 +933,7 @@ void TestXolLegacy::reconnectContinuesOnTheOldPage()
     QCOMPARE(rootChildren(), rowsBefore);
     QCOMPARE(w->descriptors().size(), listBefore);
     QVERIFY(page->tcpConnection());
+    page->ensureForm();   // not shown yet: built for the checks
     QCOMPARE(page->tabWidget()->indexOf(page->tabStatistics), -1);
     QCOMPARE(page->tabWidget()->indexOf(page->tabSettings), -1);
 
@@ -999,6 +1001,7 @@ void TestXolLegacy::secondInfoAddsNothing()
     QCOMPARE(rootChildren(), rows);
     QCOMPARE(desc->ident16, quint16(4));
     QCOMPARE(desc->name, QStringLiteral("Cabinet B"));
+    pageOf(desc)->ensureForm();   // not shown yet: built for the check
     QCOMPARE(pageOf(desc)->labelName->text(), QStringLiteral("Cabinet B"));
 }
 
@@ -1013,6 +1016,7 @@ void TestXolLegacy::connectionBrokenBeforeIdentity()
     auto controller = connectController();
     QPointer<XolLink> link(w->unidentifiedXols().at(0));
     QCOMPARE(receive(*controller, 4), GetInfo + GetData);
+    page->ensureForm();   // not shown: built for the check
     controller->write(Data().frame());
     QTest::qWait(50);
     QCOMPARE(rootChildren(), rows);
