@@ -1016,7 +1016,6 @@ void TestXolLegacy::connectionBrokenBeforeIdentity()
     auto controller = connectController();
     QPointer<XolLink> link(w->unidentifiedXols().at(0));
     QCOMPARE(receive(*controller, 4), GetInfo + GetData);
-    page->ensureForm();   // not shown: built for the check
     controller->write(Data().frame());
     QTest::qWait(50);
     QCOMPARE(rootChildren(), rows);
