@@ -369,6 +369,7 @@ void TestXolLegacy::infoFrame()
     GatewayDesc desc;
     desc.type = DeviceTypeXol2;
     XolForm page(&desc, &rest);
+    page.ensureForm();
     page.tcpPartialFrameMs = 30;
     page.ensureForm();
     QSignalSpy ready(&page, &XolForm::infoReady);
@@ -429,6 +430,7 @@ void TestXolLegacy::splitDataAtEveryByte()
     GatewayDesc wholeDesc;
     wholeDesc.type = DeviceTypeXol2;
     XolForm whole(&wholeDesc, &rest);
+    whole.ensureForm();
     whole.handleTcpRead(frame);
     const QStringList expected = shown(whole, wholeDesc);
 
@@ -436,6 +438,7 @@ void TestXolLegacy::splitDataAtEveryByte()
         GatewayDesc desc;
         desc.type = DeviceTypeXol2;
         XolForm page(&desc, &rest);
+        page.ensureForm();
         QSignalSpy alarms(&page, &BaseDevice::enableAlarm);
         page.handleTcpRead(frame.left(cut));
         QCOMPARE(page.loopKinds[0], 0);
@@ -462,6 +465,7 @@ void TestXolLegacy::randomChunkingOfARecordedStream()
         GatewayDesc desc;
         desc.type = DeviceTypeXol2;
         XolForm page(&desc, &rest);
+        page.ensureForm();
         QStringList seen;
         connect(&page, &BaseDevice::enableAlarm, &page, [&seen] { seen << "alarm"; });
         connect(&page, &BaseDevice::ntAlarm, &page, [&seen] { seen << "clear"; });
@@ -498,6 +502,7 @@ void TestXolLegacy::connectedPagePollsByItself()
     desc.type = DeviceTypeXol2;
     desc.device_id = 0;
     XolForm page(&desc, &rest);
+    page.ensureForm();
     page.legacyPollMs = 20;
     page.pollInterval = 2;
     page.tcpIdent16 = 1;
@@ -623,6 +628,7 @@ void TestXolLegacy::pollStepSendsEveryIntervalThStep()
     GatewayDesc desc;
     desc.type = DeviceTypeXol2;
     LegacyPage page(&desc, &rest);
+    page.ensureForm();
     page.pollInterval = 3;
     page.pollCountdown = 3;
     Link link;
@@ -671,6 +677,7 @@ void TestXolLegacy::pollStepSendsNothing()
     desc.type = DeviceTypeXol2;
     desc.polled = polled ? 1 : 0;
     LegacyPage page(&desc, &rest);
+    page.ensureForm();
     page.pollInterval = 1;
     Link link;
     QVERIFY(link.open());
@@ -707,6 +714,7 @@ void TestXolLegacy::lossEndsTheConnection()
     desc.type = DeviceTypeXol2;
     desc.name = QStringLiteral("Old");
     LegacyPage page(&desc, &rest);
+    page.ensureForm();
     page.KP = threshold;
     page.pollInterval = 1;
     page.pollCountdown = 1;
@@ -1046,7 +1054,9 @@ void TestXolLegacy::alarmFirstDataThenInfoJoinsTheTree()
     GatewayDesc *desc = listed(404, 4);
     XolForm *page = pageOf(desc);
     QVERIFY(page);
-    // The DATA reply that came first is shown at once.
+    QVERIFY(page->getStatusFlags() & DeviceFlagLoop);
+    // The DATA reply that came first shows on the form when it is built.
+    page->ensureForm();
     QCOMPARE(page->lineEditSt2->text(), QStringLiteral("Alarm"));
     QCOMPARE(page->lineEditTempCrr->text(), QStringLiteral("60"));
     QVERIFY(page->getStatusFlags() & DeviceFlagLoop);
