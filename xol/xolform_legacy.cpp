@@ -237,12 +237,15 @@ void XolForm::timerEvent(QTimerEvent *event)
 void XolForm::legacyPollStep()
 {
     qCDebug(lcXolClient) << "timerEvent";
-    ensureForm();
-    const QString now = QTime::currentTime().toString(Qt::TextDate) + QStringLiteral(" (")
-                        + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
-                        + QStringLiteral(") ");
-    lineEdit_TimePC->setText(now);
-    lineEdit_TimePC_R3->setText(now);
+    // The clock fields of a page without a form are filled by the first
+    // step after it is built; the poll goes on either way.
+    if (formBuilt()) {
+        const QString now = QTime::currentTime().toString(Qt::TextDate) + QStringLiteral(" (")
+                            + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
+                            + QStringLiteral(") ");
+        lineEdit_TimePC->setText(now);
+        lineEdit_TimePC_R3->setText(now);
+    }
 
     if (--pollCountdown > 0)
         return;
