@@ -368,7 +368,7 @@ QString AlarmsDialog::getDeviceName(int id) const
     for (const DeviceEntry &device : m_devices)
         if (device.id == id)
             return device.name;
-    return QStringLiteral("<undef>");
+    return tr("<undef>");
 }
 
 QString AlarmsDialog::getEventName(int id) const
@@ -376,7 +376,7 @@ QString AlarmsDialog::getEventName(int id) const
     for (const EventDesc *event : m_events)
         if (event && event->id == id)
             return event->descr;
-    return QStringLiteral("<undef>");
+    return tr("<undef>");
 }
 
 QString AlarmsDialog::getUserName(int id) const
@@ -384,7 +384,7 @@ QString AlarmsDialog::getUserName(int id) const
     for (const accntUser *user : m_users)
         if (user && user->userId == id)
             return user->login;
-    return QStringLiteral("<undef>");
+    return tr("<undef>");
 }
 
 int AlarmsDialog::getDeviceType(int id)

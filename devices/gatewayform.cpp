@@ -644,14 +644,14 @@ void gatewayForm::getRESTdevparams(ObjREST *request)
     const auto number = [&reply](const char *key) {
         return jsonInteger(reply.value(QLatin1String(key)));
     };
-    const auto bold = [](const QString &value) { return tr("<b>%1</b>").arg(value.toHtmlEscaped()); };
-    const auto boldNumber = [](qint64 value) { return tr("<b>%1</b>").arg(value); };
+    const auto bold = [](const QString &value) { return QStringLiteral("<b>%1</b>").arg(value.toHtmlEscaped()); };
+    const auto boldNumber = [](qint64 value) { return QStringLiteral("<b>%1</b>").arg(value); };
     const auto temperature = [&text](const char *key, const QString &none) {
         const QString value = text(key);
-        return tr("<b>%1</b>\u00B0C").arg(value.isEmpty() ? none : value.chopped(1).toHtmlEscaped());
+        return QStringLiteral("<b>%1</b>\u00B0C").arg(value.isEmpty() ? none : value.chopped(1).toHtmlEscaped());
     };
     const auto link = [&number](const char *key) {
-        return tr("<b>%1</b>").arg(number(key) != 0 ? tr("Up") : tr("Down"));
+        return QStringLiteral("<b>%1</b>").arg(number(key) != 0 ? tr("Up") : tr("Down"));
     };
     const auto core = [&number](const char *key) {
         const qint64 state = number(key);
@@ -677,8 +677,8 @@ void gatewayForm::getRESTdevparams(ObjREST *request)
     label515_d->setText(temperature("mc1_temp", QStringLiteral("-    ")));
     label516_d->setText(temperature("input_air", QStringLiteral("-    ")));
     label517_d->setText(temperature("cpu_temp", QStringLiteral("-.-  ")));
-    setPlainText(label_5, tr("%1").arg(text("hw_address")));
-    setPlainText(label_7, tr("%1").arg(text("fw_vers")));
+    setPlainText(label_5, text("hw_address"));
+    setPlainText(label_7, text("fw_vers"));
     label518_d->setText(link("eth1"));
     label519_d->setText(link("eth2"));
     label512_d->setText(core("ac0"));

@@ -678,7 +678,7 @@ void gatewayForm::postRESTSubscrib(ObjREST *request)
         return;
     }
     qWarning() << "ERROR" << error;
-    criticalBox(this, QObject::tr("Error"), QStringLiteral("Error create object!"));
+    criticalBox(this, QObject::tr("Error"), tr("Error create object!"));
 }
 
 void gatewayForm::refuseSubscrCommit()

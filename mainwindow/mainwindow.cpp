@@ -416,7 +416,7 @@ QString MainWindow::serverAddress() const
 
 QString MainWindow::titleText() const
 {
-    return QStringLiteral("XOL Zevaved connected to [%1]").arg(serverAddress());
+    return tr("XOL Zevaved connected to [%1]").arg(serverAddress());
 }
 
 // --- window behaviour -------------------------------------------------------
@@ -641,7 +641,7 @@ void MainWindow::getRESTLogout(ObjREST *request)
         return;
     }
     qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
-    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), QStringLiteral("Error logout!"),
+    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), tr("Error logout!"),
                     QMessageBox::Ok);
     DialogRunner::exec(&box);
 }
@@ -733,7 +733,7 @@ bool MainWindow::mayDelete() const
 void MainWindow::setUsersToolTip(int userId)
 {
     ui->actionUsers->setToolTip(userId == 2 ? tr("Availables Users")
-                                            : QStringLiteral("Change password"));
+                                            : tr("Change password"));
 }
 
 void MainWindow::setUserAndRole(int userId, int devRole)

@@ -182,7 +182,7 @@ bool MainWindow::logUsers(const QByteArray &body)
 {
     const QString status = QJsonDocument::fromJson(body).object().value(QStringLiteral("status")).toString();
     if (status == QLatin1String("error")) {
-        QMessageBox box(QMessageBox::Critical, tr("Error"), QStringLiteral("Error!"), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Critical, tr("Error"), tr("Error!"), QMessageBox::Ok);
         DialogRunner::exec(&box);
         if (m_logDialog)
             m_logDialog->endBusy();

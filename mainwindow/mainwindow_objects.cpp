@@ -137,7 +137,7 @@ bool MainWindow::postRESTObjects(ObjREST *request)
     qCDebug(lcXolClient) << "postRESTObjects" << reply;
     if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
-        showError(QStringLiteral("Error create object!"));
+        showError(tr("Error create object!"));
         return false;
     }
     if (request->device)
@@ -148,7 +148,7 @@ bool MainWindow::postRESTObjects(ObjREST *request)
 void MainWindow::postRESTObjects_failed(ObjREST *request)
 {
     // The creation never reached the service: nothing is added.
-    showError(QStringLiteral("Error create object!"));
+    showError(tr("Error create object!"));
     releaseUnplaced(request);
 }
 
@@ -348,7 +348,7 @@ void MainWindow::postRESTDevice_resp(ObjREST *request)
     qCDebug(lcXolClient) << "postRESTDevice_resp" << reply << "desc:" << static_cast<void *>(desc);
     if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
-        showError(QStringLiteral("Error create object!"));
+        showError(tr("Error create object!"));
         return;
     }
     if (!desc || !gatList.contains(desc)) {
@@ -466,7 +466,7 @@ void MainWindow::putRESTObjects(ObjREST *request)
     qCDebug(lcXolClient) << "putRESTObjects" << reply;
     if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
-        showError(QStringLiteral("Error create object!"));
+        showError(tr("Error create object!"));
         return;
     }
     const int treeId = reply.value(QStringLiteral("tree_id")).toInt();
@@ -487,7 +487,7 @@ void MainWindow::putRESTObjects(ObjREST *request)
 void MainWindow::putRESTObjects_failed(ObjREST *)
 {
     // A change the service never received must not look stored.
-    showError(QStringLiteral("Error create object!"));
+    showError(tr("Error create object!"));
 }
 
 void MainWindow::putRESTDevice(ObjREST *request)
@@ -496,13 +496,13 @@ void MainWindow::putRESTDevice(ObjREST *request)
     const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
     if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
-        showError(QStringLiteral("Error edit device!"));
+        showError(tr("Error edit device!"));
     }
 }
 
 void MainWindow::putRESTDevice_failed(ObjREST *)
 {
-    showError(QStringLiteral("Error edit device!"));
+    showError(tr("Error edit device!"));
 }
 
 // --- removing -------------------------------------------------------------------
@@ -569,7 +569,7 @@ void MainWindow::deleteRESTObjects(ObjREST *request)
     qCDebug(lcXolClient) << "deleteRESTObjects" << reply;
     if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
-        showError(QStringLiteral("Error delete object!"));
+        showError(tr("Error delete object!"));
         return;
     }
     GatewayDesc *desc = request->device;

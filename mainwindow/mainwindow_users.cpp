@@ -202,7 +202,7 @@ void MainWindow::postRESTUsers(ObjREST *request)
         }
     } else {
         qWarning() << "ERROR" << reply.value(KeyError).toString();
-        showError(QStringLiteral("Error create object!"));
+        showError(tr("Error create object!"));
     }
     sltReloadUsers();
 }
@@ -218,7 +218,7 @@ void MainWindow::putRESTUsers(ObjREST *request)
     qCDebug(lcXolClient) << "putRESTUsers";
     const QJsonObject reply = replyObject(request);
     if (!statusOk(reply)) {
-        userChangeFailed(reply.value(KeyError).toString(), QStringLiteral("Error edit user!"));
+        userChangeFailed(reply.value(KeyError).toString(), tr("Error edit user!"));
         return;
     }
     sltReloadUsers();
@@ -327,14 +327,14 @@ void MainWindow::putRESTPasswd(ObjREST *request)
     const QString status = replyObject(request).value(KeyStatus).toString();
     if (status == QLatin1String("ok")) {
         QMessageBox box(QMessageBox::Information, tr("Change Password"),
-                        QStringLiteral("Password change successfully!"), QMessageBox::Ok);
+                        tr("Password change successfully!"), QMessageBox::Ok);
         DialogRunner::exec(&box);
     } else if (status == QLatin1String("oldpasswd")) {
         qWarning() << "Old Password not match!";
-        showError(QStringLiteral("Old Password not match!"));
+        showError(tr("Old Password not match!"));
     } else {
         qWarning() << "ERROR";
-        showError(QStringLiteral("Password not changed!"));
+        showError(tr("Password not changed!"));
     }
 }
 
@@ -342,5 +342,5 @@ void MainWindow::putRESTPasswd_failed(ObjREST *request)
 {
     Q_UNUSED(request)
     qWarning() << "ERROR" << "putRESTPasswd" << "no answer";
-    showError(QStringLiteral("Password not changed!"));
+    showError(tr("Password not changed!"));
 }

@@ -152,7 +152,7 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
             return;
         case Op::Post:
             qCDebug(lcXolClient) << "post timeout";
-            setStatus(QStringLiteral("XOL Zevaved, Server not reply"), true);
+            setStatus(tr("XOL Zevaved, Server not reply"), true);
             enableLoginOk();
             break;
         case Op::Put:

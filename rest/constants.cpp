@@ -1,17 +1,19 @@
 #include "constants.h"
 
+#include <QObject>
+
 namespace Rest {
 
 QString moduleModelText(int type)
 {
     if (type >= 0 && type < int(ModuleModels.size()))
         return ModuleModels[size_t(type)];
-    return QStringLiteral("Type %1").arg(type);
+    return QObject::tr("Type %1").arg(type);
 }
 
 QString moduleLinkStateText(int state)
 {
-    return (state & 1) ? QStringLiteral("Online") : QStringLiteral("Offline");
+    return (state & 1) ? QObject::tr("Online") : QObject::tr("Offline");
 }
 
 QString canCommandName(int code)

@@ -102,10 +102,14 @@ inline const std::array<QColor, 5> DChannelColors = {
     QColor(255, 243, 115), QColor(0, 0, 0)};
 
 // --- Role captions: 5 device kinds by 3 rights ---------------------------------
+// In English; the roles dialog shows them translated (context "AdminRoleDialog").
 inline const std::array<std::array<QString, 3>, 5> RoleCaptions = {{
     {QString(), QString(), QString()},
-    {QStringLiteral("View Subscr."), QStringLiteral("Management"), QStringLiteral("Config.")},
-    {QStringLiteral("View"), QStringLiteral("Management"), QStringLiteral("Config.")},
+    {QStringLiteral(QT_TRANSLATE_NOOP("AdminRoleDialog", "View Subscr.")),
+     QStringLiteral(QT_TRANSLATE_NOOP("AdminRoleDialog", "Management")),
+     QStringLiteral(QT_TRANSLATE_NOOP("AdminRoleDialog", "Config."))},
+    {QStringLiteral(QT_TRANSLATE_NOOP("AdminRoleDialog", "View")), QStringLiteral("Management"),
+     QStringLiteral("Config.")},
     {QStringLiteral("View Subscr."), QStringLiteral("Management"), QStringLiteral("Config.")},
     {QStringLiteral("View"), QStringLiteral("Management"), QStringLiteral("Config.")},
 }};

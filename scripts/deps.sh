@@ -5,7 +5,7 @@
 # folders; the program registers them): the forms are laid out for the
 # Windows dialog font, and the program and the tests draw with it.
 XOL_BUILD_PACKAGES="cmake ninja-build g++ pkg-config \
-  qtbase5-dev qtbase5-dev-tools qttools5-dev-tools qtmultimedia5-dev \
+  qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qtmultimedia5-dev \
   libqt5multimedia5-plugins libqt5svg5 qt5keychain-dev \
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3 fonts-wine"
 XOL_DESKTOP_PACKAGES="xvfb xauth x11-utils trayer openbox imagemagick"

@@ -379,9 +379,9 @@ void AddSubscibers::setValidLabel()
         okButton()->setEnabled(false);
         ui->labelDuplicate->setText(QStringLiteral("%1%2%3%4")
                                         .arg(flgNoNum ? QStringLiteral(" [No Subs.Num.]") : QString(),
-                                             flgDuplNum ? QStringLiteral(" [Dupl.Subs.Num.]") : QString(),
-                                             flgDuplV52 ? QStringLiteral(" [Dupl.V52Interf+V52Port]") : QString(),
-                                             flgBadIP ? QStringLiteral(" [Bad IP]") : QString()));
+                                             flgDuplNum ? tr(" [Dupl.Subs.Num.]") : QString(),
+                                             flgDuplV52 ? tr(" [Dupl.V52Interf+V52Port]") : QString(),
+                                             flgBadIP ? tr(" [Bad IP]") : QString()));
     } else {
         okButton()->setEnabled(true);
         ui->labelDuplicate->setText(QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QString>
 #include <QtGlobal>
@@ -17,7 +18,7 @@ public:
     GatewayRefTables();
 
     // The text shown for a dial plan or V5.2 interface id below 0.
-    static QString notSet() { return QStringLiteral("not set"); }
+    static QString notSet() { return QCoreApplication::translate("GatewayRefTables", "not set"); }
     // The text of `id` in one map of `tables`; empty when there is no
     // instance or no such entry. The look-up never adds an entry.
     static QString textOf(const GatewayRefTables *tables, Table GatewayRefTables::*map, qint32 id)

@@ -486,9 +486,9 @@ void SIPSubscrib::sltButtonDel()
         const QTableWidgetItem *number = table->item(rows.at(i), 0);
         numbers << QLatin1Char(' ') + (number ? number->text().toHtmlEscaped() : QString());
     }
-    QString numberText = QStringLiteral("Subscriber Number:") + numbers.join(QLatin1Char(','));
+    QString numberText = tr("Subscriber Number:") + numbers.join(QLatin1Char(','));
     if (rows.size() > MaxDelete)
-        numberText += QStringLiteral("<br><p style='text-align:center;color:red;'>Warning! Only the first 20.</p>");
+        numberText += QStringLiteral("<br><p style='text-align:center;color:red;'>%1</p>").arg(tr("Warning! Only the first 20."));
 
     enableControl(false);
     for (int i = 0; i < rows.size() && i < MaxDelete; ++i) {

@@ -55,7 +55,7 @@ int AdminRoleDialog::addRowRole(const QString &name, int role, int kind)
     t->setItem(row, NameColumn, nameItem);
 
     for (int bit = 0; bit < RightCount; ++bit) {
-        auto *item = new QTableWidgetItem(captions[size_t(bit)]);
+        auto *item = new QTableWidgetItem(tr(captions[size_t(bit)].toUtf8().constData()));
         Qt::ItemFlags flags = item->flags() | Qt::ItemIsUserCheckable;
         // The configuration right is shown but cannot be changed here.
         if (bit == RightCount - 1)

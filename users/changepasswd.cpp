@@ -80,9 +80,9 @@ void ChangePasswd::checkPasswd()
     }
     okButton()->setEnabled(false);
     ui->labelValidPasswd->setText(QStringLiteral("%1%2%3")
-                                      .arg(oldDiffers ? QString() : QStringLiteral(" [Old=New]"),
-                                           newMatches ? QString() : QStringLiteral(" [New!=Ret]"),
-                                           longEnough ? QString() : QStringLiteral(" [Weak]")));
+                                      .arg(oldDiffers ? QString() : tr(" [Old=New]"),
+                                           newMatches ? QString() : tr(" [New!=Ret]"),
+                                           longEnough ? QString() : tr(" [Weak]")));
 }
 
 void ChangePasswd::on_buttonBox_accepted()

@@ -30,7 +30,7 @@ int choiceId(const QComboBox *choice)
 // What a lookup gives for an id that no list carries.
 QString undefined()
 {
-    return QStringLiteral("<undef>");
+    return LogDialog::tr("<undef>");
 }
 } // namespace
 

@@ -33,8 +33,9 @@ void LogDialog::on_btnPrint_clicked()
 QString LogDialog::pdfDocumentText(const QAbstractItemModel *model, const QString &name, const QString &from,
                                    const QString &to, const QDateTime &printTime)
 {
-    QString html = QStringLiteral("%1 date from: %2 to: %3<br>")
-                       .arg(name.toHtmlEscaped(), from.toHtmlEscaped(), to.toHtmlEscaped());
+    QString html = tr("%1 date from: %2 to: %3")
+                       .arg(name.toHtmlEscaped(), from.toHtmlEscaped(), to.toHtmlEscaped())
+                   + QStringLiteral("<br>");
     html += QStringLiteral("<table style=\"%1%2\"><thead>").arg(StyleBorder, StyleMargin);
     const QString rowStart = QStringLiteral("<tr style=\"%1%2\">").arg(StyleBorder, StyleCellSpacing);
     html += rowStart;
@@ -57,7 +58,7 @@ QString LogDialog::pdfDocumentText(const QAbstractItemModel *model, const QStrin
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</tbody></table>");
-    html += QStringLiteral("Print date: %1]").arg(printTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")));
+    html += tr("Print date: %1]").arg(printTime.toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")));
     return html;
 }
 

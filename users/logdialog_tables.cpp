@@ -94,7 +94,9 @@ QString LogDialog::durationToStr(qint64 seconds)
     const qint64 days = seconds / 86400;
     const qint64 rest = seconds % 86400;
     const QTime time = QTime(0, 0, 0).addSecs(int(rest));
-    const QString dayText = days != 0 ? QStringLiteral("%1 days ").arg(days) : QString();
+    // The plural form follows the last two digits, which is all a form
+    // depends on, so any count of days chooses it without overflow.
+    const QString dayText = days != 0 ? tr("%1 days ", nullptr, int(days % 100)).arg(days) : QString();
     return QStringLiteral("%1%2:%3:%4")
         .arg(dayText)
         .arg(time.hour(), 2, 10, QLatin1Char('0'))

@@ -1198,7 +1198,7 @@ void XolForm::showLoopState(QLineEdit *field, quint8 slot, int state)
         palette = paletteGreen();
         break;
     case 102:
-        field->setText(QStringLiteral("Normal 1"));
+        field->setText(tr("Normal 1"));
         palette = paletteSalmon();
         break;
     case 103:
