@@ -19,7 +19,7 @@ About::~About()
 
 QString About::versionText()
 {
-    return QString::asprintf("XOL Zevaved Client ver. %d.%d.%d:%llx",
-                             XolVersion::Major, XolVersion::Minor, XolVersion::Patch,
-                             static_cast<unsigned long long>(XolVersion::BuildId));
+    return tr("XOL Zevaved Client ver. %1")
+        .arg(QString::asprintf("%d.%d.%d:%llx", XolVersion::Major, XolVersion::Minor, XolVersion::Patch,
+                               static_cast<unsigned long long>(XolVersion::BuildId)));
 }

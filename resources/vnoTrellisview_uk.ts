@@ -27,6 +27,10 @@
         <source>WEB: &lt;a href=&quot;https://kestrune.example/&quot;&gt;kestrune.example&lt;/a&gt;</source>
         <translation>Сайт: &lt;a href=&quot;https://kestrune.example/&quot;&gt;kestrune.example&lt;/a&gt;</translation>
     </message>
+    <message>
+        <source>XOL Zevaved Client ver. %1</source>
+        <translation>Клієнт XOL Zevaved, вер. %1</translation>
+    </message>
 </context>
 <context>
     <name>AddEdetUserDialog</name>
@@ -232,7 +236,7 @@
     </message>
     <message>
         <source>Confirm</source>
-        <translation>Підтвердити</translation>
+        <translation>Підтв.</translation>
     </message>
     <message>
         <source>Control</source>
@@ -248,7 +252,7 @@
     </message>
     <message>
         <source>Disable Notification:</source>
-        <translation>Вимкнути сповіщення:</translation>
+        <translation>Без сповіщень:</translation>
     </message>
     <message>
         <source>none</source>
@@ -1440,7 +1444,7 @@
     </message>
     <message>
         <source>Login</source>
-        <translation>Вхід</translation>
+        <translation>Логін</translation>
     </message>
     <message>
         <source>Password</source>
@@ -1597,7 +1601,7 @@ threshold:</source>
     </message>
     <message>
         <source>Name:</source>
-        <translation>Ім&apos;я:</translation>
+        <translation>Назва:</translation>
     </message>
     <message>
         <source>State:</source>
@@ -1613,11 +1617,11 @@ threshold:</source>
     </message>
     <message>
         <source>Dry contact 1</source>
-        <translation>Сухий контакт 1</translation>
+        <translation>Сух. конт. 1</translation>
     </message>
     <message>
         <source>Dry contact 0</source>
-        <translation>Сухий контакт 0</translation>
+        <translation>Сух. конт. 0</translation>
     </message>
     <message>
         <source>AC 220</source>
@@ -1797,7 +1801,7 @@ threshold:</source>
     </message>
     <message>
         <source>Disconnect</source>
-        <translation>Від&apos;єднати</translation>
+        <translation>Вимкнути</translation>
     </message>
     <message>
         <source>for 10 seconds</source>
