@@ -1113,7 +1113,7 @@
     </message>
     <message>
         <source>Reset</source>
-        <translation>Скинути</translation>
+        <translation>Зняти</translation>
     </message>
     <message>
         <source>Subscr. Number</source>
