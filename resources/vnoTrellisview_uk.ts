@@ -2625,6 +2625,14 @@ SNMP</translation>
         <source>Offline</source>
         <translation>Поза зв&apos;язком</translation>
     </message>
+    <message>
+        <source>Type 4</source>
+        <translation>Тип 4</translation>
+    </message>
+    <message>
+        <source>Type 5</source>
+        <translation>Тип 5</translation>
+    </message>
 </context>
 <context>
     <name>addEditGat</name>

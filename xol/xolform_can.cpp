@@ -23,7 +23,9 @@
 
 namespace {
 
-const char *const ModuleTypes[] = {"XOL-08", "RE-1", "ZI-2", "XOL-08 Lite", "Type 4", "Type 5"};
+// Model names, and a translated word for the types without one.
+const char *const ModuleTypes[] = {"XOL-08", "RE-1", "ZI-2", "XOL-08 Lite", QT_TRANSLATE_NOOP("XolForm", "Type 4"),
+                                   QT_TRANSLATE_NOOP("XolForm", "Type 5")};
 
 // Names of the module actions, for the diagnostics only.
 const char *const ModuleActions[] = {"", "anassign", "canremove", "canreset", "moveup", "movedown", "replace"};
@@ -229,7 +231,7 @@ void XolForm::GetCanDevsParams()
     lineEdit_CAN_Addr->setText(QStringLiteral("0x") + hex(unsignedNumber(module, "CanAddr"), 3));
     const int type = number(module, "Type");
     const int types = int(sizeof(ModuleTypes) / sizeof(ModuleTypes[0]));
-    lineEdit_CAN_Type->setText(type >= 0 && type < types ? QString::fromLatin1(ModuleTypes[type])
+    lineEdit_CAN_Type->setText(type >= 0 && type < types ? tr(ModuleTypes[type])
                                                          : tr("Unknown (%1)").arg(type));
     const int state = number(module, "State");
     if ((state & 0x80) && !canEditMode)
