@@ -2071,7 +2071,7 @@ SNMP</translation>
     </message>
     <message>
         <source>Reboot</source>
-        <translation>Перезавантажити</translation>
+        <translation>Перезапуск</translation>
     </message>
     <message>
         <source>General</source>
@@ -2343,7 +2343,7 @@ SNMP</translation>
     </message>
     <message>
         <source>Connect Mode:</source>
-        <translation>Режим підключення:</translation>
+        <translation>Підключення:</translation>
     </message>
     <message>
         <source>Free</source>
