@@ -2091,7 +2091,7 @@ SNMP</translation>
     </message>
     <message>
         <source>Support for SMTP (email notification) using Ethernet</source>
-        <translation>Підтримка SMTP (сповіщення e-mail) через Ethernet</translation>
+        <translation>SMTP (сповіщення e-mail) через Ethernet</translation>
     </message>
     <message>
         <source>Registration on the Zevaved server using GPRS communication</source>
@@ -2103,11 +2103,11 @@ SNMP</translation>
     </message>
     <message>
         <source>Support for SNMP queries and issuing traps</source>
-        <translation>Підтримка запитів SNMP і надсилання трапів</translation>
+        <translation>Запити SNMP і надсилання трапів</translation>
     </message>
     <message>
         <source>Support SMS notifications</source>
-        <translation>Підтримка SMS-сповіщень</translation>
+        <translation>SMS-сповіщення</translation>
     </message>
     <message>
         <source>Network</source>
