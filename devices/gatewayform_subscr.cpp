@@ -203,7 +203,7 @@ bool gatewayForm::handleListStatus(const QJsonObject &reply)
     if (status == QLatin1String("deny")) {
         qCDebug(lcXolClient) << "ERROR" << reply.value(QStringLiteral("error")).toString();
         if (!criticalBox(this, tr("Error"),
-                         QStringLiteral("Access deny! ") + reply.value(QStringLiteral("user")).toString()))
+                         tr("Access deny! %1").arg(reply.value(QStringLiteral("user")).toString())))
             return true;
         if (m_subscrib)
             m_subscrib->close();

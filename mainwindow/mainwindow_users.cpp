@@ -132,7 +132,7 @@ void MainWindow::getRESTUsers(ObjREST *request)
         qWarning() << "getRESTUsers" << "no account list in the reply; the last list is kept";
         if (!m_usersLoadErrorShown) {
             m_usersLoadErrorShown = true;
-            showError(QStringLiteral("Error loading users! The last list is kept."));
+            showError(tr("Error loading users! The last list is kept."));
             m_usersLoadErrorShown = false;
         }
         return;
@@ -227,7 +227,7 @@ void MainWindow::putRESTUsers(ObjREST *request)
 void MainWindow::putRESTUsers_failed(ObjREST *request)
 {
     Q_UNUSED(request)
-    userChangeFailed(QStringLiteral("putRESTUsers: no answer"), QStringLiteral("Error edit user!"));
+    userChangeFailed(QStringLiteral("putRESTUsers: no answer"), tr("Error edit user!"));
 }
 
 void MainWindow::userChangeFailed(const QString &detail, const QString &text)
@@ -273,13 +273,13 @@ void MainWindow::delRESTUser(ObjREST *request)
     if (!reply.contains(KeyStatus) || statusOk(reply))
         return;
     userChangeFailed(QStringLiteral("delRESTUser: ") + reply.value(KeyError).toString(),
-                     QStringLiteral("Error delete user!"));
+                     tr("Error delete user!"));
 }
 
 void MainWindow::delRESTUser_failed(ObjREST *request)
 {
     Q_UNUSED(request)
-    userChangeFailed(QStringLiteral("delRESTUser: no answer"), QStringLiteral("Error delete user!"));
+    userChangeFailed(QStringLiteral("delRESTUser: no answer"), tr("Error delete user!"));
 }
 
 // --- connected users --------------------------------------------------------------

@@ -50,6 +50,10 @@
         <source>Description:</source>
         <translation>Опис:</translation>
     </message>
+    <message>
+        <source>(unchanged)</source>
+        <translation>(без змін)</translation>
+    </message>
 </context>
 <context>
     <name>AddObjWizard</name>
@@ -989,6 +993,14 @@
     <message>
         <source>Password not changed!</source>
         <translation>Пароль не змінено!</translation>
+    </message>
+    <message>
+        <source>Error loading users! The last list is kept.</source>
+        <translation>Помилка завантаження користувачів! Залишено попередній список.</translation>
+    </message>
+    <message>
+        <source>Error delete user!</source>
+        <translation>Помилка видалення користувача!</translation>
     </message>
 </context>
 <context>
@@ -3024,6 +3036,10 @@ SNMP</translation>
     <message>
         <source>SIP Subscribers on </source>
         <translation>SIP-абоненти: </translation>
+    </message>
+    <message>
+        <source>Access deny! %1</source>
+        <translation>Доступ заборонено! %1</translation>
     </message>
 </context>
 </TS>
