@@ -168,6 +168,10 @@
         <source> [Bad IP]</source>
         <translation> [Хибна IP]</translation>
     </message>
+    <message>
+        <source> [No Subs.Num.]</source>
+        <translation> [Немає номера]</translation>
+    </message>
 </context>
 <context>
     <name>AdminRoleDialog</name>
@@ -3040,6 +3044,14 @@ SNMP</translation>
     <message>
         <source>Access deny! %1</source>
         <translation>Доступ заборонено! %1</translation>
+    </message>
+    <message>
+        <source>The gateway did not confirm the deletion of these subscribers:
+%1
+The list is read again from the service.</source>
+        <translation>Шлюз не підтвердив видалення цих абонентів:
+%1
+Список буде знову прочитано з сервера.</translation>
     </message>
 </context>
 </TS>

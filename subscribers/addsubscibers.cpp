@@ -378,7 +378,7 @@ void AddSubscibers::setValidLabel()
     if (flgDuplV52 || flgDuplNum || flgBadIP || flgBusy || flgNoNum) {
         okButton()->setEnabled(false);
         ui->labelDuplicate->setText(QStringLiteral("%1%2%3%4")
-                                        .arg(flgNoNum ? QStringLiteral(" [No Subs.Num.]") : QString(),
+                                        .arg(flgNoNum ? tr(" [No Subs.Num.]") : QString(),
                                              flgDuplNum ? tr(" [Dupl.Subs.Num.]") : QString(),
                                              flgDuplV52 ? tr(" [Dupl.V52Interf+V52Port]") : QString(),
                                              flgBadIP ? tr(" [Bad IP]") : QString()));
