@@ -1006,6 +1006,14 @@
         <source>Error delete user!</source>
         <translation>Помилка видалення користувача!</translation>
     </message>
+    <message>
+        <source>Alarm e-mail not sent: %1</source>
+        <translation>Лист про аварію не надіслано: %1</translation>
+    </message>
+    <message>
+        <source>E-mail notification</source>
+        <translation>Сповіщення e-mail</translation>
+    </message>
 </context>
 <context>
     <name>PingForm</name>
@@ -1432,20 +1440,32 @@
         <translation>Повідомлення надіслано</translation>
     </message>
     <message>
-        <source>Qt Simple SMTP client</source>
-        <translation>Простий SMTP-клієнт</translation>
-    </message>
-    <message>
-        <source>Unexpected reply from SMTP server:
-
-</source>
-        <translation>Неочікувана відповідь SMTP-сервера:
-
-</translation>
-    </message>
-    <message>
         <source>Failed to send message</source>
         <translation>Не вдалося надіслати повідомлення</translation>
+    </message>
+    <message>
+        <source>no SMTP server is set</source>
+        <translation>SMTP-сервер не задано</translation>
+    </message>
+    <message>
+        <source>the SMTP port %1 is not a port number (1 to 65535)</source>
+        <translation>SMTP-порт %1 не є номером порту (від 1 до 65535)</translation>
+    </message>
+    <message>
+        <source>the connection to the SMTP server is not encrypted</source>
+        <translation>з&apos;єднання з SMTP-сервером не зашифроване</translation>
+    </message>
+    <message>
+        <source>unexpected reply from the SMTP server: %1</source>
+        <translation>неочікувана відповідь SMTP-сервера: %1</translation>
+    </message>
+    <message>
+        <source>the SMTP server did not complete the mail within %1 s</source>
+        <translation>SMTP-сервер не завершив відправлення листа за %1 с</translation>
+    </message>
+    <message>
+        <source>the SMTP server closed the connection</source>
+        <translation>SMTP-сервер закрив з&apos;єднання</translation>
     </message>
 </context>
 <context>
