@@ -2669,6 +2669,18 @@ SNMP</translation>
         <source>Type 5</source>
         <translation>Тип 5</translation>
     </message>
+    <message>
+        <source>The device settings were not saved. The changes are kept for another Save.</source>
+        <translation>Параметри пристрою не збережено. Зміни залишено для повторного збереження.</translation>
+    </message>
+    <message>
+        <source>The module settings were not saved.</source>
+        <translation>Параметри модуля не збережено.</translation>
+    </message>
+    <message>
+        <source>The module action was not carried out.</source>
+        <translation>Дію з модулем не виконано.</translation>
+    </message>
 </context>
 <context>
     <name>addEditGat</name>
