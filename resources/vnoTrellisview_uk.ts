@@ -1014,6 +1014,24 @@
         <source>E-mail notification</source>
         <translation>Сповіщення e-mail</translation>
     </message>
+    <message>
+        <source>Session ended; signing in again was refused.
+Monitoring is stopped until you sign in.</source>
+        <translation>Сеанс завершено; повторний вхід відхилено.
+Моніторинг зупинено до входу в систему.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1.
+Check that the disk has space and the file may be written.</source>
+        <translation>Не вдалося зберегти налаштування в %1.
+Перевірте, чи є місце на диску і чи дозволено запис у файл.</translation>
+    </message>
+    <message>
+        <source>Session ended and could not be restored.
+Monitoring is stopped until you sign in.</source>
+        <translation>Сеанс завершено, відновити не вдалося.
+Моніторинг зупинено до входу в систему.</translation>
+    </message>
 </context>
 <context>
     <name>PingForm</name>
