@@ -1921,11 +1921,11 @@ SNMP</translation>
     </message>
     <message>
         <source>Pull Up</source>
-        <translation>Підтяжка вгору</translation>
+        <translation>До +</translation>
     </message>
     <message>
         <source>Pull Down</source>
-        <translation>Підтяжка вниз</translation>
+        <translation>До −</translation>
     </message>
     <message>
         <source>Operating mode 1-Wire:</source>
