@@ -50,36 +50,18 @@ void DemoHistory::append(QList<Entry> &log, const Entry &entry)
 
 void DemoHistory::recordUser(int eventId, int userId, const QString &desc, const QDateTime &at)
 {
-    Entry e;
-    e.at = at;
-    e.eventId = eventId;
-    e.userId = userId;
-    e.desc = desc;
-    append(m_users, e);
+    append(m_users, Entry{at, eventId, userId, 0, QString(), desc});
 }
 
 void DemoHistory::recordDevice(int eventId, int deviceId, const QString &desc, const QDateTime &at, int userId)
 {
-    Entry e;
-    e.at = at;
-    e.eventId = eventId;
-    e.userId = userId;
-    e.deviceId = deviceId;
-    e.desc = desc;
-    append(m_devices, e);
+    append(m_devices, Entry{at, eventId, userId, deviceId, QString(), desc});
 }
 
 void DemoHistory::recordSubscriber(int eventId, int userId, int deviceId, const QString &number,
                                    const QString &desc, const QDateTime &at)
 {
-    Entry e;
-    e.at = at;
-    e.eventId = eventId;
-    e.userId = userId;
-    e.deviceId = deviceId;
-    e.number = number;
-    e.desc = desc;
-    append(m_subscribers, e);
+    append(m_subscribers, Entry{at, eventId, userId, deviceId, number, desc});
 }
 
 void DemoHistory::seedCalls(const QList<int> &gatewayIds, const QDateTime &now)
