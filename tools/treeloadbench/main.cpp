@@ -20,6 +20,7 @@
 #include "objrest.h"
 
 #include "../benchutil.h"
+#include "../benchwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,58 +39,6 @@
 #include <vector>
 
 namespace {
-
-class NoCredentials : public CredentialStore
-{
-public:
-    Result read(const QString &, QString *, QString *) override { return Result::NotFound; }
-    Result write(const QString &, const QString &, QString *) override { return Result::Ok; }
-    Result remove(const QString &, QString *) override { return Result::Ok; }
-};
-
-// Answers every HTTP request with 200 and "[]".
-class Responder : public QTcpServer
-{
-public:
-    Responder()
-    {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer] {
-                    buffer->append(socket->readAll());
-                    for (;;) {
-                        const int end = buffer->indexOf("\r\n\r\n");
-                        if (end < 0)
-                            return;
-                        int length = 0;
-                        const QList<QByteArray> lines = buffer->left(end).split('\n');
-                        for (const QByteArray &line : lines)
-                            if (line.toLower().startsWith("content-length:"))
-                                length = line.mid(15).trimmed().toInt();
-                        if (buffer->size() < end + 4 + length)
-                            return;
-                        buffer->remove(0, end + 4 + length);
-                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                      "Content-Length: 2\r\n\r\n[]");
-                    }
-                });
-            }
-        });
-    }
-};
-
-// Runs the event loop until nothing is left to do: posted events, the
-// zero timers of the views' delayed layouts, the repaints.
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
 
 struct Node {
     int treeId;
@@ -183,27 +132,12 @@ double mib(qint64 bytes)
 void runOne(int count, const QString &server)
 {
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    {
-        QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
-        settings.setValue(QStringLiteral("MainWindow/servAddr"), server);
-    }
-
     NoCredentials credentials;
-    MainWindow::Options options;
-    options.listenAddress = QHostAddress::LocalHost;
-    options.listenPort = 0;
-    options.credentials = &credentials;
-    auto window = std::make_unique<MainWindow>(options);
-    window->show();
-    settle();
+    auto window = benchWindow(server, dir, &credentials);
 
     std::vector<Node> devices;
     ObjREST tree;
     tree.body = treeReply(count, &devices);
-    window->sltSetLoginName(QStringLiteral("operator"));
-    settle();
     const qint64 rssBefore = residentBytes();
 
     QElapsedTimer timer;
@@ -312,8 +246,7 @@ int main(int argc, char *argv[])
         sizes = {100, 1000, 5000};
 
     Responder responder;
-    const QString server = QStringLiteral("http://127.0.0.1:%1").arg(responder.serverPort());
     for (int n : sizes)
-        runOne(n, server);
+        runOne(n, responder.url());
     return 0;
 }
