@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSound>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -155,6 +156,9 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
     // Ids the tree does not hold are reported once per reply.
     int unknownIds = 0;
     int firstUnknownId = 0;
+    // An open subscriber window's lock is renewed once per reply, however
+    // often the reply names its gateway.
+    QSet<const GatewayDesc *> locksRenewed;
 
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
@@ -188,8 +192,10 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
         case DeviceTypeGateway:
         case DeviceTypeSfp:
             applyGatewayStatus(desc, shown);
-            if (m_loggedIn && desc->subs_open && desc->form)
+            if (m_loggedIn && desc->subs_open && desc->form && !locksRenewed.contains(desc)) {
+                locksRenewed.insert(desc);
                 sendSubsLock(desc);
+            }
             break;
         case DeviceTypeXol2:
         case DeviceTypeXol3:

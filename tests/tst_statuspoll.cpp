@@ -57,6 +57,7 @@ private slots:
     void statusTableOverEveryType();
     void elementWithoutDeviceIdIsNoDevice();
     void alarmHashCountsOnlyOnceArmed();
+    void subscriberLockRenewedOncePerReply();
 
 private:
     void reply(const QByteArray &body);
@@ -269,6 +270,32 @@ void TestStatusPoll::alarmHashCountsOnlyOnceArmed()
     QSignalSpy askedForEvents(w->alarmsDialog(), &AlarmsDialog::sgnGetEvents);
     reply(statusBody({}));
     QCOMPARE(askedForEvents.count(), 1);   // until armed, every reply asks again
+}
+
+// A reply that names a gateway with an open subscriber window many times
+// renews its lock once.
+void TestStatusPoll::subscriberLockRenewedOncePerReply()
+{
+    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
+        {"userId", 2},
+        {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
+                             deviceNode(2, "Gateway", DeviceTypeGateway, 0, 40)}}}).toJson()));
+    GatewayDesc *gw = w->searchDesc(2);
+    QVERIFY(gw && gw->form);
+    gw->subs_open = 1;
+    const QString lockPath = Rest::PathSubsLock.arg(40);
+    const auto locks = [&] {
+        return std::count_if(w->listObjRest.cbegin(), w->listObjRest.cend(),
+                             [&](const ObjREST *r) { return r->path() == lockPath; });
+    };
+    QCOMPARE(locks(), 0);
+    QList<QPair<int, int>> states;
+    for (int i = 0; i < 500; ++i)
+        states.append({40, i % 2 ? 1 : 2});
+    reply(statusBody(states));
+    QCOMPARE(locks(), 1);
+    QTRY_COMPARE(server->count(QStringLiteral("PUT"), lockPath), 1);
+    QCOMPARE(gw->status, 1);   // the last entry counts
 }
 
 QTEST_MAIN(TestStatusPoll)
