@@ -2,6 +2,7 @@
 #include "clientlog.h"
 
 #include "c_rest.h"
+#include "constants.h"
 #include "dialogrunner.h"
 
 #include <QDebug>
@@ -86,11 +87,17 @@ void DeviceRoles::rolesReceived(ObjREST *request)
         return;
     }
     const QJsonArray users = doc.array();
+    // One line per reply, not one per row.
+    qCDebug(lcXolClient) << "addRowRole" << "dev_type:" << m_captionKind << "rows:" << users.size();
+    int kind = m_captionKind;
+    if (kind < 0 || kind >= int(Rest::RoleCaptions.size())) {
+        qWarning() << "addRowRole" << "unknown device kind" << kind;
+        kind = 0;
+    }
     for (const QJsonValue &value : users) {
         const QJsonObject user = value.toObject();
         const int row = m_window->addRowRole(user.value(QStringLiteral("name")).toString(),
-                                             user.value(QStringLiteral("role")).toInt(),
-                                             m_captionKind);
+                                             user.value(QStringLiteral("role")).toInt(), kind);
         m_userIds.insert(qBound(0, row, m_userIds.size()), user.value(QStringLiteral("user_id")).toInt());
     }
 }

@@ -52,6 +52,7 @@ private slots:
     void cleanup();
 
     void openLoadsOneRowPerUser();
+    void longReplyFillsEveryRowWithOneLogLine();
     void replyThatIsNoArrayAddsNoRows_data();
     void replyThatIsNoArrayAddsNoRows();
     void applySendsOnePutPerChangedRow();
@@ -127,6 +128,27 @@ void TestDeviceRoles::openLoadsOneRowPerUser()
     QCOMPARE(w->getRowRole(0), 5);
     QCOMPARE(w->getRowRole(1), 1);
     QCOMPARE(w->getRowRole(2), 0);
+}
+
+// A long user list is shown whole, in reply order, and traced in one line.
+void TestDeviceRoles::longReplyFillsEveryRowWithOneLogLine()
+{
+    const int users = 2000;
+    QJsonArray array;
+    for (int i = 0; i < users; ++i)
+        array.append(QJsonObject{{"user_id", 100 + i}, {"name", QStringLiteral("u%1").arg(i)}, {"role", i % 8}});
+    server->route(QStringLiteral("GET"), RolesPath, 200, QJsonDocument(array).toJson());
+    LogCapture log;
+    page->sltAdminRole();
+    AdminRoleDialog *w = page->roles.window();
+    QTRY_COMPARE(w->table()->rowCount(), users);
+    QCOMPARE(page->roles.userIds().size(), users);
+    for (const int row : {0, 1, 977, users - 1}) {
+        QCOMPARE(page->roles.userIds().at(row), 100 + row);
+        QCOMPARE(w->table()->item(row, 0)->text(), QStringLiteral("u%1").arg(row));
+        QCOMPARE(w->getRowRole(row), row % 8);
+    }
+    QCOMPARE(log.count(QStringLiteral("addRowRole")), 1);
 }
 
 void TestDeviceRoles::replyThatIsNoArrayAddsNoRows_data()

@@ -38,7 +38,6 @@ QTableWidget *AdminRoleDialog::table() const
 
 int AdminRoleDialog::addRowRole(const QString &name, int role, int kind)
 {
-    qCDebug(lcXolClient) << "addRowRole" << "dev_type:" << kind;
     if (kind < 0 || kind >= int(Rest::RoleCaptions.size())) {
         qWarning() << "addRowRole" << "unknown device kind" << kind;
         kind = 0;
