@@ -180,7 +180,12 @@ void MainWindow::sltGetFilterLogCallStat()
 
 bool MainWindow::logUsers(const QByteArray &body)
 {
-    const QString status = QJsonDocument::fromJson(body).object().value(QStringLiteral("status")).toString();
+    return logUsers(QJsonDocument::fromJson(body));
+}
+
+bool MainWindow::logUsers(const QJsonDocument &reply)
+{
+    const QString status = reply.object().value(QStringLiteral("status")).toString();
     if (status == QLatin1String("error")) {
         QMessageBox box(QMessageBox::Critical, tr("Error"), tr("Error!"), QMessageBox::Ok);
         DialogRunner::exec(&box);
@@ -205,9 +210,11 @@ bool MainWindow::logUsers(const QByteArray &body)
 
 void MainWindow::postRESTLogUsers(ObjREST *request)
 {
-    if (logUsers(request->body))
+    // The reply is read once, for its status and its rows.
+    const QJsonDocument reply = QJsonDocument::fromJson(request->body);
+    if (logUsers(reply))
         return;
-    const QJsonArray array = arrayOf(request->body);
+    const QJsonArray array = reply.array();
     qCDebug(lcXolClient) << "postRESTLogUsers" << array;
     if (m_logDialog)
         m_logDialog->setLogTable(array, LogDialog::KindUsers);

@@ -19,7 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardItemModel>
+#include "logtablemodel.h"
 #include <QtTest>
 
 #include <memory>

@@ -8,6 +8,8 @@
 #include "gatewaydesc.h"
 #include "logcapture.h"
 #include "logdialog.h"
+#include "logtablemodel.h"
+#include "rowheightfitter.h"
 #include "ui_LogDialog.h"
 
 #include <QFile>
@@ -119,6 +121,10 @@ private slots:
     void usersDevicesSubscrRows_data();
     void usersDevicesSubscrRows();
     void callReportRows();
+    void manyRowsFillAsOneRowEach_data();
+    void manyRowsFillAsOneRowEach();
+    void lookupsTakeTheFirstEntryOfAnId();
+    void shownTableFitsTheRowsInView();
     void tableLayoutAndCount();
     void clearTablesKeepsTitles();
     void durationText_data();
@@ -206,7 +212,7 @@ void TestHistoryWindow::formAndStart()
     QVERIFY(ui->dateEditFromUsers->calendarPopup());
     // Every table starts with its titles and no rows; tables are read-only.
     for (int kind = 0; kind < LogDialog::KindCount; ++kind) {
-        QStandardItemModel *model = dlg->model(kind);
+        LogTableModel *model = dlg->model(kind);
         QVERIFY(model);
         QCOMPARE(dlg->table(kind)->model(), model);
         QCOMPARE(model->rowCount(), 0);
@@ -473,13 +479,17 @@ void TestHistoryWindow::usersDevicesSubscrRows()
     const QJsonArray array = rows("[" + element + "]");
     QCOMPARE(array.size(), 1);
     dlg->setLogTable(array, kind);
-    QStandardItemModel *model = dlg->model(kind);
+    LogTableModel *model = dlg->model(kind);
     QCOMPARE(model->rowCount(), 1);
     QCOMPARE(headers(model), LogDialog::columnTitles(kind));
     QCOMPARE(rowTexts(model, 0), cells);
+    // A filled cell is centred; an empty one holds nothing.
     for (int c = 0; c < model->columnCount(); ++c) {
-        if (QStandardItem *item = model->item(0, c))
-            QCOMPARE(item->textAlignment(), Qt::AlignCenter);
+        const QVariant alignment = model->index(0, c).data(Qt::TextAlignmentRole);
+        if (cells.at(c).isEmpty())
+            QVERIFY(!alignment.isValid());
+        else
+            QCOMPARE(alignment.toInt(), int(Qt::AlignCenter));
     }
 }
 
@@ -497,7 +507,7 @@ void TestHistoryWindow::callReportRows()
         {"dir":2147483647,"dev_id":-1},
         {"dir":-2147483648,"dev_id":-1}
     ])"), 3);
-    QStandardItemModel *model = dlg->model(3);
+    LogTableModel *model = dlg->model(3);
     QCOMPARE(model->rowCount(), 7);
     QCOMPARE(model->columnCount(), 14);
     QCOMPARE(rowTexts(model, 0),
@@ -518,11 +528,162 @@ void TestHistoryWindow::callReportRows()
     QCOMPARE(rowTexts(model, 6).at(3), QStringLiteral("-"));
 }
 
+void TestHistoryWindow::manyRowsFillAsOneRowEach_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("elements");
+
+    const QByteArray logElements = R"([
+        {"date_time":"2024-05-01 10:00:00","user_id":7,"number":"2001","event_id":6,"device_id":12,"desc":"added"},
+        {"date_time":"d","user_id":2,"event_id":1,"device_id":0,"desc":"x"},
+        {"date_time":"d","user_id":0,"event_id":1,"device_id":-1,"desc":"two\nlines"},
+        {"date_time":"d","user_id":99,"event_id":99,"device_id":98,"desc":"?"},
+        {"date_time":5,"user_id":"7","number":2001,"event_id":"6","device_id":"12","desc":[]},
+        "text", null, 42])";
+    QTest::newRow("users log") << 0 << logElements;
+    QTest::newRow("devices log") << 1 << logElements;
+    QTest::newRow("subscribers log") << 2 << logElements;
+    QTest::newRow("call report") << 3 << QByteArray(R"([
+        {"begin":"2024-05-01 10:00:00","ab_A":"2001","ab_B":"2002","dir":1,"dev_id":12,"duration":3661,
+         "v5_iface":"if1","v5_port":0,"cause":0,"end":"2024-05-01 11:01:01","InKan":0,"OutKan":5,
+         "sip_name":"alice","sip_ip":"10.1.1.1"},
+        {"dir":-22,"dev_id":-1,"duration":90061,"v5_port":-1,"cause":-1,"InKan":-1,"OutKan":-1},
+        {"dir":-23,"dev_id":0}, {"dir":3,"dev_id":77}, 42,
+        {"dir":2147483647,"dev_id":-1}, {"dir":-2147483648,"dev_id":-1}])");
+}
+
+// A reply of a few thousand rows fills every row as a reply of that one
+// element would, in reply order, numbered from 1.
+void TestHistoryWindow::manyRowsFillAsOneRowEach()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, elements);
+    fillLists();
+    const QJsonArray single = rows(elements);
+    QList<QStringList> expected;
+    for (const QJsonValue &element : single) {
+        dlg->setLogTable(QJsonArray{element}, kind);
+        expected << rowTexts(dlg->model(kind), 0);
+    }
+
+    const int n = 3000;
+    QJsonArray many;
+    for (int i = 0; i < n; ++i)
+        many.append(single.at(i % single.size()));
+    dlg->setLogTable(many, kind);
+    LogTableModel *model = dlg->model(kind);
+    QCOMPARE(model->rowCount(), n);
+    QCOMPARE(headers(model), LogDialog::columnTitles(kind));
+    for (int i = 0; i < n; ++i) {
+        if (rowTexts(model, i) != expected.at(i % single.size()))
+            QFAIL(qPrintable(QStringLiteral("row %1: %2").arg(i).arg(rowTexts(model, i).join(QLatin1Char('|')))));
+    }
+    for (int i : {0, 1, n / 2, n - 1})
+        QCOMPARE(model->headerData(i, Qt::Vertical).toString(), QString::number(i + 1));
+    QVERIFY(!model->headerData(n, Qt::Vertical).isValid());
+    QCOMPARE(dlg->form()->labelRowCnt->text(), QStringLiteral("Displayed rows: %1").arg(n));
+    QVERIFY(!dlg->isBusy());
+
+    // The export takes every row.
+    const QString html = LogDialog::pdfDocumentText(model, QStringLiteral("Log"), QString(), QString(),
+                                                    QDateTime::currentDateTime());
+    QCOMPARE(html.count(QStringLiteral("<tr ")), n + 1);
+}
+
+void TestHistoryWindow::lookupsTakeTheFirstEntryOfAnId()
+{
+    accntUser first;
+    first.userId = 3;
+    first.login = QStringLiteral("first");
+    accntUser second;
+    second.userId = 3;
+    second.login = QStringLiteral("second");
+    dlg->setUsers({&first, nullptr, &second});
+    QCOMPARE(dlg->getUserName(3), QStringLiteral("first"));
+    EventDescList events;
+    events.replace(rows(R"([{"id":5,"type_log":1,"descr":"one"},{"id":5,"type_log":2,"descr":"two"}])"));
+    dlg->setEvents(events.items());
+    QCOMPARE(dlg->getEventName(5), QStringLiteral("one"));
+    QCOMPARE(dlg->getEventName(5 + (qint64(1) << 32)), QStringLiteral("<undef>"));
+    auto a = std::make_shared<GatewayDesc>();
+    a->device_id = 8;
+    a->name = QStringLiteral("a");
+    auto b = std::make_shared<GatewayDesc>();
+    b->device_id = 8;
+    b->name = QStringLiteral("b");
+    descs << a << b;
+    dlg->setDevices({a.get(), b.get()});
+    QCOMPARE(dlg->getDevName(8), QStringLiteral("a"));
+    QCOMPARE(dlg->getDevName(0), QString());
+    // A new list replaces the old one's names.
+    dlg->setUsers({&second});
+    QCOMPARE(dlg->getUserName(3), QStringLiteral("second"));
+    dlg->setUsers({});
+    QCOMPARE(dlg->getUserName(3), QStringLiteral("<undef>"));
+}
+
+// The rows in view fit their contents as a measure of every row would
+// make them; a row further down fits when it comes into view.
+void TestHistoryWindow::shownTableFitsTheRowsInView()
+{
+    dlg->resize(900, 600);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    const int n = 2000;
+    QJsonArray many;
+    for (int i = 0; i < n; ++i) {
+        const QString desc = i == 0 || i == 1500 ? QStringLiteral("one\ntwo\nthree") : QStringLiteral("plain");
+        many.append(QJsonObject{{"date_time", "d"}, {"desc", desc}});
+    }
+    dlg->form()->tabWidgetLog->setCurrentIndex(1);
+    dlg->setLogTable(many, 1);
+    QTableView *view = dlg->table(1);
+
+    // The same table, each row measured on its own.
+    QTableView reference;
+    reference.setFont(view->font());
+    reference.setModel(view->model());
+    reference.resize(view->size());
+    reference.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reference));
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        reference.setColumnWidth(c, view->columnWidth(c));
+    auto contentHeight = [&reference](int row) {
+        reference.resizeRowToContents(row);
+        return reference.rowHeight(row);
+    };
+
+    QVERIFY(dlg->rowHeights(1)->isMeasured(0));
+    QCOMPARE(view->rowHeight(0), contentHeight(0));
+    QVERIFY(view->rowHeight(0) > view->rowHeight(1));
+    const int last = view->verticalHeader()->visualIndexAt(view->viewport()->height() - 1);
+    QVERIFY(last > 5);
+    for (int row = 1; row <= last; ++row) {
+        QVERIFY(dlg->rowHeights(1)->isMeasured(row));
+        QCOMPARE(view->rowHeight(row), contentHeight(row));
+    }
+    // Not yet seen: as high as the rows seen.
+    QVERIFY(!dlg->rowHeights(1)->isMeasured(1500));
+    QCOMPARE(view->rowHeight(1500), view->rowHeight(1));
+    QCOMPARE(view->rowHeight(n - 1), view->rowHeight(1));
+
+    view->scrollTo(view->model()->index(1500, 0));
+    QVERIFY(dlg->rowHeights(1)->isMeasured(1500));
+    QCOMPARE(view->rowHeight(1500), contentHeight(1500));
+    QVERIFY(view->rowHeight(1500) > view->rowHeight(1499));
+
+    // A new fill measures again, once the view has taken its rows.
+    dlg->setLogTable(rows(R"([{"desc":"a"}, {"desc":"b"}])"), 1);
+    QTRY_VERIFY(dlg->rowHeights(1)->isMeasured(0));
+    QVERIFY(dlg->rowHeights(1)->isMeasured(1));
+    QVERIFY(!dlg->rowHeights(1)->isMeasured(2));
+}
+
 void TestHistoryWindow::tableLayoutAndCount()
 {
     dlg->setLogTable(rows(R"([{"desc":"a"}, 1, null, {"date_time":"d"}])"), 1);
     QTableView *view = dlg->table(1);
-    QStandardItemModel *model = dlg->model(1);
+    LogTableModel *model = dlg->model(1);
     QCOMPARE(model->rowCount(), 4);   // every element counts, also those without cells
     QCOMPARE(model->headerData(3, Qt::Vertical).toString(), QStringLiteral("4"));
     QCOMPARE(dlg->form()->labelRowCnt->text(), QStringLiteral("Displayed rows: 4"));
@@ -542,7 +703,7 @@ void TestHistoryWindow::tableLayoutAndCount()
     QCOMPARE(dlg->form()->labelRowCnt->text(), QStringLiteral("Displayed rows: 0"));
 
     // A new fill replaces the model; the old one is released.
-    QPointer<QStandardItemModel> old = dlg->model(1);
+    QPointer<LogTableModel> old = dlg->model(1);
     dlg->setLogTable(rows("[{}]"), 1);
     QVERIFY(old.isNull());
     QCOMPARE(dlg->table(1)->model(), dlg->model(1));

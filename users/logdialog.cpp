@@ -5,11 +5,12 @@
 #include "accntuser.h"
 #include "devicecodes.h"
 #include "gatewaydesc.h"
+#include "logtablemodel.h"
+#include "rowheightfitter.h"
 
 #include <QDebug>
 #include <QIcon>
 #include <QJsonArray>
-#include <QStandardItemModel>
 
 namespace {
 const char DateFormat[] = "yyyy-MM-ddTHH:mm:ss";
@@ -39,6 +40,8 @@ LogDialog::LogDialog(QWidget *parent)
     , ui(new Ui_LogDialog)
 {
     ui->setupUi(this);
+    for (int kind = 0; kind < KindCount; ++kind)
+        m_rowHeights[kind] = new RowHeightFitter(table(kind));
     for (int kind = 0; kind < KindCount; ++kind)
         setLogTable(QJsonArray(), kind);
     ui->tabWidgetLog->setCurrentIndex(KindUsers);
@@ -74,7 +77,12 @@ QTableView *LogDialog::table(int kind) const
     }
 }
 
-QStandardItemModel *LogDialog::model(int kind) const
+RowHeightFitter *LogDialog::rowHeights(int kind) const
+{
+    return kind >= 0 && kind < KindCount ? m_rowHeights[kind] : nullptr;
+}
+
+LogTableModel *LogDialog::model(int kind) const
 {
     return kind >= 0 && kind < KindCount ? m_models[kind] : nullptr;
 }
@@ -212,12 +220,15 @@ void LogDialog::setUsers(const QList<accntUser *> &users)
     resetChoice(ui->comboBoxNameUsers);
     resetChoice(ui->comboBoxNameUserSubscr);
     m_users.clear();
+    m_userNames.clear();
     for (const accntUser *user : users) {
         if (!user)
             continue;
         ui->comboBoxNameUsers->addItem(user->login, user->userId);
         ui->comboBoxNameUserSubscr->addItem(user->login, user->userId);
         m_users.append({user->userId, user->login});
+        if (!m_userNames.contains(user->userId))
+            m_userNames.insert(user->userId, user->login);
     }
 }
 
@@ -227,6 +238,7 @@ void LogDialog::setEvents(const QList<EventDesc *> &events)
                               ui->comboBoxEventCallStat})
         resetChoice(choice);
     m_events.clear();
+    m_eventNames.clear();
     for (const EventDesc *event : events) {
         if (!event)
             continue;
@@ -242,6 +254,8 @@ void LogDialog::setEvents(const QList<EventDesc *> &events)
         if (choice)
             choice->addItem(event->descr, event->id);
         m_events.append(*event);
+        if (!m_eventNames.contains(event->id))
+            m_eventNames.insert(event->id, event->descr);
     }
 }
 
@@ -250,6 +264,7 @@ void LogDialog::setDevices(const QList<GatewayDesc *> &devices)
     for (QComboBox *choice : {ui->comboBoxNameDevices, ui->comboBoxDevSubscr, ui->comboBoxDevCallStat})
         resetChoice(choice);
     m_devices.clear();
+    m_deviceNames.clear();
     QStringList names;
     for (const GatewayDesc *desc : devices) {
         if (!desc)
@@ -270,6 +285,8 @@ void LogDialog::setDevices(const QList<GatewayDesc *> &devices)
             break;
         }
         m_devices.append({desc->device_id, desc->name});
+        if (!m_deviceNames.contains(desc->device_id))
+            m_deviceNames.insert(desc->device_id, desc->name);
         names << desc->name;
     }
     qCDebug(lcXolClient) << "Log" << "setDevices" << names;
@@ -380,29 +397,20 @@ QString LogDialog::getDateTo(int tab) const
 
 QString LogDialog::getUserName(int id) const
 {
-    for (const Choice &user : m_users) {
-        if (user.id == id)
-            return user.text;
-    }
-    return undefined();
+    const auto it = m_userNames.constFind(id);
+    return it != m_userNames.cend() ? *it : undefined();
 }
 
 QString LogDialog::getEventName(qint64 id) const
 {
-    for (const EventDesc &event : m_events) {
-        if (event.id == id)
-            return event.descr;
-    }
-    return undefined();
+    const auto it = m_eventNames.constFind(id);
+    return it != m_eventNames.cend() ? *it : undefined();
 }
 
 QString LogDialog::getDevName(int id) const
 {
     if (id == 0)
         return QString();
-    for (const Choice &device : m_devices) {
-        if (device.id == id)
-            return device.text;
-    }
-    return undefined();
+    const auto it = m_deviceNames.constFind(id);
+    return it != m_deviceNames.cend() ? *it : undefined();
 }

@@ -3,6 +3,7 @@
 #include "eventdesc.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPageSize>
 #include <QString>
@@ -13,8 +14,9 @@ class QAbstractItemModel;
 class QComboBox;
 class QDateTimeEdit;
 class QJsonArray;
-class QStandardItemModel;
+class LogTableModel;
 class QTableView;
+class RowHeightFitter;
 class Ui_LogDialog;
 struct accntUser;
 struct GatewayDesc;
@@ -91,7 +93,7 @@ public:
     // --- table building ---------------------------------------------------
     // Places `text` centred at (row, column) unless it is empty; the column
     // counter moves on in either case, so every value keeps its column.
-    static void addCellItem(QStandardItemModel *model, const QString &text, int row, int &column);
+    static void addCellItem(LogTableModel *model, const QString &text, int row, int &column);
     // "[N days ]hh:mm:ss"
     static QString durationToStr(qint64 seconds);
     static QStringList columnTitles(int kind);
@@ -109,7 +111,9 @@ public:
     // --- read by the main window and by tests -----------------------------
     Ui_LogDialog *form() const { return ui; }
     QTableView *table(int kind) const;
-    QStandardItemModel *model(int kind) const;
+    // Fits the rows of a table to their contents as they come into view.
+    RowHeightFitter *rowHeights(int kind) const;
+    LogTableModel *model(int kind) const;
     QList<Choice> users() const { return m_users; }
     QList<EventDesc> events() const { return m_events; }
     QList<Choice> devices() const { return m_devices; }
@@ -140,7 +144,7 @@ protected:
 private:
     void emitFilter(int kind);
     void setBusy();
-    void fillRow(QStandardItemModel *model, const QJsonValue &element, int row, int kind) const;
+    void fillRow(LogTableModel *model, const QJsonValue &element, int row, int kind) const;
     QComboBox *eventChoice(int tab) const;
     QDateTimeEdit *fromEdit(int tab) const;
     QDateTimeEdit *toEdit(int tab) const;
@@ -150,6 +154,11 @@ private:
     QList<EventDesc> m_events;
     QList<Choice> m_devices;
     QList<Choice> m_users;
-    QStandardItemModel *m_models[KindCount] = {};
+    // The lookups of the tables: the first entry of each id.
+    QHash<int, QString> m_userNames;
+    QHash<qint64, QString> m_eventNames;
+    QHash<int, QString> m_deviceNames;
+    LogTableModel *m_models[KindCount] = {};
+    RowHeightFitter *m_rowHeights[KindCount] = {};
     bool m_busy = false;
 };

@@ -2,12 +2,13 @@
 // array of each log reply.
 
 #include "logdialog.h"
+#include "logtablemodel.h"
+#include "rowheightfitter.h"
 #include "ui_LogDialog.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QStandardItemModel>
 #include <QTime>
 
 namespace {
@@ -33,12 +34,15 @@ TableLayout tableLayout(int kind)
 // column order; each log shows its own subset.
 enum RowValue { ValDate, ValUser, ValNumber, ValEvent, ValDevice, ValDesc };
 
-QList<RowValue> rowValues(int kind)
+const QList<RowValue> &rowValues(int kind)
 {
+    static const QList<RowValue> users{ValDate, ValUser, ValEvent, ValDevice, ValDesc};
+    static const QList<RowValue> devices{ValDate, ValEvent, ValDevice, ValDesc};
+    static const QList<RowValue> subscribers{ValDate, ValUser, ValNumber, ValEvent, ValDevice, ValDesc};
     switch (kind) {
-    case LogDialog::KindUsers: return {ValDate, ValUser, ValEvent, ValDevice, ValDesc};
-    case LogDialog::KindDevices: return {ValDate, ValEvent, ValDevice, ValDesc};
-    default: return {ValDate, ValUser, ValNumber, ValEvent, ValDevice, ValDesc};
+    case LogDialog::KindUsers: return users;
+    case LogDialog::KindDevices: return devices;
+    default: return subscribers;
     }
 }
 
@@ -79,13 +83,10 @@ QStringList LogDialog::columnTitles(int kind)
     }
 }
 
-void LogDialog::addCellItem(QStandardItemModel *model, const QString &text, int row, int &column)
+void LogDialog::addCellItem(LogTableModel *model, const QString &text, int row, int &column)
 {
-    if (!text.isEmpty()) {
-        auto *item = new QStandardItem(text);
-        item->setTextAlignment(Qt::AlignCenter);
-        model->setItem(row, column, item);
-    }
+    if (!text.isEmpty())
+        model->setText(row, column, text);
     ++column;
 }
 
@@ -104,7 +105,7 @@ QString LogDialog::durationToStr(qint64 seconds)
         .arg(time.second(), 2, 10, QLatin1Char('0'));
 }
 
-void LogDialog::fillRow(QStandardItemModel *model, const QJsonValue &element, int row, int kind) const
+void LogDialog::fillRow(LogTableModel *model, const QJsonValue &element, int row, int kind) const
 {
     // A value of another type reads as 0 or an empty text; so does an
     // element that is not an object.
@@ -175,18 +176,9 @@ void LogDialog::setLogTable(const QJsonArray &rows, int kind)
         endBusy();
         return;
     }
-    const QStringList titles = columnTitles(kind);
     view->reset();
-    auto *fresh = new QStandardItemModel(this);
-
     const int n = rows.size();
-    QStringList rowTitles;
-    rowTitles.reserve(n);
-    for (int i = 0; i < n; ++i)
-        rowTitles << QStringLiteral("%1").arg(i + 1);
-    fresh->setHorizontalHeaderLabels(titles);
-    fresh->setVerticalHeaderLabels(rowTitles);
-    fresh->setRowCount(n);
+    auto *fresh = new LogTableModel(columnTitles(kind), n, this);
 
     applyColours(view);
     for (int i = 0; i < n; ++i)
@@ -198,13 +190,15 @@ void LogDialog::setLogTable(const QJsonArray &rows, int kind)
     delete m_models[kind];
     m_models[kind] = fresh;
 
-    view->resizeRowsToContents();
-    view->resizeColumnsToContents();
+    // Every column gets its width here (or stretches), so none is sized to
+    // its contents first.
     const TableLayout layout = tableLayout(kind);
     for (int c = 0; c < layout.widths.size(); ++c)
         view->setColumnWidth(c, layout.widths.at(c));
     if (layout.stretch >= 0)
         view->horizontalHeader()->setSectionResizeMode(layout.stretch, QHeaderView::Stretch);
+    // The rows fit their contents as they come into view.
+    m_rowHeights[kind]->refit();
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
 
     ui->labelRowCnt->setText(tr("Displayed rows: %1").arg(n));
