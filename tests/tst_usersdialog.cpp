@@ -23,6 +23,7 @@ private slots:
     void cleanup();
     void formAsBuilt();
     void tableShowsRecordsWithMaskedPasswords();
+    void longListFillsEveryRowInOrder();
     void showingReloadsOnlyTheCurrentPage_data();
     void showingReloadsOnlyTheCurrentPage();
     void pageChangeReloadsThatPage();
@@ -153,6 +154,45 @@ void TestUsersDialog::tableShowsRecordsWithMaskedPasswords()
     QCOMPARE(t->rowCount(), 1);
     QCOMPARE(records[1]->row, 0);
     QCOMPARE(t->item(0, 0)->text(), QStringLiteral("oper"));
+}
+
+// A list of a few thousand accounts (with gaps the window skips) fills
+// one row per account in list order; the rows in view fit their contents.
+void TestUsersDialog::longListFillsEveryRowInOrder()
+{
+    dlg->resize(600, 400);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    const int n = 3000;
+    QList<accntUser *> list;
+    for (int i = 0; i < n; ++i) {
+        auto r = std::make_shared<accntUser>();
+        r->userId = i + 1;
+        r->login = QStringLiteral("user%1").arg(i + 1);
+        r->description = i == 1 ? QStringLiteral("first line\nsecond line") : QStringLiteral("about %1").arg(i + 1);
+        records.append(r);
+        list.append(r.get());
+        if (i % 1000 == 0)
+            list.append(nullptr);
+    }
+    dlg->setUsers(list);
+    QTableWidget *t = dlg->usersTable();
+    QCOMPARE(t->rowCount(), n);
+    for (int row = 0; row < n; ++row) {
+        QCOMPARE(records[row]->row, row);
+        QCOMPARE(t->item(row, 0)->text(), records[row]->login);
+        QCOMPARE(t->item(row, 0)->data(Qt::UserRole + 1).toInt(), row + 1);
+        QCOMPARE(t->item(row, 1)->text(), UsersDialog::PasswordMask);
+        QCOMPARE(t->item(row, 2)->text(), records[row]->description);
+    }
+    // The two-line description makes its row higher than the others.
+    QVERIFY(t->rowHeight(1) > t->rowHeight(0));
+    QCOMPARE(t->rowHeight(n - 1), t->rowHeight(0));
+    // A shorter list replaces it.
+    dlg->setUsers({records[5].get()});
+    QCOMPARE(t->rowCount(), 1);
+    QCOMPARE(records[5]->row, 0);
+    QCOMPARE(t->item(0, 0)->text(), QStringLiteral("user6"));
 }
 
 void TestUsersDialog::showingReloadsOnlyTheCurrentPage_data()

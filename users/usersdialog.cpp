@@ -5,6 +5,7 @@
 #include "accntuser.h"
 #include "addedetuserdialog.h"
 #include "dialogrunner.h"
+#include "rowheightfitter.h"
 #include "ui_UsersDialog.h"
 
 #include <QDebug>
@@ -73,6 +74,9 @@ UsersDialog::UsersDialog(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/resource/user.png")));
     setWindowTitle(tr("Availables Users"));
 
+    m_usersRows = new RowHeightFitter(ui->tableWidgetUsers);
+    m_sessionsRows = new RowHeightFitter(ui->tableWidgetUsersSess);
+
     connect(ui->tableWidgetUsers, &MyTableWidget::sgnKeyPressed, this, &UsersDialog::sltKeyPressed);
     // Nobody listens yet, so this change requests nothing.
     ui->tabWidgetUsers->setCurrentIndex(TabUsers);
@@ -110,20 +114,23 @@ void UsersDialog::on_tabWidgetUsers_currentChanged(int index)
 
 void UsersDialog::setUsers(const QList<accntUser *> &users)
 {
-    ui->tableWidgetUsers->setRowCount(0);
-    ui->tableWidgetUsers->clearContents();
+    QTableWidget *table = ui->tableWidgetUsers;
+    table->setRowCount(0);
+    table->clearContents();
+    // All rows are made at once, then filled.
+    const int count = int(std::count_if(users.cbegin(), users.cend(), [](const accntUser *r) { return r; }));
+    table->setRowCount(count);
+    int row = 0;
     for (accntUser *record : users) {
         if (record)
-            addRowUser(record);
+            fillRowUser(row++, record);
     }
     resizeRows(TableUsers);
 }
 
-void UsersDialog::addRowUser(accntUser *record)
+void UsersDialog::fillRowUser(int row, accntUser *record)
 {
     QTableWidget *table = ui->tableWidgetUsers;
-    const int row = table->rowCount();
-    table->insertRow(row);
     record->row = row;
     QTableWidgetItem *login = cell(record->login);
     login->setData(UserIdRole, record->userId);
@@ -175,11 +182,11 @@ void UsersDialog::addRowSess(const QString &dateConn, const QString &ipAddress, 
 
 void UsersDialog::resizeRows(int table)
 {
-    QTableWidget *t = table == TableUsers ? ui->tableWidgetUsers
-                      : table == TableSessions ? ui->tableWidgetUsersSess
-                                               : nullptr;
-    if (t && t->rowCount() > 0)
-        t->resizeRowsToContents();
+    // The rows fit their contents as they come into view.
+    if (table == TableUsers)
+        m_usersRows->refit();
+    else if (table == TableSessions)
+        m_sessionsRows->refit();
 }
 
 bool UsersDialog::getDelUser(int *row)

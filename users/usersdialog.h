@@ -12,6 +12,7 @@ class QKeyEvent;
 class QShowEvent;
 class QTabWidget;
 class QTableWidget;
+class RowHeightFitter;
 class Ui_UsersDialog;
 
 // The user administration window: the accounts of the REST service
@@ -78,7 +79,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void addRowUser(accntUser *record);
+    // Fills `row` (which exists) with the account and sets the record's row.
+    void fillRowUser(int row, accntUser *record);
     // Replaces the open user dialog with a fresh one.
     void openUserDialog();
     void editRowOf(int row);
@@ -91,6 +93,9 @@ private:
     int rowOfUserId(const QVariant &userId) const;
 
     Ui_UsersDialog *ui;
+    // Fit the rows of the users and the sessions table to their contents.
+    RowHeightFitter *m_usersRows = nullptr;
+    RowHeightFitter *m_sessionsRows = nullptr;
     QPointer<AddEdetUserDialog> m_userDialog;
     int m_editRow = -1;
     QVariant m_editUserId;      // the id of the account being edited
