@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -738,6 +739,9 @@ void TestHistoryWindow::durationText_data()
     QTest::newRow("two days") << qint64(172800) << "2 days 00:00:00";
     QTest::newRow("negative") << qint64(-5) << "23:59:55";
     QTest::newRow("last second of a day") << qint64(86399) << "23:59:59";
+    QTest::newRow("a day and a second back") << qint64(-86401) << "-1 days 23:59:59";
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "106751991167300 days 15:30:07";
+    QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-106751991167300 days 08:29:52";
 }
 
 void TestHistoryWindow::durationText()

@@ -9,7 +9,7 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTime>
+#include <QVector>
 
 namespace {
 
@@ -48,7 +48,16 @@ const QList<RowValue> &rowValues(int kind)
 
 QString number(int value)
 {
-    return value < 0 ? QString() : QString::number(value);
+    // Ports, channels and causes are small: their texts are made once.
+    static const QVector<QString> small = [] {
+        QVector<QString> texts;
+        for (int i = 0; i < 256; ++i)
+            texts.append(QString::number(i));
+        return texts;
+    }();
+    if (value < 0)
+        return QString();
+    return value < small.size() ? small.at(value) : QString::number(value);
 }
 
 void applyColours(QTableView *view)
@@ -93,16 +102,21 @@ void LogDialog::addCellItem(LogTableModel *model, const QString &text, int row, 
 QString LogDialog::durationToStr(qint64 seconds)
 {
     const qint64 days = seconds / 86400;
-    const qint64 rest = seconds % 86400;
-    const QTime time = QTime(0, 0, 0).addSecs(int(rest));
+    // The time of day the remainder gives, wrapping at midnight (a
+    // negative remainder counts back from it).
+    const int rest = int((seconds % 86400 + 86400) % 86400);
     // The plural form follows the last two digits, which is all a form
     // depends on, so any count of days chooses it without overflow.
-    const QString dayText = days != 0 ? tr("%1 days ", nullptr, int(days % 100)).arg(days) : QString();
-    return QStringLiteral("%1%2:%3:%4")
-        .arg(dayText)
-        .arg(time.hour(), 2, 10, QLatin1Char('0'))
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.second(), 2, 10, QLatin1Char('0'));
+    QString text = days != 0 ? tr("%1 days ", nullptr, int(days % 100)).arg(days) : QString();
+    text.reserve(text.size() + 8);
+    const int parts[] = {rest / 3600, rest / 60 % 60, rest % 60};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            text += QLatin1Char(':');
+        text += QLatin1Char(char('0' + parts[i] / 10));
+        text += QLatin1Char(char('0' + parts[i] % 10));
+    }
+    return text;
 }
 
 void LogDialog::fillRow(LogTableModel *model, const QJsonValue &element, int row, int kind) const
