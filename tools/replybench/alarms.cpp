@@ -1,0 +1,131 @@
+// Alarm list replies of 100,000 rows: the current list and the archive,
+// each with the alarm window shown.
+
+#include "replybench.h"
+
+#include "alarmsdialog.h"
+#include "devicecodes.h"
+#include "mainwindow.h"
+#include "objrest.h"
+
+#include "../benchwindow.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardItemModel>
+
+namespace {
+
+constexpr int Devices = 200;
+constexpr int Events = 40;
+constexpr int Users = 20;
+
+// A folder with Devices gateways and XOL controllers (device ids 1000 on).
+QByteArray tree()
+{
+    QJsonArray array;
+    array.append(QJsonObject{{QStringLiteral("tree_id"), 1},
+                             {QStringLiteral("name"), QStringLiteral("Network")},
+                             {QStringLiteral("type"), int(DeviceTypeFolder)},
+                             {QStringLiteral("parent"), 0},
+                             {QStringLiteral("preceding"), 0}});
+    for (int i = 0; i < Devices; ++i) {
+        const int type = i % 2 ? DeviceTypeXol3 : DeviceTypeGateway;
+        QJsonObject device{{QStringLiteral("device_id"), 1000 + i},
+                           {QStringLiteral("ipaddr"), QStringLiteral("10.0.%1.%2").arg(i / 200).arg(i % 200 + 1)},
+                           {QStringLiteral("descrpt"), QStringLiteral("device %1").arg(i)},
+                           {QStringLiteral("stop_comm"), 1},
+                           {QStringLiteral("dev_role"),
+                            int(DeviceRoleConfig | DeviceRoleManage | DeviceRoleView)}};
+        if (type == DeviceTypeGateway)
+            device.insert(QStringLiteral("admin_name"), QStringLiteral("admin"));
+        array.append(QJsonObject{{QStringLiteral("tree_id"), 10 + i},
+                                 {QStringLiteral("name"), QStringLiteral("site-%1").arg(i)},
+                                 {QStringLiteral("type"), type},
+                                 {QStringLiteral("parent"), 1},
+                                 {QStringLiteral("preceding"), i == 0 ? 0 : 9 + i},
+                                 {QStringLiteral("<device>"), device}});
+    }
+    QJsonObject reply{{QStringLiteral("userId"), 2}, {QStringLiteral("array"), array}};
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+QByteArray events()
+{
+    QJsonArray array;
+    for (int i = 0; i < Events; ++i)
+        array.append(QJsonObject{{QStringLiteral("id"), 100 + i},
+                                 {QStringLiteral("type_log"), i % 2 ? 4 : 6},
+                                 {QStringLiteral("descr"), QStringLiteral("Alarm kind %1").arg(i)}});
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+QByteArray users()
+{
+    QJsonArray array;
+    for (int i = 0; i < Users; ++i)
+        array.append(QJsonObject{{QStringLiteral("user_id"), 1 + i},
+                                 {QStringLiteral("username"), QStringLiteral("operator%1").arg(i)}});
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+// Rows as the service sends them: a fifth nobody controls, one in fifty
+// from a device the tree does not hold.
+QByteArray alarms(int rows, bool archive)
+{
+    QJsonArray array;
+    const QDateTime start(QDate(2026, 12, 1), QTime(0, 0));
+    for (int i = 0; i < rows; ++i) {
+        const QString at = start.addSecs(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const int user = i % 5 ? 1 + i % Users : 0;
+        QJsonObject row{{QStringLiteral("alarm_id"), 1 + i},
+                        {QStringLiteral("event_id"), 100 + i % Events},
+                        {QStringLiteral("device_id"), i % 50 ? 1000 + i % Devices : 9000 + i},
+                        {QStringLiteral("start_date"), at},
+                        {QStringLiteral("user_id"), user},
+                        {QStringLiteral("user_date"), user ? at : QString()},
+                        {QStringLiteral("descr"), QStringLiteral("Loop %1 open").arg(i % 8)}};
+        if (archive)
+            row.insert(QStringLiteral("end_date"), at);
+        array.append(row);
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+double alarmReply(int rows, bool archive)
+{
+    QTemporaryDir dir;
+    NoCredentials credentials;
+    auto window = benchWindow(benchServerUrl(), dir, &credentials);
+    ObjREST request;
+    request.body = tree();
+    window->getRESTObj_devices(&request);
+    window->sltAlarms(true);
+    request.body = events();
+    window->getRESTEvents(&request);
+    request.body = users();
+    window->getRESTUsers(&request);
+    window->sltGetDevices();
+    settle();
+
+    ObjREST reply;
+    reply.body = alarms(rows, archive);
+    QElapsedTimer timer;
+    timer.start();
+    if (archive)
+        window->postRESTAlarmsArchive(&reply);
+    else
+        window->getRESTAlarms(&reply);
+    settle();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (window->alarmsDialog()->currentModel()->rowCount() + window->alarmsDialog()->archiveModel()->rowCount() < rows)
+        qFatal("alarm bench: the rows did not arrive");
+    return ms;
+}
+
+} // namespace
+
+REPLY_CASE("alarms: current list", [](int rows) { return alarmReply(rows, false); });
+REPLY_CASE("alarms: archive list", [](int rows) { return alarmReply(rows, true); });
