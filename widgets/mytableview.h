@@ -14,6 +14,9 @@ class myTableView : public QTableView
 public:
     explicit myTableView(QWidget *parent = nullptr);
 
+    // The height sizeHintForRow() measures for one cell, grid line excluded.
+    int cellHeightHint(const QModelIndex &index) const;
+
 signals:
     // Escape, Return, Enter, Up and Down, after the view has handled the
     // key; index is the current index after that handling.
