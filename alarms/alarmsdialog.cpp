@@ -8,10 +8,12 @@
 #include "gatewaydesc.h"
 #include "multiplefilterproxymodel.h"
 #include "mytableview.h"
+#include "rowheightfit.h"
 #include "tabbaralert.h"
 #include "tabwidgetalert.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -140,6 +142,39 @@ QDateTime AlarmsDialog::archiveTo() const
 
 // --- building the tables ----------------------------------------------------
 
+class AlarmsDialog::NameLookup
+{
+public:
+    explicit NameLookup(const AlarmsDialog *dialog)
+        : m_undef(tr("<undef>"))
+    {
+        // The first entry of an id is the one the single look-ups find.
+        m_devices.reserve(dialog->m_devices.size());
+        for (const DeviceEntry &device : dialog->m_devices)
+            if (!m_devices.contains(device.id))
+                m_devices.insert(device.id, device.name);
+        for (const EventDesc *event : dialog->m_events)
+            if (event && !m_events.contains(event->id))
+                m_events.insert(event->id, event->descr);
+        for (const accntUser *user : dialog->m_users)
+            if (user && !m_users.contains(user->userId))
+                m_users.insert(user->userId, user->login);
+    }
+
+    // As getDeviceName(), getEventName() and getUserName().
+    QString device(int id) const { return id == 0 ? QString() : m_devices.value(id, m_undef); }
+    QString event(int id) const { return m_events.value(id, m_undef); }
+    QString user(int id) const { return m_users.value(id, m_undef); }
+
+private:
+    static QString tr(const char *text) { return AlarmsDialog::tr(text); }
+
+    QString m_undef;
+    QHash<int, QString> m_devices;
+    QHash<int, QString> m_events;
+    QHash<int, QString> m_users;
+};
+
 void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
 {
     if (tab != ALARM_TAB_CURRENT && tab != ALARM_TAB_ARCHIVE)
@@ -162,12 +197,9 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
 
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->reset();
+    // The rows are numbered by the model's own vertical header (1, 2, ...).
     auto *model = new QStandardItemModel(rows.size(), headers.size(), this);
     model->setHorizontalHeaderLabels(headers);
-    QStringList numbers;
-    for (int i = 1; i <= rows.size(); ++i)
-        numbers << QString::number(i);
-    model->setVerticalHeaderLabels(numbers);
 
     // Selected rows keep their colours when the window loses the focus.
     QPalette palette = view->palette();
@@ -179,33 +211,42 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
 
     m_uncontrolledArch.clear();
 
+    // The names of this reply's ids, looked up once each.
+    const NameLookup names(this);
+    // Two looks for every cell: bold red while nobody controls the alarm.
+    QStandardItem looks[2];
+    for (const bool uncontrolled : {false, true}) {
+        QFont font = view->font();
+        font.setWeight(uncontrolled ? QFont::Bold : QFont::Normal);
+        QStandardItem &look = looks[uncontrolled];
+        look.setTextAlignment(Qt::AlignCenter);
+        look.setForeground(QBrush(uncontrolled ? Qt::red : Qt::black));
+        look.setFont(font);
+    }
+
     for (int i = 0; i < rows.size(); ++i) {
         const AlarmRow row = AlarmRow::fromJson(rows.at(i).toObject());
         const bool uncontrolled = row.rec.user_id < 1;
         if (uncontrolled && !current)
             m_uncontrolledArch.append(row.rec.alarm_id);
-        QFont font = view->font();
-        font.setWeight(uncontrolled ? QFont::Bold : QFont::Normal);
-        const QBrush colour(uncontrolled ? Qt::red : Qt::black);
+        const QStandardItem &look = looks[uncontrolled];
 
         int col = 0;
         auto put = [&](const QString &text) {
-            auto *cell = new QStandardItem(text);
-            cell->setTextAlignment(Qt::AlignCenter);
-            cell->setForeground(colour);
-            cell->setFont(font);
+            QStandardItem *cell = look.clone();
+            cell->setText(text);
             model->setItem(i, col++, cell);
         };
         put(row.startDate);
         if (!row.endDate.isEmpty())
             put(row.endDate);
         if (row.rec.device_id >= 0)
-            put(getDeviceName(row.rec.device_id));
-        put(getEventName(row.eventId));
-        records.insert(i, row.rec);
+            put(names.device(row.rec.device_id));
+        put(names.event(row.eventId));
+        records.insert(records.cend(), i, row.rec);
         if (!row.numb.isEmpty())
             put(row.numb);
-        put(row.rec.user_id > 0 ? getUserName(row.rec.user_id) : QString());
+        put(row.rec.user_id > 0 ? names.user(row.rec.user_id) : QString());
         put(row.userDate);
         put(row.descr);
     }
@@ -244,7 +285,7 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
             view->setColumnWidth(c, ArchiveWidths[c]);
     }
     delete oldSelection;
-    view->resizeRowsToContents();
+    fitRowsToContents(view);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
 
     if (!rows.isEmpty()) {
@@ -559,7 +600,7 @@ void AlarmsDialog::onDeviceComboChanged(const QString &text)
 
 void AlarmsDialog::resizeCurrentRows()
 {
-    ui->tableViewAlarms->resizeRowsToContents();
+    fitRowsToContents(ui->tableViewAlarms);
 }
 
 // --- rows -------------------------------------------------------------------------------

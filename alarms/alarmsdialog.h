@@ -178,6 +178,9 @@ private:
     // After a rebuild: the selected alarm's row becomes the current one.
     void restoreCurrentSelection(int builtRows);
     alarmRec recordAt(const QMap<int, alarmRec> &rows, int row) const;
+    // The names of device, event kind and user ids while a reply is built:
+    // the lists are read once, each id is then a hash look-up.
+    class NameLookup;
     void fillEventCombos();
     void resizeCurrentRows();
 

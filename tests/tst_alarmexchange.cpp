@@ -78,6 +78,7 @@ private slots:
     void reshowStaysBeneathAModalDialog();
     void lateListAfterLogoutNamesNoGoneDevice();
     void logoutClearsTheAlarms();
+    void manyAlarmsInOneReply();
 
 private:
     void reply(const QString &hash = QString());
@@ -573,6 +574,45 @@ void TestAlarmExchange::logoutClearsTheAlarms()
     // A status reply before the next list comes in has nothing to sound.
     reply();
     QVERIFY(!w->isAlarmSoundPlaying());
+}
+
+// Thousands of alarms: every row in both tables, the window and the sound
+// as for a few, and the log holds as many lines as for a few.
+void TestAlarmExchange::manyAlarmsInOneReply()
+{
+    auto rows = [](int count) {
+        QJsonArray array;
+        for (int i = 0; i < count; ++i)
+            array.append(alarm(1 + i, i % 3 ? 20 : 404, i % 2 ? 0 : 5,
+                               i % 4 ? QString() : QStringLiteral("2026-12-14 11:00:00")));
+        return array;
+    };
+    // The first reply also brings the window up: the other two compare.
+    int lines[3] = {0, 0, 0};
+    const int counts[3] = {4, 4, 2500};
+    for (int i = 0; i < 3; ++i) {
+        archiveAlarms = json(rows(counts[i]));
+        LogCapture log;
+        bringAlarms(rows(counts[i]));
+        QTRY_COMPARE(dlg->archiveModel()->rowCount(), counts[i]);
+        lines[i] = log.entries().size();
+    }
+    const int few = lines[1];
+    const int many = lines[2];
+    // (The sound may start in either; no line is written per row.)
+    QVERIFY2(many <= few, qPrintable(QStringLiteral("%1 lines for 2500 rows, %2 for 4").arg(many).arg(few)));
+
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(dlg->currentModel()->rowCount(), 2500);
+    QCOMPARE(dlg->currentModel()->item(2498, 1)->text(), QStringLiteral("Boiler"));
+    QCOMPARE(dlg->currentModel()->item(2499, 1)->text(), QStringLiteral("<undef>"));
+    QCOMPARE(dlg->currentModel()->item(2499, 2)->text(), QStringLiteral("Loop alarm"));
+    QCOMPARE(dlg->currentModel()->item(2498, 3)->text(), QStringLiteral("night"));
+    QCOMPARE(dlg->currentModel()->item(2499, 3)->text(), QString());
+    QCOMPARE(dlg->archiveModel()->item(2496, 1)->text(), QStringLiteral("2026-12-14 11:00:00"));
+    QVERIFY(dlg->form()->tabWidgetAlarms->isBlinking());
+    reply();
+    QVERIFY(w->isAlarmSoundPlaying());
 }
 
 QTEST_MAIN(TestAlarmExchange)

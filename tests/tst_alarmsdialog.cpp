@@ -68,6 +68,10 @@ private slots:
     void filtersSurviveARebuild();
     void clearAlarmsEmptiesBothTables();
     void devicesOutliveTheirDescriptors();
+    void rowHeightsAsTheViewMeasures_data();
+    void rowHeightsAsTheViewMeasures();
+    void manyRowsKeepCellsFiltersAndSelection();
+    void namesOfTheFirstEntryOfAnId();
 
 private:
     void addDevice(int devId, const QString &name, quint8 type);
@@ -526,6 +530,177 @@ void TestAlarmsDialog::devicesOutliveTheirDescriptors()
     QComboBox *device = w->form()->comboBoxDeviceArchive;
     device->setCurrentIndex(device->findData(10));
     QCOMPARE(w->selectedDeviceType(), int(DeviceTypeXol2));
+}
+
+void TestAlarmsDialog::rowHeightsAsTheViewMeasures_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("styled");
+    const QStringList plain{"door open", "", "x", "Loop 3 open"};
+    // Near the width of a column: some fit on one line, some wrap.
+    QStringList numbers;
+    for (int n = 1; n < 40; ++n)
+        numbers << QStringLiteral("%1 %2-%3").arg(QString(n, QLatin1Char('1'))).arg(n * 7).arg(n % 3 ? QStringLiteral("a") : QStringLiteral("0"));
+    const QStringList long_{QString(300, QLatin1Char('w')), QStringLiteral("many short words ").repeated(12),
+                            QStringLiteral("WWWWWWWWWW WWWWWWWWWWWW WWWW")};
+    const QStringList breaks{QStringLiteral("first\nsecond"), QStringLiteral("a\nb\nc"),
+                             QString::fromUtf8("one\u2028two"), QStringLiteral("tab\there")};
+    const QStringList scripts{QString::fromUtf8("Двері відкриті"), QString::fromUtf8("警报 设备 断开"),
+                              QString::fromUtf8("إنذار الباب"), QString::fromUtf8("e\u0301te\u0301"),
+                              QString::fromUtf8("Ω ≥ 10 °C ✓"), QString::fromUtf8("😀 alarm")};
+    QTest::newRow("current, plain") << plain << 0 << QString() << false;
+    QTest::newRow("current, numbers") << numbers << 0 << QString() << false;
+    QTest::newRow("current, styled numbers") << numbers << 0 << QString() << true;
+    QTest::newRow("current, long texts") << long_ << 0 << QString() << false;
+    QTest::newRow("current, line breaks") << breaks << 0 << QString() << false;
+    QTest::newRow("current, other scripts") << scripts << 0 << QString() << true;
+    QTest::newRow("current, filtered") << (numbers + scripts) << 0 << QStringLiteral("1") << false;
+    QTest::newRow("archive, numbers") << numbers << 1 << QString() << false;
+    QTest::newRow("archive, mixed") << (plain + long_ + breaks + scripts) << 1 << QString() << true;
+}
+
+// Every row is as high as the view itself makes it when it measures the
+// rows cell by cell, whatever the texts hold.
+void TestAlarmsDialog::rowHeightsAsTheViewMeasures()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(int, tab);
+    QFETCH(QString, filter);
+    QFETCH(bool, styled);
+    if (styled)
+        w->setStyleSheet(QStringLiteral("#AlarmsDialog {background-color: rgb(255, 0, 0);\nfont: 11pt \"MS Shell Dlg 2\";}"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QJsonArray rows;
+    for (int i = 0; i < 3 * texts.size(); ++i) {
+        const QString &text = texts.at(i % texts.size());
+        // Every text in every column: dates, names and descriptions, bold
+        // (nobody in control) and not.
+        QJsonObject r = row(100 + i, i % 2 ? 20 : 99, 10 + i % 5, i % 3 ? 5 : 0, text, tab ? text : QString());
+        r.insert("start_date", i % 2 ? text : QStringLiteral("2026-12-%1 1%2:0%3:00").arg(10 + i % 20).arg(i % 10).arg(i % 7));
+        if (i % 3)
+            r.insert("user_date", text);
+        rows.append(r);
+    }
+    w->form()->tabWidgetAlarms->setCurrentIndex(tab);
+    w->addRowView(rows, tab);
+    // Once the view has laid out its columns anew (the stretched last
+    // one follows the width of the row numbers), the rows are fitted again
+    // as after any filter.
+    QCoreApplication::processEvents();
+    if (!filter.isEmpty())
+        w->form()->lineEditDescAlarms->setText(filter);
+    else if (tab == ALARM_TAB_CURRENT)
+        w->resetFilterAlarms();
+    myTableView *view = tab ? w->archiveTable() : w->currentTable();
+    const int shown = view->model()->rowCount();
+    QVERIFY(shown > 0);
+    QVector<int> heights;
+    for (int r = 0; r < shown; ++r)
+        heights << view->rowHeight(r);
+    view->resizeRowsToContents();
+    for (int r = 0; r < shown; ++r)
+        QVERIFY2(view->rowHeight(r) == heights.at(r),
+                 qPrintable(QStringLiteral("row %1: %2, measured %3").arg(r).arg(heights.at(r)).arg(view->rowHeight(r))));
+}
+
+// A reply of thousands of rows fills the same cells as a small one, in
+// reply order, and keeps the filters in force and the chosen alarm.
+void TestAlarmsDialog::manyRowsKeepCellsFiltersAndSelection()
+{
+    constexpr int Rows = 3000;
+    auto reply = [](int first) {
+        QJsonArray rows;
+        for (int i = 0; i < Rows; ++i) {
+            const int id = first + i;
+            rows.append(row(id, i % 7 ? 20 : 77, i % 11 ? 10 + i % 4 : 55, i % 5 ? 2 + 3 * (i % 2) : 0,
+                            QStringLiteral("text %1").arg(id)));
+        }
+        return rows;
+    };
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->addRowView(reply(1), ALARM_TAB_CURRENT);
+    QCOMPARE(w->currentModel()->rowCount(), Rows);
+    QCOMPARE(w->currentRows().size(), Rows);
+    QCOMPARE(w->currentModel()->headerData(Rows - 1, Qt::Vertical).toString(), QString::number(Rows));
+    // Row 1234: alarm 1235, device 10 + 1234 % 4 = 12, event 20, user 2.
+    QCOMPARE(cell(0, 1234, 1), QStringLiteral("Pump+1"));
+    QCOMPARE(cell(0, 1234, 2), QStringLiteral("Loop alarm"));
+    QCOMPARE(cell(0, 1234, 3), QStringLiteral("admin"));
+    QCOMPARE(cell(0, 1234, 5), QStringLiteral("text 1235"));
+    QCOMPARE(cell(0, 11, 1), QStringLiteral("<undef>"));
+    QCOMPARE(cell(0, 7, 2), QStringLiteral("<undef>"));
+    QCOMPARE(w->currentModel()->item(1235, 0)->foreground().color(), QColor(Qt::red));
+    QVERIFY(w->currentModel()->item(1235, 0)->font().bold());
+    QCOMPARE(w->currentModel()->item(1234, 5)->foreground().color(), QColor(Qt::black));
+    QVERIFY(!w->currentModel()->item(1234, 5)->font().bold());
+    QCOMPARE(int(w->currentModel()->item(1234, 5)->textAlignment()), int(Qt::AlignCenter));
+
+    // The operator filters by device and picks an alarm of that device.
+    QComboBox *device = w->form()->comboBoxDeviceAlarms;
+    device->setCurrentIndex(device->findData(12));
+    QAbstractItemModel *shown = w->currentTable()->model();
+    int expected = 0;
+    for (int i = 0; i < Rows; ++i)
+        expected += (i % 11 && i % 4 == 2) ? 1 : 0;
+    QCOMPARE(shown->rowCount(), expected);
+    const QModelIndex pick = shown->index(100, 0);
+    const int alarmId = w->currentRows().value(w->currentFilter()->mapToSource(pick).row()).alarm_id;
+    emit w->currentTable()->clicked(pick);
+    QCOMPARE(w->selectedAlarm(ALARM_TAB_CURRENT), alarmId);
+
+    // Ten new alarms on top: the filter stays, the chosen alarm stays
+    // chosen ten rows further down.
+    QJsonArray again = reply(1);
+    for (int i = 0; i < 10; ++i)
+        again.prepend(row(90000 + i, 20, 12, 2));
+    w->addRowView(again, ALARM_TAB_CURRENT);
+    QCOMPARE(device->currentText(), QStringLiteral("Pump+1 [10.0.0.12]"));
+    QCOMPARE(w->currentTable()->model()->rowCount(), expected + 10);
+    QCOMPARE(w->selectedAlarm(ALARM_TAB_CURRENT), alarmId);
+    const QModelIndex chosen = w->currentTable()->currentIndex();
+    QCOMPARE(chosen.row(), 110);
+    QCOMPARE(w->currentFilter()->mapToSource(chosen).row(), w->selectedRow(ALARM_TAB_CURRENT));
+
+    // The archive: its rows in order, and the tab blinks for the rows
+    // nobody controls.
+    w->addRowView(reply(50000), ALARM_TAB_ARCHIVE);
+    QCOMPARE(w->archiveModel()->rowCount(), Rows);
+    QCOMPARE(w->uncontrolledArchiveIds().size(), Rows / 5);
+    QCOMPARE(w->uncontrolledArchiveIds().first(), 50000);
+    QVERIFY(w->form()->tabWidgetAlarms->isBlinking());
+    QCOMPARE(cell(1, Rows - 1, 5), QStringLiteral("text %1").arg(50000 + Rows - 1));
+}
+
+// A list that names an id twice shows the first entry, as the single
+// look-ups do.
+void TestAlarmsDialog::namesOfTheFirstEntryOfAnId()
+{
+    addDevice(10, "Shadow", DeviceTypeXol2);
+    QList<GatewayDesc *> list;
+    for (auto &d : descs)
+        list << d.get();
+    w->replaceDevices(list);
+    auto twin = std::make_unique<EventDesc>();
+    twin->id = 20;
+    twin->typeLog = 6;
+    twin->descr = QStringLiteral("Twin");
+    QList<EventDesc *> evs;
+    for (auto &e : events)
+        evs << e.get();
+    evs << twin.get();
+    w->setEvents(evs);
+    w->addRowView(QJsonArray{row(1, 20, 10, 5), row(2, 20, 0, 0)}, ALARM_TAB_CURRENT);
+    QCOMPARE(cell(0, 0, 1), w->getDeviceName(10));
+    QCOMPARE(cell(0, 0, 1), QStringLiteral("Hall"));
+    QCOMPARE(cell(0, 0, 2), QStringLiteral("Loop alarm"));
+    QCOMPARE(cell(0, 0, 3), QStringLiteral("night"));
+    // Device 0 leaves the cell empty.
+    QCOMPARE(cell(0, 1, 1), QString());
+    w->setEvents({});
 }
 
 QTEST_MAIN(TestAlarmsDialog)

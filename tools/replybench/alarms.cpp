@@ -76,7 +76,7 @@ QByteArray users()
 QByteArray alarms(int rows, bool archive)
 {
     QJsonArray array;
-    const QDateTime start(QDate(2026, 12, 1), QTime(0, 0));
+    const QDateTime start(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC);
     for (int i = 0; i < rows; ++i) {
         const QString at = start.addSecs(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         const int user = i % 5 ? 1 + i % Users : 0;
