@@ -306,8 +306,10 @@ void fitRowsToContents(myTableView *view)
     RowFit fit(view);
     // Resizing section by section with the header's updates off skips
     // its per-section repaint bookkeeping; both are repainted at the end.
+    // (Updates off already, e.g. from a parent, stay as they are.)
     const bool updates = header->updatesEnabled();
-    header->setUpdatesEnabled(false);
+    if (updates)
+        header->setUpdatesEnabled(false);
     for (int row = 0; row < rows; ++row) {
         if (view->isRowHidden(row))
             continue;
@@ -318,6 +320,7 @@ void fitRowsToContents(myTableView *view)
         if (header->sectionSize(row) != height)
             header->resizeSection(row, height);
     }
-    header->setUpdatesEnabled(updates);
+    if (updates)
+        header->setUpdatesEnabled(true);
     view->viewport()->update();
 }
