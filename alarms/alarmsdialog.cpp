@@ -64,6 +64,76 @@ struct AlarmRow
     }
 };
 
+// One cell of an alarm table: its text and the look it shares with every
+// cell of its kind (alignment, colour, font), held without the per-role
+// records a plain item allocates for each of them.
+class AlarmCell : public QStandardItem
+{
+public:
+    struct Look
+    {
+        QVariant alignment, foreground, font;
+    };
+
+    AlarmCell(const QString &text, const Look &look)
+        : m_text(text)
+        , m_look(look)
+    {
+    }
+
+    int type() const override { return UserType + 1; }
+    QStandardItem *clone() const override { return new AlarmCell(*this); }
+
+    QVariant data(int role) const override
+    {
+        if (QVariant *own = slot(role))
+            return *own;
+        return QStandardItem::data(role);
+    }
+
+    void setData(const QVariant &value, int role) override
+    {
+        QVariant *own = slot(role);
+        if (!own) {
+            QStandardItem::setData(value, role);
+            return;
+        }
+        if (own->userType() == value.userType() && *own == value)
+            return;
+        *own = value;
+        emitDataChanged();
+    }
+
+private:
+    AlarmCell(const AlarmCell &other)
+        : QStandardItem(other)
+        , m_text(other.m_text)
+        , m_look(other.m_look)
+    {
+    }
+
+    QVariant *slot(int role) const
+    {
+        auto *self = const_cast<AlarmCell *>(this);
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return &self->m_text;
+        case Qt::TextAlignmentRole:
+            return &self->m_look.alignment;
+        case Qt::ForegroundRole:
+            return &self->m_look.foreground;
+        case Qt::FontRole:
+            return &self->m_look.font;
+        default:
+            return nullptr;
+        }
+    }
+
+    QVariant m_text;
+    Look m_look;
+};
+
 bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
@@ -214,14 +284,11 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
     // The names of this reply's ids, looked up once each.
     const NameLookup names(this);
     // Two looks for every cell: bold red while nobody controls the alarm.
-    QStandardItem looks[2];
+    AlarmCell::Look looks[2];
     for (const bool uncontrolled : {false, true}) {
         QFont font = view->font();
         font.setWeight(uncontrolled ? QFont::Bold : QFont::Normal);
-        QStandardItem &look = looks[uncontrolled];
-        look.setTextAlignment(Qt::AlignCenter);
-        look.setForeground(QBrush(uncontrolled ? Qt::red : Qt::black));
-        look.setFont(font);
+        looks[uncontrolled] = {int(Qt::AlignCenter), QBrush(uncontrolled ? Qt::red : Qt::black), font};
     }
 
     for (int i = 0; i < rows.size(); ++i) {
@@ -229,14 +296,10 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
         const bool uncontrolled = row.rec.user_id < 1;
         if (uncontrolled && !current)
             m_uncontrolledArch.append(row.rec.alarm_id);
-        const QStandardItem &look = looks[uncontrolled];
+        const AlarmCell::Look &look = looks[uncontrolled];
 
         int col = 0;
-        auto put = [&](const QString &text) {
-            QStandardItem *cell = look.clone();
-            cell->setText(text);
-            model->setItem(i, col++, cell);
-        };
+        auto put = [&](const QString &text) { model->setItem(i, col++, new AlarmCell(text, look)); };
         put(row.startDate);
         if (!row.endDate.isEmpty())
             put(row.endDate);

@@ -72,6 +72,7 @@ private slots:
     void rowHeightsAsTheViewMeasures();
     void manyRowsKeepCellsFiltersAndSelection();
     void namesOfTheFirstEntryOfAnId();
+    void cellsTakeNewValues();
 
 private:
     void addDevice(int devId, const QString &name, quint8 type);
@@ -701,6 +702,28 @@ void TestAlarmsDialog::namesOfTheFirstEntryOfAnId()
     // Device 0 leaves the cell empty.
     QCOMPARE(cell(0, 1, 1), QString());
     w->setEvents({});
+}
+
+// A cell changed after the build shows the new value and tells the views.
+void TestAlarmsDialog::cellsTakeNewValues()
+{
+    w->addRowView(QJsonArray{row(1, 20, 10, 0), row(2, 20, 10, 5)}, ALARM_TAB_CURRENT);
+    QStandardItem *item = w->currentModel()->item(1, 5);
+    QSignalSpy changed(w->currentModel(), &QAbstractItemModel::dataChanged);
+    item->setText(QStringLiteral("changed"));
+    item->setText(QStringLiteral("changed"));
+    item->setForeground(Qt::blue);
+    item->setData(QStringLiteral("extra"), Qt::UserRole);
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(w->currentTable()->model()->index(1, 5).data().toString(), QStringLiteral("changed"));
+    QCOMPARE(item->foreground().color(), QColor(Qt::blue));
+    QCOMPARE(item->data(Qt::UserRole).toString(), QStringLiteral("extra"));
+    // The other cells of that look keep theirs.
+    QCOMPARE(w->currentModel()->item(1, 4)->foreground().color(), QColor(Qt::black));
+    QCOMPARE(w->currentModel()->item(1, 4)->text(), QStringLiteral("2026-12-14 10:05:00"));
+    std::unique_ptr<QStandardItem> copy(item->clone());
+    QCOMPARE(copy->text(), QStringLiteral("changed"));
+    QCOMPARE(copy->data(Qt::UserRole).toString(), QStringLiteral("extra"));
 }
 
 QTEST_MAIN(TestAlarmsDialog)
