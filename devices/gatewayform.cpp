@@ -136,6 +136,13 @@ std::array<int, Counters> layChannels(const QJsonArray &rows, const std::array<I
     bool overflow = false;
     for (int j = 0; j < rows.size(); ++j) {
         const QJsonArray row = rows.at(j).toArray();
+        if (cell >= Lamps) {
+            // A row beyond the grid is only counted.
+            overflow = overflow || !row.isEmpty();
+            cell += std::size_t(row.size());
+            rowDone(j);
+            continue;
+        }
         for (const QJsonValue &value : row) {
             const int code = value.toInt();
             if (cell >= Lamps) {

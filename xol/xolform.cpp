@@ -1056,30 +1056,51 @@ void XolForm::fillRevision2(const QJsonObject &reply)
 
 void XolForm::fillBoardButtons(const QJsonArray &boards)
 {
-    const QString hover = QStringLiteral("QPushButton:hover:!pressed { background-color: lightgrey;}\n");
+    // A board listed more than once shows as its last entry says: each
+    // button takes its look once, whatever the length of the list.
+    std::array<int, BoardCount> lastState{};
+    std::array<bool, BoardCount> listed{};
+    int firstUnknown = 0;
+    int unknown = 0;
     for (const QJsonValue &value : boards) {
         const QJsonObject board = value.toObject();
         const int id = jsonInt(board, "id");
-        if (id < 1 || id > BoardCount)
+        if (id < 1 || id > BoardCount) {
+            if (unknown++ == 0)
+                firstUnknown = id;
             continue;
+        }
         const int state = jsonInt(board, "state");
         const int mode = jsonInt(board, "mode");
         if (mode != 1)
             continue;
+        if ((state & 0x1) || state == 0 || state == 2) {
+            lastState[std::size_t(id - 1)] = state;
+            listed[std::size_t(id - 1)] = true;
+        }
+    }
+    if (unknown == 1)
+        qCDebug(lcXolClient) << "fillBoardButtons" << "no button for board" << firstUnknown;
+    else if (unknown > 1)
+        qCDebug(lcXolClient) << "fillBoardButtons" << "no button for board" << firstUnknown << "and"
+                             << unknown - 1 << "more boards of this reply";
+
+    const QString hover = QStringLiteral("QPushButton:hover:!pressed { background-color: lightgrey;}\n");
+    for (int id = 1; id <= BoardCount; ++id) {
+        const int state = lastState[std::size_t(id - 1)];
+        QPushButton *button = boardButtons[std::size_t(id - 1)];
+        if (!listed[std::size_t(id - 1)] || !button)
+            continue;
         const QString background = id == currentBoard ? QStringLiteral("background-color: lightgreen;")
                                                       : QString();
-        QPushButton *button = boardButtons[id - 1];
-        if (!button)
-            continue;
+        button->setEnabled(true);
         if (state & 0x1) {
             const QString border = (state & 0x2) ? QStringLiteral("255, 0, 0") : QStringLiteral("0, 170, 0");
-            button->setEnabled(true);
             button->setStyleSheet(
                 hover
                 + QStringLiteral(" QPushButton { border: 2px solid rgb(%1);  border-radius: 6px; %2}")
                       .arg(border, background));
-        } else if (state == 0 || state == 2) {
-            button->setEnabled(true);
+        } else {
             button->setStyleSheet(
                 hover
                 + QStringLiteral(" QPushButton { border: 2px solid rgb(255, 0, 0); border-radius: 6px; %1}")

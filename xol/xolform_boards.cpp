@@ -284,6 +284,28 @@ void sendBoardPut(XolForm *page, int board, const QJsonObject &body, XolForm::Se
     });
 }
 
+// Rows of one kind that a reply holds beyond the form's rows: skipped, and
+// written as one line per reply, the first of them and how many more.
+template<typename Value>
+struct SurplusRows {
+    Value first;
+    int count = 0;
+
+    void add(const Value &value, int more = 0)
+    {
+        if (count == 0)
+            first = value;
+        count += 1 + more;
+    }
+    void log(const char *what, const char *more) const
+    {
+        if (count == 1)
+            qCDebug(lcXolClient) << "getRESTdevparamsmodule" << what << first;
+        else if (count > 1)
+            qCDebug(lcXolClient) << "getRESTdevparamsmodule" << what << first << "and" << count - 1 << more;
+    }
+};
+
 int checkedBits(const QCheckBox *do1, const QCheckBox *do2)
 {
     return (do1->isChecked() ? 2 : 0) + (do2->isChecked() ? 1 : 0);
@@ -374,6 +396,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     std::array<InputRow *, 3> rowsOf = {ui_mass_loop.data(), ui_mass_acdi.data(), ui_mass_di.data()};
     const std::array<int, 3> capacity = {LoopRows, AcdiRows, DiRows};
     std::array<int, 3> filled = {0, 0, 0};
+    std::array<SurplusRows<QJsonObject>, 3> surplusPoints;
     bool stateSeen = false;
     for (const QJsonValue &value : reply.value(QStringLiteral("stubs")).toArray()) {
         const QJsonObject stub = value.toObject();
@@ -384,7 +407,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
             continue;
         const int k = type - 1;
         if (filled[k] >= capacity[k]) {
-            qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "no row left for point" << stub;
+            surplusPoints[k].add(stub);
             continue;
         }
         InputRow &r = rowsOf[k][filled[k]++];
@@ -406,6 +429,8 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
                       stub.contains(QStringLiteral("state")) ? number(stub, "state") : -1);
         r.container->show();
     }
+    for (const SurplusRows<QJsonObject> &surplus : surplusPoints)
+        surplus.log("no row left for point", "more points of this kind of this reply");
     groupBox_Loops->setVisible(filled[0] > 0);
     widget_Power_1->setVisible(filled[0] > 0);
     widget_Power_2->setVisible(filled[0] > 7);
@@ -414,11 +439,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
 
     // Outputs.
     const QJsonArray outputs = reply.value(QStringLiteral("do")).toArray();
-    for (int i = 0; i < outputs.size(); ++i) {
-        if (i >= DoRows) {
-            qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "no row left for output" << outputs.at(i);
-            break;
-        }
+    for (int i = 0; i < qMin(outputs.size(), int(DoRows)); ++i) {
         const QJsonObject out = outputs.at(i).toObject();
         OutputRow &r = ui_mass_do[i];
         r.type = number(out, "type");
@@ -439,6 +460,11 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         r.switchButton->setChecked(state == 3);
         showDoState(r.stateEdit, i, state);
     }
+    if (outputs.size() > DoRows) {
+        SurplusRows<QJsonValue> surplus;
+        surplus.add(outputs.at(DoRows), outputs.size() - DoRows - 1);
+        surplus.log("no row left for output", "more outputs of this reply");
+    }
     groupBox_DOs->setVisible(!outputs.isEmpty());
 
     // Analogue points.
@@ -453,11 +479,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     int temperatureCode = -1;
     int humidityCode = -1;
     int batteryCode = -1;
-    for (int i = 0; i < analog.size(); ++i) {
-        if (i >= AiRows) {
-            qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "no row left for analogue point" << analog.at(i);
-            break;
-        }
+    for (int i = 0; i < qMin(analog.size(), int(AiRows)); ++i) {
         const QJsonObject ai = analog.at(i).toObject();
         AnalogRow &r = ui_mass_ai[i];
         r.modeCombo->setCurrentIndex(number(ai, "mode"));
@@ -526,6 +548,11 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
 
         label_PowerLoop_1->setText(power1);
         label_PowerLoop_2->setText(power2);
+    }
+    if (analog.size() > AiRows) {
+        SurplusRows<QJsonValue> surplus;
+        surplus.add(analog.at(AiRows), analog.size() - AiRows - 1);
+        surplus.log("no row left for analogue point", "more analogue points of this reply");
     }
     if (temperatureCode >= 0)
         setTemperatureAlarm(temperatureCode);

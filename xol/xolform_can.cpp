@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -170,47 +171,54 @@ void XolForm::putRESTdevmodulesFailed(ObjREST *request)
 
 void XolForm::GetCanDevsList(const QJsonArray &data)
 {
-    while (canModel->rowCount() > 0)
-        canModel->removeRow(0);
+    canModel->removeRows(0, canModel->rowCount());
     canModel->setRowCount(data.size());
     canModel->setColumnCount(3);
-    for (int i = 0; i < data.size(); ++i) {
-        const QJsonObject module = data.at(i).toObject();
-        const quint32 id = unsignedNumber(module, "Id");
-
-        auto *index = new QStandardItem(QString::number(number(module, "Index")));
-        index->setTextAlignment(Qt::AlignCenter);
-        const QString mark = number(module, "Mode") == 1 ? QStringLiteral("*") : QStringLiteral(" ");
-        auto *ident = new QStandardItem(QStringLiteral("%1[%2]").arg(mark, hex(id, 8)).toUpper());
-        ident->setTextAlignment(Qt::AlignCenter);
-        auto *name = new QStandardItem(module.value(QStringLiteral("Name")).toString());
-        canModel->setItem(i, 0, index);
-        canModel->setItem(i, 1, ident);
-        canModel->setItem(i, 2, name);
-
-        if (quint32(canPendingId) == id && canPendingRow == i) {
-            // The moved module has arrived at its new place.
-            groupBox_CAN_System->setEnabled(true);
-            canSelectedRow = i;
-            tableViewCanDevs->setFocus();
-            canPendingId = 0;
-            canPendingRow = -1;
-        }
-        if (tableViewCanDevs->model() != canModel.get()) {
-            tableViewCanDevs->setModel(canModel.get());
-            tableViewCanDevs->setSelectionBehavior(QAbstractItemView::SelectRows);
-            tableViewCanDevs->setShowGrid(false);
-            tableViewCanDevs->setColumnWidth(0, 30);
-            tableViewCanDevs->setColumnWidth(1, 100);
-            tableViewCanDevs->horizontalHeader()->setStretchLastSection(true);
-        }
-        const int state = number(module, "State") & ~0x80;
-        const QColor colour = state == 1 ? QColor(Qt::darkGreen)
-                              : (state == 2 || state == 3) ? QColor(Qt::red)
-                                                           : QColor(Qt::black);
-        for (QStandardItem *item : {index, ident, name})
-            item->setForeground(colour);
+    if (!data.isEmpty() && tableViewCanDevs->model() != canModel.get()) {
+        tableViewCanDevs->setModel(canModel.get());
+        tableViewCanDevs->setSelectionBehavior(QAbstractItemView::SelectRows);
+        tableViewCanDevs->setShowGrid(false);
+        tableViewCanDevs->setColumnWidth(0, 30);
+        tableViewCanDevs->setColumnWidth(1, 100);
+        tableViewCanDevs->horizontalHeader()->setStretchLastSection(true);
     }
+    {
+        // The rows are filled without a change signal per item (each one
+        // made the view go over all rows): the view hears of them once,
+        // below.
+        const QSignalBlocker quiet(canModel.get());
+        for (int i = 0; i < data.size(); ++i) {
+            const QJsonObject module = data.at(i).toObject();
+            const quint32 id = unsignedNumber(module, "Id");
+            const int state = number(module, "State") & ~0x80;
+            const QColor colour = state == 1 ? QColor(Qt::darkGreen)
+                                  : (state == 2 || state == 3) ? QColor(Qt::red)
+                                                               : QColor(Qt::black);
+
+            auto *index = new QStandardItem(QString::number(number(module, "Index")));
+            index->setTextAlignment(Qt::AlignCenter);
+            const QString mark = number(module, "Mode") == 1 ? QStringLiteral("*") : QStringLiteral(" ");
+            auto *ident = new QStandardItem(QStringLiteral("%1[%2]").arg(mark, hex(id, 8)).toUpper());
+            ident->setTextAlignment(Qt::AlignCenter);
+            auto *name = new QStandardItem(module.value(QStringLiteral("Name")).toString());
+            for (QStandardItem *item : {index, ident, name})
+                item->setForeground(colour);
+            canModel->setItem(i, 0, index);
+            canModel->setItem(i, 1, ident);
+            canModel->setItem(i, 2, name);
+
+            if (quint32(canPendingId) == id && canPendingRow == i) {
+                // The moved module has arrived at its new place.
+                groupBox_CAN_System->setEnabled(true);
+                canSelectedRow = i;
+                tableViewCanDevs->setFocus();
+                canPendingId = 0;
+                canPendingRow = -1;
+            }
+        }
+    }
+    if (!data.isEmpty())
+        emit canModel->dataChanged(canModel->index(0, 0), canModel->index(data.size() - 1, 2));
     qCDebug(lcXolClient) << "GetCanDevsList" << "modules:" << data.size() << "selected row:" << canSelectedRow;
     tableViewCanDevs->resizeRowsToContents();
     tableViewCanDevs->selectRow(canSelectedRow);
