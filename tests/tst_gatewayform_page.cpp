@@ -96,6 +96,7 @@ private slots:
     void sipGrid_data();
     void sipGrid();
     void sipRowsKeepTheirColoursWhenFewerArrive();
+    void oversizedChannelRepliesWriteOneLinePerKind();
 
     void sfpView();
     void clearDevParamsAndRefill();
@@ -571,6 +572,8 @@ void TestGatewayFormPage::tdmGrid_data()
         many << repeat(3, 32);
     QTest::newRow("seventeen links") << rowsJson(many) << 16
                                      << "Free: 0  Busy: 512  Active: 0  Block: 0" << QList<int>{15, 31, 3};
+    QTest::newRow("two thousand links") << rowsJson(QVector<QList<int>>(2000, repeat(3, 32)).toList()) << 16
+                                        << "Free: 0  Busy: 512  Active: 0  Block: 0" << QList<int>{15, 31, 3};
     QTest::newRow("unknown codes") << rowsJson({{7, -1, 99, 0}}) << 1
                                    << "Free: 1  Busy: 0  Active: 0  Block: 0" << QList<int>{0, 0, -1};
     // Before each row a good reply showed three links; a reply without
@@ -659,6 +662,26 @@ void TestGatewayFormPage::sipGrid()
         QCOMPARE(rgb(page->sipLamp(rows - 1, 2)->color()), QStringLiteral("0,144,0"));
         QCOMPARE(rgb(page->sipLamp(0, 5)->color()), QStringLiteral("0,255,255"));
     }
+}
+
+// Thousands of rows beyond the grids: one line for the rows and one for
+// the cells of each reply.
+void TestGatewayFormPage::oversizedChannelRepliesWriteOneLinePerKind()
+{
+    LogCapture log;
+    answer(gatewayForm::PageTdm, TdmChans, rowsJson(QVector<QList<int>>(2000, repeat(3, 32)).toList()));
+    QCOMPARE(log.count(QStringLiteral("bad channel")), 1);
+    QVERIFY(log.contains(QStringLiteral("bad channel  16 and 1983 more rows of this reply")));
+    QCOMPARE(log.count(QStringLiteral("cells beyond the grid ignored")), 1);
+    QVERIFY(log.contains(QStringLiteral("cells beyond the grid ignored: %1").arg(1984 * 32)));
+
+    log.clear();
+    answer(gatewayForm::PageSip, SipChans, rowsJson(QVector<QList<int>>(2000, repeat(1, 39)).toList()));
+    QCOMPARE(page->label_SIPcnt->text(), QStringLiteral("Free: 0  Busy: 0  Active: %1  Block: 0").arg(12 * 39));
+    QCOMPARE(log.count(QStringLiteral("rows beyond the last core of this reply")), 1);
+    QVERIFY(log.contains(QStringLiteral("Undefine 1988 rows beyond the last core of this reply")));
+    QCOMPARE(log.count(QStringLiteral("cells beyond the grid ignored")), 1);
+    QVERIFY(log.contains(QStringLiteral("cells beyond the grid ignored: %1").arg(1988 * 39)));
 }
 
 void TestGatewayFormPage::sipRowsKeepTheirColoursWhenFewerArrive()

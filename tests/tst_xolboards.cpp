@@ -74,6 +74,8 @@ private slots:
     void loopPowerLabels();
     void waitAndEmptyReplies();
     void surplusPointsAreIgnored();
+    void surplusRowsWriteOneLinePerKind_data();
+    void surplusRowsWriteOneLinePerKind();
 
     // board choice and request
     void boardRequestFollowsTheDeviceRecord();
@@ -620,6 +622,67 @@ void TestXolBoards::surplusPointsAreIgnored()
     QCOMPARE(f.page->ui_mass_loop[15].idLabel->text(), QStringLiteral("#16"));
     QCOMPARE(f.page->ui_mass_do[2].idLabel->text(), QStringLiteral("#3"));
     QCOMPARE(int(f.page->ui_mass_ai[4].id), 5);
+}
+
+// A reply far longer than the board: the rows show its first points of
+// each kind, the alarm of each kind is decided over the rows shown, and
+// the points left over are written as one line per kind.
+void TestXolBoards::surplusRowsWriteOneLinePerKind_data()
+{
+    QTest::addColumn<int>("extra");   // points of each kind beyond its rows
+    QTest::newRow("one beyond") << 1;
+    QTest::newRow("two thousand beyond") << 2000;
+}
+
+void TestXolBoards::surplusRowsWriteOneLinePerKind()
+{
+    QFETCH(int, extra);
+    const std::array<int, 3> capacity = {XolForm::LoopRows, XolForm::AcdiRows, XolForm::DiRows};
+    QJsonArray stubs;
+    for (int i = 0; i < XolForm::LoopRows + extra; ++i) {
+        // The kinds interleaved, each in its own order.
+        for (int type = 1; type <= 3; ++type)
+            if (i < capacity[std::size_t(type - 1)] + extra)
+                stubs.append(stub(type, (type * 50 + i) % 256, "point", type == 1 ? 1 : type * 50 - 50));
+    }
+    QJsonArray outputs;
+    for (int i = 0; i < XolForm::DoRows + extra; ++i)
+        outputs.append(QJsonObject{{"type", 1}, {"id", i + 1}, {"state", 3}});
+    QJsonArray analog;
+    for (int i = 0; i < XolForm::AiRows + extra; ++i)
+        analog.append(QJsonObject{{"type", 1}, {"id", i + 1}, {"divider", 1}, {"precision", 0},
+                                  {"low", 10}, {"high", 30}, {"current", i < XolForm::AiRows ? 20 : 99}});
+
+    QSignalSpy raised(f.page.get(), &BaseDevice::enableAlarm);
+    LogCapture log;
+    reply({{"stubs", stubs}, {"do", outputs}, {"ai", analog}});
+
+    XolForm &p = *f.page;
+    for (int i = 0; i < XolForm::LoopRows; ++i)
+        QCOMPARE(p.ui_mass_loop[i].idLabel->text(), QStringLiteral("#%1").arg(50 + i));
+    QCOMPARE(p.ui_mass_acdi[1].idLabel->text(), QStringLiteral("#101"));
+    QCOMPARE(p.ui_mass_di[3].idLabel->text(), QStringLiteral("#153"));
+    QCOMPARE(p.ui_mass_do[2].idLabel->text(), QStringLiteral("#3"));
+    QCOMPARE(p.ui_mass_do[2].switchButton->text(), QStringLiteral("ON"));
+    QCOMPARE(int(p.ui_mass_ai[4].id), 5);
+    QVERIFY(!p.groupBox_Loops->isHidden() && !p.widget_Power_2->isHidden());
+    // The readings beyond the rows are out of range; the rows shown are not.
+    QCOMPARE(raised.size(), 0);
+    QCOMPARE(p.getStatusFlags() & DeviceFlagTemperature, 0);
+
+    const bool summed = extra > 1;
+    QCOMPARE(log.count(QStringLiteral("no row left for point")), 3);
+    QCOMPARE(log.count(QStringLiteral("more points of this kind of this reply")), summed ? 3 : 0);
+    QCOMPARE(log.count(QStringLiteral("no row left for output")), 1);
+    QCOMPARE(log.count(QStringLiteral("more outputs of this reply")), summed ? 1 : 0);
+    QCOMPARE(log.count(QStringLiteral("no row left for analogue point")), 1);
+    QCOMPARE(log.count(QStringLiteral("more analogue points of this reply")), summed ? 1 : 0);
+    if (summed) {
+        QVERIFY(log.contains(QStringLiteral("and %1 more points").arg(extra - 1)));
+        QVERIFY(log.contains(QStringLiteral("and %1 more outputs").arg(extra - 1)));
+    }
+    // The first point left over is the one written.
+    QVERIFY(log.contains(QStringLiteral("\"id\":%1").arg(50 + XolForm::LoopRows)));
 }
 
 // --- board choice and request -----------------------------------------------------------------

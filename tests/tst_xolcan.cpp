@@ -47,6 +47,7 @@ private slots:
     void firstListFillsTableAndModule();
     void laterListsUpdateTheTableOnly();
     void notAnArrayIsAnEmptyList();
+    void longListFillsEveryRow();
     void deviceInEditModeIsFollowed();
     void leavingARenamedModule_data();
     void leavingARenamedModule();
@@ -180,6 +181,52 @@ void TestXolCan::notAnArrayIsAnEmptyList()
     // With no module at all the group shows an empty one.
     QCOMPARE(p.lineEdit_CAN_ID->text(), QStringLiteral("0x00000000"));
     QCOMPARE(p.lineEdit_CAN_Name->text(), QString());
+}
+
+// A list of thousands of modules: every row as with a short list, the
+// view measures its rows and a moved module deep in the list is found.
+void TestXolCan::longListFillsEveryRow()
+{
+    XolForm &p = *f.page;
+    p.resize(800, 600);
+    p.show();
+    list(fourModules());
+    const int count = 3000;
+    QJsonArray modules;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = i == 2500 ? QByteArray("two\nlines") : "module " + QByteArray::number(i);
+        modules.append(module(i, 0x1000 + i, name.constData(), i % 4, i % 3));
+    }
+    p.canPendingRow = 2600;
+    p.canPendingId = 0x1000 + 2600;
+    p.groupBox_CAN_System->setEnabled(false);
+    list(modules);
+
+    QStandardItemModel *model = p.canModel.get();
+    QCOMPARE(p.tableViewCanDevs->model(), model);
+    QCOMPARE(model->rowCount(), count);
+    const QColor colours[] = {QColor(Qt::black), QColor(Qt::darkGreen), QColor(Qt::red), QColor(Qt::red)};
+    for (int i : {0, 1, 2, 3, 1234, count - 1}) {
+        QCOMPARE(model->item(i, 0)->text(), QString::number(i));
+        const QString mark = i % 3 == 1 ? QStringLiteral("*") : QStringLiteral(" ");
+        QCOMPARE(model->item(i, 1)->text(),
+                 QStringLiteral("%1[%2]").arg(mark).arg(0x1000 + i, 8, 16, QLatin1Char('0')).toUpper());
+        QCOMPARE(model->item(i, 2)->text(), QStringLiteral("module %1").arg(i));
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(model->item(i, c)->foreground().color(), colours[i % 4]);
+    }
+    // The rows are measured: the one of two lines is the taller.
+    QVERIFY(p.tableViewCanDevs->rowHeight(2500) > p.tableViewCanDevs->rowHeight(2499));
+    QCOMPARE(p.tableViewCanDevs->rowHeight(count - 1), p.tableViewCanDevs->rowHeight(0));
+    // The moved module has arrived: its row is chosen, the list usable.
+    QCOMPARE(selectedRow(), 2600);
+    QVERIFY(p.groupBox_CAN_System->isEnabled());
+    QCOMPARE(p.canPendingRow, -1);
+
+    // A shorter list after it leaves only its rows.
+    list(fourModules());
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(model->item(3, 2)->text(), QStringLiteral("tail"));
 }
 
 void TestXolCan::deviceInEditModeIsFollowed()

@@ -118,6 +118,7 @@ private slots:
     void boardEditModeStopsBeforeBoards();
     void boardButtons_data();
     void boardButtons();
+    void longBoardListShowsTheLastEntryOfEachBoard();
     void otherKindFillsOnlyCommonFields();
     void emptyReplyKeepsThePage();
     void diagnosticsLeaveSecretsOut();
@@ -767,6 +768,45 @@ void TestXolPage::boardButtons()
     for (QPushButton *b : page->boardButtons)
         enabledCount += b->isEnabled() ? 1 : 0;
     QCOMPARE(enabledCount, enabled ? 1 : 0);
+}
+
+// A board list far longer than the row of buttons: a board listed again
+// and again looks as its last entry that sets a look says, and the
+// entries without a button are written as one line.
+void TestXolPage::longBoardListShowsTheLastEntryOfEachBoard()
+{
+    makePage(DeviceTypeXol3);
+    QJsonArray boards;
+    for (int i = 0; i < 3000; ++i)
+        boards.append(QJsonObject{{"id", i % 20}, {"state", i % 2 ? 3 : 1}, {"mode", 1}});
+    // Board 2 online again, then entries that set no look; board 3 last
+    // offline.
+    boards.append(QJsonObject{{"id", 2}, {"state", 1}, {"mode", 1}});
+    boards.append(QJsonObject{{"id", 2}, {"state", 4}, {"mode", 1}});
+    boards.append(QJsonObject{{"id", 2}, {"state", 0}, {"mode", 0}});
+    boards.append(QJsonObject{{"id", 3}, {"state", 2}, {"mode", 1}});
+    LogCapture log;
+    page->currentBoard = 1;
+    feed(QJsonObject{{"brd", boards}});
+
+    const QString hover = QStringLiteral("QPushButton:hover:!pressed { background-color: lightgrey;}\n");
+    const QString online = hover + " QPushButton { border: 2px solid rgb(0, 170, 0);  border-radius: 6px; %1}";
+    const QString alarm = hover + " QPushButton { border: 2px solid rgb(255, 0, 0);  border-radius: 6px; %1}";
+    const QString offline = hover + " QPushButton { border: 2px solid rgb(255, 0, 0); border-radius: 6px; %1}";
+    // Else board k looks as entry 2980 + k says: alarm for odd k, online
+    // for even k.
+    QCOMPARE(page->boardButtons[0]->styleSheet(), alarm.arg(QStringLiteral("background-color: lightgreen;")));
+    QCOMPARE(page->boardButtons[1]->styleSheet(), online.arg(QString()));
+    QCOMPARE(page->boardButtons[2]->styleSheet(), offline.arg(QString()));
+    QCOMPARE(page->boardButtons[3]->styleSheet(), online.arg(QString()));
+    QCOMPARE(page->boardButtons[14]->styleSheet(), alarm.arg(QString()));
+    QCOMPARE(page->boardButtons[15]->styleSheet(), online.arg(QString()));
+    for (QPushButton *button : page->boardButtons)
+        QVERIFY(button->isEnabled());
+
+    // Ids 0 and 17..19, a fifth of 3000 entries, have no button.
+    QCOMPARE(log.count(QStringLiteral("no button for board")), 1);
+    QVERIFY(log.contains(QStringLiteral("no button for board 0 and 599 more boards of this reply")));
 }
 
 void TestXolPage::otherKindFillsOnlyCommonFields()
