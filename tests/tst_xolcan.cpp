@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,8 @@ private slots:
     void laterListsUpdateTheTableOnly();
     void notAnArrayIsAnEmptyList();
     void longListFillsEveryRow();
+    void rowHeightsAsMeasuredOneByOne_data();
+    void rowHeightsAsMeasuredOneByOne();
     void deviceInEditModeIsFollowed();
     void leavingARenamedModule_data();
     void leavingARenamedModule();
@@ -227,6 +230,68 @@ void TestXolCan::longListFillsEveryRow()
     list(fourModules());
     QCOMPARE(model->rowCount(), 4);
     QCOMPARE(model->item(3, 2)->text(), QStringLiteral("tail"));
+}
+
+// Each row of the list is as high as its contents need, as if every row
+// were measured, whatever the names: one line, several, wrapped, too long
+// to wrap, other scripts.
+void TestXolCan::rowHeightsAsMeasuredOneByOne_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("every");   // a special name every n rows, 0 for none
+    QTest::newRow("plain names") << true << 0;
+    QTest::newRow("a few special names") << true << 97;
+    QTest::newRow("many special names") << true << 3;
+    QTest::newRow("page not shown") << false << 97;
+}
+
+void TestXolCan::rowHeightsAsMeasuredOneByOne()
+{
+    QFETCH(bool, shown);
+    QFETCH(int, every);
+    XolForm &p = *f.page;
+    if (shown) {
+        p.resize(800, 600);
+        p.show();
+        p.tabWidgetXOL->setCurrentWidget(p.tabCAN);
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+    }
+    const QStringList special = {
+        QStringLiteral("two\nlines"),
+        QStringLiteral("a name of many words that takes more than one line in the column"),
+        QStringLiteral("OneLongWordWithoutAnyPlaceToBreakItThatIsWiderThanTheColumn0123456789"),
+        QStringLiteral("a-long-name/with-hyphens/and-slashes/that-may-break-at-them-somewhere"),
+        QStringLiteral("\u041c\u043e\u0434\u0443\u043b\u044c 7"),
+        QStringLiteral("\u6a21\u5757"),
+        QString(),
+        QStringLiteral("tab\there"),
+    };
+    QJsonArray modules;
+    for (int i = 0; i < 600; ++i) {
+        const QString name = every > 0 && i % every == every - 1 ? special.at((i / every) % special.size())
+                                                                 : QStringLiteral("module %1").arg(i);
+        QJsonObject m = module(i * 1000, 0x1000 + i, "", i % 4, i % 3);
+        m.insert(QStringLiteral("Name"), name);
+        modules.append(m);
+    }
+    // The first list brings the scroll bar; the second is laid out in the
+    // columns the measuring below sees too.
+    list(modules);
+    QCoreApplication::processEvents();
+    list(modules);
+    myTableView *view = p.tableViewCanDevs;
+    QList<int> heights;
+    for (int r = 0; r < modules.size(); ++r)
+        heights << view->rowHeight(r);
+    // Every row measured from the height new rows have, as the list's
+    // rows are.
+    for (int r = 0; r < modules.size(); ++r)
+        view->setRowHeight(r, view->verticalHeader()->defaultSectionSize());
+    view->resizeRowsToContents();
+    for (int r = 0; r < modules.size(); ++r)
+        QCOMPARE(heights.at(r), view->rowHeight(r));
+    if (every > 0)
+        QVERIFY(view->rowHeight(every - 1) > view->rowHeight(0));   // "two\nlines"
 }
 
 void TestXolCan::deviceInEditModeIsFollowed()

@@ -9,6 +9,7 @@
 #include "mytableview.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDebug>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -20,6 +21,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QVector>
 #include <QTimer>
 
 namespace {
@@ -52,6 +56,127 @@ QString hex(quint32 value, int digits)
 {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
+
+// The rows of a table of plain texts (no icons, fonts or size hints of
+// their own) set to the height of their contents, as resizeRowsToContents()
+// sets them, without measuring every row of a long list: a row whose texts
+// each take one line in the view's font is as high as any other such row,
+// so one of them is measured for all. The other rows are measured one by
+// one, or, when there are many, all rows are.
+class RowFit
+{
+public:
+    explicit RowFit(const QTableView *view)
+        : m_metrics(view->font())
+    {
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const QAbstractItemModel *model = view->model();
+        const int columns = model ? model->columnCount() : 0;
+        for (int c = 0; c < columns; ++c)
+            m_widths.append(view->columnWidth(c));
+        for (int width : qAsConst(m_widths))
+            m_room.append(width - 2 * margin - Slack);
+        m_asciiShown = true;
+        const QFontMetricsF exact(view->font());
+        for (ushort u = 0x20; u < 0x7f; ++u) {
+            m_asciiShown = m_asciiShown && m_metrics.inFont(QChar(u));
+            m_advance[u - 0x20] = exact.horizontalAdvance(QChar(u));
+        }
+    }
+
+    // Notes the texts of the next row, one per column.
+    void addRow(std::initializer_list<QString> texts)
+    {
+        int column = 0;
+        bool oneLine = true;
+        for (const QString &text : texts)
+            oneLine = oneLine && this->oneLine(column++, text);
+        if (!oneLine)
+            m_others.append(m_rows);
+        else if (m_firstOneLine < 0)
+            m_firstOneLine = m_rows;
+        ++m_rows;
+    }
+
+    void apply(QTableView *view) const
+    {
+        if (m_rows == 0)
+            return;
+        if (m_firstOneLine < 0 || m_others.size() > MeasuredOneByOne || !sameWidths(view)) {
+            view->resizeRowsToContents();
+            return;
+        }
+        // With the header's updates off a section changes size without the
+        // view going over all rows.
+        QHeaderView *header = view->verticalHeader();
+        const bool updates = header->updatesEnabled();
+        header->setUpdatesEnabled(false);
+        for (int row : m_others)
+            view->resizeRowToContents(row);
+        view->resizeRowToContents(m_firstOneLine);
+        const int height = view->rowHeight(m_firstOneLine);
+        int next = 0;
+        for (int row = 0; row < m_rows; ++row) {
+            if (next < m_others.size() && m_others.at(next) == row)
+                ++next;
+            else
+                header->resizeSection(row, height);
+        }
+        header->setUpdatesEnabled(updates);
+    }
+
+private:
+    bool sameWidths(const QTableView *view) const
+    {
+        for (int c = 0; c < m_widths.size(); ++c)
+            if (view->columnWidth(c) != m_widths.at(c))
+                return false;
+        return true;
+    }
+
+    // A text that certainly takes one line in the view's font: printable
+    // ASCII that the font shows itself, narrower than its column (or
+    // without a place to break it).
+    bool oneLine(int column, const QString &text) const
+    {
+        if (!m_asciiShown || text.isEmpty() || column >= m_room.size())
+            return false;
+        // The width as the sum of the letters' own widths: the text laid
+        // out (kerning) differs by far less than a tenth from it.
+        qreal width = 0;
+        bool alphanumeric = true;
+        for (const QChar c : text) {
+            const ushort u = c.unicode();
+            if (u < 0x20 || u > 0x7e)
+                return false;
+            width += m_advance[u - 0x20];
+            alphanumeric = alphanumeric && c.isLetterOrNumber();
+        }
+        const int room = m_room.at(column);
+        if (width * 1.1 <= room)
+            return true;
+        // Letters and digits alone never break, however wide.
+        if (alphanumeric)
+            return true;
+        if (width * 0.9 <= room && m_metrics.horizontalAdvance(text) <= room)
+            return true;
+        if (text.contains(QLatin1Char(' ')))
+            return false;
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        return breaks.toNextBoundary() == text.size();
+    }
+
+    static constexpr int Slack = 4;
+    static constexpr int MeasuredOneByOne = 64;
+    QFontMetrics m_metrics;
+    std::array<qreal, 0x7f - 0x20> m_advance{};
+    QVector<int> m_widths;
+    QVector<int> m_room;
+    bool m_asciiShown = false;
+    QVector<int> m_others;
+    int m_firstOneLine = -1;
+    int m_rows = 0;
+};
 
 } // namespace
 
@@ -182,6 +307,7 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
         tableViewCanDevs->setColumnWidth(1, 100);
         tableViewCanDevs->horizontalHeader()->setStretchLastSection(true);
     }
+    RowFit fit(tableViewCanDevs);
     {
         // The rows are filled without a change signal per item (each one
         // made the view go over all rows): the view hears of them once,
@@ -203,6 +329,7 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
             auto *name = new QStandardItem(module.value(QStringLiteral("Name")).toString());
             for (QStandardItem *item : {index, ident, name})
                 item->setForeground(colour);
+            fit.addRow({index->text(), ident->text(), name->text()});
             canModel->setItem(i, 0, index);
             canModel->setItem(i, 1, ident);
             canModel->setItem(i, 2, name);
@@ -220,7 +347,7 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
     if (!data.isEmpty())
         emit canModel->dataChanged(canModel->index(0, 0), canModel->index(data.size() - 1, 2));
     qCDebug(lcXolClient) << "GetCanDevsList" << "modules:" << data.size() << "selected row:" << canSelectedRow;
-    tableViewCanDevs->resizeRowsToContents();
+    fit.apply(tableViewCanDevs);
     tableViewCanDevs->selectRow(canSelectedRow);
     if (canModules.isEmpty()) {
         canModules = data;
