@@ -238,16 +238,20 @@ void TestXolCan::longListFillsEveryRow()
 void TestXolCan::rowHeightsAsMeasuredOneByOne_data()
 {
     QTest::addColumn<bool>("shown");
-    QTest::addColumn<int>("every");   // a special name every n rows, 0 for none
-    QTest::newRow("plain names") << true << 0;
-    QTest::newRow("a few special names") << true << 97;
-    QTest::newRow("many special names") << true << 3;
-    QTest::newRow("page not shown") << false << 97;
+    QTest::addColumn<QString>("name");   // of most rows, "%1" the row
+    QTest::addColumn<int>("every");      // a special name every n rows, 0 for none
+    const QString latin = QStringLiteral("module %1");
+    QTest::newRow("plain names") << true << latin << 0;
+    QTest::newRow("a few special names") << true << latin << 97;
+    QTest::newRow("many special names") << true << latin << 3;
+    QTest::newRow("Cyrillic names") << true << QStringLiteral("\u043c\u043e\u0434\u0443\u043b\u044c %1") << 97;
+    QTest::newRow("page not shown") << false << latin << 97;
 }
 
 void TestXolCan::rowHeightsAsMeasuredOneByOne()
 {
     QFETCH(bool, shown);
+    QFETCH(QString, name);
     QFETCH(int, every);
     XolForm &p = *f.page;
     if (shown) {
@@ -268,10 +272,9 @@ void TestXolCan::rowHeightsAsMeasuredOneByOne()
     };
     QJsonArray modules;
     for (int i = 0; i < 600; ++i) {
-        const QString name = every > 0 && i % every == every - 1 ? special.at((i / every) % special.size())
-                                                                 : QStringLiteral("module %1").arg(i);
+        const bool isSpecial = every > 0 && i % every == every - 1;
         QJsonObject m = module(i * 1000, 0x1000 + i, "", i % 4, i % 3);
-        m.insert(QStringLiteral("Name"), name);
+        m.insert(QStringLiteral("Name"), isSpecial ? special.at((i / every) % special.size()) : name.arg(i));
         modules.append(m);
     }
     // The first list brings the scroll bar; the second is laid out in the

@@ -67,7 +67,7 @@ class RowFit
 {
 public:
     explicit RowFit(const QTableView *view)
-        : m_metrics(view->font())
+        : m_metrics(view->font()), m_exact(view->font())
     {
         const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
         const QAbstractItemModel *model = view->model();
@@ -76,12 +76,7 @@ public:
             m_widths.append(view->columnWidth(c));
         for (int width : qAsConst(m_widths))
             m_room.append(width - 2 * margin - Slack);
-        m_asciiShown = true;
-        const QFontMetricsF exact(view->font());
-        for (ushort u = 0x20; u < 0x7f; ++u) {
-            m_asciiShown = m_asciiShown && m_metrics.inFont(QChar(u));
-            m_advance[u - 0x20] = exact.horizontalAdvance(QChar(u));
-        }
+        m_advance.fill(Unknown);
     }
 
     // Notes the texts of the next row, one per column.
@@ -134,22 +129,38 @@ private:
         return true;
     }
 
-    // A text that certainly takes one line in the view's font: printable
-    // ASCII that the font shows itself, narrower than its column (or
-    // without a place to break it).
+    // The width of `c` in the view's font, or NotShown for a letter the
+    // font does not show itself, a control, soft hyphen or no-break
+    // space, a combining mark or a letter beyond the Latin, Greek and
+    // Cyrillic letters.
+    qreal advance(QChar c) const
+    {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0xa0) || u == 0xad || (u >= 0x300 && u < 0x370)
+            || u >= m_advance.size())
+            return NotShown;
+        qreal &known = m_advance[u];
+        if (known == Unknown)
+            known = m_metrics.inFont(c) ? m_exact.horizontalAdvance(c) : NotShown;
+        return known;
+    }
+
+    // A text that certainly takes one line in the view's font: letters
+    // the font shows itself (see advance()), narrower than their column
+    // or without a place to break the line.
     bool oneLine(int column, const QString &text) const
     {
-        if (!m_asciiShown || text.isEmpty() || column >= m_room.size())
+        if (text.isEmpty() || column >= m_room.size())
             return false;
         // The width as the sum of the letters' own widths: the text laid
         // out (kerning) differs by far less than a tenth from it.
         qreal width = 0;
         bool alphanumeric = true;
         for (const QChar c : text) {
-            const ushort u = c.unicode();
-            if (u < 0x20 || u > 0x7e)
+            const qreal w = advance(c);
+            if (w == NotShown)
                 return false;
-            width += m_advance[u - 0x20];
+            width += w;
             alphanumeric = alphanumeric && c.isLetterOrNumber();
         }
         const int room = m_room.at(column);
@@ -168,11 +179,13 @@ private:
 
     static constexpr int Slack = 4;
     static constexpr int MeasuredOneByOne = 64;
+    static constexpr qreal Unknown = -1;
+    static constexpr qreal NotShown = -2;
     QFontMetrics m_metrics;
-    std::array<qreal, 0x7f - 0x20> m_advance{};
+    QFontMetricsF m_exact;
+    mutable std::array<qreal, 0x500> m_advance{};
     QVector<int> m_widths;
     QVector<int> m_room;
-    bool m_asciiShown = false;
     QVector<int> m_others;
     int m_firstOneLine = -1;
     int m_rows = 0;

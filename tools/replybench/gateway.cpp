@@ -1,51 +1,20 @@
 // Gateway page replies with 100,000 rows: E1 port and D-channel states,
 // TDM and SIP channel rows, PCM link names. The page is built and shown.
 
-#include "replybench.h"
+#include "pagereply.h"
 
-#include "c_rest.h"
 #include "devicecodes.h"
-#include "gatewaydesc.h"
 #include "gatewayform.h"
-#include "objrest.h"
 
-#include "../benchwindow.h"
-
-#include <QElapsedTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-
-#include <memory>
 
 namespace {
 
 double pageReply(const QJsonDocument &body, void (gatewayForm::*handler)(ObjREST *))
 {
-    c_rest rest;
-    rest.setServer(benchServerUrl(), QString(), false);
-    GatewayDesc desc;
-    desc.name = QStringLiteral("gateway");
-    desc.type = DeviceTypeGateway;
-    desc.device_id = 42;
-    auto page = std::make_unique<gatewayForm>(&desc, &rest);
-    desc.form = page.get();
-    page->ensureForm();
-    page->resize(1200, 800);
-    page->show();
-    settle();
-
-    ObjREST request;
-    request.body = body.toJson(QJsonDocument::Compact);
-    request.usrPtr = &desc;
-    QElapsedTimer timer;
-    timer.start();
-    ((*page).*handler)(&request);
-    settle();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    page->removeObjRest();
-    page.reset();
-    return ms;
+    return shownPageReply<gatewayForm>(DeviceTypeGateway, body,
+                                       [handler](gatewayForm &page, ObjREST &request) { (page.*handler)(&request); });
 }
 
 QJsonArray codes(int count, int states)

@@ -2,56 +2,20 @@
 // revision-3 controller, the device record's board list and loops, and
 // the CAN module list. The page is built and shown, as the operator has it.
 
-#include "replybench.h"
+#include "pagereply.h"
 
-#include "c_rest.h"
 #include "devicecodes.h"
-#include "gatewaydesc.h"
-#include "objrest.h"
 #include "xolform.h"
 
-#include "../benchwindow.h"
-
-#include <QElapsedTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-
-#include <functional>
-#include <memory>
 
 namespace {
 
-// A shown page of a controller of type `type`, its requests going to the
-// bench service; `reply` builds the body, `handle` hands it to the page.
 double pageReply(quint8 type, const QJsonDocument &body,
                  const std::function<void(XolForm &, ObjREST &)> &handle)
 {
-    c_rest rest;
-    rest.setServer(benchServerUrl(), QString(), false);
-    GatewayDesc desc;
-    desc.name = QStringLiteral("shelter");
-    desc.type = type;
-    desc.device_id = 42;
-    auto page = std::make_unique<XolForm>(&desc, &rest);
-    desc.form = page.get();
-    page->device_id = 42;
-    page->ensureForm();
-    page->resize(1200, 800);
-    page->show();
-    settle();
-
-    ObjREST request;
-    request.body = body.toJson(QJsonDocument::Compact);
-    request.usrPtr = &desc;
-    QElapsedTimer timer;
-    timer.start();
-    handle(*page, request);
-    settle();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    page->removeObjRest();
-    page.reset();
-    return ms;
+    return shownPageReply<XolForm>(type, body, handle);
 }
 
 QJsonObject stub(int i)
@@ -117,12 +81,13 @@ double deviceRecord(int rows, quint8 type)
     });
 }
 
-double canModules(int rows)
+// Module names of the form `name`, "%1" the row.
+double canModules(int rows, const QString &name)
 {
     QJsonArray modules;
     for (int i = 0; i < rows; ++i)
         modules.append(QJsonObject{{"Index", i}, {"Id", 0x10000000 + i}, {"Mode", i % 2},
-                                   {"Name", QStringLiteral("module %1").arg(i)}, {"State", i % 4},
+                                   {"Name", name.arg(i)}, {"State", i % 4},
                                    {"Type", i % 6}, {"CanAddr", i % 4096}});
     return pageReply(DeviceTypeXol3, QJsonDocument(modules), [](XolForm &page, ObjREST &request) {
         page.getRESTdevmodules(&request);
@@ -135,4 +100,11 @@ REPLY_CASE("xol: board input points", [](int rows) { return boardReply(rows, tru
 REPLY_CASE("xol: board outputs and analogue points", [](int rows) { return boardReply(rows, false); });
 REPLY_CASE("xol: device record, rev. 3 board list", [](int rows) { return deviceRecord(rows, DeviceTypeXol3); });
 REPLY_CASE("xol: device record, rev. 2 loops", [](int rows) { return deviceRecord(rows, DeviceTypeXol2); });
-REPLY_CASE("xol: CAN module list", [](int rows) { return canModules(rows); });
+REPLY_CASE("xol: CAN module list", [](int rows) { return canModules(rows, QStringLiteral("module %1")); });
+REPLY_CASE("xol: CAN module list, Cyrillic names", [](int rows) {
+    return canModules(rows, QStringLiteral("\u043c\u043e\u0434\u0443\u043b\u044c %1"));
+});
+// Letters the list's font may not hold: every row is measured.
+REPLY_CASE("xol: CAN module list, Chinese names", [](int rows) {
+    return canModules(rows, QStringLiteral("\u6a21\u5757 %1"));
+});
