@@ -119,6 +119,8 @@ private slots:
     void boardButtons_data();
     void boardButtons();
     void longBoardListShowsTheLastEntryOfEachBoard();
+    void revision2SurplusRowsWriteOneLinePerKind_data();
+    void revision2SurplusRowsWriteOneLinePerKind();
     void otherKindFillsOnlyCommonFields();
     void emptyReplyKeepsThePage();
     void diagnosticsLeaveSecretsOut();
@@ -807,6 +809,40 @@ void TestXolPage::longBoardListShowsTheLastEntryOfEachBoard()
     // Ids 0 and 17..19, a fifth of 3000 entries, have no button.
     QCOMPARE(log.count(QStringLiteral("no button for board")), 1);
     QVERIFY(log.contains(QStringLiteral("no button for board 0 and 599 more boards of this reply")));
+}
+
+void TestXolPage::revision2SurplusRowsWriteOneLinePerKind_data()
+{
+    QTest::addColumn<int>("extra");   // loops and AC inputs beyond the form's
+    QTest::newRow("one") << 1;
+    QTest::newRow("two thousand") << 2000;
+}
+
+void TestXolPage::revision2SurplusRowsWriteOneLinePerKind()
+{
+    QFETCH(int, extra);
+    makePage(DeviceTypeXol2);
+    QJsonObject reply = revision2Reply();
+    QJsonArray loops = reply.value(QStringLiteral("stubs")).toArray();
+    QJsonArray inputs = reply.value(QStringLiteral("ac220sn")).toArray();
+    for (int i = 0; i < extra; ++i) {
+        loops.append(QJsonObject{{"name", QStringLiteral("surplus loop %1").arg(i)}, {"type", 1}, {"state", 1}});
+        inputs.append(QJsonObject{{"name", QStringLiteral("surplus input %1").arg(i)}, {"conf", 1}});
+    }
+    reply.insert(QStringLiteral("stubs"), loops);
+    reply.insert(QStringLiteral("ac220sn"), inputs);
+    LogCapture log;
+    feed(reply);
+    QCOMPARE(page->lineEditNm4->text(), QStringLiteral("Spare"));
+    QCOMPARE(page->lineEditNm220V2->text(), QStringLiteral("Generator"));
+    QCOMPARE(log.count(QStringLiteral("no row left for loop")), 1);
+    QCOMPARE(log.count(QStringLiteral("no row left for AC input")), 1);
+    for (const LogCapture::Entry &entry : log.entries())
+        if (entry.text.contains(QStringLiteral("no row left for loop")))
+            QVERIFY(entry.text.contains(QStringLiteral("surplus loop 0")));
+    QCOMPARE(log.count(QStringLiteral("more of this reply")), extra > 1 ? 2 : 0);
+    if (extra > 1)
+        QVERIFY(log.contains(QStringLiteral("and %1 more of this reply").arg(extra - 1)));
 }
 
 void TestXolPage::otherKindFillsOnlyCommonFields()

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -68,6 +69,19 @@ int jsonInt(const QJsonObject &object, const char *key)
 QJsonObject jsonElement(const QJsonObject &object, const char *key, int index)
 {
     return object.value(QLatin1String(key)).toArray().at(index).toObject();
+}
+
+// Elements of array `key` beyond the `rows` the page shows: skipped, and
+// written as one line, the first of them and how many more.
+void logSurplus(const QJsonObject &object, const char *key, int rows, const char *what)
+{
+    const QJsonArray list = object.value(QLatin1String(key)).toArray();
+    const int surplus = list.size() - rows;
+    if (surplus == 1)
+        qCDebug(lcXolClient) << "getRESTdevparams" << "no row left for" << what << list.at(rows);
+    else if (surplus > 1)
+        qCDebug(lcXolClient) << "getRESTdevparams" << "no row left for" << what << list.at(rows) << "and"
+                             << surplus - 1 << "more of this reply";
 }
 
 // The object as a diagnostic line may show it: secret values left out, also
@@ -1015,6 +1029,7 @@ void XolForm::fillRevision2(const QJsonObject &reply)
         loops[n].sound->setChecked(jsonInt(stub, "do") != 0);
         showLoopState(loops[n].state, quint8(n), jsonInt(stub, "state"));
     }
+    logSurplus(reply, "stubs", 4, "loop");
 
     const QJsonObject temp = jsonElement(reply, "temp", 0);
     tempLow = jsonInt(temp, "low");
@@ -1051,6 +1066,7 @@ void XolForm::fillRevision2(const QJsonObject &reply)
         inputs[k].conf->setCurrentIndex(jsonInt(input, "conf"));
         showAc220State(inputs[k].state, quint8(k), jsonInt(input, "state"));
     }
+    logSurplus(reply, "ac220sn", 2, "AC input");
     label_Description->setText(jsonText(reply, "descr"));
 }
 
