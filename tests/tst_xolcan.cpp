@@ -49,8 +49,7 @@ private slots:
     void laterListsUpdateTheTableOnly();
     void notAnArrayIsAnEmptyList();
     void longListFillsEveryRow();
-    void rowHeightsAsMeasuredOneByOne_data();
-    void rowHeightsAsMeasuredOneByOne();
+    void rowsFitTheirNamesInView();
     void deviceInEditModeIsFollowed();
     void leavingARenamedModule_data();
     void leavingARenamedModule();
@@ -186,18 +185,16 @@ void TestXolCan::notAnArrayIsAnEmptyList()
     QCOMPARE(p.lineEdit_CAN_Name->text(), QString());
 }
 
-// A list of thousands of modules: every row as with a short list, the
-// view measures its rows and a moved module deep in the list is found.
+// A list of thousands of modules: every row as with a short list, and a
+// moved module deep in the list is found.
 void TestXolCan::longListFillsEveryRow()
 {
     XolForm &p = *f.page;
-    p.resize(800, 600);
-    p.show();
     list(fourModules());
     const int count = 3000;
     QJsonArray modules;
     for (int i = 0; i < count; ++i) {
-        const QByteArray name = i == 2500 ? QByteArray("two\nlines") : "module " + QByteArray::number(i);
+        const QByteArray name = "module " + QByteArray::number(i);
         modules.append(module(i, 0x1000 + i, name.constData(), i % 4, i % 3));
     }
     p.canPendingRow = 2600;
@@ -218,9 +215,6 @@ void TestXolCan::longListFillsEveryRow()
         for (int c = 0; c < 3; ++c)
             QCOMPARE(model->item(i, c)->foreground().color(), colours[i % 4]);
     }
-    // The rows are measured: the one of two lines is the taller.
-    QVERIFY(p.tableViewCanDevs->rowHeight(2500) > p.tableViewCanDevs->rowHeight(2499));
-    QCOMPARE(p.tableViewCanDevs->rowHeight(count - 1), p.tableViewCanDevs->rowHeight(0));
     // The moved module has arrived: its row is chosen, the list usable.
     QCOMPARE(selectedRow(), 2600);
     QVERIFY(p.groupBox_CAN_System->isEnabled());
@@ -232,69 +226,24 @@ void TestXolCan::longListFillsEveryRow()
     QCOMPARE(model->item(3, 2)->text(), QStringLiteral("tail"));
 }
 
-// Each row of the list is as high as its contents need, as if every row
-// were measured, whatever the names: one line, several, wrapped, too long
-// to wrap, other scripts.
-void TestXolCan::rowHeightsAsMeasuredOneByOne_data()
+// The rows fit their names as they come into view: a name of two lines
+// makes its row taller, in view at once, further down when scrolled to.
+void TestXolCan::rowsFitTheirNamesInView()
 {
-    QTest::addColumn<bool>("shown");
-    QTest::addColumn<QString>("name");   // of most rows, "%1" the row
-    QTest::addColumn<int>("every");      // a special name every n rows, 0 for none
-    const QString latin = QStringLiteral("module %1");
-    QTest::newRow("plain names") << true << latin << 0;
-    QTest::newRow("a few special names") << true << latin << 97;
-    QTest::newRow("many special names") << true << latin << 3;
-    QTest::newRow("Cyrillic names") << true << QStringLiteral("\u043c\u043e\u0434\u0443\u043b\u044c %1") << 97;
-    QTest::newRow("page not shown") << false << latin << 97;
-}
-
-void TestXolCan::rowHeightsAsMeasuredOneByOne()
-{
-    QFETCH(bool, shown);
-    QFETCH(QString, name);
-    QFETCH(int, every);
     XolForm &p = *f.page;
-    if (shown) {
-        p.resize(800, 600);
-        p.show();
-        p.tabWidgetXOL->setCurrentWidget(p.tabCAN);
-        QVERIFY(QTest::qWaitForWindowExposed(&p));
-    }
-    const QStringList special = {
-        QStringLiteral("two\nlines"),
-        QStringLiteral("a name of many words that takes more than one line in the column"),
-        QStringLiteral("OneLongWordWithoutAnyPlaceToBreakItThatIsWiderThanTheColumn0123456789"),
-        QStringLiteral("a-long-name/with-hyphens/and-slashes/that-may-break-at-them-somewhere"),
-        QStringLiteral("\u041c\u043e\u0434\u0443\u043b\u044c 7"),
-        QStringLiteral("\u6a21\u5757"),
-        QString(),
-        QStringLiteral("tab\there"),
-    };
+    p.resize(800, 600);
+    p.show();
+    p.tabWidgetXOL->setCurrentWidget(p.tabCAN);
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
     QJsonArray modules;
-    for (int i = 0; i < 600; ++i) {
-        const bool isSpecial = every > 0 && i % every == every - 1;
-        QJsonObject m = module(i * 1000, 0x1000 + i, "", i % 4, i % 3);
-        m.insert(QStringLiteral("Name"), isSpecial ? special.at((i / every) % special.size()) : name.arg(i));
-        modules.append(m);
-    }
-    // The first list brings the scroll bar; the second is laid out in the
-    // columns the measuring below sees too.
-    list(modules);
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 600; ++i)
+        modules.append(module(i, 0x1000 + i, i == 1 || i == 500 ? "two\nlines" : "module"));
     list(modules);
     myTableView *view = p.tableViewCanDevs;
-    QList<int> heights;
-    for (int r = 0; r < modules.size(); ++r)
-        heights << view->rowHeight(r);
-    // Every row measured from the height new rows have, as the list's
-    // rows are.
-    for (int r = 0; r < modules.size(); ++r)
-        view->setRowHeight(r, view->verticalHeader()->defaultSectionSize());
-    view->resizeRowsToContents();
-    for (int r = 0; r < modules.size(); ++r)
-        QCOMPARE(heights.at(r), view->rowHeight(r));
-    if (every > 0)
-        QVERIFY(view->rowHeight(every - 1) > view->rowHeight(0));   // "two\nlines"
+    QVERIFY(view->rowHeight(1) > view->rowHeight(0));
+    QCOMPARE(view->rowHeight(500), view->rowHeight(0));
+    view->scrollTo(p.canModel->index(500, 0));
+    QTRY_VERIFY(view->rowHeight(500) > view->rowHeight(499));
 }
 
 void TestXolCan::deviceInEditModeIsFollowed()

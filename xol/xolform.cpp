@@ -9,6 +9,7 @@
 #include "gatewaydesc.h"
 #include "mytableview.h"
 #include "programsettings.h"
+#include "rowheightfitter.h"
 #include "settingdialog.h"
 #include "xolinfo.h"
 
@@ -239,6 +240,7 @@ void XolForm::buildForm()
     toolButton_confirm->hide();
     setSettingsEditable(false);
     connect(tableViewCanDevs, &myTableView::sgnKeyPressed, this, &XolForm::sltKeyPressed);
+    canRowHeights = new RowHeightFitter(tableViewCanDevs);
 
     // A selection stays visible when the page has no focus.
     QPalette pal = palette();

@@ -28,6 +28,7 @@
 #include <memory>
 
 class AdminRoleDialog;
+class RowHeightFitter;
 class DeviceRoles;
 class QCheckBox;
 class QCloseEvent;
@@ -356,6 +357,7 @@ public:
     // CAN modules (xolform_can.cpp)
     // =====================================================================
     std::unique_ptr<QStandardItemModel> canModel;   // rows of tableViewCanDevs
+    QPointer<RowHeightFitter> canRowHeights;        // fits them as they come into view
     QJsonArray canModules;              // the module list of the last reply
     int canSelectedRow = 0;
     int canPreviousRow = 0;

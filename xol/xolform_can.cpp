@@ -7,9 +7,9 @@
 #include "constants.h"
 #include "gatewaydesc.h"
 #include "mytableview.h"
+#include "rowheightfitter.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QDebug>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -21,9 +21,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
-#include <QStyle>
-#include <QTextBoundaryFinder>
-#include <QVector>
 #include <QTimer>
 
 namespace {
@@ -56,140 +53,6 @@ QString hex(quint32 value, int digits)
 {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
-
-// The rows of a table of plain texts (no icons, fonts or size hints of
-// their own) set to the height of their contents, as resizeRowsToContents()
-// sets them, without measuring every row of a long list: a row whose texts
-// each take one line in the view's font is as high as any other such row,
-// so one of them is measured for all. The other rows are measured one by
-// one, or, when there are many, all rows are.
-class RowFit
-{
-public:
-    explicit RowFit(const QTableView *view)
-        : m_metrics(view->font()), m_exact(view->font())
-    {
-        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-        const QAbstractItemModel *model = view->model();
-        const int columns = model ? model->columnCount() : 0;
-        for (int c = 0; c < columns; ++c)
-            m_widths.append(view->columnWidth(c));
-        for (int width : qAsConst(m_widths))
-            m_room.append(width - 2 * margin - Slack);
-        m_advance.fill(Unknown);
-    }
-
-    // Notes the texts of the next row, one per column.
-    void addRow(std::initializer_list<QString> texts)
-    {
-        int column = 0;
-        bool oneLine = true;
-        for (const QString &text : texts)
-            oneLine = oneLine && this->oneLine(column++, text);
-        if (!oneLine)
-            m_others.append(m_rows);
-        else if (m_firstOneLine < 0)
-            m_firstOneLine = m_rows;
-        ++m_rows;
-    }
-
-    void apply(QTableView *view) const
-    {
-        if (m_rows == 0)
-            return;
-        if (m_firstOneLine < 0 || m_others.size() > MeasuredOneByOne || !sameWidths(view)) {
-            view->resizeRowsToContents();
-            return;
-        }
-        // With the header's updates off a section changes size without the
-        // view going over all rows.
-        QHeaderView *header = view->verticalHeader();
-        const bool updates = header->updatesEnabled();
-        header->setUpdatesEnabled(false);
-        for (int row : m_others)
-            view->resizeRowToContents(row);
-        view->resizeRowToContents(m_firstOneLine);
-        const int height = view->rowHeight(m_firstOneLine);
-        int next = 0;
-        for (int row = 0; row < m_rows; ++row) {
-            if (next < m_others.size() && m_others.at(next) == row)
-                ++next;
-            else
-                header->resizeSection(row, height);
-        }
-        header->setUpdatesEnabled(updates);
-    }
-
-private:
-    bool sameWidths(const QTableView *view) const
-    {
-        for (int c = 0; c < m_widths.size(); ++c)
-            if (view->columnWidth(c) != m_widths.at(c))
-                return false;
-        return true;
-    }
-
-    // The width of `c` in the view's font, or NotShown for a letter the
-    // font does not show itself, a control, soft hyphen or no-break
-    // space, a combining mark or a letter beyond the Latin, Greek and
-    // Cyrillic letters.
-    qreal advance(QChar c) const
-    {
-        const ushort u = c.unicode();
-        if (u < 0x20 || (u >= 0x7f && u <= 0xa0) || u == 0xad || (u >= 0x300 && u < 0x370)
-            || u >= m_advance.size())
-            return NotShown;
-        qreal &known = m_advance[u];
-        if (known == Unknown)
-            known = m_metrics.inFont(c) ? m_exact.horizontalAdvance(c) : NotShown;
-        return known;
-    }
-
-    // A text that certainly takes one line in the view's font: letters
-    // the font shows itself (see advance()), narrower than their column
-    // or without a place to break the line.
-    bool oneLine(int column, const QString &text) const
-    {
-        if (text.isEmpty() || column >= m_room.size())
-            return false;
-        // The width as the sum of the letters' own widths: the text laid
-        // out (kerning) differs by far less than a tenth from it.
-        qreal width = 0;
-        bool alphanumeric = true;
-        for (const QChar c : text) {
-            const qreal w = advance(c);
-            if (w == NotShown)
-                return false;
-            width += w;
-            alphanumeric = alphanumeric && c.isLetterOrNumber();
-        }
-        const int room = m_room.at(column);
-        if (width * 1.1 <= room)
-            return true;
-        // Letters and digits alone never break, however wide.
-        if (alphanumeric)
-            return true;
-        if (width * 0.9 <= room && m_metrics.horizontalAdvance(text) <= room)
-            return true;
-        if (text.contains(QLatin1Char(' ')))
-            return false;
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-        return breaks.toNextBoundary() == text.size();
-    }
-
-    static constexpr int Slack = 4;
-    static constexpr int MeasuredOneByOne = 64;
-    static constexpr qreal Unknown = -1;
-    static constexpr qreal NotShown = -2;
-    QFontMetrics m_metrics;
-    QFontMetricsF m_exact;
-    mutable std::array<qreal, 0x500> m_advance{};
-    QVector<int> m_widths;
-    QVector<int> m_room;
-    QVector<int> m_others;
-    int m_firstOneLine = -1;
-    int m_rows = 0;
-};
 
 } // namespace
 
@@ -320,7 +183,6 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
         tableViewCanDevs->setColumnWidth(1, 100);
         tableViewCanDevs->horizontalHeader()->setStretchLastSection(true);
     }
-    RowFit fit(tableViewCanDevs);
     {
         // The rows are filled without a change signal per item (each one
         // made the view go over all rows): the view hears of them once,
@@ -342,7 +204,6 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
             auto *name = new QStandardItem(module.value(QStringLiteral("Name")).toString());
             for (QStandardItem *item : {index, ident, name})
                 item->setForeground(colour);
-            fit.addRow({index->text(), ident->text(), name->text()});
             canModel->setItem(i, 0, index);
             canModel->setItem(i, 1, ident);
             canModel->setItem(i, 2, name);
@@ -360,7 +221,8 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
     if (!data.isEmpty())
         emit canModel->dataChanged(canModel->index(0, 0), canModel->index(data.size() - 1, 2));
     qCDebug(lcXolClient) << "GetCanDevsList" << "modules:" << data.size() << "selected row:" << canSelectedRow;
-    fit.apply(tableViewCanDevs);
+    if (canRowHeights)
+        canRowHeights->refit();
     tableViewCanDevs->selectRow(canSelectedRow);
     if (canModules.isEmpty()) {
         canModules = data;
