@@ -104,7 +104,7 @@ REPLY_CASE("xol: CAN module list", [](int rows) { return canModules(rows, QStrin
 REPLY_CASE("xol: CAN module list, Cyrillic names", [](int rows) {
     return canModules(rows, QStringLiteral("\u043c\u043e\u0434\u0443\u043b\u044c %1"));
 });
-// Letters the list's font may not hold: every row is measured.
+// Letters of other scripts than the Latin one.
 REPLY_CASE("xol: CAN module list, Chinese names", [](int rows) {
     return canModules(rows, QStringLiteral("\u6a21\u5757 %1"));
 });
