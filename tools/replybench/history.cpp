@@ -195,7 +195,8 @@ double logReply(int rows, int kind, bool bad = false)
     return ms;
 }
 
-double accountList(int rows)
+// The account list, or with `sessions` the list of connected users.
+double accountList(int rows, bool sessions = false)
 {
     QTemporaryDir dir;
     NoCredentials credentials;
@@ -210,10 +211,25 @@ double accountList(int rows)
     drain(200);
 
     ObjREST request;
-    request.body = userList(rows);
+    if (sessions) {
+        QJsonArray array;
+        for (int i = 0; i < rows; ++i)
+            array.append(QJsonObject{{QStringLiteral("date_conn"), QStringLiteral("2026-12-14 03:%1:%2")
+                                                                  .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                                                  .arg(i % 60, 2, 10, QLatin1Char('0'))},
+                                     {QStringLiteral("ip_users"), QStringLiteral("10.1.%1.%2").arg(i / 256 % 256).arg(i % 256)},
+                                     {QStringLiteral("vers"), QStringLiteral("2.4.%1").arg(i % 10)},
+                                     {QStringLiteral("name"), QStringLiteral("user%1").arg(i)}});
+        request.body = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    } else {
+        request.body = userList(rows);
+    }
     QElapsedTimer timer;
     timer.start();
-    window->getRESTUsers(&request);
+    if (sessions)
+        window->getRESTUsersSess(&request);
+    else
+        window->getRESTUsers(&request);
     settle();
     const double ms = timer.nsecsElapsed() / 1e6;
     if (window->usersDialog())
@@ -231,3 +247,4 @@ REPLY_CASE("history: call report", [](int rows) { return logReply(rows, LogDialo
 REPLY_CASE("history: devices log, unknown ids and no objects",
            [](int rows) { return logReply(rows, LogDialog::KindDevices, true); });
 REPLY_CASE("history: account list", [](int rows) { return accountList(rows); });
+REPLY_CASE("history: connected users", [](int rows) { return accountList(rows, true); });
