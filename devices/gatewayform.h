@@ -261,6 +261,10 @@ private:
     // --- subscribers (SUB) ---
     sipSbscrb *newSubscriber();
     void freeSubscriber(sipSbscrb *record);
+    void freeSubscribers(const QSet<const sipSbscrb *> &records);
+    // insertSubscrIndex() of a list load; `listed`: the record is in the
+    // window's record list already.
+    void indexSubscriber(sipSbscrb *record, bool listed);
     // The service refused a change or deletion: drop the queued work, reload.
     void refuseSubscrCommit();
     // A request about `record` on `path` (device id filled in, "/key"

@@ -119,6 +119,17 @@ void gatewayForm::freeSubscriber(sipSbscrb *record)
         m_subscrRecords.erase(it);
 }
 
+void gatewayForm::freeSubscribers(const QSet<const sipSbscrb *> &records)
+{
+    if (records.isEmpty())
+        return;
+    m_subscrRecords.erase(std::remove_if(m_subscrRecords.begin(), m_subscrRecords.end(),
+                                         [&records](const std::unique_ptr<sipSbscrb> &r) {
+                                             return records.contains(r.get());
+                                         }),
+                          m_subscrRecords.end());
+}
+
 bool gatewayForm::ownsSubscriber(const sipSbscrb *record) const
 {
     return record
@@ -143,18 +154,26 @@ void gatewayForm::insertSubscrIndex(sipSbscrb *record, bool addMode)
 {
     if (!record)
         return;
+    SIPSubscrib *window = m_subscrib;
+    if (!addMode || !window) {
+        indexSubscriber(record, window && window->listSubscr.contains(record));
+        return;
+    }
+    noteInUse(this, record);
+    record->row = window->addColumnSIPSubscrib(record);
+    window->addFormSIPSubscrib(record);
+    window->listSubscr.append(record);
+}
+
+void gatewayForm::indexSubscriber(sipSbscrb *record, bool listed)
+{
     noteInUse(this, record);
     SIPSubscrib *window = m_subscrib;
     if (!window)
         return;
     record->row = window->addColumnSIPSubscrib(record);
-    if (!addMode) {
-        if (!window->listSubscr.contains(record))
-            window->listSubscr.append(record);
-        return;
-    }
-    window->addFormSIPSubscrib(record);
-    window->listSubscr.append(record);
+    if (!listed)
+        window->listSubscr.append(record);
 }
 
 void gatewayForm::shiftSubscrRows(int row)
@@ -240,35 +259,46 @@ void gatewayForm::getRESTsubscrib(ObjREST *request)
     if (array.isEmpty())
         qCDebug(lcXolClient) << "getRESTsubscrib" << "NO data!";
 
-    window->clearSIPSubscrib();
-    window->setflgLoad(false);
-    for (QSet<qint32> &ports : setv52Port)
-        ports.clear();
-    setSubscribNum.clear();
-    if (desc && !array.isEmpty())
-        desc->subs_open = 1;
     int phIdLast = 0;
-    const bool goLast = window->getFlgLast(&phIdLast);
-    // A record this list no longer names keeps no table row: its old row
-    // now shows another subscriber.
-    for (sipSbscrb *record : qAsConst(window->listSubscr))
-        record->row = -1;
+    bool goLast = false;
+    {
+        // The rows are filled and placed as one change of the table.
+        const SIPSubscrib::Batch batch(window);
+        window->clearSIPSubscrib();
+        window->setflgLoad(false);
+        for (QSet<qint32> &ports : setv52Port)
+            ports.clear();
+        setSubscribNum.clear();
+        if (desc && !array.isEmpty())
+            desc->subs_open = 1;
+        goLast = window->getFlgLast(&phIdLast);
+        // A record this list no longer names keeps no table row: its old row
+        // now shows another subscriber.
+        for (sipSbscrb *record : qAsConst(window->listSubscr))
+            record->row = -1;
 
-    QSet<const sipSbscrb *> named;
-    for (const QJsonValue &value : array) {
-        const QJsonObject element = value.toObject();
-        const qint32 id = SubscrJson::number(element, QStringLiteral("phones_id"));
-        sipSbscrb *record = window->findSubscrPhId(id);
-        if (!record) {
-            record = newSubscriber();
-            record->device_id = device_id;
-            record->phones_id = id;
+        // Every record found by the first of the list with its id, as
+        // findSubscrPhId() would, a new one included.
+        QHash<qint32, sipSbscrb *> byPhId = window->recordsByPhId();
+        QSet<const sipSbscrb *> named;
+        named.reserve(array.size());
+        for (const QJsonValue &value : array) {
+            const QJsonObject element = value.toObject();
+            const qint32 id = SubscrJson::number(element, QStringLiteral("phones_id"));
+            sipSbscrb *record = byPhId.value(id);
+            const bool listed = record != nullptr;
+            if (!record) {
+                record = newSubscriber();
+                record->device_id = device_id;
+                record->phones_id = id;
+                byPhId.insert(id, record);
+            }
+            record->fillFromJson(element);
+            indexSubscriber(record, listed);
+            named.insert(record);
         }
-        record->fillFromJson(element);
-        insertSubscrIndex(record, false);
-        named.insert(record);
+        dropStaleSubscribers(named);
     }
-    dropStaleSubscribers(named);
 
     window->resize_table();
     window->setAddFormData();
@@ -296,13 +326,19 @@ void gatewayForm::dropStaleSubscribers(const QSet<const sipSbscrb *> &named)
     // a number or port in the dialog's checks nor keeps a place. The one the
     // dialog has open stays until the operator ends it.
     const sipSbscrb *open = window->addDialog()->currentSubscriber();
-    const QList<sipSbscrb *> held = window->listSubscr;
-    for (sipSbscrb *record : held) {
+    QList<sipSbscrb *> kept;
+    kept.reserve(window->listSubscr.size());
+    QSet<const sipSbscrb *> stale;
+    for (sipSbscrb *record : qAsConst(window->listSubscr)) {
         if (named.contains(record) || record == open)
-            continue;
-        window->listSubscr.removeAll(record);
-        freeSubscriber(record);
+            kept.append(record);
+        else
+            stale.insert(record);
     }
+    if (stale.isEmpty())
+        return;
+    window->listSubscr = kept;
+    freeSubscribers(stale);
 }
 
 void gatewayForm::getRESTsubscribOne(ObjREST *request)
@@ -321,29 +357,42 @@ void gatewayForm::getRESTsubscribOne(ObjREST *request)
         posted = nullptr;
 
     const QJsonArray array = document.array();
+    const SIPSubscrib::Batch batch(window);
+    QHash<qint32, sipSbscrb *> byPhId = window->recordsByPhId();
+    // The first row showing each record, as rowOfSubscr() finds it.
+    QHash<quint64, int> rows;
+    bool rowsMade = false;
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
         const qint32 id = SubscrJson::number(element, QStringLiteral("phones_id"));
-        sipSbscrb *record = id > 0 ? window->findSubscrPhId(id) : nullptr;
+        sipSbscrb *record = id > 0 ? byPhId.value(id) : nullptr;
         if (!record && posted && posted->sub_number == SubscrJson::text(element, QStringLiteral("sub_number"))) {
             record = posted;
             posted = nullptr;
+        }
+        if (!rowsMade) {
+            rows = window->rowsByKey();
+            rowsMade = true;
         }
         if (!record) {
             record = newSubscriber();
             record->device_id = device_id;
             record->fillFromJson(element);
-            insertSubscrIndex(record, false);
+            indexSubscriber(record, false);
+            if (!byPhId.contains(record->phones_id))
+                byPhId.insert(record->phones_id, record);
+            rows.insert(record->key, record->row);
             continue;
         }
         record->fillFromJson(element);
         noteInUse(this, record);
-        const int row = window->rowOfSubscr(record);
+        const int row = rows.value(record->key, -1);
         if (row >= 0) {
             record->row = row;
             window->showSubscrRow(row, record);
         } else {
             record->row = window->addColumnSIPSubscrib(record);
+            rows.insert(record->key, record->row);
         }
     }
     window->resortTable();
@@ -370,18 +419,30 @@ void gatewayForm::getRESTsubscribReg(ObjREST *request)
     }
     if (!window)
         return;
+    const SIPSubscrib::Batch batch(window);
+    const QHash<qint32, sipSbscrb *> byPhId = window->recordsByPhId();
+    // Ids the window does not hold are reported once per reply.
+    int unknownIds = 0;
+    qint32 firstUnknownId = 0;
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
         const qint32 id = SubscrJson::number(element, QStringLiteral("ph_id"));
-        sipSbscrb *record = window->findSubscrPhId(id);
+        sipSbscrb *record = byPhId.value(id);
         if (!record) {
-            qCDebug(lcXolClient) << "subsciber add not found phone_id:" << id << "dev_id:" << device_id;
+            if (unknownIds++ == 0)
+                firstUnknownId = id;
             continue;
         }
         const QJsonValue reg = element.value(QStringLiteral("reg"));
         record->reg = reg.isDouble() && reg.toDouble() == 1.0;
         record->reg_ip = SubscrJson::text(element, QStringLiteral("reg_ip"));
         window->ChangeRegSIPSubscrib(record);
+    }
+    if (unknownIds == 1) {
+        qCDebug(lcXolClient) << "subsciber add not found phone_id:" << firstUnknownId << "dev_id:" << device_id;
+    } else if (unknownIds > 1) {
+        qCDebug(lcXolClient) << "subsciber add not found phone_id:" << firstUnknownId << "dev_id:" << device_id
+                             << "and" << unknownIds - 1 << "more ids of this reply";
     }
     window->applyFilter();
     window->resortTable();

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 SIPSubscrib::SIPSubscrib(QWidget *parent)
@@ -141,8 +143,67 @@ void SIPSubscrib::clearSIPSubscrib()
 void SIPSubscrib::resize_table()
 {
     qCDebug(lcXolClient) << "resize_table";
-    if (ui->tableWidgetSubscr->rowCount() > 0)
-        ui->tableWidgetSubscr->resizeRowsToContents();
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    if (table->rowCount() == 0)
+        return;
+    // Measuring every row costs a text layout per cell; rows of one line
+    // in the table's font all take the height of one of them.
+    int sample = -1;
+    for (int row = 0; row < table->rowCount() && sample < 0; ++row) {
+        if (!table->isRowHidden(row))
+            sample = row;
+    }
+    if (sample < 0)
+        return;
+    if (!rowsAreAlike()) {
+        table->resizeRowsToContents();
+        return;
+    }
+    table->resizeRowToContents(sample);
+    // Every row shown takes it; hidden rows keep theirs, as when measured.
+    table->verticalHeader()->setDefaultSectionSize(table->rowHeight(sample));
+}
+
+bool SIPSubscrib::rowsAreAlike() const
+{
+    const MyTableWidget *table = ui->tableWidgetSubscr;
+    const QFontMetrics metrics(table->font());
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    // A text takes a second line when it has a line break, or a place to
+    // wrap at (a blank, a dash) and more width than its column. Numbers,
+    // addresses and names in one word never wrap; the widths of the few
+    // other texts (choice texts, "not set") are measured once each.
+    std::array<QHash<QString, bool>, Columns> fits;
+    for (int c = 0; c < Columns; ++c) {
+        if (table->isColumnHidden(c))
+            continue;
+        const int width = table->columnWidth(c);
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->isRowHidden(row))
+                continue;
+            const QTableWidgetItem *cell = table->item(row, c);
+            if (!cell)
+                continue;
+            if (cell->data(Qt::FontRole).isValid())
+                return false;
+            const QString text = cell->text();
+            bool wraps = false;
+            for (const QChar ch : text) {
+                if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::LineSeparator
+                    || ch == QChar::ParagraphSeparator)
+                    return false;
+                wraps = wraps || !(ch.isLetterOrNumber() || ch == QLatin1Char('.'));
+            }
+            if (!wraps)
+                continue;
+            auto it = fits[std::size_t(c)].find(text);
+            if (it == fits[std::size_t(c)].end())
+                it = fits[std::size_t(c)].insert(text, metrics.horizontalAdvance(text) + margins <= width);
+            if (!it.value())
+                return false;
+        }
+    }
+    return true;
 }
 
 void SIPSubscrib::setAddFormData()
@@ -269,6 +330,28 @@ sipSbscrb *SIPSubscrib::findSubscrKey(quint64 key) const
     return nullptr;
 }
 
+QHash<qint32, sipSbscrb *> SIPSubscrib::recordsByPhId() const
+{
+    QHash<qint32, sipSbscrb *> records;
+    records.reserve(listSubscr.size());
+    for (sipSbscrb *record : listSubscr) {
+        if (!records.contains(record->phones_id))
+            records.insert(record->phones_id, record);
+    }
+    return records;
+}
+
+QHash<quint64, sipSbscrb *> SIPSubscrib::recordsByKey() const
+{
+    QHash<quint64, sipSbscrb *> records;
+    records.reserve(listSubscr.size());
+    for (sipSbscrb *record : listSubscr) {
+        if (!records.contains(record->key))
+            records.insert(record->key, record);
+    }
+    return records;
+}
+
 int SIPSubscrib::rowOfSubscr(const sipSbscrb *record) const
 {
     if (!record)
@@ -280,6 +363,22 @@ int SIPSubscrib::rowOfSubscr(const sipSbscrb *record) const
             return row;
     }
     return -1;
+}
+
+QHash<quint64, int> SIPSubscrib::rowsByKey() const
+{
+    const MyTableWidget *table = ui->tableWidgetSubscr;
+    QHash<quint64, int> rows;
+    rows.reserve(table->rowCount());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem *idCell = table->item(row, IdColumn);
+        if (!idCell)
+            continue;
+        const quint64 key = idCell->data(KeyRole).toULongLong();
+        if (!rows.contains(key))
+            rows.insert(key, row);
+    }
+    return rows;
 }
 
 bool SIPSubscrib::getChange(sipSbscrb **record, bool *last)

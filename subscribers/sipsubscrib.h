@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QPointer>
@@ -63,8 +64,14 @@ public:
     sipSbscrb *searchSubscrib(int row);
     sipSbscrb *findSubscrPhId(int phId) const;
     sipSbscrb *findSubscrKey(quint64 key) const;
+    // The records by phones_id (the first of listSubscr with an id, as
+    // findSubscrPhId finds it) and by key: for a reply that looks up many.
+    QHash<qint32, sipSbscrb *> recordsByPhId() const;
+    QHash<quint64, sipSbscrb *> recordsByKey() const;
     // The table row that shows the record; -1 when none does.
     int rowOfSubscr(const sipSbscrb *record) const;
+    // The first row that shows each key: rowOfSubscr() for many records.
+    QHash<quint64, int> rowsByKey() const;
     // The oldest queued change; *last tells whether it was the only one
     // left. *record is null when that subscriber has left the list since.
     bool getChange(sipSbscrb **record, bool *last);
@@ -79,6 +86,20 @@ public:
     void showLockSubscr(int phId);
 
     // --- table, filters and sorting -----------------------------------------------------
+    // While a batch is open (a list, a registration refresh, a sort), the
+    // columns are measured and the rows placed once when it ends instead
+    // of after every cell. Batches nest; the outermost one counts.
+    class Batch
+    {
+    public:
+        explicit Batch(SIPSubscrib *window);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        QPointer<SIPSubscrib> m_window;
+    };
     // Appends the record's row; its index, or -1 without record.
     int addColumnSIPSubscrib(sipSbscrb *record);
     // Writes the record into the cells of an existing row.
@@ -169,6 +190,11 @@ private:
     void goToTableRow(int row);
     // Every row's record takes the row it is shown in.
     void renumberRows();
+    void beginBatch();
+    void endBatch();
+    // True when every row the operator sees shows one line of text in the
+    // table's font, so that all of them are as high as one of them.
+    bool rowsAreAlike() const;
     void showCounters();
     QList<QWidget *> filterWidgets() const;
     // True when nothing is pending, or the operator agrees to drop it
@@ -191,4 +217,6 @@ private:
     Ui_SIPSubscrib *ui;
     AddSubscibers *addSubscr;
     bool readOnly = true;
+    int m_batchDepth = 0;
+    bool m_filterResizePending = false;
 };

@@ -69,8 +69,10 @@ int SIPSubscrib::addColumnSIPSubscrib(sipSbscrb *record)
     const int row = table->rowCount();
     table->insertRow(row);
     showSubscrRow(row, record);
+    // A subscriber of the operator's (not yet on the service) comes with
+    // no list load that measures the rows: its row is measured here.
     if (record->phones_id == 0)
-        table->resizeRowsToContents();
+        table->resizeRowToContents(row);
     return row;
 }
 
@@ -153,6 +155,7 @@ bool SIPSubscrib::rowPasses(int row) const
 
 void SIPSubscrib::applyFilter()
 {
+    const Batch batch(this);
     cntSubscr = cntReg = cntUnreg = 0;
     MyTableWidget *table = ui->tableWidgetSubscr;
     for (int row = 0; row < table->rowCount(); ++row) {
@@ -254,6 +257,11 @@ QList<QWidget *> SIPSubscrib::filterWidgets() const
 
 void SIPSubscrib::resizeFilter()
 {
+    // The columns take their widths when the batch ends.
+    if (m_batchDepth > 0) {
+        m_filterResizePending = true;
+        return;
+    }
     const QList<QWidget *> widgets = filterWidgets();
     for (int i = 0; i < widgets.size(); ++i) {
         const int width = ui->tableWidgetSubscr->columnWidth(i);
@@ -264,24 +272,110 @@ void SIPSubscrib::resizeFilter()
 
 void SIPSubscrib::renumberRows()
 {
-    for (int row = 0; row < ui->tableWidgetSubscr->rowCount(); ++row)
-        searchSubscrib(row);
+    // As searchSubscrib() row by row, with one look-up per row; its
+    // complaints come once per kind for the whole table.
+    const MyTableWidget *table = ui->tableWidgetSubscr;
+    const QHash<quint64, sipSbscrb *> byKey = recordsByKey();
+    QHash<qint32, sipSbscrb *> byPhId;
+    bool byPhIdMade = false;
+    int badIds = 0;
+    int firstBadId = 0;
+    int notFound = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem *idCell = table->item(row, IdColumn);
+        if (!idCell) {
+            ++notFound;
+            continue;
+        }
+        const int id = idCell->text().toInt();
+        if (id < 1 && badIds++ == 0)
+            firstBadId = id;
+        const QVariant key = idCell->data(KeyRole);
+        sipSbscrb *record = nullptr;
+        if (key.isValid()) {
+            record = byKey.value(key.toULongLong());
+        } else {
+            if (!byPhIdMade) {
+                byPhId = recordsByPhId();
+                byPhIdMade = true;
+            }
+            record = byPhId.value(id);
+        }
+        if (!record) {
+            ++notFound;
+            continue;
+        }
+        record->row = row;
+    }
+    if (badIds == 1)
+        qCDebug(lcXolClient) << "searchSubscrib" << "error ph_id:" << firstBadId;
+    else if (badIds > 1)
+        qCDebug(lcXolClient) << "searchSubscrib" << "error ph_id:" << firstBadId << "and" << badIds - 1
+                             << "more rows";
+    if (notFound == 1)
+        qCDebug(lcXolClient) << "searchSubscrib" << "not found!";
+    else if (notFound > 1)
+        qCDebug(lcXolClient) << "searchSubscrib" << "not found!" << "and" << notFound - 1 << "more rows";
+}
+
+SIPSubscrib::Batch::Batch(SIPSubscrib *window)
+    : m_window(window)
+{
+    if (window)
+        window->beginBatch();
+}
+
+SIPSubscrib::Batch::~Batch()
+{
+    if (m_window)
+        m_window->endBatch();
+}
+
+void SIPSubscrib::beginBatch()
+{
+    if (m_batchDepth++ > 0)
+        return;
+    // A column sized to its contents measures its rows again after every
+    // changed cell, and each row shown or hidden moves the rows below it.
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    for (int c = 0; c < IdColumn; ++c)
+        table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Interactive);
+    table->verticalHeader()->setUpdatesEnabled(false);
+}
+
+void SIPSubscrib::endBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    table->verticalHeader()->setUpdatesEnabled(true);
+    for (int c = 0; c < IdColumn; ++c)
+        table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    table->viewport()->update();
+    if (m_filterResizePending) {
+        m_filterResizePending = false;
+        resizeFilter();
+    }
 }
 
 void SIPSubscrib::headerSort(int column)
 {
     MyTableWidget *table = ui->tableWidgetSubscr;
-    sortOrder = table->horizontalHeader()->sortIndicatorOrder();
-    table->sortItems(column, sortOrder);
-    sortColumn = column;
-    table->horizontalHeader()->setSortIndicatorShown(true);
-    resizeFilter();
-    renumberRows();
+    {
+        const Batch batch(this);
+        sortOrder = table->horizontalHeader()->sortIndicatorOrder();
+        table->sortItems(column, sortOrder);
+        sortColumn = column;
+        table->horizontalHeader()->setSortIndicatorShown(true);
+        resizeFilter();
+        renumberRows();
+    }
     gotoRow();
 }
 
 void SIPSubscrib::resortTable()
 {
+    const Batch batch(this);
     ui->tableWidgetSubscr->sortItems(sortColumn, sortOrder);
     resizeFilter();
     renumberRows();
