@@ -119,9 +119,13 @@ void SIPSubscrib::ChangeRegSIPSubscrib(sipSbscrb *record)
         qCritical() << "ChangeRegSIPSubscrib" << "p_sbscrb = 0";
         return;
     }
-    if (QTableWidgetItem *reg = ui->tableWidgetSubscr->item(record->row, 1)) {
+    // Changed out of the table and put back: a cell changed in place is
+    // looked for through the whole table once the table has been sorted.
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    if (QTableWidgetItem *reg = table->takeItem(record->row, 1)) {
         reg->setCheckState(record->reg ? Qt::Checked : Qt::Unchecked);
         reg->setText(record->reg_ip);
+        table->setItem(record->row, 1, reg);
     }
 }
 
