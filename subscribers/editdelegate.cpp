@@ -18,3 +18,10 @@ void EditDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewI
 {
     editor->setGeometry(option.rect);
 }
+
+void EditDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!index.data(Qt::TextAlignmentRole).isValid())
+        option->displayAlignment = Qt::AlignCenter;
+}

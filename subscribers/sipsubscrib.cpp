@@ -138,6 +138,9 @@ void SIPSubscrib::clearSIPSubscrib()
     qCDebug(lcXolClient) << "clearSIPSubscrib";
     ui->tableWidgetSubscr->setRowCount(0);
     cntSubscr = 0;
+    m_rowsUneven = false;
+    for (QSet<QString> &texts : m_wrappable)
+        texts.clear();
 }
 
 void SIPSubscrib::resize_table()
@@ -166,40 +169,17 @@ void SIPSubscrib::resize_table()
 
 bool SIPSubscrib::rowsAreAlike() const
 {
+    if (m_rowsUneven)
+        return false;
     const MyTableWidget *table = ui->tableWidgetSubscr;
     const QFontMetrics metrics(table->font());
     const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
-    // A text takes a second line when it has a line break, or a place to
-    // wrap at (a blank, a dash) and more width than its column. Numbers,
-    // addresses and names in one word never wrap; the widths of the few
-    // other texts (choice texts, "not set") are measured once each.
-    std::array<QHash<QString, bool>, Columns> fits;
     for (int c = 0; c < Columns; ++c) {
         if (table->isColumnHidden(c))
             continue;
         const int width = table->columnWidth(c);
-        for (int row = 0; row < table->rowCount(); ++row) {
-            if (table->isRowHidden(row))
-                continue;
-            const QTableWidgetItem *cell = table->item(row, c);
-            if (!cell)
-                continue;
-            if (cell->data(Qt::FontRole).isValid())
-                return false;
-            const QString text = cell->text();
-            bool wraps = false;
-            for (const QChar ch : text) {
-                if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::LineSeparator
-                    || ch == QChar::ParagraphSeparator)
-                    return false;
-                wraps = wraps || !(ch.isLetterOrNumber() || ch == QLatin1Char('.'));
-            }
-            if (!wraps)
-                continue;
-            auto it = fits[std::size_t(c)].find(text);
-            if (it == fits[std::size_t(c)].end())
-                it = fits[std::size_t(c)].insert(text, metrics.horizontalAdvance(text) + margins <= width);
-            if (!it.value())
+        for (const QString &text : m_wrappable[std::size_t(c)]) {
+            if (metrics.horizontalAdvance(text) + margins > width)
                 return false;
         }
     }
@@ -275,6 +255,7 @@ void SIPSubscrib::setToRow(int row)
 {
     qCDebug(lcXolClient) << "setToRow";
     MyTableWidget *table = ui->tableWidgetSubscr;
+    m_rowsUneven = true;    // a font of its own
     for (int c = 0; c < table->columnCount(); ++c) {
         if (c == 1)
             continue;

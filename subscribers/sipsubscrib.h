@@ -5,6 +5,7 @@
 #include <QModelIndex>
 #include <QPointer>
 #include <QRegExp>
+#include <QSet>
 #include <QWidget>
 #include <array>
 
@@ -192,9 +193,14 @@ private:
     void renumberRows();
     void beginBatch();
     void endBatch();
-    // True when every row the operator sees shows one line of text in the
-    // table's font, so that all of them are as high as one of them.
+    // True when every row shows one line of text in the table's font, so
+    // that all of them are as high as one of them: no text of the rows
+    // shown since the table was last emptied has a line break, none that
+    // could wrap (a blank, a dash) is wider than its column, and no cell
+    // has a font of its own.
     bool rowsAreAlike() const;
+    // Notes what rowsAreAlike() needs of a text shown in the column.
+    void noteCellText(int column, const QString &text);
     void showCounters();
     QList<QWidget *> filterWidgets() const;
     // True when nothing is pending, or the operator agrees to drop it
@@ -217,6 +223,8 @@ private:
     Ui_SIPSubscrib *ui;
     AddSubscibers *addSubscr;
     bool readOnly = true;
+    bool m_rowsUneven = false;
+    std::array<QSet<QString>, Columns> m_wrappable;
     int m_batchDepth = 0;
     bool m_filterResizePending = false;
 };

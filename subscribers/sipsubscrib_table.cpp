@@ -39,10 +39,9 @@ QString wholeWord(const QString &text)
     return QStringLiteral("\\b%1\\b").arg(text);
 }
 
-// A centred cell that the operator cannot edit.
+// A cell that the operator cannot edit; the table's delegate centres it.
 QTableWidgetItem *fixedCell(QTableWidgetItem *item)
 {
-    item->setTextAlignment(Qt::AlignCenter);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
 }
@@ -81,36 +80,49 @@ void SIPSubscrib::showSubscrRow(int row, const sipSbscrb *record)
     MyTableWidget *table = ui->tableWidgetSubscr;
     if (!record || row < 0 || row >= table->rowCount())
         return;
+    const QString hidden = QStringLiteral("*****");
+    const std::array<QString, Columns> texts{
+        {record->sub_number, record->reg_ip,
+         record->v52_interf < 0 ? GatewayRefTables::notSet()
+                                : GatewayRefTables::textOf(sipSubs, &GatewayRefTables::v52Interfaces, record->v52_interf),
+         QString::number(record->v52_port), GatewayRefTables::textOf(constSubs, &GatewayRefTables::v52Cids, record->v52_cid),
+         record->dialplan < 0 ? GatewayRefTables::notSet()
+                              : GatewayRefTables::textOf(sipSubs, &GatewayRefTables::dialPlans, record->dialplan),
+         record->binded_ip, QString::number(record->sip_port), hidden, hidden, record->dtmf_mode,
+         QString::number(record->dtmf_payl), record->fax_mode, record->voice_codec, QString::number(record->phones_id)}};
+    for (int c = 0; c < Columns; ++c)
+        noteCellText(c, texts[std::size_t(c)]);
+
     auto *reg = new boolTableWidgetItem(record->reg_ip);
-    reg->setTextAlignment(Qt::AlignCenter);
     reg->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     reg->setCheckState(record->reg ? Qt::Checked : Qt::Unchecked);
-
-    const QString hidden = QStringLiteral("*****");
-    table->setItem(row, 0, numberCell(record->sub_number));
-    table->setItem(row, 1, reg);
-    table->setItem(row, 2, plainCell(record->v52_interf < 0 ? GatewayRefTables::notSet()
-                                                            : GatewayRefTables::textOf(
-                                                                  sipSubs, &GatewayRefTables::v52Interfaces,
-                                                                  record->v52_interf)));
-    table->setItem(row, 3, numberCell(QString::number(record->v52_port)));
-    table->setItem(row, 4, plainCell(GatewayRefTables::textOf(constSubs, &GatewayRefTables::v52Cids,
-                                                              record->v52_cid)));
-    table->setItem(row, 5, plainCell(record->dialplan < 0 ? GatewayRefTables::notSet()
-                                                          : GatewayRefTables::textOf(
-                                                                sipSubs, &GatewayRefTables::dialPlans,
-                                                                record->dialplan)));
-    table->setItem(row, 6, plainCell(record->binded_ip));
-    table->setItem(row, 7, numberCell(QString::number(record->sip_port)));
-    table->setItem(row, 8, plainCell(hidden));
-    table->setItem(row, 9, plainCell(hidden));
-    table->setItem(row, 10, plainCell(record->dtmf_mode));
-    table->setItem(row, 11, plainCell(QString::number(record->dtmf_payl)));
-    table->setItem(row, 12, plainCell(record->fax_mode));
-    table->setItem(row, 13, plainCell(record->voice_codec));
-    QTableWidgetItem *id = numberCell(QString::number(record->phones_id));
+    for (int c = 0; c < IdColumn; ++c) {
+        const QString &text = texts[std::size_t(c)];
+        if (c == 1)
+            table->setItem(row, c, reg);
+        else
+            table->setItem(row, c, c == 0 || c == 3 || c == 7 ? numberCell(text) : plainCell(text));
+    }
+    QTableWidgetItem *id = numberCell(texts[IdColumn]);
     id->setData(KeyRole, QVariant::fromValue<qulonglong>(record->key));
     table->setItem(row, IdColumn, id);
+}
+
+void SIPSubscrib::noteCellText(int column, const QString &text)
+{
+    bool wraps = false;
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '.')
+            continue;
+        if (u == '\n' || u == '\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator) {
+            m_rowsUneven = true;
+            return;
+        }
+        wraps = wraps || !ch.isLetterOrNumber();
+    }
+    if (wraps)
+        m_wrappable[std::size_t(column)].insert(text);
 }
 
 void SIPSubscrib::ChangeRegSIPSubscrib(sipSbscrb *record)
@@ -123,6 +135,7 @@ void SIPSubscrib::ChangeRegSIPSubscrib(sipSbscrb *record)
     // looked for through the whole table once the table has been sorted.
     MyTableWidget *table = ui->tableWidgetSubscr;
     if (QTableWidgetItem *reg = table->takeItem(record->row, 1)) {
+        noteCellText(1, record->reg_ip);
         reg->setCheckState(record->reg ? Qt::Checked : Qt::Unchecked);
         reg->setText(record->reg_ip);
         table->setItem(record->row, 1, reg);
@@ -380,7 +393,13 @@ void SIPSubscrib::headerSort(int column)
 void SIPSubscrib::resortTable()
 {
     const Batch batch(this);
-    ui->tableWidgetSubscr->sortItems(sortColumn, sortOrder);
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    // Without a column chosen the rows keep their order: only the header
+    // loses its indicator, as a sort by no column leaves it.
+    if (sortColumn >= 0)
+        table->sortItems(sortColumn, sortOrder);
+    else
+        table->horizontalHeader()->setSortIndicator(-1, sortOrder);
     resizeFilter();
     renumberRows();
     applyFilter();

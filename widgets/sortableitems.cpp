@@ -9,9 +9,26 @@ qlonglong numberOf(const QTableWidgetItem &item)
 }
 } // namespace
 
+qlonglong numberTableWidgetItem::number() const
+{
+    if (!m_numberRead) {
+        m_number = numberOf(*this);
+        m_numberRead = true;
+    }
+    return m_number;
+}
+
+void numberTableWidgetItem::setData(int role, const QVariant &value)
+{
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        m_numberRead = false;
+    QTableWidgetItem::setData(role, value);
+}
+
 bool numberTableWidgetItem::operator<(const QTableWidgetItem &other) const
 {
-    return numberOf(*this) < numberOf(other);
+    const auto *number = dynamic_cast<const numberTableWidgetItem *>(&other);
+    return this->number() < (number ? number->number() : numberOf(other));
 }
 
 bool boolTableWidgetItem::operator<(const QTableWidgetItem &other) const
