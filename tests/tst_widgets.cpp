@@ -323,6 +323,14 @@ private slots:
         QCOMPARE(table.item(1, 0)->text(), QStringLiteral("10"));
         QCOMPARE(table.item(2, 0)->text(), QStringLiteral("2"));
         QCOMPARE(table.item(5, 0)->text(), QStringLiteral("-5"));
+
+        // A changed text sorts by its new number.
+        table.item(5, 0)->setText(QStringLiteral("11"));
+        table.sortItems(0, Qt::DescendingOrder);
+        QCOMPARE(table.item(1, 0)->text(), QStringLiteral("11"));
+        table.item(1, 0)->setData(Qt::EditRole, QStringLiteral("1"));
+        table.sortItems(0, Qt::AscendingOrder);
+        QCOMPARE(table.item(2, 0)->text(), QStringLiteral("1"));     // after the two that count as 0
     }
 
     void boolItemsSortByCheckState()
