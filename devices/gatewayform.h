@@ -262,7 +262,7 @@ private:
     sipSbscrb *newSubscriber();
     void freeSubscriber(sipSbscrb *record);
     void freeSubscribers(const QSet<const sipSbscrb *> &records);
-    // insertSubscrIndex() of a list load; `listed`: the record is in the
+    // insertSubscrIndex() in load mode; `listed`: the record is in the
     // window's record list already.
     void indexSubscriber(sipSbscrb *record, bool listed);
     // The service refused a change or deletion: drop the queued work, reload.

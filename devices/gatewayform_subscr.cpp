@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QVector>
 #include <algorithm>
 #include <limits>
 
@@ -282,21 +283,26 @@ void gatewayForm::getRESTsubscrib(ObjREST *request)
         QHash<qint32, sipSbscrb *> byPhId = window->recordsByPhId();
         QSet<const sipSbscrb *> named;
         named.reserve(array.size());
+        // One row per element, in the reply's order, made at once.
+        QVector<sipSbscrb *> rows;
+        rows.reserve(array.size());
         for (const QJsonValue &value : array) {
             const QJsonObject element = value.toObject();
             const qint32 id = SubscrJson::number(element, QStringLiteral("phones_id"));
             sipSbscrb *record = byPhId.value(id);
-            const bool listed = record != nullptr;
             if (!record) {
                 record = newSubscriber();
                 record->device_id = device_id;
                 record->phones_id = id;
                 byPhId.insert(id, record);
+                window->listSubscr.append(record);
             }
             record->fillFromJson(element);
-            indexSubscriber(record, listed);
+            noteInUse(this, record);
+            rows.append(record);
             named.insert(record);
         }
+        window->addSubscriberRows(rows);
         dropStaleSubscribers(named);
     }
 

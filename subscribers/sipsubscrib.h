@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRegExp>
 #include <QSet>
+#include <QVector>
 #include <QWidget>
 #include <array>
 
@@ -103,6 +104,9 @@ public:
     };
     // Appends the record's row; its index, or -1 without record.
     int addColumnSIPSubscrib(sipSbscrb *record);
+    // addColumnSIPSubscrib() for every record of a list load, the rows made
+    // at once; each record takes its row.
+    void addSubscriberRows(const QVector<sipSbscrb *> &records);
     // Writes the record into the cells of an existing row.
     void showSubscrRow(int row, const sipSbscrb *record);
     void ChangeRegSIPSubscrib(sipSbscrb *record);

@@ -75,6 +75,17 @@ int SIPSubscrib::addColumnSIPSubscrib(sipSbscrb *record)
     return row;
 }
 
+void SIPSubscrib::addSubscriberRows(const QVector<sipSbscrb *> &records)
+{
+    MyTableWidget *table = ui->tableWidgetSubscr;
+    const int first = table->rowCount();
+    table->setRowCount(first + records.size());
+    for (int i = 0; i < records.size(); ++i) {
+        showSubscrRow(first + i, records.at(i));
+        records.at(i)->row = first + i;
+    }
+}
+
 void SIPSubscrib::showSubscrRow(int row, const sipSbscrb *record)
 {
     MyTableWidget *table = ui->tableWidgetSubscr;
