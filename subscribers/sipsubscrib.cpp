@@ -311,26 +311,30 @@ sipSbscrb *SIPSubscrib::findSubscrKey(quint64 key) const
     return nullptr;
 }
 
-QHash<qint32, sipSbscrb *> SIPSubscrib::recordsByPhId() const
+namespace {
+// The records by one field; the first of the list with a value wins, as a
+// search from the front finds it.
+template<class Key>
+QHash<Key, sipSbscrb *> recordsBy(const QList<sipSbscrb *> &list, Key sipSbscrb::*field)
 {
-    QHash<qint32, sipSbscrb *> records;
-    records.reserve(listSubscr.size());
-    for (sipSbscrb *record : listSubscr) {
-        if (!records.contains(record->phones_id))
-            records.insert(record->phones_id, record);
+    QHash<Key, sipSbscrb *> records;
+    records.reserve(list.size());
+    for (sipSbscrb *record : list) {
+        if (!records.contains(record->*field))
+            records.insert(record->*field, record);
     }
     return records;
+}
+} // namespace
+
+QHash<qint32, sipSbscrb *> SIPSubscrib::recordsByPhId() const
+{
+    return recordsBy(listSubscr, &sipSbscrb::phones_id);
 }
 
 QHash<quint64, sipSbscrb *> SIPSubscrib::recordsByKey() const
 {
-    QHash<quint64, sipSbscrb *> records;
-    records.reserve(listSubscr.size());
-    for (sipSbscrb *record : listSubscr) {
-        if (!records.contains(record->key))
-            records.insert(record->key, record);
-    }
-    return records;
+    return recordsBy(listSubscr, &sipSbscrb::key);
 }
 
 int SIPSubscrib::rowOfSubscr(const sipSbscrb *record) const
