@@ -2,6 +2,7 @@
 // each with the alarm window shown.
 
 #include "replybench.h"
+#include "benchtree.h"
 
 #include "alarmsdialog.h"
 #include "devicecodes.h"
@@ -22,34 +23,13 @@ constexpr int Devices = 200;
 constexpr int Events = 40;
 constexpr int Users = 20;
 
-// A folder with Devices gateways and XOL controllers (device ids 1000 on).
+// Devices gateways and XOL controllers (device ids 1000 on).
 QByteArray tree()
 {
-    QJsonArray array;
-    array.append(QJsonObject{{QStringLiteral("tree_id"), 1},
-                             {QStringLiteral("name"), QStringLiteral("Network")},
-                             {QStringLiteral("type"), int(DeviceTypeFolder)},
-                             {QStringLiteral("parent"), 0},
-                             {QStringLiteral("preceding"), 0}});
-    for (int i = 0; i < Devices; ++i) {
-        const int type = i % 2 ? DeviceTypeXol3 : DeviceTypeGateway;
-        QJsonObject device{{QStringLiteral("device_id"), 1000 + i},
-                           {QStringLiteral("ipaddr"), QStringLiteral("10.0.%1.%2").arg(i / 200).arg(i % 200 + 1)},
-                           {QStringLiteral("descrpt"), QStringLiteral("device %1").arg(i)},
-                           {QStringLiteral("stop_comm"), 1},
-                           {QStringLiteral("dev_role"),
-                            int(DeviceRoleConfig | DeviceRoleManage | DeviceRoleView)}};
-        if (type == DeviceTypeGateway)
-            device.insert(QStringLiteral("admin_name"), QStringLiteral("admin"));
-        array.append(QJsonObject{{QStringLiteral("tree_id"), 10 + i},
-                                 {QStringLiteral("name"), QStringLiteral("site-%1").arg(i)},
-                                 {QStringLiteral("type"), type},
-                                 {QStringLiteral("parent"), 1},
-                                 {QStringLiteral("preceding"), i == 0 ? 0 : 9 + i},
-                                 {QStringLiteral("<device>"), device}});
-    }
-    QJsonObject reply{{QStringLiteral("userId"), 2}, {QStringLiteral("array"), array}};
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    std::vector<int> types;
+    for (int i = 0; i < Devices; ++i)
+        types.push_back(i % 2 ? DeviceTypeXol3 : DeviceTypeGateway);
+    return deviceTreeReply(types, "site-");
 }
 
 QByteArray events()

@@ -3,6 +3,7 @@
 // the account list with the users window and the history window open.
 
 #include "replybench.h"
+#include "benchtree.h"
 
 #include "devicecodes.h"
 #include "dialogrunner.h"
@@ -28,33 +29,11 @@ constexpr int Users = 20;
 constexpr int EventKinds = 60;
 constexpr int Devices = 12;
 
-// A folder with `Devices` gateways (device ids 1000 on), so that the
-// history window lists devices; the signed-in user may configure.
+// `Devices` gateways (device ids 1000 on), so that the history window
+// lists devices; the signed-in user may configure.
 QByteArray deviceTree()
 {
-    QJsonArray array;
-    array.append(QJsonObject{{QStringLiteral("tree_id"), 1},
-                             {QStringLiteral("name"), QStringLiteral("Network")},
-                             {QStringLiteral("type"), int(DeviceTypeFolder)},
-                             {QStringLiteral("parent"), 0},
-                             {QStringLiteral("preceding"), 0}});
-    for (int i = 0; i < Devices; ++i) {
-        QJsonObject device{{QStringLiteral("device_id"), 1000 + i},
-                           {QStringLiteral("ipaddr"), QStringLiteral("10.0.0.%1").arg(i + 1)},
-                           {QStringLiteral("descrpt"), QStringLiteral("device %1").arg(i)},
-                           {QStringLiteral("stop_comm"), 1},
-                           {QStringLiteral("admin_name"), QStringLiteral("admin")},
-                           {QStringLiteral("dev_role"),
-                            int(DeviceRoleConfig | DeviceRoleManage | DeviceRoleView)}};
-        array.append(QJsonObject{{QStringLiteral("tree_id"), 10 + i},
-                                 {QStringLiteral("name"), QStringLiteral("gw-%1").arg(i)},
-                                 {QStringLiteral("type"), int(DeviceTypeGateway)},
-                                 {QStringLiteral("parent"), 1},
-                                 {QStringLiteral("preceding"), i == 0 ? 0 : 9 + i},
-                                 {QStringLiteral("<device>"), device}});
-    }
-    QJsonObject reply{{QStringLiteral("userId"), 2}, {QStringLiteral("array"), array}};
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    return deviceTreeReply(std::vector<int>(Devices, DeviceTypeGateway), "gw-");
 }
 
 QByteArray userList(int rows)

@@ -4,6 +4,7 @@
 // and reference tables that fill the window's and the dialog's choices.
 
 #include "replybench.h"
+#include "benchtree.h"
 
 #include "devicecodes.h"
 #include "gatewaydesc.h"
@@ -209,28 +210,10 @@ double gatewayTables(int rows)
     });
 }
 
-// A folder with one gateway: the tree load starts the program-wide chain.
+// One gateway: the tree load starts the program-wide chain.
 QByteArray gatewayTree()
 {
-    QJsonObject device{{QStringLiteral("device_id"), 1000},
-                       {QStringLiteral("ipaddr"), QStringLiteral("10.0.0.1")},
-                       {QStringLiteral("descrpt"), QStringLiteral("gateway")},
-                       {QStringLiteral("stop_comm"), 1},
-                       {QStringLiteral("admin_name"), QStringLiteral("admin")},
-                       {QStringLiteral("dev_role"), int(DeviceRoleConfig | DeviceRoleManage | DeviceRoleView)}};
-    QJsonArray array{QJsonObject{{QStringLiteral("tree_id"), 1},
-                                 {QStringLiteral("name"), QStringLiteral("Network")},
-                                 {QStringLiteral("type"), int(DeviceTypeFolder)},
-                                 {QStringLiteral("parent"), 0},
-                                 {QStringLiteral("preceding"), 0}},
-                     QJsonObject{{QStringLiteral("tree_id"), 10},
-                                 {QStringLiteral("name"), QStringLiteral("gw")},
-                                 {QStringLiteral("type"), int(DeviceTypeGateway)},
-                                 {QStringLiteral("parent"), 1},
-                                 {QStringLiteral("preceding"), 0},
-                                 {QStringLiteral("<device>"), device}}};
-    QJsonObject reply{{QStringLiteral("userId"), 2}, {QStringLiteral("array"), array}};
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    return deviceTreeReply({DeviceTypeGateway}, "gw-");
 }
 
 // The program-wide chain's four replies of `rows` entries each.
