@@ -219,7 +219,6 @@ public:
     void postRESTLogCallStat(ObjREST *request);
     void postRESTLog_failed(ObjREST *request);
     // The status check of a users-log reply; true when it has been dealt with.
-    bool logUsers(const QByteArray &body);
     bool logUsers(const QJsonDocument &reply);
     QJsonDocument prepJSONLogUsers() const;
     QJsonDocument prepJSONLogDevices() const;

@@ -178,11 +178,6 @@ void MainWindow::sltGetFilterLogCallStat()
 // ---------------------------------------------------------------------------
 // Replies
 
-bool MainWindow::logUsers(const QByteArray &body)
-{
-    return logUsers(QJsonDocument::fromJson(body));
-}
-
 bool MainWindow::logUsers(const QJsonDocument &reply)
 {
     const QString status = reply.object().value(QStringLiteral("status")).toString();
