@@ -79,14 +79,10 @@ double alarmReply(int rows, bool archive)
     QTemporaryDir dir;
     NoCredentials credentials;
     auto window = benchWindow(benchServerUrl(), dir, &credentials);
-    ObjREST request;
-    request.body = tree();
-    window->getRESTObj_devices(&request);
+    feed(window.get(), &MainWindow::getRESTObj_devices, tree());
     window->sltAlarms(true);
-    request.body = events();
-    window->getRESTEvents(&request);
-    request.body = users();
-    window->getRESTUsers(&request);
+    feed(window.get(), &MainWindow::getRESTEvents, events());
+    feed(window.get(), &MainWindow::getRESTUsers, users());
     window->sltGetDevices();
     settle();
 

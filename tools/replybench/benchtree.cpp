@@ -1,6 +1,8 @@
 #include "benchtree.h"
 
 #include "devicecodes.h"
+#include "mainwindow.h"
+#include "objrest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,4 +35,11 @@ QByteArray deviceTreeReply(const std::vector<int> &types, const char *namePrefix
     }
     QJsonObject reply{{QStringLiteral("userId"), 2}, {QStringLiteral("array"), array}};
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+void feed(MainWindow *window, void (MainWindow::*handler)(ObjREST *), const QByteArray &body)
+{
+    ObjREST request;
+    request.body = body;
+    (window->*handler)(&request);
 }

@@ -67,13 +67,6 @@ void drain(int ms)
     settle();
 }
 
-void feed(MainWindow *window, void (MainWindow::*handler)(ObjREST *), const QByteArray &body)
-{
-    ObjREST request;
-    request.body = body;
-    (window->*handler)(&request);
-}
-
 // A shown main window with its tree, and the history window shown with
 // its lists filled (the "[]" answers to its own first requests are in).
 std::unique_ptr<MainWindow> historyWindow(const QTemporaryDir &dir, NoCredentials *credentials)

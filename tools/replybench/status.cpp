@@ -28,9 +28,7 @@ double statusReply(int rows, int firstId, int idStep)
     QTemporaryDir dir;
     NoCredentials credentials;
     auto window = benchWindow(benchServerUrl(), dir, &credentials);
-    ObjREST tree;
-    tree.body = smallTree();
-    window->getRESTObj_devices(&tree);
+    feed(window.get(), &MainWindow::getRESTObj_devices, smallTree());
     settle();
 
     QJsonArray array;

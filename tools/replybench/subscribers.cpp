@@ -222,9 +222,7 @@ double programTables(int rows)
     QTemporaryDir dir;
     NoCredentials credentials;
     auto window = benchWindow(benchServerUrl(), dir, &credentials);
-    ObjREST tree;
-    tree.body = gatewayTree();
-    window->getRESTObj_devices(&tree);
+    feed(window.get(), &MainWindow::getRESTObj_devices, gatewayTree());
     settle();
     const auto reply = [rows](const char *idKey, const char *textKey) {
         QJsonArray array;
