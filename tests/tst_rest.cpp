@@ -3,6 +3,7 @@
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "logcapture.h"
+#include "replystatus.h"
 #include "login.h"
 #include "ui_Login.h"
 
@@ -36,6 +37,8 @@ class TestRest : public QObject
 {
     Q_OBJECT
 private slots:
+    void replyStatus_data();
+    void replyStatus();
     void init();
     void cleanup();
 
@@ -445,6 +448,42 @@ void TestRest::failHandlerAnswersAFailedWrite()
     QVERIFY(failing.listObjRest.isEmpty());   // answered, released
     QVERIFY(failing.bodies.isEmpty());        // the reply handler never ran
     QCOMPARE(c_rest::getAllowance(), 3);
+}
+
+void TestRest::replyStatus_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("word");
+    using O = ReplyStatus::Outcome;
+    QTest::newRow("ok") << QByteArray(R"({"status":"ok"})") << int(O::Ok) << "ok";
+    QTest::newRow("ok with data") << QByteArray(R"({"status":"ok","id":7})") << int(O::Ok) << "ok";
+    QTest::newRow("deny") << QByteArray(R"({"status":"deny"})") << int(O::Denied) << "deny";
+    QTest::newRow("denied") << QByteArray(R"({"status":"denied"})") << int(O::Denied) << "denied";
+    QTest::newRow("norole") << QByteArray(R"({"status":"norole"})") << int(O::Denied) << "norole";
+    QTest::newRow("error") << QByteArray(R"({"status":"error"})") << int(O::Refused) << "error";
+    QTest::newRow("fail") << QByteArray(R"({"status":"fail"})") << int(O::Refused) << "fail";
+    QTest::newRow("retry") << QByteArray(R"({"status":"retry"})") << int(O::Refused) << "retry";
+    QTest::newRow("OK in capitals") << QByteArray(R"({"status":"OK"})") << int(O::Refused) << "OK";
+    QTest::newRow("no status") << QByteArray(R"({"error":"not allowed"})") << int(O::Malformed) << "";
+    QTest::newRow("status not text") << QByteArray(R"({"status":1})") << int(O::Malformed) << "";
+    QTest::newRow("empty status") << QByteArray(R"({"status":""})") << int(O::Malformed) << "";
+    QTest::newRow("array") << QByteArray(R"([{"status":"ok"}])") << int(O::Malformed) << "";
+    QTest::newRow("html") << QByteArray("<html>ok</html>") << int(O::Malformed) << "";
+    QTest::newRow("truncated") << QByteArray(R"({"status":"o)") << int(O::Malformed) << "";
+    QTest::newRow("empty") << QByteArray() << int(O::NoAnswer) << "";
+    QTest::newRow("blank") << QByteArray(" \r\n") << int(O::NoAnswer) << "";
+}
+
+void TestRest::replyStatus()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, outcome);
+    QFETCH(QString, word);
+    const ReplyStatus::Reply reply = ReplyStatus::classify(body);
+    QCOMPARE(int(reply.outcome), outcome);
+    QCOMPARE(reply.word, word);
+    QCOMPARE(reply.ok(), outcome == int(ReplyStatus::Outcome::Ok));
 }
 
 QTEST_MAIN(TestRest)

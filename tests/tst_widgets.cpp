@@ -2,6 +2,7 @@
 #include "multiplefilterproxymodel.h"
 #include "mytablewidget.h"
 #include "mytableview.h"
+#include "servicetext.h"
 #include "sortableitems.h"
 #include "tabbaralert.h"
 #include "tabwidgetalert.h"
@@ -9,8 +10,10 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -594,6 +597,40 @@ private slots:
         const QImage image = render(tabs.alertBar());
         const QRect tab = tabs.alertBar()->tabRect(1);
         QCOMPARE(QColor(image.pixel(tab.left() + 4, tab.center().y())), QColor(0x80, 0, 0));
+    }
+
+    void serviceTextIsBoundedAndShownLiterally_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short") << QStringLiteral("Site A") << 10 << QStringLiteral("Site A");
+        QTest::newRow("exactly max") << QStringLiteral("0123456789") << 10 << QStringLiteral("0123456789");
+        QTest::newRow("one over") << QStringLiteral("0123456789A") << 10 << QStringLiteral("012345678") + QChar(0x2026);
+        QTest::newRow("markup kept as text") << QStringLiteral("<b>x</b>") << 300 << QStringLiteral("<b>x</b>");
+        // A cut that would split a surrogate pair keeps the pair whole out.
+        QTest::newRow("surrogate pair") << QStringLiteral("abcd") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("zz")
+                                        << 6 << QStringLiteral("abcd") + QChar(0x2026);
+        QTest::newRow("huge") << QString(1000000, QLatin1Char('x')) << 300 << QString(299, QLatin1Char('x')) + QChar(0x2026);
+    }
+
+    void serviceTextIsBoundedAndShownLiterally()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, max);
+        QFETCH(QString, shown);
+        QCOMPARE(ServiceText::bounded(text, max), shown);
+        // A tool tip made from it renders the text itself, markup included.
+        const QString tip = ServiceText::toolTip(text, max);
+        QTextDocument doc;
+        doc.setHtml(tip);
+        QCOMPARE(doc.toPlainText(), shown);
+        QLabel label;
+        label.setText(ServiceText::escaped(text, max));
+        label.setTextFormat(Qt::RichText);
+        QTextDocument labelDoc;
+        labelDoc.setHtml(label.text());
+        QCOMPARE(labelDoc.toPlainText(), shown);
     }
 
 private:
