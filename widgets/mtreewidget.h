@@ -3,7 +3,8 @@
 #include <QTreeWidget>
 
 // The object tree of the main window. Rows change only through the main
-// window's tree operations; the form switches drag and drop off.
+// window's tree operations; the form switches drag and drop off. Every row
+// is measured as one with an icon of the view's icon size.
 class MTreeWidget : public QTreeWidget
 {
     Q_OBJECT

@@ -9,6 +9,8 @@ namespace ServiceText {
 
 // Names, values and descriptions: longer texts are cut and end in "…".
 constexpr int MaxShown = 300;
+// A diagnostic line carries at most this much of one text.
+constexpr int MaxLogged = 4096;
 
 // The text cut to max characters (the last one an ellipsis) when longer;
 // a cut never splits a surrogate pair.
@@ -21,5 +23,8 @@ QString toolTip(const QString &text, int max = MaxShown);
 // Bounded and with every markup character escaped, for a place that
 // builds rich text of its own around a service text.
 QString escaped(const QString &text, int max = MaxShown);
+
+// The text as a diagnostic line may carry it (bounded to MaxLogged).
+inline QString logged(const QString &text) { return bounded(text, MaxLogged); }
 
 } // namespace ServiceText
