@@ -87,6 +87,19 @@ public:
     // its pending REST requests so that their replies are ignored.
     virtual void removeObjRest() = 0;
 
+    // --- what the device tabs and the tree commands ask of a page; called
+    //     through the base, so that a page that lacks one fails to build
+    //     instead of ignoring the call ------------------------------------
+    // The page's tab became current: the page polls inner page `index`.
+    virtual void tabSelected(int index) = 0;
+    // Opens the rights editor of the device.
+    virtual void sltAdminRole() = 0;
+    // Opens the subscriber list of the device; pages without one do nothing.
+    virtual void sltSIPSubscriber() {}
+    // Puts up the lost-connection page once until it is acknowledged;
+    // pages without one do nothing.
+    virtual void setViewLostConnXOL() {}
+
     // Counts one exchange result: false for a good reply, true for a failure.
     void setConnectionFailed(bool failed);
     // Posts the current event (the caller fills code, parameter and text):

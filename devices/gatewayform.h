@@ -177,17 +177,17 @@ public:
 
 public slots:
     // An inner page was selected (or the page's device tab was).
-    void tabSelected(int index);
+    void tabSelected(int index) override;
     // The poll timer's tick.
     void slotTimerStatus();
     // Hides and deletes the role and subscriber windows.
     void closeAdminRoleSubs();
     void sltAcknowlageLostConnGateway();
 
-    void sltAdminRole();
+    void sltAdminRole() override;
     void sltOkAdminRole();
 
-    void sltSIPSubscriber();
+    void sltSIPSubscriber() override;
     void sltReloadSIPsubscrib();
     void sltSIPSubscrReg();
     void sltSIPSubscrbChg();

@@ -41,8 +41,8 @@ public:
     DeviceRoles *roles() const { return m_roles; }
 
 public slots:
-    void tabSelected(int index);
-    void sltAdminRole();
+    void tabSelected(int index) override;
+    void sltAdminRole() override;
     void sltOkAdminRole();
 
 private:

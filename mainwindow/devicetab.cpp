@@ -165,8 +165,8 @@ void DeviceTab::tabSelect(int index)
         if (kind == PageKind::None)
             continue;
         if (kind == PageKind::Xol && page->isLostConnection())
-            QMetaObject::invokeMethod(page, "setViewLostConnXOL");
-        QMetaObject::invokeMethod(page, "tabSelected", Q_ARG(int, page->currentPage()));
+            page->setViewLostConnXOL();
+        page->tabSelected(page->currentPage());
         if (kind == PageKind::Gateway)
             page->activatePage();
         emit sgnlSwitchTree(page->desc);
@@ -289,7 +289,8 @@ bool DeviceTab::openRoles(GatewayDesc *desc)
         qCDebug(lcXolClient) << "sltMainOpenRole" << "form = NULL";
         return false;
     }
-    return QMetaObject::invokeMethod(desc->form, "sltAdminRole");
+    desc->form->sltAdminRole();
+    return true;
 }
 
 bool DeviceTab::openSubscribers(GatewayDesc *desc)
@@ -300,5 +301,6 @@ bool DeviceTab::openSubscribers(GatewayDesc *desc)
         qCDebug(lcXolClient) << "sltMainOpenSubscr" << "form = NULL";
         return false;
     }
-    return QMetaObject::invokeMethod(desc->form, "sltSIPSubscriber");
+    desc->form->sltSIPSubscriber();
+    return true;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 // A device page for tests: implements the page operations by recording
-// them, and offers the slots that the device tabs and the tree commands
-// call on real pages by name.
+// them, those the device tabs and the tree commands call included.
 
 #include "basedevice.h"
 #include "gatewaydesc.h"
@@ -53,12 +52,12 @@ public:
     int inner = 0;
 
 public slots:
-    void tabSelected(int index)
+    void tabSelected(int index) override
     {
         calls << QStringLiteral("tabSelected:%1").arg(index);
         polling = true;
     }
-    void setViewLostConnXOL() { calls << QStringLiteral("setViewLostConnXOL"); }
-    void sltAdminRole() { calls << QStringLiteral("sltAdminRole"); }
-    void sltSIPSubscriber() { calls << QStringLiteral("sltSIPSubscriber"); }
+    void setViewLostConnXOL() override { calls << QStringLiteral("setViewLostConnXOL"); }
+    void sltAdminRole() override { calls << QStringLiteral("sltAdminRole"); }
+    void sltSIPSubscriber() override { calls << QStringLiteral("sltSIPSubscriber"); }
 };

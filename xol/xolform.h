@@ -441,14 +441,14 @@ public slots:
     // The page (xolform.cpp)
     // =====================================================================
     // The operator selected inner page `index` (also run by the device tabs).
-    void tabSelected(int index);
+    void tabSelected(int index) override;
     // One poll tick.
     void slotTimerStatus();
     // Shows the lost-connection page once until it is acknowledged.
-    void setViewLostConnXOL();
+    void setViewLostConnXOL() override;
     void sltAcknowlageLostConnXOL();
     // Opens the rights editor of the device.
-    void sltAdminRole();
+    void sltAdminRole() override;
     void sltOkAdminRole();
 
     // Change guard of the inner pages.
