@@ -10,8 +10,6 @@
 
 #include <QDebug>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 
 namespace {
 const char *const BoxTitle = "XOL Zevaved";
@@ -48,8 +46,7 @@ addEditGat::~addEditGat()
 void addEditGat::setUpForm()
 {
     ui->setupUi(this);
-    ui->lineEditIpAddr->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(ipv4FieldPattern()), ui->lineEditIpAddr));
+    ui->lineEditIpAddr->setValidator(new Ipv4FieldValidator(ui->lineEditIpAddr));
 }
 
 void addEditGat::setGatList(const QList<GatewayDesc *> &list)

@@ -24,9 +24,16 @@ QHostAddress parseIpv4Text(const QString &text)
     return QHostAddress(address);
 }
 
-QString ipv4FieldPattern()
+QValidator::State Ipv4FieldValidator::validate(QString &input, int &) const
 {
-    const QString octet = QStringLiteral("([0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
-    const QString dot = QStringLiteral("\\.");
-    return QLatin1Char('^') + octet + dot + octet + dot + octet + dot + octet + QLatin1Char('$');
+    int dots = 0;
+    for (const QChar c : qAsConst(input)) {
+        if (c == QLatin1Char('.'))
+            ++dots;
+        else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return Invalid;
+    }
+    if (dots > 3)
+        return Invalid;
+    return parseIpv4Text(input).isNull() ? Intermediate : Acceptable;
 }

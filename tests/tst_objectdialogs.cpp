@@ -14,7 +14,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTreeWidgetItem>
 #include <QtTest>
@@ -456,25 +456,47 @@ void TestObjectDialogs::ipText()
 
 void TestObjectDialogs::ipFieldValidator_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("state");
-    QTest::newRow("address") << "10.0.0.1" << int(QValidator::Acceptable);
-    QTest::newRow("leading zeros") << "192.168.010.001" << int(QValidator::Acceptable);
-    QTest::newRow("unfinished") << "192.168." << int(QValidator::Intermediate);
-    QTest::newRow("letters") << "10.a" << int(QValidator::Invalid);
-    QTest::newRow("four dots") << "1.2.3.4." << int(QValidator::Invalid);
-    QTest::newRow("above 255") << "1.2.256.4" << int(QValidator::Invalid);
+    // What the operator types, what the field then holds, and whether
+    // that is an address. A keystroke is either refused (it can never be
+    // part of an address) or kept: a number out of range is never cut
+    // short into another, valid address.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("address");
+    QTest::newRow("address") << "10.0.0.1" << "10.0.0.1" << true;
+    QTest::newRow("leading zeros") << "192.168.010.001" << "192.168.010.001" << true;
+    QTest::newRow("unfinished") << "192.168." << "192.168." << false;
+    QTest::newRow("999 is not 99") << "10.0.0.999" << "10.0.0.999" << false;
+    QTest::newRow("four digits are not three") << "10.0.0.2555" << "10.0.0.2555" << false;
+    QTest::newRow("above 255 first") << "256.1.1.1" << "256.1.1.1" << false;
+    QTest::newRow("letters refused") << "10.a.0.1" << "10..0.1" << false;
+    QTest::newRow("fourth dot refused") << "1.2.3.4." << "1.2.3.4" << true;
+    QTest::newRow("blank refused") << "1.2. 3.4" << "1.2.3.4" << true;
 }
 
 void TestObjectDialogs::ipFieldValidator()
 {
-    QFETCH(QString, text);
-    QFETCH(int, state);
-    addEditGat editor(QString{});
-    const QValidator *v = editor.form()->lineEditIpAddr->validator();
-    QVERIFY(v);
-    int pos = 0;
-    QCOMPARE(int(v->validate(text, pos)), state);
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    QFETCH(bool, address);
+    addEditGat editor(QStringLiteral("N"));
+    QLineEdit *field = editor.form()->lineEditIpAddr;
+    QTest::keyClicks(field, typed);
+    QCOMPARE(field->text(), held);
+    QCOMPARE(field->hasAcceptableInput(), address);
+
+    // Ok takes the address only as it stands; anything else is refused
+    // with the box, and no device gets an address the operator never typed.
+    DialogScript script;
+    script.push(DialogScript::accept());
+    GatewayDesc *d = editor.prepareData();
+    QCOMPARE(d != nullptr, address);
+    if (address) {
+        QCOMPARE(d->ip, parseIpv4Text(held));
+    } else {
+        QCOMPARE(script.seen.size(), 1);
+        QCOMPARE(script.seen.at(0).text, BadIp);
+    }
 }
 
 void TestObjectDialogs::leadingZerosAreDecimal()
