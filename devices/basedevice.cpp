@@ -4,6 +4,7 @@
 #include "devicecodes.h"
 #include "gatewaydesc.h"
 #include "programsettings.h"
+#include "servicetext.h"
 #include "urlopener.h"
 
 #include <QCloseEvent>
@@ -29,7 +30,7 @@ QString BaseDevice::deviceName() const
 
 QString BaseDevice::windowCaption() const
 {
-    return title + QStringLiteral(" : ") + (desc ? desc->ip.toString() : QString());
+    return ServiceText::bounded(title) + QStringLiteral(" : ") + (desc ? desc->ip.toString() : QString());
 }
 
 int BaseDevice::toolIconSize(int index)

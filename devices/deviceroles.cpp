@@ -4,6 +4,7 @@
 #include "c_rest.h"
 #include "constants.h"
 #include "dialogrunner.h"
+#include "servicetext.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -55,7 +56,7 @@ void DeviceRoles::open(const QString &deviceName, const QString &rolesPath, int 
     m_connectApply(m_window);
     m_userIds.clear();
     m_window->show();
-    m_window->setWindowTitle(tr("User Roles on ") + deviceName);
+    m_window->setWindowTitle(tr("User Roles on ") + ServiceText::bounded(deviceName));
 
     m_rolesPath = rolesPath;
     m_deviceId = deviceId;

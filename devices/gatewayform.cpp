@@ -8,6 +8,7 @@
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
 #include "indicator.h"
+#include "servicetext.h"
 #include "settingdialog.h"
 #include "sipsubscrib.h"
 
@@ -162,12 +163,23 @@ std::array<int, Counters> layChannels(const QJsonArray &rows, const std::array<I
     return counts;
 }
 
+// A text from the service or the device as the page shows it: bounded,
+// the whole of a longer one (itself bounded) in the log.
+QString shownText(const QString &text, const char *key)
+{
+    if (text.size() <= ServiceText::MaxShown)
+        return text;
+    qCDebug(lcXolClient) << "gatewayForm" << key << "shown cut to" << ServiceText::MaxShown
+                         << "of" << text.size() << "characters:" << ServiceText::logged(text);
+    return ServiceText::bounded(text);
+}
+
 // A text from the service or the device, shown as it stands: never taken
-// as markup, whatever it holds.
+// as markup, whatever it holds, and bounded.
 void setPlainText(QLabel *label, const QString &text)
 {
     label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    label->setText(ServiceText::bounded(text));
 }
 
 } // namespace
@@ -326,7 +338,7 @@ void gatewayForm::setDeviceDesc(GatewayDesc *d)
         label_3->setText(address);
     }
     if (detached)
-        setWindowTitle(title + QStringLiteral(" : ") + address);
+        setWindowTitle(windowCaption());
 }
 
 void gatewayForm::setCurrentPage(int index)
@@ -483,11 +495,14 @@ void gatewayForm::setViewSFP()
     m_sfpView = true;
     if (!formBuilt())
         return;
+    label_9->setText(tr("SFP VoIP converter"));
     groupBox_Mediacore->hide();
-    for (QLabel *row : {label514_t, label514_d, label515_t, label515_d, label516_t, label516_d})
+    // A converter has no media cores, no input air, no second LAN and no SD
+    // card: those rows go, values included (they would stand without a
+    // caption when the parameters come).
+    for (QLabel *row : {label514_t, label514_d, label515_t, label515_d, label516_t, label516_d,
+                        label519_t, label519_d, label510_t, label510_d, label511_t, label511_d})
         row->hide();
-    for (QLabel *row : {label519_t, label519_d, label510_t, label510_d, label511_t, label511_d})
-        row->setText(QString());
 }
 
 void gatewayForm::clearDevParams()
@@ -625,7 +640,7 @@ void gatewayForm::applyLinkNames(const QJsonArray &names)
     if (names.size() > TdmLinks)
         qWarning() << "link_name" << "names beyond the last PCM link ignored:" << names.size() - TdmLinks;
     for (int i = 0; i < count; ++i) {
-        const QString name = names.at(i).toString();
+        const QString name = shownText(names.at(i).toString(), "link_name");
         if (QLabel *caption = m_pcmCaptions[i])
             setPlainText(caption, name.isEmpty() ? QStringLiteral("PCM-%1").arg(i) : name);
     }
@@ -643,10 +658,11 @@ void gatewayForm::getRESTdevparams(ObjREST *request)
 
     applyLinkNames(reply.value(QStringLiteral("link_name")).toArray());
 
-    // Texts from the device go into rich-text formats: escaped, so that
-    // they show as sent.
+    // Texts from the device go into rich-text formats: bounded and
+    // escaped, so that they show as sent and one huge value cannot stall
+    // the layout of the page.
     const auto text = [&reply](const char *key) {
-        return reply.value(QLatin1String(key)).toString();
+        return shownText(reply.value(QLatin1String(key)).toString(), key);
     };
     const auto number = [&reply](const char *key) {
         return jsonInteger(reply.value(QLatin1String(key)));

@@ -9,7 +9,9 @@
 #include "constants.h"
 #include "dialogrunner.h"
 #include "gatewaydesc.h"
+#include "servicetext.h"
 #include "sipsubscrib.h"
+#include "windowstack.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -85,14 +87,14 @@ void gatewayForm::sltSIPSubscriber()
         return;
     }
     sltSIPSubscrReload();
-    m_subscrib->setWindowTitle(tr("SIP Subscribers on ") + deviceName());
+    m_subscrib->setWindowTitle(tr("SIP Subscribers on ") + ServiceText::bounded(deviceName()));
     if (m_subscrib->isMinimized())
         m_subscrib->setWindowState((m_subscrib->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     else if (m_subscrib->isVisible())
         m_subscrib->setWindowState(m_subscrib->windowState() | Qt::WindowActive);
     else
         m_subscrib->show();
-    m_subscrib->activateWindow();
+    WindowStack::bringForward(m_subscrib);
 }
 
 void gatewayForm::sltCloseSIPSubscr()

@@ -2836,6 +2836,10 @@ SNMP</translation>
         <translation>Цифровий VoIP-шлюз</translation>
     </message>
     <message>
+        <source>SFP VoIP converter</source>
+        <translation>SFP VoIP-конвертер</translation>
+    </message>
+    <message>
         <source>IP address:</source>
         <translation>IP-адреса:</translation>
     </message>

@@ -717,20 +717,22 @@ void TestGatewayFormPage::sfpView()
 {
     page->setViewSFP();
     QVERIFY(page->isSfpView());
+    QCOMPARE(page->label_9->text(), QStringLiteral("SFP VoIP converter"));
     QVERIFY(page->groupBox_Mediacore->isHidden());
-    for (QLabel *row : {page->label514_t, page->label514_d, page->label515_t, page->label515_d,
-                        page->label516_t, page->label516_d})
+    const QList<QLabel *> gone = {page->label514_t, page->label514_d, page->label515_t, page->label515_d,
+                                  page->label516_t, page->label516_d, page->label519_t, page->label519_d,
+                                  page->label510_t, page->label510_d, page->label511_t, page->label511_d};
+    for (QLabel *row : gone)
         QVERIFY(row->isHidden());
     QVERIFY(!page->label517_t->isHidden());
-    for (QLabel *row : {page->label519_t, page->label519_d, page->label510_t, page->label510_d,
-                        page->label511_t, page->label511_d})
-        QVERIFY(row->text().isEmpty());
-    // The values come back with the next parameters; the captions do not.
-    answer(gatewayForm::PageParams, Params, R"({"eth2":1,"total_mem_sd":"8G","used_mem_sd":"2G"})");
-    QCOMPARE(page->label519_d->text(), QStringLiteral("<b>Up</b>"));
-    QCOMPARE(page->label510_d->text(), QStringLiteral("<b>8G</b>"));
-    QCOMPARE(page->label511_d->text(), QStringLiteral("<b>2G</b>"));
-    QVERIFY(page->label519_t->text().isEmpty());
+    // Parameters that carry values for those rows bring none of them back:
+    // no value stands without its caption.
+    answer(gatewayForm::PageParams, Params,
+           R"({"eth1":1,"eth2":1,"total_mem_sd":"8G","used_mem_sd":"2G","mc0_temp":"40C"})");
+    for (QLabel *row : gone)
+        QVERIFY(row->isHidden());
+    QCOMPARE(page->label518_d->text(), QStringLiteral("<b>Up</b>"));
+    QVERIFY(!page->label518_d->isHidden());
 }
 
 void TestGatewayFormPage::clearDevParamsAndRefill()
