@@ -9,6 +9,7 @@
 #include "multiplefilterproxymodel.h"
 #include "mytableview.h"
 #include "rowheightfit.h"
+#include "servicetext.h"
 #include "tabbaralert.h"
 #include "tabwidgetalert.h"
 
@@ -58,8 +59,9 @@ struct AlarmRow
         r.endDate = text("end_date", "5");
         r.rec.user_id = number("user_id", "6");
         r.userDate = text("user_date", "7");
-        r.descr = text("descr", "8");
-        r.numb = text("numb", "9");
+        // Texts of the service go into cells bounded.
+        r.descr = ServiceText::bounded(text("descr", "8"));
+        r.numb = ServiceText::bounded(text("numb", "9"));
         return r;
     }
 };
@@ -225,10 +227,10 @@ public:
                 m_devices.insert(device.id, device.name);
         for (const EventDesc *event : dialog->m_events)
             if (event && !m_events.contains(event->id))
-                m_events.insert(event->id, event->descr);
+                m_events.insert(event->id, ServiceText::bounded(event->descr));
         for (const accntUser *user : dialog->m_users)
             if (user && !m_users.contains(user->userId))
-                m_users.insert(user->userId, user->login);
+                m_users.insert(user->userId, ServiceText::bounded(user->login));
     }
 
     // As getDeviceName(), getEventName() and getUserName().
@@ -419,7 +421,7 @@ void AlarmsDialog::fillEventCombos()
         combo->addItem(tr("All"), -1);
         for (const EventDesc *event : qAsConst(m_events))
             if (event && fits(event->typeLog))
-                combo->addItem(event->descr, event->id);
+                combo->addItem(ServiceText::bounded(event->descr), event->id);
     }
     applyFilters(ColEvent, ui->comboBoxEventAlarms->currentText());
 }
@@ -440,7 +442,7 @@ void AlarmsDialog::setDevices(const QList<GatewayDesc *> &devices)
             case DeviceTypeXol2:
             case DeviceTypeSfp:
             case DeviceTypeXol3:
-                combo->addItem(QStringLiteral("%1 [%2]").arg(desc->name, desc->ip.toString()),
+                combo->addItem(QStringLiteral("%1 [%2]").arg(ServiceText::bounded(desc->name), desc->ip.toString()),
                                desc->device_id);
                 break;
             default:
@@ -460,7 +462,7 @@ void AlarmsDialog::replaceDevices(const QList<GatewayDesc *> &devices)
     m_devices.reserve(devices.size());
     for (const GatewayDesc *desc : devices)
         if (desc)
-            m_devices.append({int(desc->device_id), int(desc->type), desc->name});
+            m_devices.append({int(desc->device_id), int(desc->type), ServiceText::bounded(desc->name)});
 }
 
 // --- look-ups -------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "logdialog.h"
 #include "logtablemodel.h"
 #include "rowheightfitter.h"
+#include "servicetext.h"
 #include "ui_LogDialog.h"
 
 #include <QHeaderView>
@@ -94,8 +95,9 @@ QStringList LogDialog::columnTitles(int kind)
 
 void LogDialog::addCellItem(LogTableModel *model, const QString &text, int row, int &column)
 {
+    // Texts of the service are shown bounded.
     if (!text.isEmpty())
-        model->setText(row, column, text);
+        model->setText(row, column, ServiceText::bounded(text));
     ++column;
 }
 

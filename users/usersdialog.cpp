@@ -6,6 +6,7 @@
 #include "addedetuserdialog.h"
 #include "dialogrunner.h"
 #include "rowheightfitter.h"
+#include "servicetext.h"
 #include "ui_UsersDialog.h"
 
 #include <QDebug>
@@ -29,9 +30,16 @@ constexpr int ColDescription = 2;
 // again after a reload has rebuilt the table.
 constexpr int UserIdRole = Qt::UserRole + 1;
 
+// A cut text keeps its whole under this role: what an edit starts from.
+constexpr int FullTextRole = Qt::UserRole + 2;
+
+// Texts of the service are shown bounded.
 QTableWidgetItem *cell(const QString &text)
 {
-    auto *item = new QTableWidgetItem(text);
+    const QString shown = ServiceText::bounded(text);
+    auto *item = new QTableWidgetItem(shown);
+    if (shown.size() != text.size())
+        item->setData(FullTextRole, text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     item->setTextAlignment(Qt::AlignCenter);
     return item;
@@ -40,7 +48,10 @@ QTableWidgetItem *cell(const QString &text)
 QString cellText(const QTableWidget *table, int row, int column)
 {
     const QTableWidgetItem *item = table->item(row, column);
-    return item ? item->text() : QString();
+    if (!item)
+        return QString();
+    const QVariant full = item->data(FullTextRole);
+    return full.isValid() ? full.toString() : item->text();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "mytableview.h"
 #include "programsettings.h"
 #include "rowheightfitter.h"
+#include "servicetext.h"
 #include "settingdialog.h"
 #include "xolinfo.h"
 
@@ -637,7 +638,7 @@ void XolForm::setDeviceDesc(GatewayDesc *d)
 void XolForm::showDeviceName()
 {
     labelName->setTextFormat(Qt::PlainText);   // names come from the service or a controller
-    labelName->setText(title);
+    labelName->setText(ServiceText::bounded(title));
     lineEditSettingsObjectName->setText(m_shown.name);
     lineEditSettingsObjectName_R3->setText(m_shown.name);
 }

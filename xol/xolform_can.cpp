@@ -8,6 +8,7 @@
 #include "gatewaydesc.h"
 #include "mytableview.h"
 #include "rowheightfitter.h"
+#include "servicetext.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -201,7 +202,7 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
             const QString mark = number(module, "Mode") == 1 ? QStringLiteral("*") : QStringLiteral(" ");
             auto *ident = new QStandardItem(QStringLiteral("%1[%2]").arg(mark, hex(id, 8)).toUpper());
             ident->setTextAlignment(Qt::AlignCenter);
-            auto *name = new QStandardItem(module.value(QStringLiteral("Name")).toString());
+            auto *name = new QStandardItem(ServiceText::bounded(module.value(QStringLiteral("Name")).toString()));
             for (QStandardItem *item : {index, ident, name})
                 item->setForeground(colour);
             canModel->setItem(i, 0, index);
