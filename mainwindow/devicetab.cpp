@@ -5,6 +5,8 @@
 #include "devicecodes.h"
 #include "dialogrunner.h"
 #include "gatewaydesc.h"
+#include "servicetext.h"
+#include "windowstack.h"
 #include "ui_devTab.h"
 
 #include <QAction>
@@ -102,8 +104,7 @@ DeviceTab::OpenResult DeviceTab::openTabDevice(GatewayDesc *desc, int userId, in
     }
     if (page->detached) {
         page->showNormal();
-        page->raise();
-        page->activateWindow();
+        WindowStack::bringForward(page);
         return OpenResult::RaisedWindow;
     }
 
@@ -114,7 +115,7 @@ DeviceTab::OpenResult DeviceTab::openTabDevice(GatewayDesc *desc, int userId, in
         page->ensureForm();
         page->setDeviceDesc(desc);
         page->setWindowFlags(Qt::Widget);
-        index = addTab(page, desc->name);
+        index = addTab(page, ServiceText::bounded(desc->name));
         setWebEnabled(userId, role);
         page->tabIndex = count() - 1;
         setCurrentIndex(index);
@@ -229,7 +230,7 @@ void DeviceTab::renameListDev(GatewayDesc *desc)
     }
     const int index = indexOfPage(desc->form);
     if (index >= 0)
-        setTabText(index, desc->name);
+        setTabText(index, ServiceText::bounded(desc->name));
 }
 
 void DeviceTab::setPageIcon(BaseDevice *page, StateIcon which)

@@ -116,7 +116,13 @@ public:
     void rmItem(QTreeWidgetItem *row);
     void incAlarmUpTree(GatewayDesc *folder);
     void subAlarmUpTree(GatewayDesc *folder, int n);
+    // The tool bar's actions that depend on the current row: Delete, Edit
+    // and Stop/Start communicating.
     void updateDeleteAction();
+    // The pages of `node` and of every device below it take their names
+    // (title, long name) from the tree: a page is named from the moment
+    // it is made, not only once it is shown, and again after a rename.
+    void namePages(GatewayDesc *node);
     // The role table's right to delete objects (administrator, or the
     // configuration bit of the device role).
     bool mayDelete() const;
@@ -331,6 +337,12 @@ private:
     void sendSubsLock(GatewayDesc *desc);
     void removeDevicePage(GatewayDesc *desc);
     void setBranchExpanded(QTreeWidgetItem *row, bool expanded);
+    // A tree row shows a name or a tool tip from the service literally and
+    // bounded; `note` is the program's own text after the service's. A tool
+    // tip that is already the one shown is left alone (the status poll
+    // repeats it every time).
+    static void showRowName(QTreeWidgetItem *row, const QString &name);
+    static void showRowToolTip(QTreeWidgetItem *row, const QString &text, const QString &note = QString());
     // The open object dialogs let go of the nodes they were opened on.
     void forgetOpenEditors(const GatewayDesc *gone = nullptr);
     void showError(const QString &text);
@@ -437,8 +449,9 @@ private:
     // or mute is on; `caller` names the operation in the diagnostic.
     void soundAlarm(const char *caller);
     void silenceAlarm(const char *caller);
-    // Un-minimises a window and, when it is visible, makes it the active
-    // one, unless a modal dialog is open: the dialog keeps the keyboard.
+    // Un-minimises a window and, when it is visible, brings it forward
+    // (raised with its own dialogs above it, and active), unless a modal
+    // dialog is open: the dialog keeps the keyboard.
     static void restoreWindow(QWidget *window);
     // Brings the alarm window back (restoreWindow) and shows it, above every
     // window when AlwaysOnTop is set, but never above an open modal dialog:

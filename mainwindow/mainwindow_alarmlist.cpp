@@ -15,6 +15,7 @@
 #include "logdialog.h"
 #include "programsettings.h"
 #include "settingdialog.h"
+#include "windowstack.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -91,10 +92,9 @@ void MainWindow::reshowAlarms()
     m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint,
                                   m_settingDialog->settings().AlwaysOnTop && !modal);
     m_alarmsDialog->show();
-    if (modal) {
-        modal->raise();
-        modal->activateWindow();
-    }
+    // The open modal window stays on top, and so do the dialogs it opened.
+    if (modal)
+        WindowStack::bringForward(modal);
 }
 
 void MainWindow::restoreWindow(QWidget *window)
@@ -103,7 +103,7 @@ void MainWindow::restoreWindow(QWidget *window)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     if (window->isVisible() && !QApplication::activeModalWidget()) {
         window->setWindowState(window->windowState() | Qt::WindowActive);
-        window->activateWindow();
+        WindowStack::bringForward(window);
     }
 }
 
@@ -134,7 +134,8 @@ void MainWindow::sltGotoDevice(int device_id)
         return;
     openTabDevice(desc);
     show();
-    activateWindow();
+    // In front of the alarm window the operator came from.
+    WindowStack::bringForward(this);
 }
 
 // --- the lists -------------------------------------------------------------------

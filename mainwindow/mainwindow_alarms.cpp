@@ -18,8 +18,10 @@
 #include "logdialog.h"
 #include "messageboxes.h"
 #include "passwduser.h"
+#include "servicetext.h"
 #include "settingdialog.h"
 #include "usersdialog.h"
+#include "windowstack.h"
 #include "xolform.h"
 
 #include <QApplication>
@@ -103,8 +105,7 @@ void MainWindow::playAlarm(GatewayDesc *desc)
         else
             showNormal();
         qCDebug(lcXolClient) << "playAlarm" << "activateWindow()";
-        raise();
-        activateWindow();
+        WindowStack::bringForward(this);
         setFocus(Qt::ActiveWindowFocusReason);
     }
 }
@@ -318,15 +319,17 @@ void MainWindow::sltStopCommun()
         }
     }
     m_devTab->updateTabIcon(desc);
+    updateDeleteAction();
 }
 
 bool MainWindow::warnStopCommun(GatewayDesc *desc)
 {
-    QString text = getLongName(desc);
+    QString text = ServiceText::bounded(getLongName(desc));
     qCDebug(lcXolClient) << __FILE__ << __LINE__ << text;
     text += tr(" - Stop communication");
     qCDebug(lcXolClient) << __FILE__ << __LINE__ << text;
     QMessageBox box(QMessageBox::Warning, tr("Warning"), text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);   // the name comes from the service or the controller
     box.setWindowIcon(QIcon(QStringLiteral(":/resource/info.png")));
     box.setDefaultButton(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setFocus();

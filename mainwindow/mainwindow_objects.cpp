@@ -15,6 +15,7 @@
 #include "dialogrunner.h"
 #include "addeditgat.h"
 #include "gatewaydesc.h"
+#include "servicetext.h"
 #include "settingdialog.h"
 
 #include <QDebug>
@@ -305,6 +306,7 @@ void MainWindow::postRESTObjects_addDevice(ObjREST *request)
         DevicePages::prepare(page, desc, m_userId, m_settingDialog);
     }
     gatList.append(desc);
+    namePages(desc);
     postRESTDevice(desc);
     updateREST_DescObject(desc->next);
     sltGetDevices();
@@ -331,6 +333,7 @@ void MainWindow::postRESTObjects_addXol(ObjREST *request)
         createXolPage(desc);
     }
     gatList.append(desc);
+    namePages(desc);
     postRESTDevice(desc);
     updateREST_DescObject(desc->next);
     desc->form->descriptionWork(desc->descrpt);
@@ -435,10 +438,11 @@ void MainWindow::editNode(GatewayDesc *desc)
     if (!desc || !gatList.contains(desc))
         return;
     if (desc->item)
-        desc->item->setText(0, desc->name);
+        showRowName(desc->item, desc->name);
+    namePages(desc);
     if (desc->type != DeviceTypeFolder) {
         if (desc->item)
-            desc->item->setToolTip(0, desc->descrpt);
+            showRowToolTip(desc->item, desc->descrpt);
         if (desc->form)
             desc->form->descriptionWork(desc->descrpt);
         m_devTab->renameListDev(desc);
@@ -510,6 +514,7 @@ void MainWindow::putRESTDevice_failed(ObjREST *)
 bool MainWindow::confirmRemove(const QString &text)
 {
     QMessageBox box(QMessageBox::Question, tr("XOL Zevaved"), text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);   // the names come from the service
     box.setWindowIcon(QIcon(QStringLiteral(":/resource/icons8-удалить-свойство-40.png")));
     box.setWindowFlags((box.windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowStaysOnTopHint);
     box.setDefaultButton(QMessageBox::Ok);
@@ -535,12 +540,12 @@ void MainWindow::removeDevice()
         ui->actionDelete->setEnabled(false);
         return;
     }
-    QString question;
-    if (desc->type != DeviceTypeFolder)
-        question = tr("Delete the device and all related data in the database %1?")
-                       .arg(desc->form ? desc->form->title : desc->name);
-    else
-        question = tr("Delete this object and all associated devices: %1?").arg(getLongName(desc));
+    // The node is named as everywhere else, whether or not its page was
+    // ever shown.
+    const QString longName = ServiceText::bounded(getLongName(desc));
+    const QString question = desc->type != DeviceTypeFolder
+        ? tr("Delete the device and all related data in the database %1?").arg(longName)
+        : tr("Delete this object and all associated devices: %1?").arg(longName);
     // While the question is open the tree may be taken down or reloaded:
     // only what the operator was asked about is deleted, looked up again.
     const int treeId = desc->tree_id;

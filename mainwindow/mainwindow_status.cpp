@@ -37,12 +37,6 @@ void showRowIcon(QTreeWidgetItem *row, const QIcon &icon)
     if (row->icon(0).cacheKey() != icon.cacheKey())
         row->setIcon(0, icon);
 }
-
-void showRowToolTip(QTreeWidgetItem *row, const QString &text)
-{
-    if (row->toolTip(0) != text)
-        row->setToolTip(0, text);
-}
 } // namespace
 
 void MainWindow::createStatusTimer()
@@ -86,7 +80,7 @@ void MainWindow::applyGatewayStatus(GatewayDesc *desc, int shown)
     }
     showRowIcon(desc->item, icon(QLatin1String(icons[shown])));
     if (shown == DeviceStatusBadLogin)
-        showRowToolTip(desc->item, desc->descrpt + tr(" Bad login or password!"));
+        showRowToolTip(desc->item, desc->descrpt, tr(" Bad login or password!"));
 }
 
 void MainWindow::applyXolStatus(GatewayDesc *desc, int shown)
@@ -129,16 +123,16 @@ void MainWindow::applyXolStatus(GatewayDesc *desc, int shown)
     case DeviceStatusBadLogin:
         lostView();
         showRowIcon(desc->item, icon(QStringLiteral("badLogin")));
-        showRowToolTip(desc->item, desc->descrpt + tr(" Bad login or password!"));
+        showRowToolTip(desc->item, desc->descrpt, tr(" Bad login or password!"));
         break;
     case DeviceStatusWrongType:
         showRowIcon(desc->item, icon(QStringLiteral("unknown")));
-        showRowToolTip(desc->item, desc->descrpt + tr(" Wrong Type or Unknown device"));
+        showRowToolTip(desc->item, desc->descrpt, tr(" Wrong Type or Unknown device"));
         break;
     case DeviceStatusNeedUpdate:
         lostView();
         showRowIcon(desc->item, icon(QStringLiteral("needUpdate")));
-        showRowToolTip(desc->item, desc->descrpt + tr(" Need update"));
+        showRowToolTip(desc->item, desc->descrpt, tr(" Need update"));
         break;
     default:
         break;

@@ -10,6 +10,7 @@
 #include "devicetab.h"
 #include "dialogrunner.h"
 #include "gatewaydesc.h"
+#include "servicetext.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -84,6 +85,20 @@ QString MainWindow::uniqueName(const QString &prefix) const
     return QString();
 }
 
+void MainWindow::showRowName(QTreeWidgetItem *row, const QString &name)
+{
+    row->setText(0, ServiceText::bounded(name));
+}
+
+void MainWindow::showRowToolTip(QTreeWidgetItem *row, const QString &text, const QString &note)
+{
+    // The service's part is cut before the note is added: the note stays.
+    const QString shown = ServiceText::bounded(text) + note;
+    const QString tip = ServiceText::toolTip(shown, shown.size());
+    if (row->toolTip(0) != tip)
+        row->setToolTip(0, tip);
+}
+
 GatewayDesc *MainWindow::createRootNode(const QString &name, int treeId)
 {
     auto *top = new GatewayDesc;
@@ -91,7 +106,7 @@ GatewayDesc *MainWindow::createRootNode(const QString &name, int treeId)
     top->tree_id = treeId;
     top->type = DeviceTypeFolder;
     rootItem = new QTreeWidgetItem(ui->treeWidget);
-    rootItem->setText(0, name);
+    showRowName(rootItem, name);
     QFont bold = rootItem->font(0);
     bold.setWeight(75);
     rootItem->setFont(0, bold);
@@ -160,7 +175,7 @@ void MainWindow::addItm(GatewayDesc *desc)
     }
 
     if (!desc->name.isEmpty())
-        row->setText(0, desc->name);
+        showRowName(row, desc->name);
     const quint32 flags = desc->form ? desc->form->statusFlags : 0;
     if (flags != 0) {
         incAlarmUpTree(desc->parent);
@@ -170,7 +185,7 @@ void MainWindow::addItm(GatewayDesc *desc)
         row->setIcon(0, icon(QStringLiteral("deviceNormal")));
     }
     row->setFlags(RowFlags);
-    row->setToolTip(0, desc->descrpt);
+    showRowToolTip(row, desc->descrpt);
     desc->item = row;
     gatList.markChanged();
     mnItem = row;
@@ -213,7 +228,7 @@ void MainWindow::addFuncNode(GatewayDesc *desc)
             desc->next->preceding = desc;
         q->item->insertChild(q->item->indexOfChild(l->item) + 1, row);
     }
-    row->setText(0, desc->name);
+    showRowName(row, desc->name);
     row->setIcon(0, icon(QStringLiteral("folder")));
     row->setFlags(RowFlags);
     mnItem = row;
@@ -290,10 +305,39 @@ void MainWindow::subAlarmUpTree(GatewayDesc *folder, int n)
 void MainWindow::updateDeleteAction()
 {
     // The role table's rights; the top node can never be deleted, nor a
-    // controller that dialled in over TCP (the service does not know it).
+    // controller that dialled in over TCP be deleted or edited (the service
+    // does not know it).
     const GatewayDesc *current = mnItem && mnItem != rootItem ? searchDescByItem(mnItem) : nullptr;
-    ui->actionDelete->setEnabled(mayDelete() && !(mnItem && mnItem == rootItem)
-                                 && !(current && current->registeredOverTcp()));
+    const bool tcp = current && current->registeredOverTcp();
+    ui->actionDelete->setEnabled(mayDelete() && !(mnItem && mnItem == rootItem) && !tcp);
+    ui->actionEdit->setEnabled(mayDelete() && !tcp);
+    // A device in alarm keeps its yellow row until communication with it is
+    // stopped; a stopped one is resumed by the same action.
+    const bool device = current && current->type != DeviceTypeFolder;
+    ui->actionstop_communicating->setEnabled(mayDelete() && device
+                                             && (current->alarm || !current->polled));
+}
+
+void MainWindow::namePages(GatewayDesc *node)
+{
+    if (!node)
+        return;
+    if (node->type != DeviceTypeFolder) {
+        if (node->form)
+            node->form->setDeviceDesc(node);
+        return;
+    }
+    // A folder's name is part of the long name of every device below it.
+    for (GatewayDesc *d : gatList) {
+        if (!d || !d->form || d->type == DeviceTypeFolder)
+            continue;
+        for (const GatewayDesc *p = d->parent; p; p = p->parent) {
+            if (p == node) {
+                d->form->setDeviceDesc(d);
+                break;
+            }
+        }
+    }
 }
 
 // --- interaction --------------------------------------------------------------
@@ -373,6 +417,7 @@ void MainWindow::slotSwitchTree(GatewayDesc *desc)
         return;
     ui->treeWidget->setCurrentItem(desc->item);
     mnItem = desc->item;
+    updateDeleteAction();
 }
 
 void MainWindow::setBranchExpanded(QTreeWidgetItem *row, bool expanded)
@@ -418,8 +463,9 @@ QMenu *MainWindow::buildContextMenu(QTreeWidgetItem *row)
     const bool config = m_devRole & DeviceRoleConfig;
     const bool rights = config || m_userId == 2;
     auto *menu = new QMenu(this);
-    // The role table's rights; the top node can never be deleted.
-    ui->actionDelete->setEnabled(mayDelete() && row != rootItem);
+    // The tool bar follows the row of the menu.
+    mnItem = row;
+    updateDeleteAction();
     if (row == rootItem) {
         menu->addAction(m_actExpand);
         menu->addSeparator();

@@ -14,6 +14,7 @@
 #include "gatewayreftables.h"
 #include "logdialog.h"
 #include "login.h"
+#include "servicetext.h"
 #include "settingdialog.h"
 
 #include <QDebug>
@@ -33,14 +34,31 @@ struct PendingLinks {
     int preceding = 0;
 };
 
-QJsonArray withoutPasswords(QJsonArray array)
+// The tree reply as the log shows it: no passwords, and every text of a
+// node bounded (the log keeps a part of a huge name, not all of it).
+QJsonArray forTheLog(QJsonArray array)
 {
+    const auto bound = [](QJsonObject &object) {
+        bool changed = false;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it.value().isString() && it.value().toString().size() > ServiceText::MaxLogged) {
+                it.value() = ServiceText::logged(it.value().toString());
+                changed = true;
+            }
+        }
+        return changed;
+    };
     for (int i = 0; i < array.size(); ++i) {
         QJsonObject node = array.at(i).toObject();
         QJsonObject device = node.value(QStringLiteral("<device>")).toObject();
+        bool changed = bound(node);
         if (device.contains(QStringLiteral("admin_passwd"))) {
             device.remove(QStringLiteral("admin_passwd"));
-            node.insert(QStringLiteral("<device>"), device);
+            changed = true;
+        }
+        if (bound(device) || changed) {
+            if (node.contains(QStringLiteral("<device>")))
+                node.insert(QStringLiteral("<device>"), device);
             array.replace(i, node);
         }
     }
@@ -69,7 +87,7 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     m_userId = reply.value(QStringLiteral("userId")).toInt();
     setUsersToolTip(m_userId);
     const QJsonArray array = reply.value(QStringLiteral("array")).toArray();
-    qCDebug(lcXolClient) << "get" << withoutPasswords(array);
+    qCDebug(lcXolClient) << "get" << forTheLog(array);
 
     // A reply that arrives without a reload or logout before it (a second
     // login answer, say) must not leave the earlier tree behind. Its pages
@@ -118,7 +136,7 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
             connectFormAlarms(page);
         }
         gatList.append(desc);
-        qCDebug(lcXolClient) << "getRESTObj_devices" << "ADD name:" << desc->name << "dev_id:" << desc->device_id
+        qCDebug(lcXolClient) << "getRESTObj_devices" << "ADD name:" << ServiceText::logged(desc->name) << "dev_id:" << desc->device_id
                  << "ip:" << desc->ip << "type:" << desc->type;
 
         if (constTables || desc->type != DeviceTypeGateway) {
@@ -142,7 +160,7 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     QFont bold = rootItem->font(0);
     bold.setWeight(75);
     rootItem->setFont(0, bold);
-    rootItem->setText(0, top->name);
+    showRowName(rootItem, top->name);
     mnItem = rootItem;
     top->item = rootItem;
     top->parent = nullptr;
@@ -151,12 +169,12 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
 
     auto label = [this](GatewayDesc *d, QTreeWidgetItem *row) {
         if (!d->name.isEmpty())
-            row->setText(0, d->name);
+            showRowName(row, d->name);
         if (d->type == DeviceTypeFolder) {
             row->setIcon(0, icon(QStringLiteral("folder")));
         } else {
             row->setIcon(0, icon(QStringLiteral("deviceNormal")));
-            row->setToolTip(0, d->descrpt);
+            showRowToolTip(row, d->descrpt);
         }
         row->setFlags(Qt::ItemFlags(0x2d));
         d->item = row;
@@ -292,6 +310,9 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
         }
     };
     linkRows(rootItem);
+    // Every page is named now that the folders are linked: its alarms and
+    // questions name the device before the operator ever opens it.
+    namePages(top);
     // Every row open, and the columns measured, once for the whole tree
     // (not once per opened folder).
     {

@@ -22,6 +22,8 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 QJsonObject deviceNode(int id, const QString &name, int type, int preceding, int devId, int role = 7)
@@ -595,7 +597,10 @@ void TestAlarmExchange::manyAlarmsInOneReply()
         LogCapture log;
         bringAlarms(rows(counts[i]));
         QTRY_COMPARE(dlg->archiveModel()->rowCount(), counts[i]);
-        lines[i] = log.entries().size();
+        // The program's own lines (they carry their source file); the
+        // platform's notes, as on a raise of a window, are not counted.
+        lines[i] = int(std::count_if(log.entries().cbegin(), log.entries().cend(),
+                                     [](const LogCapture::Entry &e) { return !e.file.isEmpty(); }));
     }
     const int few = lines[1];
     const int many = lines[2];

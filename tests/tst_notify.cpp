@@ -332,6 +332,57 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(server.sessions.first()->closed, 10000);
     }
 
+    // A device whose page was never opened is named in its mail as it would
+    // be after the page was shown: by its long name from the tree.
+    void unopenedDeviceIsNamed_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<uint>("flag");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("XOL rev. 2") << int(DeviceTypeXol2) << uint(DeviceFlagHumidity)
+                                    << "ALARM Site\\North:  Humidity went beyond;\r";
+        QTest::newRow("XOL rev. 3") << int(DeviceTypeXol3) << uint(DeviceFlagConnectionLost)
+                                    << "ALARM Site\\North:  Connection to device lost;\r";
+        QTest::newRow("gateway") << int(DeviceTypeGateway) << uint(DeviceFlagConnectionLost)
+                                 << "ALARM Site\\North:  Connection to device lost;\r";
+    }
+    void unopenedDeviceIsNamed()
+    {
+        QFETCH(int, type);
+        QFETCH(uint, flag);
+        QFETCH(QString, text);
+        MainWindowFixture fixture;
+        fixture.useFakeServer();
+        MainWindow &w = fixture.create();
+        const QJsonArray nodes{
+            QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
+            QJsonObject{{"tree_id", 2}, {"name", "Site"}, {"type", 0}, {"parent", 1}, {"preceding", 0}},
+            QJsonObject{{"tree_id", 3}, {"name", "North"}, {"type", type}, {"parent", 2}, {"preceding", 0},
+                        {"<device>", QJsonObject{{"device_id", 30}, {"ipaddr", "127.0.0.1"},
+                                                 {"stop_comm", 1}, {"dev_role", 7}}}}};
+        QVERIFY(fixture.loadTree(QJsonDocument(QJsonObject{{"userId", 2}, {"array", nodes}}).toJson()));
+        w.statusTimer()->stop();
+        w.sltEnableMail(true);
+        SmtpTestServer server(m_certificate);
+        QVERIFY(server.listenLocal());
+        useServer(w, server);
+        setWords(w, channels(4));
+
+        GatewayDesc *north = w.searchDesc(3);
+        QVERIFY(north && north->form);
+        QVERIFY(!north->form->formBuilt());
+        north->form->statusFlags |= flag;
+        north->form->alarmFlags |= flag;
+        emit north->form->enableAlarm(north);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!server.sessions.isEmpty() && server.sessions.first()->dataDone, 10000);
+        const QString data = QString::fromUtf8(server.sessions.first()->data);
+        QVERIFY2(data.endsWith(QStringLiteral("\r\n\r\n") + text + QStringLiteral("\n")), qPrintable(data));
+        QTRY_VERIFY_WITH_TIMEOUT(server.sessions.first()->closed, 10000);
+        // Still never shown: naming the page built no form.
+        QVERIFY(!north->form->formBuilt());
+    }
+
     // No text and no connection, but the page's unannounced causes are
     // cleared all the same.
     void nothingMailed_data()

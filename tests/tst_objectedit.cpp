@@ -7,6 +7,7 @@
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
 #include "mainwindowfixture.h"
+#include "showntext.h"
 #include "ui_MainWindow.h"
 #include "xolform.h"
 
@@ -57,6 +58,7 @@ private slots:
     void editWhosePutFailsSaysSo();
     void removeFolderTakesItsBranch();
     void removeCancelledSendsNothing();
+    void pagesNamedFromTheTree();
     void editorsLetGoWhenTheTreeGoes();
     void removeFolderWhileRequestsBelowAreInFlight();
     void treeChangesWhileTheQuestionIsOpen_data();
@@ -175,7 +177,7 @@ void TestObjectEdit::editDeviceSendsObjectThenDevice()
     xol->descrpt = QStringLiteral("new text");
     w->editNode(xol);
     QCOMPARE(xol->item->text(0), QStringLiteral("Renamed"));
-    QCOMPARE(xol->item->toolTip(0), QStringLiteral("new text"));
+    QCOMPARE(shownText(xol->item->toolTip(0)), QStringLiteral("new text"));
     QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("PUT"), Rest::PathDevices + "/40") == 1; }));
     const QJsonObject dev = json(server->requests(QStringLiteral("PUT"), Rest::PathDevices + "/40").first().body);
     QCOMPARE(dev.value("descrpt").toString(), QStringLiteral("new text"));
@@ -229,7 +231,9 @@ void TestObjectEdit::removeCancelledSendsNothing()
     script.push(DialogScript::button(QMessageBox::Cancel));
     w->removeDevice();
     QCOMPARE(script.seen.size(), 1);
-    QVERIFY(script.seen.first().text.startsWith(QLatin1String("Delete the device and all related data in the database")));
+    // The host's page was never opened: the question names it all the same.
+    QCOMPARE(script.seen.first().text,
+             QStringLiteral("Delete the device and all related data in the database Site\\Host?"));
     QTest::qWait(50);
     for (const FakeRestServer::Request &r : server->requests())
         QCOMPARE(r.method, QStringLiteral("GET"));   // the status poll only
@@ -237,6 +241,36 @@ void TestObjectEdit::removeCancelledSendsNothing()
     w->form()->treeWidget->setCurrentItem(w->rootTreeItem());
     w->removeDevice();
     QCOMPARE(script.seen.size(), 1);
+}
+
+// A page takes its name from the tree when it is made, not when it is first
+// shown, and follows renames of its own and of the folders above it.
+void TestObjectEdit::pagesNamedFromTheTree()
+{
+    BaseDevice *xol = node(4)->form;
+    BaseDevice *host = node(5)->form;
+    QVERIFY(xol && host);
+    QVERIFY(!xol->formBuilt() && !host->formBuilt());
+    QCOMPARE(xol->title, QStringLiteral("Site\\Sub\\Xol"));
+    QCOMPARE(host->title, QStringLiteral("Site\\Host"));
+
+    node(2)->name = QStringLiteral("Area");
+    w->editNode(node(2));
+    QCOMPARE(xol->title, QStringLiteral("Area\\Sub\\Xol"));
+    QCOMPARE(host->title, QStringLiteral("Area\\Host"));
+    node(4)->name = QStringLiteral("North");
+    w->editNode(node(4));
+    QCOMPARE(xol->title, QStringLiteral("Area\\Sub\\North"));
+    QVERIFY(!xol->formBuilt());
+
+    // The question of a device never shown names it as the tree does now.
+    w->form()->treeWidget->setCurrentItem(node(4)->item);
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Cancel));
+    w->removeDevice();
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen.first().text,
+             QStringLiteral("Delete the device and all related data in the database Area\\Sub\\North?"));
 }
 
 void TestObjectEdit::editorsLetGoWhenTheTreeGoes()

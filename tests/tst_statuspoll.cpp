@@ -7,6 +7,7 @@
 #include "gatewaydesc.h"
 #include "logcapture.h"
 #include "mainwindowfixture.h"
+#include "showntext.h"
 #include "settingdialog.h"
 #include "ui_MainWindow.h"
 #include "xolform.h"
@@ -132,7 +133,7 @@ void TestStatusPoll::xolViewFollowsTheStatus()
     reply(statusBody({{20, 5}}));   // keeps the view
     QVERIFY(!page->pagesShown);
     QVERIFY(rowIcon(2).cacheKey() == w->icon("unknown").cacheKey());
-    QVERIFY(xol->item->toolTip(0).endsWith(QLatin1String(" Wrong Type or Unknown device")));
+    QVERIFY(shownText(xol->item->toolTip(0)).endsWith(QLatin1String(" Wrong Type or Unknown device")));
     reply(statusBody({{20, 1}}));
     QVERIFY(page->pagesShown);
     QVERIFY(!(page->statusFlags & DeviceFlagConnectionLost));   // connected again
@@ -145,7 +146,7 @@ void TestStatusPoll::xolViewFollowsTheStatus()
     QCOMPARE(page->statusFlags, 0u);
     reply(statusBody({{20, 6}}));
     QVERIFY(!page->pagesShown);
-    QVERIFY(xol->item->toolTip(0).endsWith(QLatin1String(" Need update")));
+    QVERIFY(shownText(xol->item->toolTip(0)).endsWith(QLatin1String(" Need update")));
 }
 
 void TestStatusPoll::notPolledDeviceShowsNotPolled()

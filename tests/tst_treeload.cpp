@@ -6,6 +6,7 @@
 #include "gatewayreftables.h"
 #include "logcapture.h"
 #include "mainwindowfixture.h"
+#include "showntext.h"
 #include "ui_MainWindow.h"
 
 #include <QJsonArray>
@@ -148,7 +149,7 @@ void TestTreeLoad::replyFieldsAndRoles()
     QCOMPARE(stopped->form->dev_role, 1);
     QCOMPARE(stopped->ip, QHostAddress(QStringLiteral("127.0.0.1")));
     QCOMPARE(stopped->descrpt, QStringLiteral("Stopped desc"));
-    QCOMPARE(stopped->item->toolTip(0), QStringLiteral("Stopped desc"));
+    QCOMPARE(shownText(stopped->item->toolTip(0)), QStringLiteral("Stopped desc"));
     // Admin credentials are read for gateways and converters only.
     QCOMPARE(stopped->admin_passwd, defaultDeviceAdminPassword());
     QCOMPARE(w->userId(), 5);
