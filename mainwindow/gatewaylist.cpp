@@ -2,84 +2,122 @@
 
 #include "gatewaydesc.h"
 
+#include <QVarLengthArray>
+
+namespace {
+
+// Only a device with a page answers to its device id.
+bool answersToDeviceId(const GatewayDesc *d)
+{
+    return d->type != 0 && d->form;
+}
+
+} // namespace
+
+void GatewayList::file(GatewayDesc *desc, Entry &entry) const
+{
+    entry.treeId = desc->tree_id;
+    entry.deviceId = desc->device_id;
+    entry.hasDeviceId = answersToDeviceId(desc);
+    entry.item = desc->item;
+    m_byTreeId.insert(entry.treeId, desc);
+    if (entry.hasDeviceId)
+        m_byDeviceId.insert(entry.deviceId, desc);
+    if (entry.item)
+        m_byItem.insert(entry.item, desc);
+    ++m_filings;
+}
+
+void GatewayList::unfile(GatewayDesc *desc, const Entry &entry) const
+{
+    m_byTreeId.remove(entry.treeId, desc);
+    if (entry.hasDeviceId)
+        m_byDeviceId.remove(entry.deviceId, desc);
+    if (entry.item)
+        m_byItem.remove(entry.item, desc);
+}
+
+void GatewayList::refile(GatewayDesc *desc) const
+{
+    const auto it = m_entries.find(desc);
+    if (it == m_entries.end())
+        return;
+    unfile(desc, *it);
+    file(desc, *it);
+}
+
 void GatewayList::append(GatewayDesc *desc)
 {
     m_list.append(desc);
-    m_dirty = true;
+    if (!desc)
+        return;
+    Entry &entry = m_entries[desc];
+    if (entry.occurrences++ == 0) {
+        entry.order = m_nextOrder++;
+        file(desc, entry);
+    }
 }
 
 bool GatewayList::removeOne(GatewayDesc *desc)
 {
-    // Taking an entry out keeps the indexes valid: its entries go under the
-    // keys it was indexed with, even when its fields changed since. A key
-    // that another descriptor shares is found again by the rebuild on a miss.
-    if (!m_dirty && desc) {
-        const auto keys = m_keys.find(desc);
-        if (keys != m_keys.end()) {
-            auto forget = [desc](auto &index, auto key) {
-                auto it = index.find(key);
-                if (it != index.end() && it.value() == desc)
-                    index.erase(it);
-            };
-            forget(m_byTreeId, keys->treeId);
-            forget(m_byDeviceId, keys->deviceId);
-            forget(m_byItem, keys->item);
-            m_keys.erase(keys);
-        }
+    if (!m_list.removeOne(desc))
+        return false;
+    const auto it = m_entries.find(desc);
+    if (it != m_entries.end() && --it->occurrences == 0) {
+        unfile(desc, *it);
+        m_entries.erase(it);
     }
-    return m_list.removeOne(desc);
+    return true;
 }
 
 void GatewayList::moveToEnd(GatewayDesc *desc)
 {
-    if (m_list.removeOne(desc))
-        m_list.append(desc);
-    m_dirty = true;
+    if (!m_list.removeOne(desc))
+        return;
+    m_list.append(desc);
+    const auto it = m_entries.find(desc);
+    if (it != m_entries.end())
+        it->order = m_nextOrder++;
 }
 
 void GatewayList::clear()
 {
     m_list.clear();
-    m_dirty = true;
-}
-
-void GatewayList::rebuild() const
-{
+    m_entries.clear();
     m_byTreeId.clear();
     m_byDeviceId.clear();
     m_byItem.clear();
-    m_keys.clear();
-    m_byTreeId.reserve(m_list.size());
-    m_keys.reserve(m_list.size());
-    m_byItem.reserve(m_list.size());
-    for (GatewayDesc *d : m_list) {
-        if (!d)
-            continue;
-        if (!m_byTreeId.contains(d->tree_id))
-            m_byTreeId.insert(d->tree_id, d);
-        if (d->type != 0 && d->form && !m_byDeviceId.contains(d->device_id))
-            m_byDeviceId.insert(d->device_id, d);
-        if (!m_byItem.contains(d->item))
-            m_byItem.insert(d->item, d);
-        m_keys.insert(d, {d->tree_id, d->device_id, d->item});
-    }
-    m_dirty = false;
 }
 
-// A hit that no longer matches, or a miss, may come from a descriptor
-// changed in place since the last rebuild: rebuild once and look again.
-template<typename Key, typename Valid>
-GatewayDesc *GatewayList::find(const QHash<Key, GatewayDesc *> &index, Key key, Valid valid) const
+void GatewayList::rekey(GatewayDesc *desc)
 {
-    bool fresh = m_dirty;
-    if (m_dirty)
-        rebuild();
-    GatewayDesc *d = index.value(key);
-    if ((!d || !valid(d)) && !fresh) {
-        rebuild();
-        d = index.value(key);
+    refile(desc);
+}
+
+// Of the descriptors filed under the key, the earliest in the list that
+// still has it. One whose key changed in place since it was filed is filed
+// anew under its keys as they are now.
+template<typename Key, typename Valid>
+GatewayDesc *GatewayList::find(const QMultiHash<Key, GatewayDesc *> &index, Key key, Valid valid) const
+{
+    GatewayDesc *found = nullptr;
+    quint64 foundOrder = 0;
+    QVarLengthArray<GatewayDesc *, 4> stale;
+    for (auto it = index.constFind(key); it != index.cend() && it.key() == key; ++it) {
+        GatewayDesc *d = it.value();
+        if (!valid(d)) {
+            stale.append(d);
+            continue;
+        }
+        const quint64 order = m_entries.value(d).order;
+        if (!found || order < foundOrder) {
+            found = d;
+            foundOrder = order;
+        }
     }
-    return d && valid(d) ? d : nullptr;
+    for (GatewayDesc *d : stale)
+        refile(d);
+    return found;
 }
 
 GatewayDesc *GatewayList::byTreeId(int treeId) const
@@ -90,11 +128,13 @@ GatewayDesc *GatewayList::byTreeId(int treeId) const
 GatewayDesc *GatewayList::byDeviceId(int deviceId) const
 {
     return find(m_byDeviceId, deviceId, [deviceId](const GatewayDesc *d) {
-        return d->device_id == deviceId && d->form && d->type != 0;
+        return d->device_id == deviceId && answersToDeviceId(d);
     });
 }
 
 GatewayDesc *GatewayList::byItem(const QTreeWidgetItem *item) const
 {
+    if (!item)
+        return nullptr;
     return find(m_byItem, item, [item](const GatewayDesc *d) { return d->item == item; });
 }

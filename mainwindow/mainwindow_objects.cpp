@@ -141,8 +141,10 @@ bool MainWindow::postRESTObjects(ObjREST *request)
         showError(tr("Error create object!"));
         return false;
     }
-    if (request->device)
+    if (request->device) {
         request->device->tree_id = reply.value(QStringLiteral("tree_id")).toInt();
+        gatList.rekey(request->device);
+    }
     return true;
 }
 
@@ -359,7 +361,7 @@ void MainWindow::postRESTDevice_resp(ObjREST *request)
         return;
     }
     desc->device_id = reply.value(QStringLiteral("dev_id")).toInt();
-    gatList.markChanged();
+    gatList.rekey(desc);
     BaseDevice *page = desc->form;
     if (!page) {
         qCritical() << "postRESTDevice_resp" << ": gatForm = NULL";

@@ -187,7 +187,7 @@ void MainWindow::addItm(GatewayDesc *desc)
     row->setFlags(RowFlags);
     showRowToolTip(row, desc->descrpt);
     desc->item = row;
-    gatList.markChanged();
+    gatList.rekey(desc);
     mnItem = row;
 }
 
@@ -235,7 +235,7 @@ void MainWindow::addFuncNode(GatewayDesc *desc)
     ui->treeWidget->setCurrentItem(row);
     ui->treeWidget->resizeColumnToContents(0);
     desc->item = row;
-    gatList.markChanged();
+    gatList.rekey(desc);
 }
 
 void MainWindow::removeDevicePage(GatewayDesc *desc)
@@ -251,6 +251,7 @@ void MainWindow::removeDevicePage(GatewayDesc *desc)
     page->removeObjRest();
     m_devTab->removePage(page);
     desc->form = nullptr;
+    gatList.rekey(desc);
     delete page;
 }
 

@@ -65,6 +65,226 @@ QJsonArray forTheLog(QJsonArray array)
     return array;
 }
 
+// The nodes of one reply that were shown elsewhere than the reply puts
+// them, for one reason: written as one line for the whole reply.
+class PlacementNote
+{
+public:
+    explicit PlacementNote(const char *what)
+        : m_what(what)
+    {
+    }
+
+    void add(int treeId)
+    {
+        if (m_ids.size() < ShownIds)
+            m_ids.append(treeId);
+        ++m_count;
+    }
+
+    void write() const
+    {
+        if (m_count == 0)
+            return;
+        QDebug line = qWarning();
+        line << "getRESTObj_devices" << m_what << m_count << "tree_id:" << m_ids;
+        if (m_count > m_ids.size())
+            line << "and" << m_count - m_ids.size() << "more";
+    }
+
+private:
+    static constexpr int ShownIds = 20;
+    const char *m_what;
+    QVector<int> m_ids;
+    int m_count = 0;
+};
+
+// Gives every node of a tree reply its row, in time linear in the nodes
+// whatever the order of the array. A node goes under its folder once the
+// folder has a row: the first child in front of the folder's rows, any
+// other once its previous sibling has a row, after the rows already there,
+// so that a folder's rows follow the "preceding" chain. A node whose folder
+// or sibling has no row yet waits on that node and is placed when it gets
+// one. What the chain cannot place is still shown, each kind with one log
+// line: a node after a sibling the reply does not hold at the end of its
+// folder; a node whose folder the reply does not hold under the top folder;
+// nodes whose siblings name each other in a circle at the end of their
+// folder; folders that enclose each other in a circle under the top folder.
+class TreePlacement
+{
+public:
+    using Label = std::function<void(GatewayDesc *, QTreeWidgetItem *)>;
+
+    TreePlacement(const GatewayList &list, const QVector<PendingLinks> &links, GatewayDesc *top,
+                  const Label &label)
+        : m_nodes(list.items())
+        , m_top(top)
+        , m_label(label)
+    {
+        const int n = m_nodes.size();
+        QHash<const GatewayDesc *, int> position;
+        position.reserve(n);
+        for (int i = n - 1; i >= 0; --i)
+            position.insert(m_nodes.at(i), i);
+        m_folder.assign(size_t(n), -1);
+        m_sibling.assign(size_t(n), -1);
+        m_firstChild.assign(size_t(n), false);
+        m_siblingUnknown.assign(size_t(n), false);
+        m_firstWaiter.assign(size_t(n), -1);
+        m_lastWaiter.assign(size_t(n), -1);
+        m_nextWaiter.assign(size_t(n), -1);
+        for (int i = 0; i < n; ++i) {
+            GatewayDesc *e = m_nodes.at(i);
+            if (!e || e == top || i >= links.size())
+                continue;
+            const PendingLinks &pl = links.at(i);
+            const GatewayDesc *f = pl.parent ? list.byTreeId(pl.parent) : nullptr;
+            const GatewayDesc *s = pl.preceding ? list.byTreeId(pl.preceding) : nullptr;
+            if (f && f != e)
+                m_folder[size_t(i)] = position.value(f);
+            m_firstChild[size_t(i)] = pl.preceding == 0;
+            if (s && s != e)
+                m_sibling[size_t(i)] = position.value(s);
+            else
+                m_siblingUnknown[size_t(i)] = pl.preceding != 0;
+        }
+    }
+
+    // Places every node; returns the nodes in the order they were placed,
+    // the top node where the array has it.
+    QList<GatewayDesc *> run()
+    {
+        const int n = m_nodes.size();
+        m_order.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            if (m_nodes.at(i) == m_top)
+                m_order.append(m_top);
+            else
+                attempt(i);
+            drain();
+        }
+        // Nodes the chain cannot place, and the nodes waiting on them.
+        for (size_t a = 0, b = 0; a < m_afterUnknown.size() || b < m_inUnknownFolder.size();) {
+            if (a < m_afterUnknown.size()) {
+                const int i = m_afterUnknown[a++];
+                place(i, m_nodes.at(m_folder[size_t(i)]), false, &m_afterUnknownNote);
+            } else {
+                place(m_inUnknownFolder[b++], m_top, false, &m_unknownFolderNote);
+            }
+            drain();
+        }
+        // Circles: siblings are no longer waited for, and a folder that
+        // still has no row goes under the top folder.
+        m_lenient = true;
+        std::fill(m_firstWaiter.begin(), m_firstWaiter.end(), -1);
+        std::fill(m_lastWaiter.begin(), m_lastWaiter.end(), -1);
+        for (int i = 0; i < n; ++i) {
+            attempt(i);
+            drain();
+        }
+        for (int i = 0; i < n; ++i) {
+            if (m_nodes.at(i) && !m_nodes.at(i)->item)
+                place(i, m_top, false, &m_foldersInCircleNote);
+            drain();
+        }
+        m_afterUnknownNote.write();
+        m_unknownFolderNote.write();
+        m_unorderedNote.write();
+        m_foldersInCircleNote.write();
+        return m_order;
+    }
+
+private:
+    void attempt(int i)
+    {
+        GatewayDesc *e = m_nodes.at(i);
+        if (!e || e->item || e == m_top)
+            return;
+        const int f = m_folder[size_t(i)];
+        if (f < 0) {
+            if (!m_lenient)
+                m_inUnknownFolder.push_back(i);
+            return;
+        }
+        GatewayDesc *folder = m_nodes.at(f);
+        if (!folder->item) {
+            wait(f, i);
+            return;
+        }
+        if (m_firstChild[size_t(i)]) {
+            place(i, folder, true, m_lenient ? &m_unorderedNote : nullptr);
+            return;
+        }
+        if (!m_lenient) {
+            const int s = m_sibling[size_t(i)];
+            if (s >= 0 && !m_nodes.at(s)->item) {
+                wait(s, i);
+                return;
+            }
+            if (m_siblingUnknown[size_t(i)]) {
+                m_afterUnknown.push_back(i);
+                return;
+            }
+        }
+        place(i, folder, false, m_lenient ? &m_unorderedNote : nullptr);
+    }
+
+    void wait(int on, int i)
+    {
+        m_nextWaiter[size_t(i)] = -1;
+        if (m_lastWaiter[size_t(on)] < 0)
+            m_firstWaiter[size_t(on)] = i;
+        else
+            m_nextWaiter[size_t(m_lastWaiter[size_t(on)])] = i;
+        m_lastWaiter[size_t(on)] = i;
+    }
+
+    void place(int i, GatewayDesc *folder, bool first, PlacementNote *note)
+    {
+        GatewayDesc *e = m_nodes.at(i);
+        if (e->item)
+            return;
+        auto *row = new QTreeWidgetItem;
+        if (first)
+            folder->item->insertChild(0, row);
+        else
+            folder->item->addChild(row);
+        e->parent = folder;
+        m_label(e, row);
+        m_order.append(e);
+        if (note)
+            note->add(e->tree_id);
+        // Whatever waited on this node is tried again, in the order it came.
+        for (int w = m_firstWaiter[size_t(i)]; w >= 0; w = m_nextWaiter[size_t(w)])
+            m_ready.push_back(w);
+        m_firstWaiter[size_t(i)] = m_lastWaiter[size_t(i)] = -1;
+    }
+
+    void drain()
+    {
+        while (!m_ready.empty()) {
+            const int i = m_ready.front();
+            m_ready.pop_front();
+            attempt(i);
+        }
+    }
+
+    const QList<GatewayDesc *> m_nodes;
+    GatewayDesc *const m_top;
+    const Label m_label;
+    std::vector<int> m_folder, m_sibling;     // positions in m_nodes, -1 for none
+    std::vector<bool> m_firstChild, m_siblingUnknown;
+    std::vector<int> m_firstWaiter, m_lastWaiter, m_nextWaiter;
+    std::deque<int> m_ready;
+    std::vector<int> m_afterUnknown, m_inUnknownFolder;
+    bool m_lenient = false;
+    QList<GatewayDesc *> m_order;
+    PlacementNote m_afterUnknownNote{"nodes that follow an unknown node, shown at the end of their folder:"};
+    PlacementNote m_unknownFolderNote{"nodes whose folder is unknown, shown under the top folder:"};
+    PlacementNote m_unorderedNote{"nodes that cannot be ordered, shown at the end of their folder:"};
+    PlacementNote m_foldersInCircleNote{"folders that enclose each other, shown under the top folder:"};
+};
+
 } // namespace
 
 void MainWindow::connectFormAlarms(BaseDevice *page)
@@ -100,7 +320,8 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     ui->actionLogin->setChecked(true);
     slotTimerStatusAll();
 
-    QHash<GatewayDesc *, PendingLinks> links;
+    // The links of each node, at its place in the list.
+    QVector<PendingLinks> links;
     links.reserve(array.size());
     for (const QJsonValue &value : array) {
         const QJsonObject node = value.toObject();
@@ -115,8 +336,6 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
         desc->tree_id = node.value(QStringLiteral("tree_id")).toInt();
         desc->name = node.value(QStringLiteral("name")).toString();
         desc->type = quint8(type);
-        links.insert(desc, {node.value(QStringLiteral("parent")).toInt(),
-                            node.value(QStringLiteral("preceding")).toInt()});
 
         if (BaseDevice *page = DevicePages::create(desc, &m_rest)) {
             const QJsonObject dev = node.value(QStringLiteral("<device>")).toObject();
@@ -136,6 +355,7 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
             connectFormAlarms(page);
         }
         gatList.append(desc);
+        links.append({node.value(QStringLiteral("parent")).toInt(), node.value(QStringLiteral("preceding")).toInt()});
         qCDebug(lcXolClient) << "getRESTObj_devices" << "ADD name:" << ServiceText::logged(desc->name) << "dev_id:" << desc->device_id
                  << "ip:" << desc->ip << "type:" << desc->type;
 
@@ -165,7 +385,6 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     top->item = rootItem;
     top->parent = nullptr;
     top->preceding = nullptr;
-    gatList.markChanged();
 
     auto label = [this](GatewayDesc *d, QTreeWidgetItem *row) {
         if (!d->name.isEmpty())
@@ -179,123 +398,25 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
         row->setFlags(Qt::ItemFlags(0x2d));
         d->item = row;
     };
-
-    // Placement: a node is placed once its folder and its previous sibling
-    // have rows; others are deferred to the end of the list. A pass over
-    // the deferred nodes that places none of them ends the placement: their
-    // folder or sibling never gets a row (a missing folder, a cycle).
-    // The list ends in the order in which the nodes were taken up, deferred
-    // ones after those that came before them.
-    const QList<GatewayDesc *> incoming = gatList.items();
-    std::deque<GatewayDesc *> queue(incoming.cbegin(), incoming.cend());
-    QList<GatewayDesc *> ordered;
-    ordered.reserve(incoming.size());
-    const int n = int(queue.size());
-    int k = 0;
-    int deferredInARow = 0;
-    while (!queue.empty()) {
-        GatewayDesc *e = queue.front();
-        if (!e) {
-            qCDebug(lcXolClient) << "getRESTObj_devices" << "gatList desc == NULL";
-            break;
-        }
-        queue.pop_front();
-        auto take = [&] {
-            ordered.append(e);
-            ++k;
-            deferredInARow = 0;
-        };
-        if (e->tree_id == 1 && e == top) {
-            take();
-            continue;
-        }
-        const PendingLinks pl = links.value(e);
-        GatewayDesc *f = pl.parent ? searchDesc(pl.parent) : nullptr;
-        bool stop = false;
-        auto defer = [&] {
-            queue.push_back(e);
-            if (++deferredInARow > n - k) {
-                qWarning() << "getRESTObj_devices" << "nodes without a placed folder or sibling:"
-                           << n - k;
-                stop = true;
-            }
-        };
-        if (f && !f->item) {
-            defer();
-            if (stop)
-                break;
-            continue;
-        }
-        if (f && pl.preceding == 0) {
-            e->parent = f;
-            auto *row = new QTreeWidgetItem;
-            f->item->insertChild(0, row);
-            label(e, row);
-            take();
-            continue;
-        }
-        GatewayDesc *s = pl.preceding ? searchDesc(pl.preceding) : nullptr;
-        if (s && !s->item) {
-            defer();
-            if (stop)
-                break;
-            continue;
-        }
-        e->parent = f;
-        e->preceding = s;
-        if (f && (s || pl.preceding)) {
-            // A sibling id that names no node cannot order this one: it
-            // still shows, at the end of its folder.
-            if (!s)
-                qWarning() << "getRESTObj_devices" << "tree_id" << e->tree_id
-                           << "follows an unknown node" << pl.preceding << "; shown at the end of its folder";
-            auto *row = new QTreeWidgetItem;
-            f->item->addChild(row);
-            label(e, row);
-        }
-        take();
-    }
-    // What was never taken up (a broken chain, a null entry) keeps its place
-    // behind the rest.
-    for (GatewayDesc *e : queue)
-        ordered.append(e);
+    // The list ends in the order in which the nodes got their rows; its
+    // indexes are filed anew with the rows.
+    const QList<GatewayDesc *> placed = TreePlacement(gatList, links, top, label).run();
     gatList.clear();
-    for (GatewayDesc *e : qAsConst(ordered))
+    for (GatewayDesc *e : placed)
         gatList.append(e);
-    // Nodes whose sibling never got a row (a chain that loops, say): shown
-    // at the end of their folder when that folder has a row.
-    QList<int> unordered;
-    for (bool placed = true; placed;) {
-        placed = false;
-        for (GatewayDesc *e : gatList) {
-            if (!e || e->item || e == top)
-                continue;
-            GatewayDesc *f = searchDesc(links.value(e).parent);
-            if (!f || !f->item || f == e)
-                continue;
-            e->parent = f;
-            auto *row = new QTreeWidgetItem;
-            f->item->addChild(row);
-            label(e, row);
-            gatList.markChanged();
-            unordered << e->tree_id;
-            placed = true;
-        }
-    }
-    if (!unordered.isEmpty())
-        qWarning() << "getRESTObj_devices" << "nodes that cannot be ordered, shown at the end of their folder:"
-                   << unordered;
-    gatList.markChanged();
     ui->treeWidget->addTopLevelItem(rootItem);
 
-    // Links by rows: next, preceding and first_child follow the rows.
-    std::function<void(QTreeWidgetItem *)> linkRows = [&](QTreeWidgetItem *row) {
+    // Links by rows: next, preceding and first_child follow the rows (a
+    // list of rows to visit rather than a call per level: folders may nest
+    // deep).
+    QVector<QTreeWidgetItem *> toLink{rootItem};
+    while (!toLink.isEmpty()) {
+        QTreeWidgetItem *row = toLink.takeLast();
         GatewayDesc *d = searchDescByItem(row);
-        if (d) {
-            d->first_child = row->childCount() ? searchDescByItem(row->child(0)) : nullptr;
-        }
-        GatewayDesc *before = nullptr;
         const int children = row->childCount();
+        if (d)
+            d->first_child = children ? searchDescByItem(row->child(0)) : nullptr;
+        GatewayDesc *before = nullptr;
         for (int i = 0; i < children; ++i) {
             QTreeWidgetItem *child = row->child(i);
             GatewayDesc *c = searchDescByItem(child);
@@ -306,10 +427,10 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
                     before->next = c;
             }
             before = c;
-            linkRows(child);
+            if (child->childCount())
+                toLink.append(child);
         }
-    };
-    linkRows(rootItem);
+    }
     // Every page is named now that the folders are linked: its alarms and
     // questions name the device before the operator ever opens it.
     namePages(top);
@@ -372,7 +493,7 @@ BaseDevice *MainWindow::createXolPage(GatewayDesc *desc)
     BaseDevice *page = DevicePages::createXol(desc, &m_rest);
     page->applySettings(m_settingDialog);
     desc->form = page;
-    gatList.markChanged();
+    gatList.rekey(desc);
     page->savedPos = pos();
     connectFormAlarms(page);
     const ProgramSettings &s = m_settingDialog->settings();

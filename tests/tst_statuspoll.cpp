@@ -54,6 +54,7 @@ private slots:
     void pingIcons_data();
     void pingIcons();
     void unknownDevicesAreLoggedAndSkipped();
+    void unknownIdsCostNoIndexWork();
     void statusTableOverEveryType_data();
     void statusTableOverEveryType();
     void elementWithoutDeviceIdIsNoDevice();
@@ -186,6 +187,23 @@ void TestStatusPoll::unknownDevicesAreLoggedAndSkipped()
     reply("not json at all");
     reply(QByteArray());
     reply("{\"dev_id\":20}");
+}
+
+void TestStatusPoll::unknownIdsCostNoIndexWork()
+{
+    // Devices another operator added since this load: their ids miss the
+    // index and leave it as it is, and the known device after them still
+    // gets its state.
+    const QIcon before = rowIcon(3);
+    QList<QPair<int, int>> states;
+    for (int i = 0; i < 500; ++i)
+        states << qMakePair(70000 + i, int(DeviceStatusNormal));
+    states << qMakePair(30, int(DeviceStatusNoConnection));
+    const quint64 filed = w->descriptors().filings();
+    reply(statusBody(states));
+    QCOMPARE(w->descriptors().filings(), filed);
+    QCOMPARE(w->searchDesc(3)->status, int(DeviceStatusNoConnection));
+    QVERIFY(rowIcon(3).cacheKey() != before.cacheKey());
 }
 
 void TestStatusPoll::statusTableOverEveryType_data()

@@ -14,8 +14,13 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QSettings>
+#include <QRandomGenerator>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -54,7 +59,10 @@ private slots:
     void init();
     void cleanup();
     void placementFollowsThePrecedingChain();
-    void nodesWithoutPlaceGetNoRow();
+    void siblingsInAnyOrderFollowTheChain_data();
+    void siblingsInAnyOrderFollowTheChain();
+    void nodesOutsideTheChainAreStillShown();
+    void nodesWithoutAKnownFolderGoUnderTheTop();
     void replyFieldsAndRoles();
     void referenceTableChain();
     void passwordsNeverReachTheLog();
@@ -109,32 +117,156 @@ void TestTreeLoad::placementFollowsThePrecedingChain()
     QCOMPARE(w->rootTreeItem()->font(0).weight(), 75);
 }
 
-void TestTreeLoad::nodesWithoutPlaceGetNoRow()
+// A network of folders inside folders, each folder's rows a chain of
+// "preceding" ids: the top, three sites, each with `perFolder` devices and
+// a sub-folder of `perFolder` devices after them. The rows are returned in
+// the order the tree must show them.
+QJsonArray chainedNetwork(int perFolder, QStringList *expected)
+{
+    QJsonArray array{node(1, "Network", 0, 0, 0)};
+    *expected = QStringList{"Network"};
+    int nextId = 100;
+    std::function<void(int, int, int)> fill = [&](int folderId, int depth, int sites) {
+        int before = 0;
+        const QString indent(depth, QLatin1Char(' '));
+        for (int s = 0; s < sites; ++s) {
+            const int id = nextId++;
+            array.append(node(id, QStringLiteral("Site %1").arg(id), 0, folderId, before));
+            *expected << indent + QStringLiteral("Site %1").arg(id);
+            before = id;
+            fill(id, depth + 1, 0);
+        }
+        if (sites)
+            return;
+        for (int d = 0; d < perFolder; ++d) {
+            const int id = nextId++;
+            array.append(deviceNode(id, QStringLiteral("Dev %1").arg(id), DeviceTypePing, folderId, before, id));
+            *expected << indent + QStringLiteral("Dev %1").arg(id);
+            before = id;
+        }
+        if (depth < 3) {
+            const int id = nextId++;
+            array.append(node(id, QStringLiteral("Sub %1").arg(id), 0, folderId, before));
+            *expected << indent + QStringLiteral("Sub %1").arg(id);
+            fill(id, depth + 1, 0);
+        }
+    };
+    fill(1, 1, 3);
+    return array;
+}
+
+void TestTreeLoad::siblingsInAnyOrderFollowTheChain_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::newRow("as the chain runs") << "forward";
+    QTest::newRow("reversed") << "reverse";
+    QTest::newRow("shuffled") << "shuffle";
+    QTest::newRow("every folder after its contents") << "foldersLast";
+}
+
+void TestTreeLoad::siblingsInAnyOrderFollowTheChain()
+{
+    QFETCH(QString, order);
+    QStringList expected;
+    const QJsonArray chain = chainedNetwork(40, &expected);
+    QList<QJsonValue> nodes(chain.begin(), chain.end());
+    if (order == "reverse") {
+        std::reverse(nodes.begin(), nodes.end());
+    } else if (order == "shuffle") {
+        QRandomGenerator random(20240611);
+        for (int i = nodes.size() - 1; i > 0; --i)
+            nodes.swapItemsAt(i, int(random.bounded(i + 1)));
+    } else if (order == "foldersLast") {
+        std::stable_partition(nodes.begin(), nodes.end(),
+                              [](const QJsonValue &v) { return v.toObject().value("type").toInt() != 0; });
+    }
+    QJsonArray array;
+    for (const QJsonValue &v : nodes)
+        array.append(v);
+
+    LogCapture log;
+    const quint64 filedBefore = w->descriptors().filings();
+    load(array);
+    QCOMPARE(rows(w->rootTreeItem()), expected);
+    // Nothing was out of place, and the indexes filed each node no more
+    // than when it was added and when it got its row.
+    for (const LogCapture::Entry &e : log.entries())
+        QVERIFY2(e.type == QtDebugMsg || !e.text.contains("getRESTObj_devices"), qPrintable(e.text));
+    QVERIFY(w->descriptors().filings() - filedBefore <= quint64(2 * array.size()));
+
+    // The links follow the rows.
+    for (QTreeWidgetItemIterator it(w->rootTreeItem()->treeWidget()); *it; ++it) {
+        QTreeWidgetItem *row = *it;
+        GatewayDesc *d = w->searchDescByItem(row);
+        QVERIFY(d);
+        QTreeWidgetItem *up = row->parent();
+        QCOMPARE(d->parent, up ? w->searchDescByItem(up) : nullptr);
+        QCOMPARE(d->first_child, row->childCount() ? w->searchDescByItem(row->child(0)) : nullptr);
+        if (up) {
+            const int at = up->indexOfChild(row);
+            QCOMPARE(d->preceding, at > 0 ? w->searchDescByItem(up->child(at - 1)) : nullptr);
+            QCOMPARE(d->next, at + 1 < up->childCount() ? w->searchDescByItem(up->child(at + 1)) : nullptr);
+        }
+    }
+}
+
+void TestTreeLoad::nodesOutsideTheChainAreStillShown()
 {
     // Nodes that cannot be ordered (a sibling id that names no node, a
     // chain of siblings that loops) are still shown, at the end of their
-    // folder; a type the client does not know is refused, never wrapped.
+    // folder, with one line for each kind; a type the client does not know
+    // is refused, never wrapped.
     LogCapture log;
     load({node(1, "Network", 0, 0, 0), deviceNode(5, "Lost sibling", DeviceTypePing, 1, 77, 105),
-          deviceNode(9, "After lost", DeviceTypePing, 1, 5, 109),
+          deviceNode(9, "After lost", DeviceTypePing, 1, 5, 109), deviceNode(13, "Also lost", DeviceTypePing, 1, 78, 113),
           node(6, "Cycle A", 0, 1, 7), node(7, "Cycle B", 0, 1, 6), deviceNode(8, "Fine", DeviceTypePing, 1, 0, 108),
-          deviceNode(10, "Type 257", 257, 1, 8, 110), deviceNode(11, "Type -1", -1, 1, 8, 111),
-          node(12, "Nowhere", 0, 99, 0)});
+          deviceNode(14, "Own sibling", DeviceTypePing, 1, 14, 114),
+          deviceNode(10, "Type 257", 257, 1, 8, 110), deviceNode(11, "Type -1", -1, 1, 8, 111)});
     const QStringList shown = rows(w->rootTreeItem());
-    QCOMPARE(shown.mid(0, 4), (QStringList{"Network", " Fine", " Lost sibling", " After lost"}));
-    QCOMPARE(QSet<QString>(shown.begin() + 4, shown.end()), (QSet<QString>{" Cycle A", " Cycle B"}));
-    QVERIFY(log.contains(QStringLiteral("follows an unknown node")));
-    QVERIFY(log.contains(QStringLiteral("cannot be ordered")));
+    QCOMPARE(shown.mid(0, 6),
+             (QStringList{"Network", " Fine", " Lost sibling", " After lost", " Also lost", " Own sibling"}));
+    QCOMPARE(QSet<QString>(shown.begin() + 6, shown.end()), (QSet<QString>{" Cycle A", " Cycle B"}));
+    QCOMPARE(log.count(QStringLiteral("follow an unknown node")), 1);
+    QVERIFY(log.contains(QStringLiteral("follow an unknown node, shown at the end of their folder: 3")));
+    QCOMPARE(log.count(QStringLiteral("cannot be ordered")), 1);
     QCOMPARE(log.count(QStringLiteral("node of unknown type left out")), 2);
     QVERIFY(!w->searchDesc(10));
     QVERIFY(!w->searchDesc(11));
     QVERIFY(!w->searchDescByDevId(110));
-    // A node without a folder keeps its descriptor but has no row.
-    QCOMPARE(w->descriptors().size(), 7);
+    QCOMPARE(w->descriptors().size(), 8);
     QVERIFY(w->searchDesc(5)->form);
-    QVERIFY(w->searchDesc(6)->item);
-    QVERIFY(!w->searchDesc(12)->item);
     QCOMPARE(w->searchDesc(5)->parent, w->searchDesc(1));
+    QCOMPARE(w->searchDesc(9)->preceding, w->searchDesc(5));
+}
+
+void TestTreeLoad::nodesWithoutAKnownFolderGoUnderTheTop()
+{
+    // A node whose folder the reply does not hold (an unknown id, none, or
+    // itself) is shown under the top folder, after the top's own rows, and
+    // what it holds comes with it in its own order. Folders that enclose
+    // each other are shown there, too. One line per kind for the reply.
+    LogCapture log;
+    load({node(1, "Network", 0, 0, 0), node(10, "Site", 0, 1, 0), deviceNode(11, "D", DeviceTypePing, 10, 0, 111),
+          deviceNode(20, "Stray", DeviceTypePing, 99, 0, 120), deviceNode(21, "No folder", DeviceTypePing, 0, 20, 121),
+          deviceNode(32, "Inside 2", DeviceTypePing, 30, 31, 132), deviceNode(31, "Inside 1", DeviceTypePing, 30, 0, 131),
+          node(30, "Lost folder", 0, 98, 0), deviceNode(40, "Own folder", DeviceTypePing, 40, 0, 140),
+          node(50, "Circle A", 0, 51, 0), node(51, "Circle B", 0, 50, 0),
+          deviceNode(52, "In circle", DeviceTypePing, 50, 0, 152), node(12, "Site 2", 0, 1, 10)});
+    QCOMPARE(rows(w->rootTreeItem()),
+             (QStringList{"Network", " Site", "  D", " Site 2", " Stray", " No folder", " Lost folder", "  Inside 1",
+                          "  Inside 2", " Own folder", " Circle A", "  In circle", "  Circle B"}));
+    GatewayDesc *top = w->searchDesc(1);
+    QCOMPARE(w->searchDesc(20)->parent, top);
+    QCOMPARE(w->searchDesc(40)->parent, top);
+    QCOMPARE(w->searchDesc(31)->parent, w->searchDesc(30));
+    QCOMPARE(w->searchDesc(12)->preceding, w->searchDesc(10));
+    QCOMPARE(log.count(QStringLiteral("folder is unknown")), 1);
+    QVERIFY(log.contains(QStringLiteral("folder is unknown, shown under the top folder: 4 tree_id: QVector(20, 21, 30, 40)")));
+    QCOMPARE(log.count(QStringLiteral("enclose each other")), 1);
+    // Every node has its row, and a status reply reaches each device.
+    for (GatewayDesc *d : w->descriptors())
+        QVERIFY(d->item);
+    QCOMPARE(w->searchDescByDevId(152), w->searchDesc(52));
 }
 
 void TestTreeLoad::replyFieldsAndRoles()
