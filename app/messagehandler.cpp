@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +33,51 @@ QString &logDirectory()
 {
     static QString directory;
     return directory;
+}
+
+qint64 &directoryLimit()
+{
+    static qint64 limit = 0;
+    return limit;
+}
+
+qint64 directoryBound()
+{
+    return directoryLimit() > 0 ? directoryLimit() : MaxLogDirectoryBytes;
+}
+
+// What the handler knows of the log directory between messages: the
+// current hour's file, the bytes the log files hold together, and whether
+// the current hour's lines are left out for want of room.
+struct LogDirectoryState {
+    QString directory;
+    QString file;
+    qint64 bytes = 0;
+    bool full = false;
+};
+
+LogDirectoryState &directoryState()
+{
+    static LogDirectoryState state;
+    return state;
+}
+
+// Messages may come from any thread; a message written while a line is
+// being written (a warning from the file system code) comes from the same.
+QRecursiveMutex &logMutex()
+{
+    static QRecursiveMutex mutex;
+    return mutex;
+}
+
+bool appendToFile(const QString &path, const QByteArray &line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const bool written = file.write(line) == line.size();
+    file.close();
+    return written;
 }
 
 QDateTime now()
@@ -127,13 +174,24 @@ QString formatLogLine(QtMsgType type, const QDateTime &localTime,
                           + QLatin1Char(']');
     // One multi-argument call, so that a "%n" inside the message or the
     // context is written as it stands and never filled in.
-    return QString::fromLatin1(format).arg(stamp, message,
+    return QString::fromLatin1(format).arg(stamp, boundedLogMessage(message),
                                            QString::fromUtf8(context.file),
                                            QString::number(context.line),
                                            QString::fromUtf8(context.function));
 }
 
-void pruneLogFiles(const QString &directory, int keep)
+QString boundedLogMessage(const QString &message, int max)
+{
+    if (message.size() <= max)
+        return message;
+    int cut = qMax(0, max);
+    if (cut > 0 && message.at(cut - 1).isHighSurrogate())
+        --cut;
+    return message.left(cut) + QLatin1String(" [... cut: ") + QString::number(message.size())
+           + QLatin1String(" characters in all]");
+}
+
+qint64 pruneLogFiles(const QString &directory, int keep, qint64 maxBytes, const QString &current)
 {
     QDir dir(directory);
     // The names sort as their hours do.
@@ -146,8 +204,39 @@ void pruneLogFiles(const QString &directory, int keep)
                                    return false;
                                }),
                 files.end());
-    for (int i = 0; i < files.size() - qMax(0, keep); ++i)
-        dir.remove(files.at(i));
+    // The current file is kept whatever its place, and counts as kept.
+    qint64 currentBytes = 0;
+    int kept = qMax(0, keep);
+    if (!current.isEmpty()) {
+        kept = qMax(0, kept - 1);
+        const int at = files.indexOf(current);
+        if (at >= 0) {
+            currentBytes = QFileInfo(dir.filePath(current)).size();
+            files.removeAt(at);
+        }
+    }
+    int first = 0;
+    for (; first < files.size() - kept; ++first)
+        dir.remove(files.at(first));
+    qint64 total = currentBytes;
+    QVector<qint64> sizes;
+    sizes.reserve(files.size() - first);
+    for (int i = first; i < files.size(); ++i) {
+        sizes.append(QFileInfo(dir.filePath(files.at(i))).size());
+        total += sizes.last();
+    }
+    for (int i = first; maxBytes >= 0 && total > maxBytes && i < files.size(); ++i) {
+        if (dir.remove(files.at(i)))
+            total -= sizes.at(i - first);
+    }
+    return total;
+}
+
+void setLogDirectoryLimit(qint64 bytes)
+{
+    QMutexLocker lock(&logMutex());
+    directoryLimit() = bytes;
+    directoryState() = LogDirectoryState();
 }
 
 void setLogClock(LogClock clock)
@@ -171,20 +260,40 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         directory = QCoreApplication::applicationDirPath();
     if (directory.isEmpty())
         return;
-    QFile file(directory + QLatin1Char('/') + logFileName(now()));
-    const bool newHour = !file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    if (newHour)
-        pruneLogFiles(directory, MaxLogFiles);
     {
-        QTextStream stream(&file);
-        stream.setCodec("UTF-8");
-        stream << formatLogLine(type, now(), context, message);
-        stream.flush();
+        QMutexLocker lock(&logMutex());
+        LogDirectoryState &state = directoryState();
+        const QDateTime at = now();
+        const QString name = logFileName(at);
+        const QString path = directory + QLatin1Char('/') + name;
+        const qint64 bound = directoryBound();
+        // A new hour's file (or the first line of this run): the oldest
+        // files go by count and by size, and the bytes are counted anew.
+        if (state.directory != directory || state.file != name) {
+            state = LogDirectoryState();
+            state.bytes = pruneLogFiles(directory, MaxLogFiles, bound, name);
+            state.directory = directory;
+            state.file = name;
+        }
+        const QByteArray line = formatLogLine(type, at, context, message).toUtf8();
+        if (!state.full && state.bytes + line.size() > bound) {
+            // Room made by older hours' files, if there are any left.
+            state.bytes = pruneLogFiles(directory, MaxLogFiles, bound - line.size(), name);
+            if (state.bytes + line.size() > bound) {
+                state.full = true;
+                const QByteArray notice =
+                    formatLogLine(QtWarningMsg, at, QMessageLogContext(),
+                                  QStringLiteral("log files hold %1 bytes, as many as they may: the further "
+                                                 "lines of this hour are left out")
+                                      .arg(state.bytes))
+                        .toUtf8();
+                if (appendToFile(path, notice))
+                    state.bytes += notice.size();
+            }
+        }
+        if (!state.full && appendToFile(path, line))
+            state.bytes += line.size();
     }
-    file.flush();
-    file.close();
 
     if (type == QtFatalMsg)
         std::abort();

@@ -36,12 +36,34 @@ QString logFileName(const QDateTime &localTime);
 // Hourly log files kept in the log directory: when the log starts a new
 // hour's file, the oldest beyond this number are removed.
 constexpr int MaxLogFiles = 72;
-// Removes the oldest log files of the directory (by the hour in their
-// names) beyond `keep`; other files are left alone.
-void pruneLogFiles(const QString &directory, int keep);
+// Bytes the log files of the directory may hold together: older hours'
+// files go first; when the current hour's file alone reaches the bound,
+// its further lines are left out, after one line that says so.
+constexpr qint64 MaxLogDirectoryBytes = 256 * 1024 * 1024;
+// Characters of one message a log line holds: a longer message (a whole
+// reply dumped, say) is cut there and its length is written after it.
+constexpr int MaxLogMessageChars = 4096;
 
-// The log line of one message, or an empty string for a kind that has no
-// line (informational messages).
+// Removes the oldest log files of the directory (by the hour in their
+// names) beyond `keep`, then, while the files hold more than `maxBytes`
+// together (a negative bound: no bound), the oldest of the others; the
+// file named `current` counts as one of those kept and is never removed,
+// whether or not it exists yet. Other files are left alone. Returns the
+// bytes the remaining log files hold.
+qint64 pruneLogFiles(const QString &directory, int keep, qint64 maxBytes = -1,
+                     const QString &current = QString());
+
+// The message as a log line holds it: up to `max` characters, and for a
+// longer one, its first `max` characters (never half a surrogate pair)
+// followed by its length.
+QString boundedLogMessage(const QString &message, int max = MaxLogMessageChars);
+
+// The bound of the log directory's size; zero or less restores
+// MaxLogDirectoryBytes. For tests.
+void setLogDirectoryLimit(qint64 bytes);
+
+// The log line of one message (bounded as boundedLogMessage does), or an
+// empty string for a kind that has no line (informational messages).
 QString formatLogLine(QtMsgType type, const QDateTime &localTime,
                       const QMessageLogContext &context, const QString &message);
 

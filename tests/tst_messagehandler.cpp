@@ -42,6 +42,25 @@ class TestMessageHandler : public QObject
 
     QString fileAt(const QDateTime &t) const { return m_dir->filePath(logFileName(t)); }
 
+    bool writeFile(const QString &path, int bytes) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray(bytes, 'o')) == bytes;
+    }
+
+    QStringList logFiles() const
+    {
+        return QDir(m_dir->path()).entryList({QStringLiteral("log??????????.txt")}, QDir::Files, QDir::Name);
+    }
+
+    qint64 logBytes() const
+    {
+        qint64 total = 0;
+        for (const QString &name : logFiles())
+            total += QFileInfo(m_dir->filePath(name)).size();
+        return total;
+    }
+
 private slots:
     void init()
     {
@@ -57,6 +76,7 @@ private slots:
         resetLogSwitches();
         setLogDirectory(QString());
         setLogClock(nullptr);
+        setLogDirectoryLimit(0);
         m_dir.reset();
     }
 
@@ -115,6 +135,81 @@ private slots:
         const QMessageLogContext context("src/foo.cpp", 42, "void Foo::bar()", "default");
         QCOMPARE(formatLogLine(QtMsgType(type), FixedTime, context, QStringLiteral("text %2 %3 100%")),
                  line);
+    }
+
+    void longMessagesAreCut_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("written");
+        const QString a4096(MaxLogMessageChars, QLatin1Char('a'));
+        const QString pair = QString::fromUtf8("\xF0\x9F\x94\x94");   // one character, two UTF-16 units
+        QTest::newRow("at the bound") << a4096 << a4096;
+        QTest::newRow("one over") << a4096 + "b" << a4096 + " [... cut: 4097 characters in all]";
+        QTest::newRow("a reply of 3 MB") << QString(3000000, QLatin1Char('x'))
+                                       << QString(MaxLogMessageChars, QLatin1Char('x'))
+                                              + " [... cut: 3000000 characters in all]";
+        const QString split = QString(MaxLogMessageChars - 1, QLatin1Char('a')) + pair + "z";
+        QTest::newRow("a pair across the bound")
+            << split << QString(MaxLogMessageChars - 1, QLatin1Char('a')) + " [... cut: 4098 characters in all]";
+    }
+    void longMessagesAreCut()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, written);
+        const QString line = formatLogLine(QtDebugMsg, FixedTime, QMessageLogContext("a.cpp", 3, "f", "c"), message);
+        QCOMPARE(line, "[19.11.2024 14:05:06.007] Debug - " + written + " (a.cpp:3, f)\n");
+    }
+
+    void oldestFilesGoBeyondTheCount()
+    {
+        // 80 earlier hours, and a file of another name that stays.
+        for (int h = 0; h < 80; ++h)
+            QVERIFY(writeFile(fileAt(FixedTime.addSecs(-3600 * (80 - h))), 10));
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("logbook.txt")), 10));
+        applyLogSwitches({QStringLiteral("-w")});
+        messageHandler(QtWarningMsg, QMessageLogContext(), QStringLiteral("now"));
+        const QStringList left = logFiles();
+        QCOMPARE(left.size(), MaxLogFiles);
+        QCOMPARE(left.last(), logFileName(FixedTime));
+        QCOMPARE(left.first(), logFileName(FixedTime.addSecs(-3600 * (MaxLogFiles - 1))));
+        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("logbook.txt"))));
+    }
+
+    void directoryStaysWithinItsBound()
+    {
+        const qint64 bound = 2000;
+        setLogDirectoryLimit(bound);
+        for (int h = 1; h <= 4; ++h)
+            QVERIFY(writeFile(fileAt(FixedTime.addSecs(-3600 * h)), 600));
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("notes.txt")), 5000));
+        applyLogSwitches({QStringLiteral("-d")});
+
+        // A new hour: the oldest files go until the rest fits.
+        messageHandler(QtDebugMsg, QMessageLogContext(), QStringLiteral("first"));
+        QCOMPARE(logFiles(), (QStringList{logFileName(FixedTime.addSecs(-3 * 3600)),
+                                          logFileName(FixedTime.addSecs(-2 * 3600)),
+                                          logFileName(FixedTime.addSecs(-3600)), logFileName(FixedTime)}));
+        QVERIFY(logBytes() <= bound);
+
+        // A busy hour: older files make room, then its lines stop, after
+        // one line that says so.
+        const QString text(60, QLatin1Char('m'));
+        for (int i = 0; i < 100; ++i)
+            messageHandler(QtDebugMsg, QMessageLogContext(), text + QString::number(i));
+        QCOMPARE(logFiles(), QStringList{logFileName(FixedTime)});
+        const QString current = readFile(fileAt(FixedTime));
+        QCOMPARE(current.count(QStringLiteral("as many as they may")), 1);
+        QVERIFY(current.endsWith(QStringLiteral("lines of this hour are left out (:0, )\n")));
+        QVERIFY(logBytes() <= bound + current.split('\n').at(current.count('\n') - 1).toUtf8().size() + 1);
+        QVERIFY(current.contains(text + "0 "));
+        QVERIFY(!current.contains(text + "99 "));
+        QCOMPARE(QFileInfo(m_dir->filePath(QStringLiteral("notes.txt"))).size(), qint64(5000));
+
+        // The next hour writes again; the full hour's file makes room.
+        m_now = FixedTime.addSecs(3600);
+        messageHandler(QtDebugMsg, QMessageLogContext(), QStringLiteral("next hour"));
+        QVERIFY(readFile(fileAt(m_now)).contains(QStringLiteral("next hour")));
+        QVERIFY(logBytes() <= bound);
     }
 
     void fileNameFollowsTheClockHour()
