@@ -3,6 +3,7 @@
 #include "ui_AlarmsDialog.h"
 
 #include "accntuser.h"
+#include "alarmtablemodel.h"
 #include "devicecodes.h"
 #include "eventdesc.h"
 #include "gatewaydesc.h"
@@ -22,7 +23,6 @@
 #include <QKeyEvent>
 #include <QRegExp>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 
 namespace {
 
@@ -64,76 +64,6 @@ struct AlarmRow
         r.numb = ServiceText::bounded(text("numb", "9"));
         return r;
     }
-};
-
-// One cell of an alarm table: its text and the look it shares with every
-// cell of its kind (alignment, colour, font), held without the per-role
-// records a plain item allocates for each of them.
-class AlarmCell : public QStandardItem
-{
-public:
-    struct Look
-    {
-        QVariant alignment, foreground, font;
-    };
-
-    AlarmCell(const QString &text, const Look &look)
-        : m_text(text)
-        , m_look(look)
-    {
-    }
-
-    int type() const override { return UserType + 1; }
-    QStandardItem *clone() const override { return new AlarmCell(*this); }
-
-    QVariant data(int role) const override
-    {
-        if (QVariant *own = slot(role))
-            return *own;
-        return QStandardItem::data(role);
-    }
-
-    void setData(const QVariant &value, int role) override
-    {
-        QVariant *own = slot(role);
-        if (!own) {
-            QStandardItem::setData(value, role);
-            return;
-        }
-        if (own->userType() == value.userType() && *own == value)
-            return;
-        *own = value;
-        emitDataChanged();
-    }
-
-private:
-    AlarmCell(const AlarmCell &other)
-        : QStandardItem(other)
-        , m_text(other.m_text)
-        , m_look(other.m_look)
-    {
-    }
-
-    QVariant *slot(int role) const
-    {
-        auto *self = const_cast<AlarmCell *>(this);
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            return &self->m_text;
-        case Qt::TextAlignmentRole:
-            return &self->m_look.alignment;
-        case Qt::ForegroundRole:
-            return &self->m_look.foreground;
-        case Qt::FontRole:
-            return &self->m_look.font;
-        default:
-            return nullptr;
-        }
-    }
-
-    QVariant m_text;
-    Look m_look;
 };
 
 bool isWordChar(QChar c)
@@ -269,9 +199,9 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
 
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->reset();
-    // The rows are numbered by the model's own vertical header (1, 2, ...).
-    auto *model = new QStandardItemModel(rows.size(), headers.size(), this);
-    model->setHorizontalHeaderLabels(headers);
+    // The rows are numbered by the model's own vertical header (1, 2, ...);
+    // the cells of a row take the look of its alarm.
+    auto *model = new AlarmTableModel(headers, rows.size(), view->font(), this);
 
     // Selected rows keep their colours when the window loses the focus.
     QPalette palette = view->palette();
@@ -285,23 +215,16 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
 
     // The names of this reply's ids, looked up once each.
     const NameLookup names(this);
-    // Two looks for every cell: bold red while nobody controls the alarm.
-    AlarmCell::Look looks[2];
-    for (const bool uncontrolled : {false, true}) {
-        QFont font = view->font();
-        font.setWeight(uncontrolled ? QFont::Bold : QFont::Normal);
-        looks[uncontrolled] = {int(Qt::AlignCenter), QBrush(uncontrolled ? Qt::red : Qt::black), font};
-    }
 
     for (int i = 0; i < rows.size(); ++i) {
         const AlarmRow row = AlarmRow::fromJson(rows.at(i).toObject());
         const bool uncontrolled = row.rec.user_id < 1;
         if (uncontrolled && !current)
             m_uncontrolledArch.append(row.rec.alarm_id);
-        const AlarmCell::Look &look = looks[uncontrolled];
+        model->setUncontrolled(i, uncontrolled);
 
         int col = 0;
-        auto put = [&](const QString &text) { model->setItem(i, col++, new AlarmCell(text, look)); };
+        auto put = [&](const QString &text) { model->setText(i, col++, text); };
         put(row.startDate);
         if (!row.endDate.isEmpty())
             put(row.endDate);

@@ -15,7 +15,7 @@ struct EventDesc;
 struct GatewayDesc;
 class QCheckBox;
 class QKeyEvent;
-class QStandardItemModel;
+class AlarmTableModel;
 class multipleFilterProxyModel;
 class myTableView;
 class Ui_AlarmsDialog;
@@ -107,8 +107,8 @@ public:
     myTableView *currentTable() const;
     myTableView *archiveTable() const;
     multipleFilterProxyModel *currentFilter() const { return m_filter; }
-    QStandardItemModel *currentModel() const { return m_currentModel; }
-    QStandardItemModel *archiveModel() const { return m_archiveModel; }
+    AlarmTableModel *currentModel() const { return m_currentModel; }
+    AlarmTableModel *archiveModel() const { return m_archiveModel; }
     QDateTime archiveFrom() const;
     QDateTime archiveTo() const;
     QMap<int, alarmRec> currentRows() const { return m_currentRows; }
@@ -207,7 +207,7 @@ private:
     QMap<int, alarmRec> m_currentRows;
     QMap<int, alarmRec> m_archiveRows;
 
-    QStandardItemModel *m_currentModel = nullptr;
-    QStandardItemModel *m_archiveModel = nullptr;
+    AlarmTableModel *m_currentModel = nullptr;
+    AlarmTableModel *m_archiveModel = nullptr;
     bool m_shownOnce = false;
 };

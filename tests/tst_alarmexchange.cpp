@@ -1,4 +1,5 @@
 #include "alarmsdialog.h"
+#include "alarmtablemodel.h"
 #include "basedevice.h"
 #include "constants.h"
 #include "devicecodes.h"
@@ -189,8 +190,8 @@ void TestAlarmExchange::newAlarmsReloadShowAndSound()
     bringAlarms({alarm(1, 20, 0), alarm(2, 20, 5)});
     QVERIFY(log.contains("New Alarms!"));
     QVERIFY(dlg->isVisible());
-    QCOMPARE(dlg->currentModel()->item(0, 1)->text(), QStringLiteral("Boiler"));
-    QCOMPARE(dlg->currentModel()->item(1, 3)->text(), QStringLiteral("night"));
+    QCOMPARE(dlg->currentModel()->text(0, 1), QStringLiteral("Boiler"));
+    QCOMPARE(dlg->currentModel()->text(1, 3), QStringLiteral("night"));
 
     const QJsonObject archive = bodyOf(server->requests("POST", "/api/arch_alarms/").last());
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
@@ -547,7 +548,7 @@ void TestAlarmExchange::lateListAfterLogoutNamesNoGoneDevice()
     ObjREST late;
     late.body = json({alarm(1, 20, 0)});
     w->getRESTAlarms(&late);
-    QCOMPARE(dlg->currentModel()->item(0, 1)->text(), QStringLiteral("<undef>"));
+    QCOMPARE(dlg->currentModel()->text(0, 1), QStringLiteral("<undef>"));
 }
 
 // The alarms belong to the session: a logout empties both tables, stops
@@ -609,12 +610,12 @@ void TestAlarmExchange::manyAlarmsInOneReply()
 
     QVERIFY(dlg->isVisible());
     QCOMPARE(dlg->currentModel()->rowCount(), 2500);
-    QCOMPARE(dlg->currentModel()->item(2498, 1)->text(), QStringLiteral("Boiler"));
-    QCOMPARE(dlg->currentModel()->item(2499, 1)->text(), QStringLiteral("<undef>"));
-    QCOMPARE(dlg->currentModel()->item(2499, 2)->text(), QStringLiteral("Loop alarm"));
-    QCOMPARE(dlg->currentModel()->item(2498, 3)->text(), QStringLiteral("night"));
-    QCOMPARE(dlg->currentModel()->item(2499, 3)->text(), QString());
-    QCOMPARE(dlg->archiveModel()->item(2496, 1)->text(), QStringLiteral("2026-12-14 11:00:00"));
+    QCOMPARE(dlg->currentModel()->text(2498, 1), QStringLiteral("Boiler"));
+    QCOMPARE(dlg->currentModel()->text(2499, 1), QStringLiteral("<undef>"));
+    QCOMPARE(dlg->currentModel()->text(2499, 2), QStringLiteral("Loop alarm"));
+    QCOMPARE(dlg->currentModel()->text(2498, 3), QStringLiteral("night"));
+    QCOMPARE(dlg->currentModel()->text(2499, 3), QString());
+    QCOMPARE(dlg->archiveModel()->text(2496, 1), QStringLiteral("2026-12-14 11:00:00"));
     QVERIFY(dlg->form()->tabWidgetAlarms->isBlinking());
     reply();
     QVERIFY(w->isAlarmSoundPlaying());

@@ -1,5 +1,6 @@
 #include "accntuser.h"
 #include "alarmsdialog.h"
+#include "alarmtablemodel.h"
 #include "devicecodes.h"
 #include "eventdesc.h"
 #include "gatewaydesc.h"
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QtTest>
 #include <memory>
 #include <vector>
@@ -72,7 +72,7 @@ private slots:
     void rowHeightsAsTheViewMeasures();
     void manyRowsKeepCellsFiltersAndSelection();
     void namesOfTheFirstEntryOfAnId();
-    void cellsTakeNewValues();
+    void rowsKeepTheirOwnLook();
 
 private:
     void addDevice(int devId, const QString &name, quint8 type);
@@ -144,9 +144,8 @@ void TestAlarmsDialog::addDevice(int devId, const QString &name, quint8 type)
 
 QString TestAlarmsDialog::cell(int tab, int r, int c) const
 {
-    const QStandardItemModel *m = tab == 0 ? w->currentModel() : w->archiveModel();
-    const QStandardItem *item = m->item(r, c);
-    return item ? item->text() : QStringLiteral("<none>");
+    const AlarmTableModel *m = tab == 0 ? w->currentModel() : w->archiveModel();
+    return m->text(r, c);
 }
 
 void TestAlarmsDialog::currentRowsFillTheirCells_data()
@@ -213,10 +212,10 @@ void TestAlarmsDialog::colourAndUncontrolled()
     QFETCH(bool, red);
     QFETCH(bool, uncontrolled);
     w->addRowView(QJsonArray{row(1, 20, 10, 5), row(2, 20, 10, userId)}, ALARM_TAB_CURRENT);
-    const QStandardItem *item = w->currentModel()->item(1, 2);
-    QCOMPARE(item->foreground().color(), red ? QColor(Qt::red) : QColor(Qt::black));
-    QCOMPARE(item->font().weight(), red ? int(QFont::Bold) : int(QFont::Normal));
-    QCOMPARE(item->textAlignment(), Qt::Alignment(Qt::AlignCenter));
+    const QModelIndex item = w->currentModel()->index(1, 2);
+    QCOMPARE(item.data(Qt::ForegroundRole).value<QBrush>().color(), red ? QColor(Qt::red) : QColor(Qt::black));
+    QCOMPARE(item.data(Qt::FontRole).value<QFont>().weight(), red ? int(QFont::Bold) : int(QFont::Normal));
+    QCOMPARE(item.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     QCOMPARE(w->hasUncontrolledAlarms(), uncontrolled);
 }
 
@@ -634,11 +633,12 @@ void TestAlarmsDialog::manyRowsKeepCellsFiltersAndSelection()
     QCOMPARE(cell(0, 1234, 5), QStringLiteral("text 1235"));
     QCOMPARE(cell(0, 11, 1), QStringLiteral("<undef>"));
     QCOMPARE(cell(0, 7, 2), QStringLiteral("<undef>"));
-    QCOMPARE(w->currentModel()->item(1235, 0)->foreground().color(), QColor(Qt::red));
-    QVERIFY(w->currentModel()->item(1235, 0)->font().bold());
-    QCOMPARE(w->currentModel()->item(1234, 5)->foreground().color(), QColor(Qt::black));
-    QVERIFY(!w->currentModel()->item(1234, 5)->font().bold());
-    QCOMPARE(int(w->currentModel()->item(1234, 5)->textAlignment()), int(Qt::AlignCenter));
+    auto look = [this](int r, int c, int role) { return w->currentModel()->index(r, c).data(role); };
+    QCOMPARE(look(1235, 0, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QVERIFY(look(1235, 0, Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(look(1234, 5, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
+    QVERIFY(!look(1234, 5, Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(look(1234, 5, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
 
     // The operator filters by device and picks an alarm of that device.
     QComboBox *device = w->form()->comboBoxDeviceAlarms;
@@ -704,26 +704,36 @@ void TestAlarmsDialog::namesOfTheFirstEntryOfAnId()
     w->setEvents({});
 }
 
-// A cell changed after the build shows the new value and tells the views.
-void TestAlarmsDialog::cellsTakeNewValues()
+// Each row shows the look of its own alarm in every cell, also in the cells
+// a short row leaves empty; the table is read-only and a cell outside it
+// is empty.
+void TestAlarmsDialog::rowsKeepTheirOwnLook()
 {
-    w->addRowView(QJsonArray{row(1, 20, 10, 0), row(2, 20, 10, 5)}, ALARM_TAB_CURRENT);
-    QStandardItem *item = w->currentModel()->item(1, 5);
-    QSignalSpy changed(w->currentModel(), &QAbstractItemModel::dataChanged);
-    item->setText(QStringLiteral("changed"));
-    item->setText(QStringLiteral("changed"));
-    item->setForeground(Qt::blue);
-    item->setData(QStringLiteral("extra"), Qt::UserRole);
-    QCOMPARE(changed.count(), 3);
-    QCOMPARE(w->currentTable()->model()->index(1, 5).data().toString(), QStringLiteral("changed"));
-    QCOMPARE(item->foreground().color(), QColor(Qt::blue));
-    QCOMPARE(item->data(Qt::UserRole).toString(), QStringLiteral("extra"));
-    // The other cells of that look keep theirs.
-    QCOMPARE(w->currentModel()->item(1, 4)->foreground().color(), QColor(Qt::black));
-    QCOMPARE(w->currentModel()->item(1, 4)->text(), QStringLiteral("2026-12-14 10:05:00"));
-    std::unique_ptr<QStandardItem> copy(item->clone());
-    QCOMPARE(copy->text(), QStringLiteral("changed"));
-    QCOMPARE(copy->data(Qt::UserRole).toString(), QStringLiteral("extra"));
+    w->addRowView(QJsonArray{row(1, 20, 10, 0), row(2, 20, 10, 5), row(3, 20, 10, 0), row(4, 20, 10, 7)},
+                  ALARM_TAB_ARCHIVE);
+    const AlarmTableModel *m = w->archiveModel();
+    QCOMPARE(m->rowCount(), 4);
+    for (int r = 0; r < 4; ++r) {
+        const bool uncontrolled = r % 2 == 0;
+        QCOMPARE(m->isUncontrolled(r), uncontrolled);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex cell = m->index(r, c);
+            QCOMPARE(cell.data(Qt::ForegroundRole).value<QBrush>().color(),
+                     uncontrolled ? QColor(Qt::red) : QColor(Qt::black));
+            QCOMPARE(cell.data(Qt::FontRole).value<QFont>().bold(), uncontrolled);
+            QCOMPARE(cell.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+            QVERIFY(!(m->flags(cell) & Qt::ItemIsEditable));
+        }
+    }
+    // Without an end date the row's cells move one column to the left; the
+    // last one stays empty.
+    QCOMPARE(m->text(1, 0), QStringLiteral("2026-12-14 10:00:00"));
+    QCOMPARE(m->text(1, 4), QStringLiteral("2026-12-14 10:05:00"));
+    QCOMPARE(m->text(1, 5), QStringLiteral("text"));
+    QCOMPARE(m->text(1, 6), QString());
+    QCOMPARE(m->text(4, 0), QString());
+    QCOMPARE(m->text(0, m->columnCount()), QString());
+    QVERIFY(!m->isUncontrolled(4));
 }
 
 QTEST_MAIN(TestAlarmsDialog)

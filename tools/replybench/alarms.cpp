@@ -5,6 +5,7 @@
 #include "benchtree.h"
 
 #include "alarmsdialog.h"
+#include "alarmtablemodel.h"
 #include "devicecodes.h"
 #include "mainwindow.h"
 #include "objrest.h"
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardItemModel>
 
 namespace {
 
