@@ -4,7 +4,12 @@
 // prints the time from the tree reply's arrival to an idle event loop, the
 // time to handle one status reply in which a tenth of the devices change,
 // the resident memory after the load and after opening one page of each
-// kind, and the time of each first opening.
+// kind, and the time of each first opening. Then the shapes a service
+// sends once other operators have changed the network since this client's
+// load: status replies that also name 100 and 1,000 device ids the tree
+// does not hold, and a tree with 1,000 more nodes whose folder or previous
+// sibling is not in the reply; and one folder of N ping hosts whose
+// "preceding" chain the reply lists in order and in reverse.
 //
 //   bench_treeload [N ...]        default: 100 1000 5000
 //
@@ -56,17 +61,51 @@ quint8 deviceType(int i)
     return mix[i % 10];
 }
 
-QByteArray treeReply(int count, std::vector<Node> *devices)
+QJsonObject pingNode(int treeId, int parent, int preceding, int deviceId)
 {
-    const int folders = 50;
-    QJsonArray array;
+    QJsonObject device;
+    device.insert(QStringLiteral("device_id"), deviceId);
+    device.insert(QStringLiteral("ipaddr"), QStringLiteral("192.168.%1.%2").arg(deviceId / 256 % 256).arg(deviceId % 256));
+    device.insert(QStringLiteral("descrpt"), QStringLiteral("host %1").arg(deviceId));
+    device.insert(QStringLiteral("stop_comm"), 1);
+    device.insert(QStringLiteral("dev_role"), int(DeviceRoleConfig | DeviceRoleManage | DeviceRoleView));
+    QJsonObject node;
+    node.insert(QStringLiteral("tree_id"), treeId);
+    node.insert(QStringLiteral("name"), QStringLiteral("host-%1").arg(treeId));
+    node.insert(QStringLiteral("type"), int(DeviceTypePing));
+    node.insert(QStringLiteral("parent"), parent);
+    node.insert(QStringLiteral("preceding"), preceding);
+    node.insert(QStringLiteral("<device>"), device);
+    return node;
+}
+
+QJsonObject topNode()
+{
     QJsonObject root;
     root.insert(QStringLiteral("tree_id"), 1);
     root.insert(QStringLiteral("name"), QStringLiteral("Network"));
     root.insert(QStringLiteral("type"), int(DeviceTypeFolder));
     root.insert(QStringLiteral("parent"), 0);
     root.insert(QStringLiteral("preceding"), 0);
-    array.append(root);
+    return root;
+}
+
+QByteArray replyOf(const QJsonArray &array)
+{
+    QJsonObject reply;
+    reply.insert(QStringLiteral("userId"), 2);
+    reply.insert(QStringLiteral("array"), array);
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+// The generated network, with `unplaced` more ping hosts at its end: the
+// even ones in folders the reply does not hold, the odd ones after
+// siblings it does not hold (tree ids from 900,000 on name nothing).
+QByteArray treeReply(int count, std::vector<Node> *devices, int unplaced = 0)
+{
+    const int folders = 50;
+    QJsonArray array;
+    array.append(topNode());
     for (int f = 0; f < folders; ++f) {
         QJsonObject folder;
         folder.insert(QStringLiteral("tree_id"), 2 + f);
@@ -101,17 +140,43 @@ QByteArray treeReply(int count, std::vector<Node> *devices)
         array.append(node);
         devices->push_back({treeId, type, 1000 + i});
     }
-    QJsonObject reply;
-    reply.insert(QStringLiteral("userId"), 2);
-    reply.insert(QStringLiteral("array"), array);
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    for (int i = 0; i < unplaced; ++i) {
+        const int treeId = 100 + count + i;
+        const bool noFolder = i % 2 == 0;
+        array.append(pingNode(treeId, noFolder ? 900000 + i : 2 + i % folders,
+                              noFolder ? 0 : 900000 + i, 1000 + count + i));
+    }
+    return replyOf(array);
+}
+
+// One folder of `count` ping hosts, each naming the one before it as its
+// previous sibling, listed first to last or last to first.
+QByteArray oneFolderReply(int count, bool reversed)
+{
+    QJsonArray array;
+    array.append(topNode());
+    QJsonObject folder = topNode();
+    folder.insert(QStringLiteral("tree_id"), 2);
+    folder.insert(QStringLiteral("name"), QStringLiteral("Hosts"));
+    folder.insert(QStringLiteral("parent"), 1);
+    array.append(folder);
+    for (int k = 0; k < count; ++k) {
+        const int i = reversed ? count - 1 - k : k;
+        array.append(pingNode(100 + i, 2, i == 0 ? 0 : 99 + i, 1000 + i));
+    }
+    return replyOf(array);
 }
 
 // Status reply `round`: the tenth of the devices with i % 10 == round % 10
 // changes between normal and no connection.
-QByteArray statusReply(const std::vector<Node> &devices, std::vector<int> *states, int round)
+QByteArray statusReply(const std::vector<Node> &devices, std::vector<int> *states, int round,
+                       int unknownIds = 0)
 {
     QJsonArray array;
+    // Devices added on the service since the load: ids the tree does not
+    // hold, spread over the reply.
+    const size_t every = unknownIds ? qMax<size_t>(1, devices.size() / size_t(unknownIds)) : 0;
+    int unknown = 0;
     for (size_t i = 0; i < devices.size(); ++i) {
         int &state = (*states)[i];
         if (int(i % 10) == round % 10)
@@ -120,13 +185,62 @@ QByteArray statusReply(const std::vector<Node> &devices, std::vector<int> *state
         element.insert(QStringLiteral("dev_id"), devices[i].deviceId);
         element.insert(QStringLiteral("status"), state);
         array.append(element);
+        if (unknown < unknownIds && i % every == 0) {
+            array.append(QJsonObject{{QStringLiteral("dev_id"), 5000000 + unknown},
+                                     {QStringLiteral("status"), int(DeviceStatusNormal)}});
+            ++unknown;
+        }
     }
+    for (; unknown < unknownIds; ++unknown)
+        array.append(QJsonObject{{QStringLiteral("dev_id"), 5000000 + unknown},
+                                 {QStringLiteral("status"), int(DeviceStatusNormal)}});
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
 double mib(qint64 bytes)
 {
     return bytes / 1048576.0;
+}
+
+// A tree reply into a fresh main window: the time from the handler call to
+// an idle event loop, and the rows the tree shows then.
+double loadOnly(const QString &server, const QByteArray &body, int *rows)
+{
+    QTemporaryDir dir;
+    NoCredentials credentials;
+    auto window = benchWindow(server, dir, &credentials);
+    ObjREST tree;
+    tree.body = body;
+    QElapsedTimer timer;
+    timer.start();
+    window->getRESTObj_devices(&tree);
+    settle();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    *rows = 0;
+    for (GatewayDesc *d : window->descriptors())
+        if (d && d->item)
+            ++*rows;
+    window.reset();
+    settle();
+    return ms;
+}
+
+// The best of three status replies with `unknownIds` ids the tree does
+// not hold.
+double statusWithUnknownIds(MainWindow *window, const std::vector<Node> &devices,
+                            std::vector<int> *states, int unknownIds)
+{
+    double best = 1e12;
+    for (int round = 0; round < 3; ++round) {
+        ObjREST status;
+        status.body = statusReply(devices, states, round, unknownIds);
+        QElapsedTimer timer;
+        timer.start();
+        window->getRESTStatusAll(&status);
+        settle();
+        best = qMin(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
 }
 
 void runOne(int count, const QString &server)
@@ -207,6 +321,8 @@ void runOne(int count, const QString &server)
         opened.push_back({kind.second, timer.nsecsElapsed() / 1e6});
     }
     const qint64 rssOpened = residentBytes();
+    const double unknown100Ms = statusWithUnknownIds(window.get(), devices, &states, 100);
+    const double unknown1000Ms = statusWithUnknownIds(window.get(), devices, &states, 1000);
 
     std::printf("N = %d devices (%d nodes)\n", count, int(window->descriptors().size()));
     std::printf("  tree load, reply to idle:          %8.1f ms\n", loadMs);
@@ -218,10 +334,25 @@ void runOne(int count, const QString &server)
     std::printf("  resident memory, one page of each: %8.1f MiB\n", mib(rssOpened));
     for (const Opened &o : opened)
         std::printf("  first opening, %-18s  %8.1f ms\n", (QByteArray(o.kind) + ':').constData(), o.ms);
+    std::printf("  status reply + 100 unknown ids:    %8.2f ms best of 3\n", unknown100Ms);
+    std::printf("  status reply + 1,000 unknown ids:  %8.2f ms best of 3\n", unknown1000Ms);
     std::fflush(stdout);
 
     window.reset();
     settle();
+
+    // The other shapes, each into a fresh window.
+    std::vector<Node> ignored;
+    int rows = 0;
+    const double unplacedMs = loadOnly(server, treeReply(count, &ignored, 1000), &rows);
+    std::printf("  tree load + 1,000 unplaced nodes:  %8.1f ms (%d rows)\n", unplacedMs, rows);
+    std::fflush(stdout);
+    const double inOrderMs = loadOnly(server, oneFolderReply(count, false), &rows);
+    std::printf("  one folder of N, in order:         %8.1f ms (%d rows)\n", inOrderMs, rows);
+    std::fflush(stdout);
+    const double reversedMs = loadOnly(server, oneFolderReply(count, true), &rows);
+    std::printf("  one folder of N, reversed:         %8.1f ms (%d rows)\n", reversedMs, rows);
+    std::fflush(stdout);
 }
 
 } // namespace
