@@ -35,25 +35,16 @@ QString &logDirectory()
     return directory;
 }
 
-qint64 &directoryLimit()
-{
-    static qint64 limit = 0;
-    return limit;
-}
-
-qint64 directoryBound()
-{
-    return directoryLimit() > 0 ? directoryLimit() : MaxLogDirectoryBytes;
-}
-
 // What the handler knows of the log directory between messages: the
 // current hour's file, the bytes the log files hold together, and whether
-// the current hour's lines are left out for want of room.
+// the current hour's lines are left out for want of room; and the bound
+// of those bytes.
 struct LogDirectoryState {
     QString directory;
     QString file;
     qint64 bytes = 0;
     bool full = false;
+    qint64 bound = MaxLogDirectoryBytes;
 };
 
 LogDirectoryState &directoryState()
@@ -235,8 +226,8 @@ qint64 pruneLogFiles(const QString &directory, int keep, qint64 maxBytes, const 
 void setLogDirectoryLimit(qint64 bytes)
 {
     QMutexLocker lock(&logMutex());
-    directoryLimit() = bytes;
     directoryState() = LogDirectoryState();
+    directoryState().bound = bytes > 0 ? bytes : MaxLogDirectoryBytes;
 }
 
 void setLogClock(LogClock clock)
@@ -266,11 +257,11 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         const QDateTime at = now();
         const QString name = logFileName(at);
         const QString path = directory + QLatin1Char('/') + name;
-        const qint64 bound = directoryBound();
+        const qint64 bound = state.bound;
         // A new hour's file (or the first line of this run): the oldest
         // files go by count and by size, and the bytes are counted anew.
         if (state.directory != directory || state.file != name) {
-            state = LogDirectoryState();
+            state.full = false;
             state.bytes = pruneLogFiles(directory, MaxLogFiles, bound, name);
             state.directory = directory;
             state.file = name;
@@ -278,7 +269,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         const QByteArray line = formatLogLine(type, at, context, message).toUtf8();
         if (!state.full && state.bytes + line.size() > bound) {
             // Room made by older hours' files, if there are any left.
-            state.bytes = pruneLogFiles(directory, MaxLogFiles, bound - line.size(), name);
+            state.bytes = pruneLogFiles(directory, MaxLogFiles, qMax<qint64>(0, bound - line.size()), name);
             if (state.bytes + line.size() > bound) {
                 state.full = true;
                 const QByteArray notice =
