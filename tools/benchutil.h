@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QList>
 #include <QtGlobal>
+#include <ctime>
 #include <unistd.h>
 
 // The offscreen platform unless the caller chose one; before the
@@ -33,4 +34,13 @@ inline qint64 residentBytes()
     if (fields.size() < 2)
         return -1;
     return fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// CPU time this process has used, all threads, in milliseconds: on a
+// machine others share, a steadier measure than the time passed.
+inline double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }

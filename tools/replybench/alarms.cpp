@@ -10,6 +10,7 @@
 #include "mainwindow.h"
 #include "objrest.h"
 
+#include "../benchutil.h"
 #include "../benchwindow.h"
 
 #include <QElapsedTimer>
@@ -90,12 +91,14 @@ double alarmReply(int rows, bool archive)
     reply.body = alarms(rows, archive);
     QElapsedTimer timer;
     timer.start();
+    const double cpu = cpuMs();
     if (archive)
         window->postRESTAlarmsArchive(&reply);
     else
         window->getRESTAlarms(&reply);
     settle();
     const double ms = timer.nsecsElapsed() / 1e6;
+    reportCpuMs(cpuMs() - cpu);
     if (window->alarmsDialog()->currentModel()->rowCount() + window->alarmsDialog()->archiveModel()->rowCount() < rows)
         qFatal("alarm bench: the rows did not arrive");
     return ms;

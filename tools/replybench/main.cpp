@@ -43,6 +43,8 @@ QString &serverUrl()
     return url;
 }
 
+double lastCpuMs = -1;
+
 qint64 logLines = 0;
 qint64 logBytes = 0;
 
@@ -58,6 +60,11 @@ int registerReplyCase(const char *name, ReplyCaseRun run)
 {
     cases().push_back({name, std::move(run)});
     return int(cases().size());
+}
+
+void reportCpuMs(double ms)
+{
+    lastCpuMs = ms;
 }
 
 const QString &benchServerUrl()
@@ -100,13 +107,19 @@ int main(int argc, char *argv[])
             // Small replies are quick: take the best of a few.
             const int runs = rows <= 10000 ? 3 : 1;
             double best = 1e300;
+            double bestCpu = 1e300;
             for (int r = 0; r < runs; ++r) {
+                lastCpuMs = -1;
                 const double ms = c.run(rows);
                 if (ms < best)
                     best = ms;
+                if (lastCpuMs >= 0 && lastCpuMs < bestCpu)
+                    bestCpu = lastCpuMs;
             }
-            std::printf("  %7d rows: %9.1f ms   %7.2f ms per 1,000 rows\n", rows, best,
-                        best * 1000.0 / rows);
+            std::printf("  %7d rows: %9.1f ms   %7.2f ms per 1,000 rows", rows, best, best * 1000.0 / rows);
+            if (bestCpu < 1e300)
+                std::printf("   (CPU %.1f ms, %.2f ms per 1,000 rows)", bestCpu, bestCpu * 1000.0 / rows);
+            std::printf("\n");
             std::fflush(stdout);
         }
         logLines = 0;

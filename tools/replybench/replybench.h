@@ -18,6 +18,10 @@ int registerReplyCase(const char *name, ReplyCaseRun run);
 #define REPLY_CASE(name, run) \
     static const int REPLY_CASE_CAT(replyCase_, __LINE__) = registerReplyCase(name, run)
 
+// A case may also tell the CPU time its reply took (see cpuMs()); it is
+// printed beside the time passed.
+void reportCpuMs(double ms);
+
 // The REST service every case may point a main window at (answers "[]").
 class QString;
 const QString &benchServerUrl();

@@ -202,9 +202,14 @@ double mib(qint64 bytes)
     return bytes / 1048576.0;
 }
 
+struct Cost {
+    double ms;      // time passed
+    double cpu;     // CPU time used
+};
+
 // A tree reply into a fresh main window: the time from the handler call to
 // an idle event loop, and the rows the tree shows then.
-double loadOnly(const QString &server, const QByteArray &body, int *rows)
+Cost loadOnly(const QString &server, const QByteArray &body, int *rows)
 {
     QTemporaryDir dir;
     NoCredentials credentials;
@@ -213,32 +218,35 @@ double loadOnly(const QString &server, const QByteArray &body, int *rows)
     tree.body = body;
     QElapsedTimer timer;
     timer.start();
+    const double cpu = cpuMs();
     window->getRESTObj_devices(&tree);
     settle();
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const Cost cost{timer.nsecsElapsed() / 1e6, cpuMs() - cpu};
     *rows = 0;
     for (GatewayDesc *d : window->descriptors())
         if (d && d->item)
             ++*rows;
     window.reset();
     settle();
-    return ms;
+    return cost;
 }
 
 // The best of three status replies with `unknownIds` ids the tree does
 // not hold.
-double statusWithUnknownIds(MainWindow *window, const std::vector<Node> &devices,
-                            std::vector<int> *states, int unknownIds)
+Cost statusWithUnknownIds(MainWindow *window, const std::vector<Node> &devices,
+                          std::vector<int> *states, int unknownIds)
 {
-    double best = 1e12;
+    Cost best{1e12, 1e12};
     for (int round = 0; round < 3; ++round) {
         ObjREST status;
         status.body = statusReply(devices, states, round, unknownIds);
         QElapsedTimer timer;
         timer.start();
+        const double cpu = cpuMs();
         window->getRESTStatusAll(&status);
         settle();
-        best = qMin(best, timer.nsecsElapsed() / 1e6);
+        best.ms = qMin(best.ms, timer.nsecsElapsed() / 1e6);
+        best.cpu = qMin(best.cpu, cpuMs() - cpu);
     }
     return best;
 }
@@ -256,9 +264,11 @@ void runOne(int count, const QString &server)
 
     QElapsedTimer timer;
     timer.start();
+    const double loadCpu = cpuMs();
     window->getRESTObj_devices(&tree);
     settle();
     const double loadMs = timer.nsecsElapsed() / 1e6;
+    const double loadCpuMs = cpuMs() - loadCpu;
     const qint64 rssLoaded = residentBytes();
 
     // The requests the load sent (reference tables, event kinds, users)
@@ -321,11 +331,11 @@ void runOne(int count, const QString &server)
         opened.push_back({kind.second, timer.nsecsElapsed() / 1e6});
     }
     const qint64 rssOpened = residentBytes();
-    const double unknown100Ms = statusWithUnknownIds(window.get(), devices, &states, 100);
-    const double unknown1000Ms = statusWithUnknownIds(window.get(), devices, &states, 1000);
+    const Cost unknown100 = statusWithUnknownIds(window.get(), devices, &states, 100);
+    const Cost unknown1000 = statusWithUnknownIds(window.get(), devices, &states, 1000);
 
     std::printf("N = %d devices (%d nodes)\n", count, int(window->descriptors().size()));
-    std::printf("  tree load, reply to idle:          %8.1f ms\n", loadMs);
+    std::printf("  tree load, reply to idle:          %8.1f ms (CPU %.1f ms)\n", loadMs, loadCpuMs);
     std::printf("  one status reply (10 %% change):    %8.2f ms best (handler %.2f ms, then layout"
                 " and paint), %.2f ms mean of %d\n",
                 bestStatusMs, bestHandlerMs, sumStatusMs / rounds, rounds);
@@ -334,8 +344,10 @@ void runOne(int count, const QString &server)
     std::printf("  resident memory, one page of each: %8.1f MiB\n", mib(rssOpened));
     for (const Opened &o : opened)
         std::printf("  first opening, %-18s  %8.1f ms\n", (QByteArray(o.kind) + ':').constData(), o.ms);
-    std::printf("  status reply + 100 unknown ids:    %8.2f ms best of 3\n", unknown100Ms);
-    std::printf("  status reply + 1,000 unknown ids:  %8.2f ms best of 3\n", unknown1000Ms);
+    std::printf("  status reply + 100 unknown ids:    %8.2f ms best of 3 (CPU %.2f ms)\n", unknown100.ms,
+                unknown100.cpu);
+    std::printf("  status reply + 1,000 unknown ids:  %8.2f ms best of 3 (CPU %.2f ms)\n", unknown1000.ms,
+                unknown1000.cpu);
     std::fflush(stdout);
 
     window.reset();
@@ -344,14 +356,17 @@ void runOne(int count, const QString &server)
     // The other shapes, each into a fresh window.
     std::vector<Node> ignored;
     int rows = 0;
-    const double unplacedMs = loadOnly(server, treeReply(count, &ignored, 1000), &rows);
-    std::printf("  tree load + 1,000 unplaced nodes:  %8.1f ms (%d rows)\n", unplacedMs, rows);
+    const Cost unplaced = loadOnly(server, treeReply(count, &ignored, 1000), &rows);
+    std::printf("  tree load + 1,000 unplaced nodes:  %8.1f ms (CPU %.1f ms, %d rows)\n", unplaced.ms,
+                unplaced.cpu, rows);
     std::fflush(stdout);
-    const double inOrderMs = loadOnly(server, oneFolderReply(count, false), &rows);
-    std::printf("  one folder of N, in order:         %8.1f ms (%d rows)\n", inOrderMs, rows);
+    const Cost inOrder = loadOnly(server, oneFolderReply(count, false), &rows);
+    std::printf("  one folder of N, in order:         %8.1f ms (CPU %.1f ms, %d rows)\n", inOrder.ms, inOrder.cpu,
+                rows);
     std::fflush(stdout);
-    const double reversedMs = loadOnly(server, oneFolderReply(count, true), &rows);
-    std::printf("  one folder of N, reversed:         %8.1f ms (%d rows)\n", reversedMs, rows);
+    const Cost reversed = loadOnly(server, oneFolderReply(count, true), &rows);
+    std::printf("  one folder of N, reversed:         %8.1f ms (CPU %.1f ms, %d rows)\n", reversed.ms,
+                reversed.cpu, rows);
     std::fflush(stdout);
 }
 
