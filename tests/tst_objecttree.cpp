@@ -319,15 +319,18 @@ void TestObjectTree::collapseToggleAndReturnKey()
 
 void TestObjectTree::lookupsFollowChangesInPlace()
 {
+    // A listed node's device id comes with the reply to its device record:
+    // the look-ups find it under that id at once, and the page knows it.
     buildSample();
     GatewayDesc *x = w->searchDesc(3);
     x->form = new PingForm(x, &w->rest());
     QVERIFY(!w->searchDescByDevId(77));
-    x->device_id = 77;            // set in place, as the add reply does
-    x->tree_id = 300;
+    ObjREST reply;
+    reply.device = x;
+    reply.body = R"({"status":"ok","dev_id":77})";
+    w->postRESTDevice_resp(&reply);
     QCOMPARE(w->searchDescByDevId(77), x);
-    QCOMPARE(w->searchDesc(300), x);
-    QVERIFY(!w->searchDesc(3));
+    QCOMPARE(w->searchDesc(3), x);
     QCOMPARE(x->form->device_id, 77);
 }
 

@@ -267,9 +267,13 @@ void TestStatusPoll::elementWithoutDeviceIdIsNoDevice()
 {
     // A new device has no id of the service's yet (0): an element that
     // names none must not be taken for it.
+    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
+        {"userId", 2},
+        {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
+                             deviceNode(2, "Xol", DeviceTypeXol2, 0, 0), deviceNode(3, "Host", DeviceTypePing, 2, 30)}}})
+                             .toJson()));
     GatewayDesc *xol = w->searchDesc(2);
-    xol->device_id = 0;
-    xol->form->device_id = 0;
+    QCOMPARE(xol->form->device_id, 0);
     const qint64 before = rowIcon(2).cacheKey();
     reply("[{\"status\":0},{\"dev_id\":\"x\",\"status\":0}]");
     QCOMPARE(xol->status, -1);
