@@ -19,11 +19,20 @@ DeviceRoles::DeviceRoles(par_rest_interf *requester, ObjREST::Handler rolesHandl
       m_rolesHandler(rolesHandler),
       m_saveHandler(saveHandler),
       m_connectApply(std::move(connectApply)),
-      m_saveWatch(new QTimer(this))
+      m_saveWatchMs(c_rest::TransferTimeoutMs + SaveWatchMarginMs)
 {
-    m_saveWatch->setSingleShot(true);
-    m_saveWatch->setInterval(c_rest::TransferTimeoutMs + SaveWatchMarginMs);
-    connect(m_saveWatch, &QTimer::timeout, this, &DeviceRoles::onSaveWatchTimeout);
+}
+
+// Made when the first save goes out: most pages never save a role.
+QTimer *DeviceRoles::saveWatch()
+{
+    if (!m_saveWatch) {
+        m_saveWatch = new QTimer(this);
+        m_saveWatch->setSingleShot(true);
+        m_saveWatch->setInterval(m_saveWatchMs);
+        connect(m_saveWatch, &QTimer::timeout, this, &DeviceRoles::onSaveWatchTimeout);
+    }
+    return m_saveWatch;
 }
 
 DeviceRoles::~DeviceRoles()
@@ -33,12 +42,14 @@ DeviceRoles::~DeviceRoles()
 
 void DeviceRoles::setSaveWatchMs(int ms)
 {
-    m_saveWatch->setInterval(ms);
+    m_saveWatchMs = ms;
+    if (m_saveWatch)
+        m_saveWatch->setInterval(ms);
 }
 
 int DeviceRoles::saveWatchMs() const
 {
-    return m_saveWatch->interval();
+    return m_saveWatchMs;
 }
 
 void DeviceRoles::open(const QString &deviceName, const QString &rolesPath, int deviceId,
@@ -134,7 +145,7 @@ void DeviceRoles::save()
         sent = true;
     }
     if (sent)
-        m_saveWatch->start();
+        saveWatch()->start();
 }
 
 void DeviceRoles::saveAnswered(ObjREST *request)
@@ -177,7 +188,8 @@ void DeviceRoles::onSaveWatchTimeout()
 
 void DeviceRoles::finishSaves()
 {
-    m_saveWatch->stop();
+    if (m_saveWatch)
+        m_saveWatch->stop();
     if (m_saveFailed) {
         m_saveFailed = false;
         m_reloadNeeded = false;
@@ -232,7 +244,8 @@ void DeviceRoles::forgetSaves()
         qCDebug(lcXolClient) << "sltAdminRole" << m_pendingSaves.size() << "role change(s) of the closed window unanswered";
     ++m_windowSerial;
     m_pendingSaves.clear();
-    m_saveWatch->stop();
+    if (m_saveWatch)
+        m_saveWatch->stop();
     m_saveFailed = false;
     m_reloadNeeded = false;
 }

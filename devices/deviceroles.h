@@ -99,6 +99,7 @@ private:
     void onSaveWatchTimeout();
     // All saves of the last Apply are accounted for.
     void finishSaves();
+    QTimer *saveWatch();
     void reportSaveFailure();
     void showSaveError();
     // Lets go of the saves of the window being closed or replaced: their
@@ -126,6 +127,7 @@ private:
     QSet<int> m_pendingSaves;       // serials of unanswered PUTs
     bool m_saveFailed = false;      // a save of the pending ones failed
     bool m_reloadNeeded = false;    // a save was answered after it was given up
-    QTimer *m_saveWatch;
+    int m_saveWatchMs;
+    QTimer *m_saveWatch = nullptr;
 };
 
