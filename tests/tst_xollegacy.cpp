@@ -9,6 +9,7 @@
 #include "devicecodes.h"
 #include "gatewaydesc.h"
 #include "logcapture.h"
+#include "modemworksettings.h"
 #include "xoltestkit.h"
 #include "mainwindowfixture.h"
 #include "ui_MainWindow.h"
@@ -23,12 +24,16 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -124,6 +129,8 @@ QJsonObject deviceNode(int id, const QString &name, int type, int preceding, int
 
 } // namespace
 
+Q_DECLARE_METATYPE(Data)
+
 class TestXolLegacy : public QObject
 {
     Q_OBJECT
@@ -149,6 +156,18 @@ private slots:
     void lossEndsTheConnection_data();
     void lossEndsTheConnection();
     void timeOutRefillsConfig();
+    void stalledDataTailIsNoInfo_data();
+    void stalledDataTailIsNoInfo();
+    void countedLogWritesOncePerWindow();
+    void junkClosesOnlyAUselessConnection_data();
+    void junkClosesOnlyAUselessConnection();
+    void flappingInputRaisesOnce_data();
+    void flappingInputRaisesOnce();
+    void coalescedRaiseToldWhenTheIntervalEnds_data();
+    void coalescedRaiseToldWhenTheIntervalEnds();
+    void batteryLimitsAgreeShownOrNot();
+    void lateShownPageShowsWhatAnEarlyOneShows_data();
+    void lateShownPageShowsWhatAnEarlyOneShows();
     // --- the main window --------------------------------------------------
     void controllersJoinTheTree();
     void reconnectContinuesOnTheOldPage();
@@ -159,6 +178,9 @@ private slots:
     void alarmFirstDataThenInfoJoinsTheTree();
     void idleConnectionsAreDroppedAfterTheTimeOut();
     void unidentifiedConnectionsAreCapped();
+    void stalledTailKeepsTheRegisteredIdentity();
+    void stalledTailBeforeInfoIsNoIdentity();
+    void flappingPeerQueuesOneMail();
     void registeredControllerCannotBeEditedOrDeleted();
     void pageFormBuiltOnDemand();
     void cleanup();
@@ -168,6 +190,11 @@ private:
     // A fake controller connected to the main window's server; returns
     // once the window has given it a page.
     std::unique_ptr<QTcpSocket> connectController();
+    // A controller that connects and answers GET INFO with `info`; returns
+    // once the window has listed it (its connection stays) or closed it.
+    std::unique_ptr<QTcpSocket> identify(const QByteArray &info);
+    // Controllers registered over TCP in the window's list.
+    int registeredCount() const;
     XolForm *pageOf(GatewayDesc *desc) const { return qobject_cast<XolForm *>(desc->form); }
     GatewayDesc *listed(qint32 id32, quint16 id16) const;
     QStringList rootChildren() const;
@@ -266,23 +293,28 @@ void TestXolLegacy::dataFrame()
 
 // Reads that are not a whole frame: an incomplete frame waits for its
 // rest and is no answer yet; once given up it is dropped with a log line
-// (only an INFO reply whose header is complete counts then). Bytes that
-// start no frame are skipped with one log line. None of them changes the
-// page.
+// (only an INFO reply whose header is complete counts then), and its rest
+// is skipped when it comes. Bytes that start no frame are skipped with one
+// log line. None of them changes the page.
 void TestXolLegacy::brokenReads_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("loggedAtOnce");
     QTest::addColumn<bool>("partial");
+    QTest::addColumn<QByteArray>("tail");   // what completes the frame given up
 
     const QByteArray data = Data().frame();
-    QTest::newRow("DATA cut to 10 bytes") << data.left(10) << QString() << true;
-    QTest::newRow("DATA cut to 21 bytes") << data.left(21) << QString() << true;
-    QTest::newRow("INFO cut to 7 bytes") << ::infoFrame(1, 2, "x").left(7) << QString() << true;
-    QTest::newRow("frame start alone") << QByteArray("\xFE", 1) << QString() << true;
-    QTest::newRow("unknown code") << QByteArray("\xFE\x42\x01\x02", 4) << "4 bytes that are no frame" << false;
-    QTest::newRow("no frame start") << QByteArray("\x11\xFE\x11", 3) << "1 bytes that are no frame" << true;
-    QTest::newRow("text") << QByteArray("GET / HTTP/1.0\r\n\r\n") << "18 bytes that are no frame" << false;
+    const QByteArray info = ::infoFrame(1, 2, "x");
+    QTest::newRow("DATA cut to 10 bytes") << data.left(10) << QString() << true << data.mid(10);
+    QTest::newRow("DATA cut to 21 bytes") << data.left(21) << QString() << true << data.mid(21);
+    QTest::newRow("INFO cut to 7 bytes") << info.left(7) << QString() << true << info.mid(7);
+    QTest::newRow("frame start alone") << QByteArray("\xFE", 1) << QString() << true << data.mid(1);
+    QTest::newRow("unknown code") << QByteArray("\xFE\x42\x01\x02", 4) << "4 bytes that are no frame" << false
+                                  << QByteArray();
+    QTest::newRow("no frame start") << QByteArray("\x11\xFE\x11", 3) << "1 bytes that are no frame" << true
+                                    << data.mid(2);
+    QTest::newRow("text") << QByteArray("GET / HTTP/1.0\r\n\r\n") << "18 bytes that are no frame" << false
+                          << QByteArray();
 }
 
 void TestXolLegacy::brokenReads()
@@ -290,6 +322,7 @@ void TestXolLegacy::brokenReads()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, loggedAtOnce);
     QFETCH(bool, partial);
+    QFETCH(QByteArray, tail);
 
     GatewayDesc desc;
     desc.type = DeviceTypeXol2;
@@ -308,7 +341,8 @@ void TestXolLegacy::brokenReads()
         QVERIFY2(log.contains(loggedAtOnce), qPrintable(log.all()));
     if (partial) {
         page.flushTcpFrames();
-        QVERIFY2(log.contains(QStringLiteral("bytes of an incomplete frame")), qPrintable(log.all()));
+        QVERIFY2(log.contains(QStringLiteral("bytes that are no frame")), qPrintable(log.all()));
+        page.handleTcpRead(tail);
     }
 
     QVERIFY(page.requestTimer->isActive());
@@ -457,6 +491,7 @@ void TestXolLegacy::randomChunkingOfARecordedStream()
     alarm.loops[0] = 0x12;
     alarm.hum = 95;
     alarm.batt = 100;
+    // The second INFO is none the page asked for: it keeps its identity.
     const QByteArray stream = ::infoFrame(31, 7, "Depot") + calm.frame() + alarm.frame()
                               + QByteArray("\x13\x37noise", 7) + calm.frame() + ::infoFrame(31, 8, "Depot B")
                               + alarm.frame() + calm.frame() + alarm.frame();
@@ -482,7 +517,8 @@ void TestXolLegacy::randomChunkingOfARecordedStream()
 
     QStringList expectedSignals;
     const QStringList expected = play({}, &expectedSignals);
-    QVERIFY(expectedSignals.contains(QStringLiteral("info Depot B")));
+    QCOMPARE(expectedSignals.count(QStringLiteral("info Depot")), 1);
+    QVERIFY(!expectedSignals.contains(QStringLiteral("info Depot B")));
     QRandomGenerator random(7500);
     for (int round = 0; round < 20; ++round) {
         QList<int> cuts;
@@ -792,6 +828,379 @@ void TestXolLegacy::timeOutRefillsConfig()
     QVERIFY(page.tcpConnection());
 }
 
+// A DATA reply that stalls at a point where its rest starts FE 10 looks
+// like an INFO reply once its start was given up. The rest is skipped as
+// the tail it is: no identity or name comes of it, whether the page knows
+// its controller or still waits for INFO, and the next frame is read.
+void TestXolLegacy::stalledDataTailIsNoInfo_data()
+{
+    QTest::addColumn<bool>("identified");
+    QTest::newRow("identified page") << true;
+    QTest::newRow("page waiting for INFO") << false;
+}
+
+void TestXolLegacy::stalledDataTailIsNoInfo()
+{
+    QFETCH(bool, identified);
+    GatewayDesc desc;
+    desc.type = DeviceTypeXol2;
+    desc.name = QStringLiteral("Tower");
+    XolForm page(&desc, &rest);
+    page.ensureForm();
+    if (identified) {
+        page.tcpIdent32 = desc.ident32 = 77;
+        page.tcpIdent16 = desc.ident16 = 7;
+    }
+    QSignalSpy ready(&page, &XolForm::infoReady);
+    Data d;
+    d.loops[0] = 0xFE;   // kind 15, state 14
+    d.loops[1] = 0x10;
+    const QByteArray frame = d.frame();
+    QCOMPARE(frame.mid(2, 2), GetInfo);
+
+    page.handleTcpRead(frame.left(2));
+    page.flushTcpFrames();   // waited too long: given up
+    page.handleTcpRead(frame.mid(2));
+    QCOMPARE(ready.count(), 0);
+    QCOMPARE(desc.name, QStringLiteral("Tower"));
+    QCOMPARE(page.tcpIdent32, identified ? 77 : 0);
+    QCOMPARE(page.tcpIdent16, quint16(identified ? 7 : 0));
+
+    Data next;
+    next.loops[3] = 0x71;
+    page.handleTcpRead(next.frame());
+    QCOMPARE(page.loopKinds[3], 7);
+    if (!identified) {
+        // The INFO reply the page asked for is taken as ever.
+        page.handleTcpRead(::infoFrame(12, 34, "Mast"));
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(desc.name, QStringLiteral("Mast"));
+        QCOMPARE(page.tcpIdent16, quint16(34));
+    }
+}
+
+// Events of one kind make one line at once and one line with their sum
+// per window after it.
+void TestXolLegacy::countedLogWritesOncePerWindow()
+{
+    QList<qint64> lines;
+    CountedLog log([&lines](qint64 amount) { lines << amount; }, 100);
+    log.add(5);
+    log.add(3);
+    log.add(4);
+    QCOMPARE(lines, QList<qint64>{5});
+    QCOMPARE(log.pending(), qint64(7));
+    QTRY_COMPARE(lines, (QList<qint64>{5, 7}));
+    // The window after a line with a sum is a window too.
+    log.add(2);
+    QCOMPARE(lines.size(), 2);
+    QTRY_COMPARE(lines, (QList<qint64>{5, 7, 2}));
+    QCOMPARE(log.pending(), qint64(0));
+}
+
+// Bytes that are no frame are logged once per window with a count; a
+// connection that sends nothing but such bytes for the close-after time is
+// closed and the page is lost at once. A controller that sends frames
+// among junk keeps its connection.
+void TestXolLegacy::junkClosesOnlyAUselessConnection_data()
+{
+    QTest::addColumn<bool>("framesAmong");
+    QTest::newRow("junk alone") << false;
+    QTest::newRow("frames among the junk") << true;
+}
+
+void TestXolLegacy::junkClosesOnlyAUselessConnection()
+{
+    QFETCH(bool, framesAmong);
+    constexpr int CloseAfterMs = 300;
+    GatewayDesc desc;
+    desc.type = DeviceTypeXol2;
+    desc.name = QStringLiteral("Noisy");
+    XolForm page(&desc, &rest);
+    page.ensureForm();
+    page.KP = 10;
+    page.junkWatch().setCloseAfter(CloseAfterMs);
+    Link link;
+    QVERIFY(link.open());
+    page.tcpIdent16 = 1;
+    page.setTcpConnection(link.pageSide);
+    QCOMPARE(receive(link.controller, 2), GetData);
+    link.controller.write(Data().frame());
+    QTRY_VERIFY(!page.fillOnNextData);
+
+    LogCapture log;
+    const QByteArray junk(4096, 'A');
+    if (!framesAmong) {
+        const auto junkUntilClosed = [&] {
+            link.controller.write(junk);
+            return link.controller.state() == QAbstractSocket::UnconnectedState;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(junkUntilClosed(), 20000);
+        QTRY_VERIFY(page.isLostConnection());
+        QCOMPARE(page.tcpConnection(), nullptr);
+        QVERIFY(log.contains(QStringLiteral("nothing but bytes that are no frame")));
+    } else {
+        // Junk, then a reading, for three times the close-after time.
+        QElapsedTimer running;
+        running.start();
+        Data d;
+        for (int round = 0; running.elapsed() < 3 * CloseAfterMs; ++round) {
+            d.temp = qint8(round % 40);
+            link.controller.write(junk + d.frame());
+            QTRY_COMPARE(page.lineEditTempCrr->text(), QString::number(round % 40));
+        }
+        QCOMPARE(link.controller.state(), QAbstractSocket::ConnectedState);
+        QVERIFY(page.tcpConnection());
+        QVERIFY(!page.isLostConnection());
+    }
+    // Many reads of junk, one line: the window is a minute.
+    QCOMPARE(log.count(QStringLiteral("dropped")), 1);
+}
+
+// An input that flaps raises one alarm and so one mail within the
+// interval, whatever kind it is; every reading is still shown as sent.
+void TestXolLegacy::flappingInputRaisesOnce_data()
+{
+    QTest::addColumn<Data>("calm");
+    QTest::addColumn<Data>("alarm");
+    QTest::addColumn<uint>("flag");
+
+    const Data calm;
+    Data d;
+    d.loops[0] = 0x12;
+    QTest::newRow("loop 1") << calm << d << uint(DeviceFlagLoop);
+    d = Data();
+    d.loops[3] = 0x43;
+    QTest::newRow("loop 4") << calm << d << uint(DeviceFlagLoop);
+    d = Data();
+    d.hum = 95;
+    QTest::newRow("humidity") << calm << d << uint(DeviceFlagHumidity);
+    d = Data();
+    d.temp = 60;
+    QTest::newRow("temperature") << calm << d << uint(DeviceFlagTemperature);
+    d = Data();
+    d.batt = 100;
+    QTest::newRow("battery") << calm << d << uint(DeviceFlagBattery);
+    d = Data();
+    d.ac1 = 2;
+    QTest::newRow("220 V input 1") << calm << d << uint(DeviceFlagAc220First);
+    d = Data();
+    d.ac2 = 2;
+    QTest::newRow("220 V input 2") << calm << d << uint(DeviceFlagAc220Second);
+}
+
+void TestXolLegacy::flappingInputRaisesOnce()
+{
+    QFETCH(Data, calm);
+    QFETCH(Data, alarm);
+    QFETCH(uint, flag);
+    GatewayDesc desc;
+    desc.type = DeviceTypeXol2;
+    XolForm page(&desc, &rest);
+    page.ensureForm();
+    QSignalSpy raised(&page, &BaseDevice::enableAlarm);
+    QSignalSpy cleared(&page, &BaseDevice::ntAlarm);
+    page.handleTcpRead(calm.frame());
+
+    for (int i = 0; i < 200; ++i) {
+        page.handleTcpRead(alarm.frame());
+        QVERIFY(page.statusFlags & flag);
+        page.handleTcpRead(calm.frame());
+        QVERIFY(!(page.statusFlags & flag));
+    }
+    QCOMPARE(raised.count(), 1);
+    QCOMPARE(cleared.count(), 1);
+    // Still taken as sent: the last reading shows, in alarm or not.
+    page.handleTcpRead(alarm.frame());
+    QVERIFY(page.statusFlags & flag);
+    QCOMPARE(raised.count(), 1);
+    const QStringList inAlarm = shown(page, desc);
+    page.handleTcpRead(calm.frame());
+    QVERIFY(shown(page, desc) != inAlarm);
+    QCOMPARE(cleared.count(), 1);
+}
+
+// A cause raised again within the interval is told when it ends if it
+// still stands then, with its bit in the alarm word; cleared before, it is
+// not told at all.
+void TestXolLegacy::coalescedRaiseToldWhenTheIntervalEnds_data()
+{
+    QTest::addColumn<bool>("stillRaised");
+    QTest::newRow("still raised") << true;
+    QTest::newRow("cleared again") << false;
+}
+
+void TestXolLegacy::coalescedRaiseToldWhenTheIntervalEnds()
+{
+    QFETCH(bool, stillRaised);
+    GatewayDesc desc;
+    desc.type = DeviceTypeXol2;
+    desc.name = QStringLiteral("Hut");
+    XolForm page(&desc, &rest);
+    page.alarmRepeatMs = 1000;
+    QSignalSpy raised(&page, &BaseDevice::enableAlarm);
+    QSignalSpy cleared(&page, &BaseDevice::ntAlarm);
+    LogCapture log;
+    Data calm;
+    Data hot;
+    hot.temp = 60;
+    page.handleTcpRead(calm.frame() + hot.frame() + calm.frame() + hot.frame());
+    if (!stillRaised)
+        page.handleTcpRead(calm.frame());
+    QCOMPARE(raised.count(), 1);
+    QCOMPARE(cleared.count(), 1);
+    page.clearAlarmFlags();   // as the main window does once it has mailed
+
+    if (stillRaised) {
+        QVERIFY(raised.wait(10000));
+        QCOMPARE(raised.count(), 2);
+        QVERIFY(page.alarmFlags & DeviceFlagTemperature);
+        QVERIFY(log.contains(QStringLiteral("more times within 1000 ms, told once")));
+        // Told once: the cause clears as usual.
+        page.handleTcpRead(calm.frame());
+        QCOMPARE(cleared.count(), 2);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("and cleared again")), 10000);
+        QCOMPARE(raised.count(), 1);
+        QVERIFY(!(page.alarmFlags & DeviceFlagTemperature));
+    }
+}
+
+// A page not shown yet and a shown one raise the same battery alarms: a
+// reading on a limit is in range on both, whatever the limits are.
+void TestXolLegacy::batteryLimitsAgreeShownOrNot()
+{
+    GatewayDesc shownDesc;
+    shownDesc.type = DeviceTypeXol2;
+    XolForm shownPage(&shownDesc, &rest);
+    shownPage.ensureForm();
+    GatewayDesc hiddenDesc;
+    hiddenDesc.type = DeviceTypeXol2;
+    XolForm hiddenPage(&hiddenDesc, &rest);
+    for (XolForm *page : {&shownPage, &hiddenPage})
+        page->alarmRepeatMs = 0;
+
+    for (int limit = 1; limit <= 600; ++limit) {
+        struct Case {
+            int low, high, reading;
+            bool alarm;
+        };
+        const Case cases[] = {{limit, limit + 20, limit, false},   // on the lower limit
+                              {limit - 20, limit, limit, false},   // on the upper limit
+                              {limit - 20, limit, limit + 1, true},
+                              {limit, limit + 20, limit - 1, true}};
+        for (const Case &c : cases) {
+            Data d;
+            d.battLow = qint16(c.low);
+            d.battHigh = qint16(c.high);
+            d.batt = qint16(c.reading);
+            shownPage.handleTcpRead(d.frame());
+            hiddenPage.handleTcpRead(d.frame());
+            QVERIFY2(shownPage.batteryAlarm == c.alarm, qPrintable(QString::number(c.reading)));
+            QVERIFY2(hiddenPage.batteryAlarm == c.alarm, qPrintable(QString::number(c.reading)));
+            QCOMPARE(hiddenPage.statusFlags & DeviceFlagBattery, shownPage.statusFlags & DeviceFlagBattery);
+        }
+    }
+    QVERIFY(!hiddenPage.formBuilt());
+}
+
+// A page shown for the first time late shows in its configuration widgets
+// and page titles exactly what a page shown from the start shows after the
+// same readings, time-outs, hang-ups and hand-overs: the first reading after
+// each hand-over, refilled with the latest at a time-out.
+void TestXolLegacy::lateShownPageShowsWhatAnEarlyOneShows_data()
+{
+    QTest::addColumn<QString>("steps");   // A, B readings; T time-out; H hang-up; C new connection
+    QTest::addColumn<int>("tempLow");     // what the widgets then show
+    QTest::newRow("two readings") << "AB" << -10;
+    QTest::newRow("hung up before the first show") << "AH" << -10;
+    QTest::newRow("time-out after a later reading") << "ABT" << -20;
+    QTest::newRow("reading after a new connection") << "AHCB" << -20;
+    QTest::newRow("new connection, no reading yet") << "ABC" << -10;
+    QTest::newRow("no reading at all") << "H" << 0;
+}
+
+void TestXolLegacy::lateShownPageShowsWhatAnEarlyOneShows()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, tempLow);
+    Data a;
+    Data b;
+    b.tempLow = -20;
+    b.humHigh = 90;
+    b.battHigh = 150;
+    b.loops[1] = 0x31;
+    b.auxDelay = 9;
+
+    struct Side {
+        GatewayDesc desc;
+        std::unique_ptr<XolForm> page;
+        std::vector<std::unique_ptr<Link>> links;
+    };
+    Side early;
+    Side late;
+    const auto handOver = [](Side &side) {
+        side.links.push_back(std::make_unique<Link>());
+        QVERIFY(side.links.back()->open());
+        side.page->setTcpConnection(side.links.back()->pageSide);
+    };
+    for (Side *side : {&early, &late}) {
+        side->desc.type = DeviceTypeXol2;
+        side->desc.name = QStringLiteral("Depot");
+        side->page = std::make_unique<XolForm>(&side->desc, &rest);
+        side->page->tcpIdent16 = 1;
+        side->page->removeStatSetTabs();   // as the window does at registration
+        handOver(*side);
+    }
+    early.page->ensureForm();
+    for (const QChar step : steps) {
+        for (Side *side : {&early, &late}) {
+            switch (step.toLatin1()) {
+            case 'A':
+                side->page->handleTcpRead(a.frame());
+                break;
+            case 'B':
+                side->page->handleTcpRead(b.frame());
+                break;
+            case 'T':
+                side->page->requestTimedOut();
+                break;
+            case 'H':
+                side->page->updateTcpError(QAbstractSocket::RemoteHostClosedError);
+                break;
+            case 'C':
+                handOver(*side);
+                break;
+            }
+        }
+    }
+    QVERIFY(!late.page->formBuilt());
+    late.page->ensureForm();
+
+    const auto config = [](const XolForm &p) {
+        QStringList values;
+        for (const QComboBox *combo : {p.comboBox_Tp1, p.comboBox_Tp2, p.comboBox_Tp3, p.comboBox_Tp4,
+                                       p.comboBox_AuxPowerMode})
+            values << QString::number(combo->currentIndex());
+        for (const QSpinBox *spin : {p.spinBoxTempLwr, p.spinBoxTempUpr, p.spinBoxHumLwr, p.spinBoxHumUpr,
+                                     p.spinBoxTim_AuxOffDelay})
+            values << QString::number(spin->value());
+        values << QString::number(p.doubleSpinBoxBtrLwr->value()) << QString::number(p.doubleSpinBoxBtrUpr->value());
+        return values;
+    };
+    const auto titles = [](const XolForm &p) {
+        QStringList texts;
+        for (int i = 0; i < p.tabWidget()->count(); ++i)
+            texts << p.tabWidget()->widget(i)->objectName() + QLatin1Char('=') + p.tabWidget()->tabText(i);
+        return texts;
+    };
+    QCOMPARE(early.page->spinBoxTempLwr->value(), tempLow);
+    QCOMPARE(config(*late.page), config(*early.page));
+    QCOMPARE(titles(*late.page), titles(*early.page));
+    if (steps.contains(QLatin1Char('H')))
+        QVERIFY(titles(*late.page).contains(QStringLiteral("tabStatistics=Statistics")));
+}
+
 // --- the main window -----------------------------------------------------------------------------
 
 void TestXolLegacy::cleanup()
@@ -818,10 +1227,11 @@ void TestXolLegacy::initMain()
 
 std::unique_ptr<QTcpSocket> TestXolLegacy::connectController()
 {
-    const int before = w->unidentifiedXols().size();
+    // Each accepted connection takes the next tree id.
+    const int before = w->treeIdCounter;
     auto socket = std::make_unique<QTcpSocket>();
     socket->connectToHost(QHostAddress::LocalHost, w->tcpServer().serverPort());
-    if (!QTest::qWaitFor([&] { return w->unidentifiedXols().size() > before; }, 5000))
+    if (!QTest::qWaitFor([&] { return w->treeIdCounter > before; }, 5000))
         qWarning() << "connectController: the window accepted no connection";
     return socket;
 }
@@ -988,8 +1398,8 @@ void TestXolLegacy::otherKindsNeverMatch()
     QVERIFY(pageOf(desc)->tcpConnection());
 }
 
-// A second INFO reply on a listed page updates name and identity, and
-// nothing in the window reacts to it.
+// A second INFO reply on a listed page is none it asked for: identity and
+// name stay, and nothing in the window reacts to it.
 void TestXolLegacy::secondInfoAddsNothing()
 {
     initMain();
@@ -1002,15 +1412,18 @@ void TestXolLegacy::secondInfoAddsNothing()
     const int size = w->descriptors().size();
 
     QSignalSpy ready(pageOf(desc), &XolForm::infoReady);
+    LogCapture log;
     controller->write(::infoFrame(3, 4, "Cabinet B"));
-    QVERIFY(ready.wait(5000));
-    QTest::qWait(20);
+    // Dropped as bytes that are no answer.
+    QTRY_VERIFY(log.contains(QStringLiteral("bytes that are no frame")));
+    QCOMPARE(ready.count(), 0);
     QCOMPARE(w->descriptors().size(), size);
     QCOMPARE(rootChildren(), rows);
-    QCOMPARE(desc->ident16, quint16(4));
-    QCOMPARE(desc->name, QStringLiteral("Cabinet B"));
+    QCOMPARE(desc->ident16, quint16(3));
+    QCOMPARE(desc->name, QStringLiteral("Cabinet"));
     pageOf(desc)->ensureForm();   // not shown yet: built for the check
-    QCOMPARE(pageOf(desc)->labelName->text(), QStringLiteral("Cabinet B"));
+    QCOMPARE(pageOf(desc)->labelName->text(), QStringLiteral("Cabinet"));
+    QCOMPARE(pageOf(desc)->tcpIdent16, quint16(3));
 }
 
 // A controller that never reports its identity stays out of the tree, and
@@ -1102,6 +1515,124 @@ void TestXolLegacy::idleConnectionsAreDroppedAfterTheTimeOut()
     QTRY_COMPARE(w->findChildren<QObject *>().size(), objectsBefore);
     QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
     QCOMPARE(w->descriptors().size(), 4);
+}
+
+std::unique_ptr<QTcpSocket> TestXolLegacy::identify(const QByteArray &info)
+{
+    auto socket = connectController();
+    if (receive(*socket, 4) != GetInfo + GetData)
+        qWarning() << "identify: not asked for INFO";
+    XolLink *link = w->unidentifiedXols().isEmpty() ? nullptr : w->unidentifiedXols().last();
+    const QPointer<XolLink> waiting(link);
+    socket->write(info);
+    // Listed or refused, the connection object is gone.
+    if (!QTest::qWaitFor([&] { return waiting.isNull(); }, 5000))
+        qWarning() << "identify: the window did not take the INFO reply";
+    return socket;
+}
+
+int TestXolLegacy::registeredCount() const
+{
+    int count = 0;
+    for (const GatewayDesc *d : w->descriptors())
+        count += d->registeredOverTcp() ? 1 : 0;
+    return count;
+}
+
+// A registered controller's DATA reply stalls where its rest starts FE 10:
+// the page keeps its identity and name, and the controller's next
+// connection continues on the same row.
+void TestXolLegacy::stalledTailKeepsTheRegisteredIdentity()
+{
+    initMain();
+    auto controller = identify(::infoFrame(77, 7, "Tower"));
+    GatewayDesc *desc = listed(77, 7);
+    QVERIFY(desc);
+    XolForm *page = pageOf(desc);
+    page->tcpPartialFrameMs = 30;
+    QCOMPARE(receive(*controller, 2), GetData);
+    const QStringList rows = rootChildren();
+
+    Data d;
+    d.loops[0] = 0xFE;
+    d.loops[1] = 0x10;
+    const QByteArray frame = d.frame();
+    LogCapture log;
+    controller->write(frame.left(2));
+    QTRY_VERIFY(log.contains(QStringLiteral("dropped 2 bytes that are no frame")));
+    Data next;
+    next.loops[3] = 0x71;
+    controller->write(frame.mid(2) + next.frame());
+    QTRY_COMPARE(page->loopKinds[3], 7);
+    QCOMPARE(desc->ident32, 77);
+    QCOMPARE(desc->ident16, quint16(7));
+    QCOMPARE(desc->name, QStringLiteral("Tower"));
+
+    controller->disconnectFromHost();
+    QTRY_VERIFY(page->isLostConnection());
+    auto again = identify(::infoFrame(77, 7, "Tower"));
+    QCOMPARE(receive(*again, 2), GetData);
+    QCOMPARE(rootChildren(), rows);
+    QVERIFY(page->tcpConnection());
+}
+
+// Before INFO, the same: the stalled tail gives no identity; the INFO
+// reply that follows does.
+void TestXolLegacy::stalledTailBeforeInfoIsNoIdentity()
+{
+    initMain();
+    auto controller = connectController();
+    QCOMPARE(receive(*controller, 4), GetInfo + GetData);
+    Data d;
+    d.loops[0] = 0xFE;
+    d.loops[1] = 0x10;
+    const QByteArray frame = d.frame();
+    LogCapture log;
+    controller->write(frame.left(2));
+    // The connection gives up an incomplete frame after its own time.
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("dropped 2 bytes that are no frame")), 10000);
+    controller->write(frame.mid(2));
+    controller->write(::infoFrame(55, 5, "Cellar"));
+    QTRY_VERIFY(listed(55, 5));
+    QCOMPARE(registeredCount(), 1);
+    QCOMPARE(rootChildren().last(), QStringLiteral("Cellar"));
+}
+
+// A peer that flips a loop between normal and alarm 4,000 times is read
+// frame by frame, but raises one alarm and queues one mail.
+void TestXolLegacy::flappingPeerQueuesOneMail()
+{
+    initMain();
+    QTcpServer silentSmtp;   // takes the mail's connection and never answers
+    QVERIFY(silentSmtp.listen(QHostAddress::LocalHost, 0));
+    ModemWorkSettings &mail = w->notificationSettings();
+    mail.smtp_server = QStringLiteral("127.0.0.1");
+    mail.smtp_port = QString::number(silentSmtp.serverPort());
+    mail.smtp_username = QStringLiteral("monitor@example.org");
+    mail.smtp_recipient = QStringLiteral("duty@example.org");
+    mail.stub1_not = mail.lost_conn_not = 4;
+    w->sltEnableMail(true);
+
+    auto controller = identify(::infoFrame(66, 6, "Flapper"));
+    GatewayDesc *desc = listed(66, 6);
+    QVERIFY(desc);
+    XolForm *page = pageOf(desc);
+    QSignalSpy raised(page, &BaseDevice::enableAlarm);
+    Data calm;
+    Data alarm;
+    alarm.loops[0] = 0x12;
+    QByteArray stream;
+    for (int i = 0; i < 2000; ++i)
+        stream += alarm.frame() + calm.frame();
+    Data last;
+    last.loops[3] = 0x71;
+    controller->write(stream + last.frame());
+    QTRY_COMPARE_WITH_TIMEOUT(page->loopKinds[3], 7, 30000);
+
+    QCOMPARE(raised.count(), 1);
+    QVERIFY(w->isMailUnderWay());
+    QCOMPARE(w->pendingMails().size(), 0);
+    QVERIFY(desc->alarm_count <= 1);
 }
 
 // Only so many connections may wait for their identity; the rest are

@@ -265,6 +265,8 @@ void XolForm::applyKeptState()
         showDevIP();
     if (m_shown.statSetRemoved)
         removeStatSetTabs();
+    else if (m_shown.statSetAdded)
+        addStatSetTabs();
     if (m_shown.revisionPagesRemoved) {
         for (const PageEntry &e : revisionPages()) {
             const int index = tabWidgetXOL->indexOf(e.page);
@@ -274,10 +276,16 @@ void XolForm::applyKeptState()
     }
     if (m_shown.indicatorsReset)
         resetIndicators();
-    if (!m_shown.dataFrame.isEmpty())
-        readDataFrame(m_shown.dataFrame);   // the alarms were counted on arrival
-    if (m_shown.configPending)
-        fillConfig();
+    if (!m_shown.dataFrame.isEmpty()) {
+        // The alarms were counted on arrival, and the configuration widgets
+        // get what the page kept for them, as a page built early shows.
+        const bool fill = fillOnNextData;
+        fillOnNextData = false;
+        readDataFrame(m_shown.dataFrame);
+        fillOnNextData = fill;
+    }
+    if (m_shown.config)
+        showConfig(*m_shown.config);
     if (m_shown.lostTab) {
         tabWidgetXOL->addTab(tab_lost_conn, QIcon(QString::fromLatin1(IconLost)), QString());
         tabWidgetXOL->setCurrentWidget(tab_lost_conn);
@@ -285,7 +293,7 @@ void XolForm::applyKeptState()
         tabWidgetXOL->setCurrentIndex(m_shown.page);
     }
     m_shown.dataFrame.clear();
-    m_shown.configPending = false;
+    m_shown.config.reset();
 }
 
 XolForm::~XolForm()
@@ -533,6 +541,7 @@ void XolForm::removeStatSetTabs()
 {
     if (!formBuilt()) {
         m_shown.statSetRemoved = true;
+        m_shown.statSetAdded = false;
         return;
     }
     for (QWidget *page : {tabStatistics, tabSettings}) {
@@ -546,6 +555,7 @@ void XolForm::addStatSetTabs()
 {
     if (!formBuilt()) {
         m_shown.statSetRemoved = false;
+        m_shown.statSetAdded = true;
         return;
     }
     appendPage(tabStatistics, tr("Statistics"), IconStatistic);
@@ -1186,17 +1196,128 @@ void XolForm::resetIndicators()
         resetIndicator(field);
 }
 
-void XolForm::raiseFlag(quint32 flag)
+// --- alarm pacing -------------------------------------------------------------------
+
+quint32 XolForm::causeFlag(int cause)
 {
-    statusFlags |= flag;
-    alarmFlags |= flag;
+    if (cause < CauseHumidity)
+        return DeviceFlagLoop;
+    switch (cause) {
+    case CauseHumidity:
+        return DeviceFlagHumidity;
+    case CauseTemperature:
+        return DeviceFlagTemperature;
+    case CauseBattery:
+        return DeviceFlagBattery;
+    default:
+        return quint32(DeviceFlagAc220First) << (cause - CauseAc220First);
+    }
+}
+
+bool XolForm::causeRaised(int cause) const
+{
+    if (cause < CauseHumidity)
+        return loopAlarmBits & (1u << cause);
+    switch (cause) {
+    case CauseHumidity:
+        return humidityAlarmState == 1;
+    case CauseTemperature:
+        return temperatureAlarmState == 1;
+    case CauseBattery:
+        return batteryAlarm;
+    default:
+        return ac220States[size_t(cause - CauseAc220First)] == 2;
+    }
+}
+
+void XolForm::raiseCause(int cause)
+{
+    statusFlags |= causeFlag(cause);
+    if (!m_paceClock.isValid())
+        m_paceClock.start();
+    CausePace &pace = m_pace[size_t(cause)];
+    if (pace.lastAnnounced < 0 || m_paceClock.elapsed() - pace.lastAnnounced >= alarmRepeatMs) {
+        announceCause(cause);
+        return;
+    }
+    // Raised again within the interval: told once when it ends, if the
+    // cause still stands then.
+    pace.pending = true;
+    ++pace.coalesced;
+    schedulePace();
+}
+
+void XolForm::announceCause(int cause)
+{
+    CausePace &pace = m_pace[size_t(cause)];
+    if (pace.coalesced > 0) {
+        qCDebug(lcXolClient) << "raiseAlarm" << deviceName() << "cause" << cause << "raised" << pace.coalesced
+                             << "more times within" << alarmRepeatMs << "ms, told once";
+        pace.coalesced = 0;
+    }
+    pace.pending = false;
+    pace.announced = true;
+    pace.lastAnnounced = m_paceClock.elapsed();
+    alarmFlags |= causeFlag(cause);
+    if (cause < CauseHumidity)
+        lastAlarmLoop = quint8(cause);
     emit enableAlarm(desc);
 }
 
-void XolForm::clearFlag(quint32 flag)
+void XolForm::clearCause(int cause, bool clearStatus)
 {
-    statusFlags &= ~flag;
+    if (clearStatus)
+        statusFlags &= ~causeFlag(cause);
+    CausePace &pace = m_pace[size_t(cause)];
+    pace.pending = false;
+    // Only a raise that was told is taken back: the counts stay paired.
+    if (!pace.announced)
+        return;
+    pace.announced = false;
     emit ntAlarm(desc);
+}
+
+void XolForm::schedulePace()
+{
+    qint64 next = -1;
+    const qint64 now = m_paceClock.elapsed();
+    for (const CausePace &pace : m_pace) {
+        if (!pace.pending && pace.coalesced == 0)
+            continue;
+        const qint64 due = qMax<qint64>(0, pace.lastAnnounced + alarmRepeatMs - now);
+        if (next < 0 || due < next)
+            next = due;
+    }
+    if (next < 0)
+        return;
+    if (!m_paceTimer) {
+        m_paceTimer = new QTimer(this);
+        m_paceTimer->setSingleShot(true);
+        connect(m_paceTimer, &QTimer::timeout, this, &XolForm::paceIntervalEnded);
+    }
+    if (!m_paceTimer->isActive() || m_paceTimer->remainingTime() > next)
+        m_paceTimer->start(int(qMin<qint64>(next, std::numeric_limits<int>::max())));
+}
+
+void XolForm::paceIntervalEnded()
+{
+    const QPointer<XolForm> self(this);
+    const qint64 now = m_paceClock.elapsed();
+    for (int cause = 0; cause < CauseCount && self; ++cause) {
+        CausePace &pace = m_pace[size_t(cause)];
+        if ((!pace.pending && pace.coalesced == 0) || now - pace.lastAnnounced < alarmRepeatMs)
+            continue;
+        if (pace.pending && causeRaised(cause)) {
+            announceCause(cause);   // the main window may run a nested loop on it
+            continue;
+        }
+        qCDebug(lcXolClient) << "raiseAlarm" << deviceName() << "cause" << cause << "raised" << pace.coalesced
+                             << "more times within" << alarmRepeatMs << "ms and cleared again";
+        pace.pending = false;
+        pace.coalesced = 0;
+    }
+    if (self)
+        schedulePace();
 }
 
 void XolForm::showLoopState(QLineEdit *field, quint8 slot, int state)
@@ -1265,18 +1386,13 @@ void XolForm::setLoopAlarm(quint8 slot, int state)
     const qint32 old = loopStates[slot];
     loopStates[slot] = state;
     if (quint32(state) > 1) {
-        statusFlags |= DeviceFlagLoop;
-        alarmFlags |= DeviceFlagLoop;
-        lastAlarmLoop = slot;
         loopAlarmBits |= quint8(1u << slot);
-        emit enableAlarm(desc);
+        raiseCause(CauseLoopFirst + slot);
     } else if (quint32(old) > 1) {
         const bool anyLeft = std::any_of(loopStates.cbegin(), loopStates.cend(),
                                          [](qint32 s) { return quint32(s) > 1; });
-        if (!anyLeft)
-            statusFlags &= ~quint32(DeviceFlagLoop);
         loopAlarmBits &= quint8(~(1u << slot));
-        emit ntAlarm(desc);
+        clearCause(CauseLoopFirst + slot, !anyLeft);
     }
 }
 
@@ -1310,40 +1426,43 @@ void XolForm::setAc220Alarm(quint8 slot, int code)
 {
     if (slot >= ac220States.size() || ac220States[slot] == code)
         return;
-    const quint32 flag = quint32(DeviceFlagAc220First) << slot;
-    if (code == 2)
-        raiseFlag(flag);
-    else if (ac220States[slot] == 2)
-        clearFlag(flag);
+    const int old = ac220States[slot];
     ac220States[slot] = code;
+    if (code == 2)
+        raiseCause(CauseAc220First + slot);
+    else if (old == 2)
+        clearCause(CauseAc220First + slot);
 }
 
 void XolForm::showRangeValue(QLineEdit *field, QAbstractSpinBox *upper, QAbstractSpinBox *lower, QLabel *label,
                              int value, bool shown, bool noValue, int low, int high,
                              void (XolForm::*setAlarm)(int), int *alarmCode)
 {
+    // One comparison for the form and for a page whose form is not built
+    // yet: the alarm is the same whether the page was shown or not.
+    const bool outOfRange = shown && (value < low || value > high);
+    const int code = !shown ? 0 : outOfRange ? 1 : 2;
     if (!field) {
-        if (!formBuilt())
-            (this->*setAlarm)(!shown ? 0 : value < low || value > high ? 1 : 2);
+        if (formBuilt())
+            return;
+        if (alarmCode)
+            *alarmCode = code;
+        else
+            (this->*setAlarm)(code);
         return;
     }
     QPalette palette;
-    int code;
     if (shown) {
         if (label)
             label->setEnabled(true);
         field->setEnabled(true);
         field->setText(QString::number(value));
-        if (value < low || value > high) {
+        if (outOfRange)
             palette = paletteSalmon();
-            code = 1;
-        } else if (value == low || value == high) {
+        else if (value == low || value == high)
             palette = paletteLightYellow();
-            code = 2;
-        } else {
+        else
             palette = paletteGreen();
-            code = 2;
-        }
     } else {
         if (noValue) {
             field->setText(QStringLiteral("N/A"));
@@ -1356,7 +1475,6 @@ void XolForm::showRangeValue(QLineEdit *field, QAbstractSpinBox *upper, QAbstrac
             if (w)
                 w->setEnabled(false);
         palette = paletteSteelBlue();
-        code = 0;
     }
     if (alarmCode)
         *alarmCode = code;
@@ -1381,81 +1499,75 @@ void XolForm::showHumidity(QLineEdit *field, QAbstractSpinBox *upper, QAbstractS
 
 void XolForm::setTemperatureAlarm(int code)
 {
-    if (temperatureAlarmState == code)
-        return;
-    if (code == 1)
-        raiseFlag(DeviceFlagTemperature);
-    else if (temperatureAlarmState == 1)
-        clearFlag(DeviceFlagTemperature);
-    temperatureAlarmState = code;
+    setRangeAlarm(&temperatureAlarmState, code, CauseTemperature);
 }
 
 void XolForm::setHumidityAlarm(int code)
 {
-    if (humidityAlarmState == code)
+    setRangeAlarm(&humidityAlarmState, code, CauseHumidity);
+}
+
+void XolForm::setRangeAlarm(qint32 *state, int code, int cause)
+{
+    if (*state == code)
         return;
+    const qint32 old = *state;
+    *state = code;
     if (code == 1)
-        raiseFlag(DeviceFlagHumidity);
-    else if (humidityAlarmState == 1)
-        clearFlag(DeviceFlagHumidity);
-    humidityAlarmState = code;
+        raiseCause(cause);
+    else if (old == 1)
+        clearCause(cause);
 }
 
 void XolForm::showBatteryVoltage(QLineEdit *field, int value, int *alarmCode)
 {
-    if (!field) {
-        if (!formBuilt() && value != -1) {
-            batteryReading = float(value * 0.1);
-            const double reading = double(batteryReading);
-            setBatteryAlarm(reading < battLow || reading > battHigh);
-        }
+    if (!field && formBuilt())
         return;
-    }
     if (value == -1) {
-        field->setText(QStringLiteral("N/A"));
-        field->setPalette(paletteSteelBlue());
+        // No value: shown as such, the alarm left as it is.
+        if (field) {
+            field->setText(QStringLiteral("N/A"));
+            field->setPalette(paletteSteelBlue());
+        }
         if (alarmCode)
             *alarmCode = 0;
         return;
     }
     batteryReading = float(value * 0.1);
-    field->setText(QString::number(double(batteryReading), 'g', 6));
-    // Compared in tenths of a volt, the precision shown: a reading on its
-    // limit is in range.
+    // Compared in tenths of a volt, the precision shown, on the form and on
+    // a page whose form is not built yet alike: a reading on its limit is
+    // in range.
     const auto tenths = [](double volts) {
         return std::isfinite(volts) ? qint64(std::llround(qBound(-1e15, volts * 10.0, 1e15))) : qint64(0);
     };
     const qint64 low = tenths(battLow);
     const qint64 high = tenths(battHigh);
-    QPalette palette;
-    bool outOfRange = false;
-    if (value < low || value > high) {
-        palette = paletteSalmon();
-        outOfRange = true;
-    } else if (value == low || value == high) {
-        palette = paletteLightYellow();
-    } else {
-        palette = paletteGreen();
-    }
+    const bool outOfRange = value < low || value > high;
+    if (field)
+        field->setText(QString::number(double(batteryReading), 'g', 6));
     if (alarmCode)
         *alarmCode = outOfRange ? 1 : 2;
     else
         setBatteryAlarm(outOfRange);
-    field->setPalette(palette);
+    if (!field)
+        return;
+    if (outOfRange)
+        field->setPalette(paletteSalmon());
+    else if (value == low || value == high)
+        field->setPalette(paletteLightYellow());
+    else
+        field->setPalette(paletteGreen());
 }
 
 void XolForm::setBatteryAlarm(bool outOfRange)
 {
-    if (outOfRange && !batteryAlarm) {
-        statusFlags |= DeviceFlagBattery;
-        alarmFlags |= DeviceFlagBattery;
-        batteryAlarm = true;
-        emit enableAlarm(desc);
-    } else if (!outOfRange && batteryAlarm) {
-        statusFlags &= ~quint32(DeviceFlagBattery);
-        batteryAlarm = false;
-        emit ntAlarm(desc);
-    }
+    if (outOfRange == batteryAlarm)
+        return;
+    batteryAlarm = outOfRange;
+    if (outOfRange)
+        raiseCause(CauseBattery);
+    else
+        clearCause(CauseBattery);
 }
 
 // --- revision-3 device settings -------------------------------------------------------

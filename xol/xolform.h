@@ -12,6 +12,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,6 +27,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class AdminRoleDialog;
 class RowHeightFitter;
@@ -319,6 +321,10 @@ public:
     qint32 temperatureAlarmState = 2;
     bool batteryAlarm = false;
     float batteryReading = 0.0f;        // volts
+    // An input that flaps raises at most one alarm (and so one mail) per
+    // cause within this many milliseconds; the raises in between are told
+    // once when it ends, if the cause still stands then.
+    int alarmRepeatMs = 60000;
 
     // =====================================================================
     // Board rows and editing (xolform_boards.cpp)
@@ -428,6 +434,9 @@ public:
     int legacyPollMs = 1000;
     // Milliseconds an incomplete frame waits for its rest.
     int tcpPartialFrameMs = XolLink::PartialFrameMs;
+    // Bytes of the connection that are no frame: logged once a window, and
+    // the connection closed when nothing else comes for a while.
+    XolJunkWatch &junkWatch() { return tcpJunk; }
     // The page has served an older controller over TCP: its data comes only
     // from the connection, never from the REST service.
     bool tcpServed = false;
@@ -555,9 +564,37 @@ private:
     void showRangeValue(QLineEdit *field, QAbstractSpinBox *upper, QAbstractSpinBox *lower, QLabel *label,
                         int value, bool shown, bool noValue, int low, int high, void (XolForm::*setAlarm)(int),
                         int *alarmCode);
-    // Raises (set) or clears one DeviceFlag bit with its signal.
-    void raiseFlag(quint32 flag);
-    void clearFlag(quint32 flag);
+    // The causes of alarm of the environment displays, each paced on its
+    // own: loops 1 to 4, humidity, temperature, battery, 220 V inputs 1, 2.
+    enum AlarmCause {
+        CauseLoopFirst = 0,
+        CauseHumidity = 4,
+        CauseTemperature,
+        CauseBattery,
+        CauseAc220First,
+        CauseCount = CauseAc220First + 2
+    };
+    struct CausePace {
+        qint64 lastAnnounced = -1;      // ms on m_paceClock; -1: never
+        bool announced = false;         // raised with enableAlarm, not cleared yet
+        bool pending = false;           // raised again, to be told when the interval ends
+        int coalesced = 0;              // raises within the interval not told
+    };
+    static quint32 causeFlag(int cause);
+    bool causeRaised(int cause) const;
+    // The cause is raised: its DeviceFlag bit is set in the status word and
+    // told (alarm word, enableAlarm) unless it was told within the interval.
+    void raiseCause(int cause);
+    void announceCause(int cause);
+    // The cause is cleared (its status bit too with `clearStatus`); a raise
+    // that was told is taken back with ntAlarm.
+    void clearCause(int cause, bool clearStatus = true);
+    void schedulePace();
+    void paceIntervalEnded();
+    void setRangeAlarm(qint32 *state, int code, int cause);
+    std::array<CausePace, CauseCount> m_pace{};
+    QElapsedTimer m_paceClock;
+    QTimer *m_paceTimer = nullptr;
     void onToolButtonSt(int loop, bool checked);
     // Enters or leaves CAN edit mode on the device (POST action 1 / 2).
     void setCanEditMode(bool on);
@@ -569,16 +606,37 @@ private:
     void takeTcpFrame(const XolFrameReader::Frame &frame);
     void readInfoFrame(const QByteArray &data);
     void readDataFrame(const QByteArray &data);
+    // The connection is gone (broken, or closed by the page): the page is
+    // lost at once, whatever the loss threshold.
+    void dropConnection();
+    void closeJunkConnection();
     // The poll step: clock fields, countdown, supervised GET DATA.
     void legacyPollStep();
 
     // Belongs to the main window's TCP server, which may delete it first.
     QPointer<QTcpSocket> tcpSocket;
     XolFrameReader tcpFrames;           // the frames of the connection attached
+    XolJunkWatch tcpJunk{[this] { return deviceName(); }};
     QTimer *tcpPartialTimer = nullptr;  // gives up an incomplete frame
     QTimer *legacyPollTimer = nullptr;  // drives the poll step while attached
     DeviceRoles *m_roles = nullptr;
     int m_toolLevel = 0;
+
+    // The configuration values of an older controller as fillConfig()
+    // puts them into the widgets.
+    struct ShownConfig {
+        std::array<qint32, 4> loopKinds{};
+        std::array<qint32, 2> ac220Config{};
+        qint32 tempLow = 0;
+        qint32 tempHigh = 0;
+        qint32 humLow = 0;
+        qint32 humHigh = 0;
+        double battLow = 0.0;
+        double battHigh = 0.0;
+        qint32 auxPowerMode = 0;
+        qint32 auxPowerOffDelay = 0;
+    };
+    void showConfig(const ShownConfig &config);
 
     // What the page was told before its form was built; buildForm() shows
     // it. The name, font and icon size are also used afterwards.
@@ -591,9 +649,10 @@ private:
         bool lostTab = false;           // the lost-connection page is on show
         bool revisionPagesRemoved = false;
         bool statSetRemoved = false;    // revision-2 Status and Settings pages taken away
+        bool statSetAdded = false;      // ... and put back with their titles
         bool devIp = false;             // the address goes into the settings
         bool indicatorsReset = false;
-        bool configPending = false;     // fillConfig() was asked for
+        std::optional<ShownConfig> config;   // what fillConfig() would have shown
         QByteArray dataFrame;           // the last legacy DATA reply
     };
     KeptState m_shown;

@@ -47,6 +47,7 @@ void XolForm::setTcpConnection(QTcpSocket *socket, const QByteArray &unread)
     }
     tcpServed = true;
     tcpFrames = XolFrameReader();   // a new connection starts a new stream
+    tcpJunk.restart();
     tcpSocket->setReadBufferSize(16 * 1024);
     connect(tcpSocket, &QTcpSocket::readyRead, this, &XolForm::updateTcpProgress, Qt::UniqueConnection);
     connect(tcpSocket, &QAbstractSocket::errorOccurred, this, &XolForm::updateTcpError,
@@ -121,8 +122,10 @@ void XolForm::handleTcpRead(const QByteArray &data)
     });
     if (!self || !all)
         return;
-    if (const int skipped = tcpFrames.takeSkipped())
-        qWarning() << "updateTcpProgress" << deviceName() << "dropped" << skipped << "bytes that are no frame";
+    if ((tcpJunk.junk(tcpFrames.takeSkipped()) || tcpJunk.hopeless()) && tcpSocket) {
+        closeJunkConnection();
+        return;
+    }
     if (!tcpFrames.holdsPartial()) {
         if (tcpPartialTimer)
             tcpPartialTimer->stop();
@@ -139,15 +142,24 @@ void XolForm::handleTcpRead(const QByteArray &data)
 void XolForm::flushTcpFrames()
 {
     const XolFrameReader::Frame frame = tcpFrames.flush();
-    if (const int skipped = tcpFrames.takeSkipped())
-        qWarning() << "updateTcpProgress" << deviceName() << "dropped" << skipped
-                   << "bytes of an incomplete frame";
+    if (tcpJunk.junk(tcpFrames.takeSkipped()) && tcpSocket) {
+        closeJunkConnection();
+        return;
+    }
     if (frame.kind != XolFrameReader::None)
         takeTcpFrame(frame);   // last: the receiver of infoReady may delete the page
 }
 
 void XolForm::takeTcpFrame(const XolFrameReader::Frame &frame)
 {
+    if (frame.kind == XolFrameReader::Info && (tcpIdent32 != 0 || tcpIdent16 != 0)) {
+        // INFO is asked for only while the identity is unknown: an
+        // identified controller keeps its identity and name, whatever a
+        // stray frame says. It is no answer either.
+        tcpJunk.junk(frame.bytes.size());
+        return;
+    }
+    tcpJunk.frame();
     // A whole frame is an answer: the connection is alive.
     requestTimer->stop();
     waitReply = false;
@@ -205,15 +217,30 @@ void XolForm::readDataFrame(const QByteArray &data)
     auxPowerMode = qint8(byteAt(data, 20));
     auxPowerOffDelay = qint8(byteAt(data, 21));
 
-    if (fillOnNextData && formBuilt()) {
+    // A page whose form is not built yet keeps what it would have shown.
+    if (fillOnNextData) {
         fillConfig();
         fillOnNextData = false;
     }
 }
 
+void XolForm::closeJunkConnection()
+{
+    qWarning() << "updateTcpProgress" << deviceName() << "connection closed: nothing but bytes that are no frame for"
+               << tcpJunk.closeAfter() << "ms";
+    if (tcpSocket)
+        tcpSocket->abort();
+    dropConnection();
+}
+
 void XolForm::updateTcpError(QAbstractSocket::SocketError error)
 {
     qCDebug(lcXolClient) << "tcpConnection error\r\n" << error;
+    dropConnection();
+}
+
+void XolForm::dropConnection()
+{
     addStatSetTabs();
     releaseSocket();
     // A broken connection counts as lost at once, whatever the threshold.
@@ -262,10 +289,21 @@ void XolForm::legacyPollStep()
 
 void XolForm::fillConfig()
 {
+    // The upper battery limit keeps at least 0.2 V above the lower one; the
+    // display compares with the raised value until the next reply.
+    if (battHigh < battLow + 0.2)
+        battHigh = battLow + 0.2;
+    const ShownConfig config{loopKinds, ac220Config, tempLow, tempHigh, humLow, humHigh,
+                             battLow,   battHigh,    auxPowerMode, auxPowerOffDelay};
     if (!formBuilt()) {
-        m_shown.configPending = true;
+        m_shown.config = config;   // shown when the form is built
         return;
     }
+    showConfig(config);
+}
+
+void XolForm::showConfig(const ShownConfig &config)
+{
     // A page built without a descriptor has no settings record.
     if (xolInfo) {
         QLineEdit *const stubNameEdits[XolInfo::StubCount] = {lineEditNm1, lineEditNm2, lineEditNm3,
@@ -278,24 +316,20 @@ void XolForm::fillConfig()
 
     QComboBox *const kindCombos[4] = {comboBox_Tp1, comboBox_Tp2, comboBox_Tp3, comboBox_Tp4};
     for (int n = 0; n < 4; ++n)
-        kindCombos[n]->setCurrentIndex(loopKinds[size_t(n)]);   // no such item: none shown
+        kindCombos[n]->setCurrentIndex(config.loopKinds[size_t(n)]);   // no such item: none shown
 
-    comboBox220V1Cnt->setCurrentIndex(ac220Config[0] & 1);
-    comboBox220V2Cnt->setCurrentIndex(ac220Config[1] & 1);
+    comboBox220V1Cnt->setCurrentIndex(config.ac220Config[0] & 1);
+    comboBox220V2Cnt->setCurrentIndex(config.ac220Config[1] & 1);
 
-    spinBoxTempLwr->setValue(tempLow);
-    spinBoxTempUpr->setValue(tempHigh);
-    spinBoxHumLwr->setValue(humLow);
-    spinBoxHumUpr->setValue(humHigh);
+    spinBoxTempLwr->setValue(config.tempLow);
+    spinBoxTempUpr->setValue(config.tempHigh);
+    spinBoxHumLwr->setValue(config.humLow);
+    spinBoxHumUpr->setValue(config.humHigh);
+    doubleSpinBoxBtrLwr->setValue(config.battLow);
+    doubleSpinBoxBtrUpr->setValue(config.battHigh);
 
-    // The upper battery limit keeps at least 0.2 V above the lower one.
-    doubleSpinBoxBtrLwr->setValue(battLow);
-    if (battHigh < battLow + 0.2)
-        battHigh = battLow + 0.2;
-    doubleSpinBoxBtrUpr->setValue(battHigh);
-
-    comboBox_AuxPowerMode->setCurrentIndex(auxPowerMode);
-    spinBoxTim_AuxOffDelay->setValue(auxPowerOffDelay);
+    comboBox_AuxPowerMode->setCurrentIndex(config.auxPowerMode);
+    spinBoxTim_AuxOffDelay->setValue(config.auxPowerOffDelay);
 }
 
 void XolForm::showDevIP()

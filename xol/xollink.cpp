@@ -8,6 +8,58 @@
 
 #include <algorithm>
 
+// --- a line per window ---------------------------------------------------------------------
+
+CountedLog::CountedLog(Writer writer, int windowMs) : m_write(std::move(writer)), m_windowMs(qMax(1, windowMs))
+{
+}
+
+CountedLog::~CountedLog() = default;
+
+void CountedLog::add(qint64 amount)
+{
+    if (m_timer && m_timer->isActive()) {
+        m_pending += amount;
+        return;
+    }
+    m_write(amount);
+    if (!m_timer) {
+        // Made at the first event: most connections never log anything.
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setSingleShot(true);
+        QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { windowEnded(); });
+    }
+    m_timer->start(m_windowMs);
+}
+
+void CountedLog::windowEnded()
+{
+    if (m_pending == 0)
+        return;
+    const qint64 amount = m_pending;
+    m_pending = 0;
+    m_write(amount);
+    m_timer->start(m_windowMs);   // the next line again a window later at the earliest
+}
+
+// --- junk on a connection --------------------------------------------------------------------
+
+XolJunkWatch::XolJunkWatch(std::function<QString()> who)
+    : m_log([who](qint64 bytes) { qWarning() << "updateTcpProgress" << who() << "dropped" << bytes
+                                             << "bytes that are no frame"; })
+{
+}
+
+bool XolJunkWatch::junk(int bytes)
+{
+    if (bytes <= 0)
+        return false;
+    m_log.add(bytes);
+    if (!m_junkSince.isValid())
+        m_junkSince.start();
+    return hopeless();
+}
+
 // --- the frame reader ----------------------------------------------------------------------
 
 bool XolFrameReader::feed(const QByteArray &bytes, const std::function<bool(const Frame &)> &onFrame)
@@ -17,6 +69,31 @@ bool XolFrameReader::feed(const QByteArray &bytes, const std::function<bool(cons
     const int size = buf.size();
     int pos = 0;
     while (pos < size) {
+        if (m_codeOfCut) {
+            // The frame given up was its start byte alone: this is its code.
+            m_codeOfCut = false;
+            const char code = buf.at(pos);
+            ++m_skipped;
+            ++pos;
+            if (code == CodeData) {
+                m_tailLeft = DataLength - 2;
+            } else if (code == CodeInfo) {
+                m_tailLeft = InfoHeader - 2;
+                m_nameAfterTail = true;
+            }
+            continue;
+        }
+        if (m_tailLeft > 0) {
+            const int n = std::min(m_tailLeft, size - pos);
+            m_skipped += n;
+            pos += n;
+            m_tailLeft -= n;
+            if (m_tailLeft == 0 && m_nameAfterTail) {
+                m_nameAfterTail = false;
+                m_skipNameTail = true;
+            }
+            continue;
+        }
         if (m_skipNameTail) {
             // The rest of a name beyond NameLimit: up to its zero byte or
             // the next frame.
@@ -93,10 +170,22 @@ bool XolFrameReader::feed(const QByteArray &bytes, const std::function<bool(cons
 XolFrameReader::Frame XolFrameReader::flush()
 {
     Frame frame;
-    if (m_held.size() >= InfoHeader && m_held.at(0) == Start && m_held.at(1) == CodeInfo)
+    const int held = m_held.size();
+    if (held >= InfoHeader && m_held.at(0) == Start && m_held.at(1) == CodeInfo) {
         frame = {Info, m_held};
-    else
-        m_skipped += m_held.size();
+        m_skipNameTail = true;   // the rest of its name, up to its zero byte
+    } else if (held > 0) {
+        m_skipped += held;
+        // The held bytes always start a frame (feed keeps nothing else).
+        if (held == 1) {
+            m_codeOfCut = true;
+        } else if (m_held.at(1) == CodeData) {
+            m_tailLeft = DataLength - held;
+        } else if (m_held.at(1) == CodeInfo) {
+            m_tailLeft = InfoHeader - held;
+            m_nameAfterTail = true;
+        }
+    }
     m_held.clear();
     return frame;
 }
@@ -106,6 +195,9 @@ QByteArray XolFrameReader::takeHeld()
     QByteArray held = m_held;
     m_held.clear();
     m_skipNameTail = false;
+    m_codeOfCut = false;
+    m_tailLeft = 0;
+    m_nameAfterTail = false;
     return held;
 }
 
@@ -165,15 +257,12 @@ quint16 XolFrameReader::infoIdent16(const QByteArray &frame)
 XolLink::XolLink(QTcpSocket *socket, int identifyTimeoutMs, QObject *parent)
     : QObject(parent),
       m_socket(socket),
-      m_identifyTimer(new QTimer(this)),
-      m_partialTimer(new QTimer(this))
+      m_junk([this] { return QStringLiteral("connection from ") + source; }),
+      m_identifyTimer(new QTimer(this))
 {
     m_identifyTimer->setSingleShot(true);
     m_identifyTimer->setInterval(identifyTimeoutMs);
     connect(m_identifyTimer, &QTimer::timeout, this, [this] { end("no valid INFO reply in time"); });
-    m_partialTimer->setSingleShot(true);
-    m_partialTimer->setInterval(PartialFrameMs);
-    connect(m_partialTimer, &QTimer::timeout, this, &XolLink::giveUpPartial);
     if (m_socket) {
         connect(m_socket, &QTcpSocket::readyRead, this, &XolLink::readSocket);
         connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -211,7 +300,8 @@ QTcpSocket *XolLink::takeSocket()
         socket->disconnect(this);
     m_socket = nullptr;
     m_identifyTimer->stop();
-    m_partialTimer->stop();
+    if (m_partialTimer)
+        m_partialTimer->stop();
     return socket;
 }
 
@@ -237,16 +327,28 @@ void XolLink::takeFrames(const QByteArray &bytes)
     const bool all = m_frames.feed(bytes, [this](const XolFrameReader::Frame &frame) { return takeFrame(frame); });
     if (!self || !all)
         return;
-    if (const int skipped = m_frames.takeSkipped())
-        qWarning() << "XolLink" << "dropped" << skipped << "bytes that are no frame";
-    if (m_frames.holdsPartial())
-        m_partialTimer->start();
-    else
-        m_partialTimer->stop();
+    if (m_junk.junk(m_frames.takeSkipped())) {
+        end("nothing but bytes that are no frame");
+        return;
+    }
+    if (!m_frames.holdsPartial()) {
+        if (m_partialTimer)
+            m_partialTimer->stop();
+        return;
+    }
+    if (!m_partialTimer) {
+        // Made only for a connection that sends something.
+        m_partialTimer = new QTimer(this);
+        m_partialTimer->setSingleShot(true);
+        m_partialTimer->setInterval(PartialFrameMs);
+        connect(m_partialTimer, &QTimer::timeout, this, &XolLink::giveUpPartial);
+    }
+    m_partialTimer->start();
 }
 
 bool XolLink::takeFrame(const XolFrameReader::Frame &frame)
 {
+    m_junk.frame();
     if (frame.kind == XolFrameReader::Data) {
         m_lastData = frame.bytes;
         return true;
@@ -258,7 +360,8 @@ bool XolLink::takeFrame(const XolFrameReader::Frame &frame)
     m_name = XolFrameReader::controllerName(frame.bytes.mid(XolFrameReader::InfoHeader));
     m_identified = true;
     m_identifyTimer->stop();
-    m_partialTimer->stop();
+    if (m_partialTimer)
+        m_partialTimer->stop();
     qCDebug(lcXolClient) << "XolLink" << "INFO ident:" << m_ident32 << m_ident16;
     // The receiver takes the connection over and may delete the link.
     emit identified(this);
@@ -268,8 +371,10 @@ bool XolLink::takeFrame(const XolFrameReader::Frame &frame)
 void XolLink::giveUpPartial()
 {
     const XolFrameReader::Frame frame = m_frames.flush();
-    if (const int skipped = m_frames.takeSkipped())
-        qWarning() << "XolLink" << "dropped" << skipped << "bytes of an incomplete frame";
+    if (m_junk.junk(m_frames.takeSkipped())) {
+        end("nothing but bytes that are no frame");
+        return;
+    }
     if (frame.kind != XolFrameReader::None)
         takeFrame(frame);
 }
@@ -280,7 +385,8 @@ void XolLink::end(const char *why)
         return;
     m_ended = true;
     m_identifyTimer->stop();
-    m_partialTimer->stop();
+    if (m_partialTimer)
+        m_partialTimer->stop();
     qCDebug(lcXolClient) << "XolLink" << "connection dropped before the controller reported its identity:" << why;
     emit ended(this);
 }

@@ -2,15 +2,44 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
-class QTcpSocket;
-class QTimer;
+#include <QTcpSocket>
+
+// A diagnostic line about events of one kind, written at most once per
+// window: the first event after a quiet window at once, the events that
+// follow it within the window as one line with their sum when the window
+// ends. A flood of refusals or junk bytes costs a count, not a line each.
+class CountedLog
+{
+public:
+    using Writer = std::function<void(qint64 amount)>;
+    explicit CountedLog(Writer writer, int windowMs = 60000);
+    ~CountedLog();
+    CountedLog(const CountedLog &) = delete;
+    CountedLog &operator=(const CountedLog &) = delete;
+
+    void setWindow(int ms) { m_windowMs = qMax(1, ms); }
+    void add(qint64 amount = 1);
+    // The sum counted since the last line.
+    qint64 pending() const { return m_pending; }
+
+private:
+    void windowEnded();
+
+    Writer m_write;
+    int m_windowMs;
+    std::unique_ptr<QTimer> m_timer;   // runs while a window is open
+    qint64 m_pending = 0;
+};
 
 // Cuts the byte stream of an older XOL controller into frames. TCP may
 // split a frame over several reads or join several frames in one, and the
@@ -45,7 +74,10 @@ public:
     // The held bytes of an incomplete frame are given up: an INFO reply
     // whose header is complete counts with the name received so far
     // (a controller may leave out the terminator); anything else is
-    // dropped. Returns the INFO frame or a frame of kind None.
+    // dropped. Returns the INFO frame or a frame of kind None. The rest of
+    // a frame given up is skipped when it arrives: TCP keeps the order of
+    // the bytes, so what follows the cut is that frame's tail, never the
+    // start of a new frame, however much it looks like one.
     Frame flush();
     bool holdsPartial() const { return !m_held.isEmpty(); }
     // Takes the held bytes (the connection moves to another reader).
@@ -66,6 +98,38 @@ private:
     QByteArray m_held;
     int m_skipped = 0;
     bool m_skipNameTail = false;    // within the rest of an over-long name
+    bool m_codeOfCut = false;       // a frame given up after its start byte: its code comes next
+    int m_tailLeft = 0;             // bytes of a frame given up still to come
+    bool m_nameAfterTail = false;   // that frame was an INFO reply: its name follows
+};
+
+// What a connection sends that is no frame: one diagnostic line per
+// window with the number of bytes, and the verdict that the connection is
+// useless once it has sent nothing but such bytes for a while.
+class XolJunkWatch
+{
+public:
+    // `who` names the connection in the diagnostic line.
+    explicit XolJunkWatch(std::function<QString()> who);
+
+    static constexpr int DefaultCloseAfterMs = 10000;
+    void setLogWindow(int ms) { m_log.setWindow(ms); }
+    void setCloseAfter(int ms) { m_closeAfterMs = ms; }
+
+    // A whole frame arrived: the connection is of use.
+    void frame() { m_junkSince.invalidate(); }
+    // `bytes` were no frame. True when nothing but such bytes came for
+    // the close-after time: the connection is to be closed.
+    bool junk(int bytes);
+    bool hopeless() const { return m_junkSince.isValid() && m_junkSince.elapsed() >= m_closeAfterMs; }
+    int closeAfter() const { return m_closeAfterMs; }
+    // A new connection: nothing of the last one counts.
+    void restart() { m_junkSince.invalidate(); }
+
+private:
+    CountedLog m_log;
+    QElapsedTimer m_junkSince;      // invalid while no junk came since the last frame
+    int m_closeAfterMs = DefaultCloseAfterMs;
 };
 
 // The connection of an older controller until it has told who it is: no
@@ -91,6 +155,11 @@ public:
     QString name() const { return m_name; }
     // The tree id reserved for the controller when it was accepted.
     int treeId = 0;
+    // The source the connection counts for (its peer address).
+    QString source;
+    // How long junk may come before the connection is closed, and the
+    // window of its diagnostic line (tests shorten them).
+    XolJunkWatch &junkWatch() { return m_junk; }
 
     // Hands the connection over: the socket no longer reaches the link.
     QTcpSocket *takeSocket();
@@ -116,6 +185,7 @@ private:
 
     QPointer<QTcpSocket> m_socket;
     XolFrameReader m_frames;
+    XolJunkWatch m_junk;
     QTimer *m_identifyTimer = nullptr;
     QTimer *m_partialTimer = nullptr;
     QByteArray m_lastData;
