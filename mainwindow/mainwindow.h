@@ -9,6 +9,7 @@
 #include "gatewaylist.h"
 #include "modemworksettings.h"
 #include "objrest.h"
+#include "xollink.h"   // legacy XOL
 
 #include <QElapsedTimer>   // notify
 #include <QHostAddress>
@@ -20,6 +21,7 @@
 #include <QStringList>   // notify
 #include <QSystemTrayIcon>
 #include <QTcpServer>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -511,11 +513,29 @@ public:
     // identity yet, in the order accepted. Each is a light connection
     // object: no descriptor and no page exist before INFO.
     const QList<XolLink *> &unidentifiedXols() const { return m_legacyXols.unidentified; }
-    // At most this many connections wait for their INFO reply at a time;
-    // further ones are refused (closed at once).
+    // At most this many connections wait for their INFO reply at a time,
+    // and at most xolUnidentifiedPerSource of them from one source (peer
+    // address). A new connection always gets a slot: the oldest waiting
+    // one of its source makes way when the source has its share, else,
+    // with every slot taken, the oldest one of the source that holds the
+    // most. Peers that reconnect as soon as they are dropped thus take
+    // turns among their own slots and never keep others out.
     int xolUnidentifiedCap = 32;
+    int xolUnidentifiedPerSource = 4;
     // Milliseconds a connection may take to send a valid INFO reply.
     int xolIdentifyTimeoutMs = 10000;
+    // At most this many controllers registered over TCP stand in the tree,
+    // and at most xolNewPerWindow new identities join within
+    // xolLimitWindowMs; the others are refused (their connection closed).
+    // A controller already in the tree always gets its connection back.
+    int xolRegisteredCap = 64;
+    int xolNewPerWindow = 20;
+    // The window of these limits and of the refusal lines, which are
+    // written once per window with a count.
+    int xolLimitWindowMs = 60000;
+    // The source a connection counts for; null: its peer address. Tests,
+    // whose peers all share one address, tell them apart with it.
+    std::function<QString(const QTcpSocket &)> xolSourceOf;
     // Takes one accepted connection: it asks the controller who it is.
     void acceptXolConnection(QTcpSocket *socket);
 private:
@@ -527,16 +547,31 @@ private:
     // Takes the link out of the waiting ones; it is deleted once the
     // event loop is back (it may be on the stack).
     void discardXolLink(XolLink *link);
+    // Closes the connection at once and counts it in `log`.
+    void closeXolLink(XolLink *link, CountedLog &log);
     // Builds the descriptor and page of a newly identified controller and
     // adds it to the tree.
     XolForm *addIdentifiedXol(XolLink *link);
+    // The waiting connection that makes way for a new one from `source`;
+    // null while there is room.
+    XolLink *xolLinkToDrop(const QString &source) const;
+    // True when one more controller may join the tree now (and counts it).
+    bool admitNewXol();
+    // A controller reported another name: tree row, tab, page and mails
+    // take it, so that one controller has one name everywhere.
+    void renameXol(GatewayDesc *desc, const QString &name);
     // The XolInfo records of registered controllers whose descriptors have
     // left the list.
     void releaseUnusedXolInfos();
     struct LegacyXols {
+        LegacyXols();
         ~LegacyXols();   // deletes what is still held
         QList<XolLink *> unidentified;  // owned
         QList<XolInfo *> listedInfos;   // owned: the records of listed descriptors
+        QElapsedTimer clock;
+        QList<qint64> joined;           // when the controllers of the last window joined
+        CountedLog dropped;             // waiting connections dropped for newer ones
+        CountedLog refused;             // identified controllers refused
     };
     LegacyXols m_legacyXols;
     // --- end legacy XOL -----------------------------------------------------

@@ -3,8 +3,10 @@
 // is; once a valid INFO reply has come, the connection goes to the page
 // that already serves that controller, or the controller joins the tree
 // with a page of its own. A connection that does not identify itself in
-// time is closed, and only so many may wait at once: idle or hostile peers
-// cost a socket and a few bytes each, never a page.
+// time is closed, and only so many may wait at once, shared fairly between
+// sources: idle or hostile peers cost a socket and a few bytes each, never
+// a page. New controllers join at a bounded rate up to a bounded number;
+// refusals are logged once a window with a count.
 
 #include "mainwindow.h"
 #include "clientlog.h"
@@ -19,10 +21,24 @@
 #include "xollink.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QSet>
 #include <QTcpSocket>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+
+MainWindow::LegacyXols::LegacyXols()
+    : dropped([](qint64 count) {
+          qWarning() << "newConnection" << "dropped" << count
+                     << "waiting connections for newer ones (slots shared between sources)";
+      }),
+      refused([](qint64 count) {
+          qWarning() << "newFormReceive" << "refused" << count
+                     << "new controllers (too many registered over TCP or joining within the window)";
+      })
+{
+    clock.start();
+}
 
 MainWindow::LegacyXols::~LegacyXols()
 {
@@ -34,18 +50,20 @@ void MainWindow::acceptXolConnection(QTcpSocket *socket)
 {
     if (!socket)
         return;
-    qCDebug(lcXolClient) << "newConnection" << "acceptConnection" << socket->peerAddress().toString()
-             << socket->peerPort();
-    if (m_legacyXols.unidentified.size() >= xolUnidentifiedCap) {
-        qWarning() << "newConnection" << "refused: already" << m_legacyXols.unidentified.size()
-                   << "connections wait for their identity";
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
+    QHostAddress peer = socket->peerAddress();
+    bool mapped = false;
+    const quint32 v4 = peer.toIPv4Address(&mapped);
+    if (mapped)
+        peer = QHostAddress(v4);
+    const QString source = xolSourceOf ? xolSourceOf(*socket) : peer.toString();
+    qCDebug(lcXolClient) << "newConnection" << "acceptConnection" << source << socket->peerPort();
+    if (XolLink *old = xolLinkToDrop(source))
+        closeXolLink(old, m_legacyXols.dropped);
     releaseUnusedXolInfos();
 
     auto *link = new XolLink(socket, xolIdentifyTimeoutMs, this);
+    link->source = source;
+    link->junkWatch().setLogWindow(xolLimitWindowMs);
     link->treeId = treeIdCounter++;
     m_legacyXols.unidentified.append(link);
     connect(link, &XolLink::identified, this, &MainWindow::xolIdentified);
@@ -62,6 +80,7 @@ void MainWindow::xolIdentified(XolLink *link)
 
     // (0, 0) is no identity and matches nothing.
     XolForm *known = nullptr;
+    GatewayDesc *knownDesc = nullptr;
     if (id32 != 0 || id16 != 0) {
         for (GatewayDesc *d : gatList) {
             if (d->type != DeviceTypeXol2 && d->type != DeviceTypeXol3)
@@ -69,16 +88,23 @@ void MainWindow::xolIdentified(XolLink *link)
             if (d->ident32 != id32 || d->ident16 != id16)
                 continue;
             known = qobject_cast<XolForm *>(d->form);
-            if (known)
+            if (known) {
+                knownDesc = d;
                 break;
+            }
         }
     }
 
     XolForm *page = known;
-    if (known)
+    if (known) {
         qCDebug(lcXolClient) << "newFormReceive" << "find exist XOL" << known->deviceName();
-    else
+        renameXol(knownDesc, link->name());
+    } else if (!admitNewXol()) {
+        closeXolLink(link, m_legacyXols.refused);
+        return;
+    } else {
         page = addIdentifiedXol(link);
+    }
 
     // From now on only the page reads the connection.
     const QByteArray unread = link->takeUnread();
@@ -130,6 +156,65 @@ XolForm *MainWindow::addIdentifiedXol(XolLink *link)
     return page;
 }
 
+XolLink *MainWindow::xolLinkToDrop(const QString &source) const
+{
+    const QList<XolLink *> &waiting = m_legacyXols.unidentified;
+    QHash<QString, int> held;
+    for (const XolLink *link : waiting)
+        ++held[link->source];
+    QString from;
+    if (held.value(source) >= qMax(1, xolUnidentifiedPerSource)) {
+        from = source;
+    } else if (waiting.size() >= qMax(1, xolUnidentifiedCap)) {
+        // The source that holds the most; of equals, the one waiting longest.
+        int most = 0;
+        for (const XolLink *link : waiting) {
+            if (held.value(link->source) > most) {
+                most = held.value(link->source);
+                from = link->source;
+            }
+        }
+    } else {
+        return nullptr;
+    }
+    for (XolLink *link : waiting)   // in the order accepted
+        if (link->source == from)
+            return link;
+    return nullptr;
+}
+
+bool MainWindow::admitNewXol()
+{
+    const qint64 now = m_legacyXols.clock.elapsed();
+    QList<qint64> &joined = m_legacyXols.joined;
+    while (!joined.isEmpty() && now - joined.first() >= xolLimitWindowMs)
+        joined.removeFirst();
+    int registered = 0;
+    for (const GatewayDesc *d : gatList)
+        registered += d->registeredOverTcp() ? 1 : 0;
+    if (registered >= xolRegisteredCap || joined.size() >= xolNewPerWindow)
+        return false;
+    joined.append(now);
+    return true;
+}
+
+void MainWindow::renameXol(GatewayDesc *desc, const QString &name)
+{
+    // A controller that reports no name keeps the one it had.
+    if (!desc || name.isEmpty() || name == desc->name)
+        return;
+    qCDebug(lcXolClient) << "newFormReceive" << "renamed" << desc->name << "to" << name;
+    desc->name = name;
+    if (desc->item) {
+        desc->item->setText(0, name);
+        ui->treeWidget->resizeColumnToContents(0);
+    }
+    if (desc->form) {
+        desc->form->setDeviceDesc(desc);
+        m_devTab->renameListDev(desc);
+    }
+}
+
 void MainWindow::xolLinkEnded(XolLink *link)
 {
     if (m_legacyXols.unidentified.contains(link))
@@ -141,6 +226,17 @@ void MainWindow::discardXolLink(XolLink *link)
     // The link is still handling its own signal: it goes once that is over.
     m_legacyXols.unidentified.removeOne(link);
     link->deleteLater();
+}
+
+void MainWindow::closeXolLink(XolLink *link, CountedLog &log)
+{
+    log.setWindow(xolLimitWindowMs);
+    log.add();
+    if (QTcpSocket *socket = link->takeSocket()) {
+        socket->abort();
+        socket->deleteLater();
+    }
+    discardXolLink(link);
 }
 
 void MainWindow::releaseUnusedXolInfos()

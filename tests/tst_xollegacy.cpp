@@ -177,10 +177,15 @@ private slots:
     void connectionBrokenBeforeIdentity();
     void alarmFirstDataThenInfoJoinsTheTree();
     void idleConnectionsAreDroppedAfterTheTimeOut();
-    void unidentifiedConnectionsAreCapped();
+    void waitingConnectionsShareTheSlots();
+    void reconnectingIdlePeersDoNotLockControllersOut();
+    void oneShotPeersLeaveABoundedTree_data();
+    void oneShotPeersLeaveABoundedTree();
+    void newControllersJoinAgainAfterTheWindow();
     void stalledTailKeepsTheRegisteredIdentity();
     void stalledTailBeforeInfoIsNoIdentity();
     void flappingPeerQueuesOneMail();
+    void reconnectWithANewNameRenamesEverywhere();
     void registeredControllerCannotBeEditedOrDeleted();
     void pageFormBuiltOnDemand();
     void cleanup();
@@ -1485,6 +1490,7 @@ void TestXolLegacy::idleConnectionsAreDroppedAfterTheTimeOut()
     initMain();
     w->xolIdentifyTimeoutMs = 3000;
     w->xolUnidentifiedCap = 1000;
+    w->xolUnidentifiedPerSource = 1000;
     const int widgetsBefore = QApplication::allWidgets().size();
     const int objectsBefore = w->findChildren<QObject *>().size();
     const int socketsBefore = w->tcpServer().findChildren<QTcpSocket *>().size();
@@ -1537,6 +1543,220 @@ int TestXolLegacy::registeredCount() const
     for (const GatewayDesc *d : w->descriptors())
         count += d->registeredOverTcp() ? 1 : 0;
     return count;
+}
+
+// The waiting slots are shared between sources: a source at its share
+// makes way with its own oldest connection; with every slot taken, the
+// source that holds the most gives up its oldest. The newest connection
+// always gets in; the drops make one log line a window.
+void TestXolLegacy::waitingConnectionsShareTheSlots()
+{
+    initMain();
+    w->xolUnidentifiedCap = 6;
+    w->xolUnidentifiedPerSource = 3;
+    QString source;
+    w->xolSourceOf = [&source](const QTcpSocket &) { return source; };
+    LogCapture log;
+    std::map<QString, std::unique_ptr<QTcpSocket>> peers;
+    const auto arrive = [&](const QString &name) {
+        source = name.left(1);
+        peers[name] = connectController();
+        return receive(*peers[name], 4) == GetInfo + GetData;
+    };
+    // Exactly the named peers were closed by the window.
+    const auto onlyClosed = [&](const QStringList &names) {
+        return QTest::qWaitFor([&] {
+            for (const auto &peer : peers)
+                if ((peer.second->state() == QAbstractSocket::UnconnectedState) != names.contains(peer.first))
+                    return false;
+            return w->unidentifiedXols().size() == int(peers.size()) - names.size();
+        }, 5000);
+    };
+
+    for (const char *name : {"a1", "a2", "a3", "b1", "b2"})
+        QVERIFY(arrive(QLatin1String(name)));
+    QVERIFY(onlyClosed({}));
+    QVERIFY(arrive(QStringLiteral("a4")));   // A has its share: its own oldest goes
+    QVERIFY(onlyClosed({"a1"}));
+    QVERIFY(arrive(QStringLiteral("c1")));   // room left
+    QVERIFY(onlyClosed({"a1"}));
+    QVERIFY(arrive(QStringLiteral("b3")));   // every slot taken: A holds the most
+    QVERIFY(onlyClosed({"a1", "a2"}));
+    QVERIFY(arrive(QStringLiteral("b4")));   // B has its share
+    QVERIFY(onlyClosed({"a1", "a2", "b1"}));
+    QVERIFY(arrive(QStringLiteral("c2")));   // every slot taken: B holds the most
+    QVERIFY(onlyClosed({"a1", "a2", "b1", "b2"}));
+    QVERIFY(arrive(QStringLiteral("a5")));   // all hold two: A's waits longest
+    QVERIFY(onlyClosed({"a1", "a2", "b1", "b2", "a3"}));
+    QCOMPARE(log.count(QStringLiteral("waiting connections for newer ones")), 1);
+
+    // A controller among them that answers joins the tree.
+    peers["c1"]->write(::infoFrame(8, 8, "Kiosk"));
+    QTRY_VERIFY(listed(8, 8));
+    QCOMPARE(w->unidentifiedXols().size(), 5);
+    w->xolSourceOf = nullptr;
+}
+
+// Peers that never answer and reconnect as soon as they are dropped take
+// turns among the slots of their source; a controller that connects now
+// and then gets in all the same, and the drops make one log line.
+void TestXolLegacy::reconnectingIdlePeersDoNotLockControllersOut()
+{
+    initMain();
+    w->xolLimitWindowMs = 10 * 60 * 1000;   // one line for the whole test
+    QSet<quint16> controllerPorts;
+    w->xolSourceOf = [&controllerPorts](const QTcpSocket &s) {
+        return controllerPorts.contains(s.peerPort()) ? QStringLiteral("controller") : QStringLiteral("flood");
+    };
+    LogCapture log;
+
+    // 200 idle peers, each connecting again at once when dropped.
+    const quint16 port = w->tcpServer().serverPort();
+    bool flooding = true;
+    int floodConnections = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < 200; ++i) {
+        flood.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket *peer = flood.back().get();
+        connect(peer, &QAbstractSocket::stateChanged, peer, [&, peer](QAbstractSocket::SocketState state) {
+            if (state == QAbstractSocket::ConnectedState)
+                ++floodConnections;
+            if (state == QAbstractSocket::UnconnectedState && flooding)
+                QTimer::singleShot(0, peer, [&, peer] {
+                    if (flooding && peer->state() == QAbstractSocket::UnconnectedState)
+                        peer->connectToHost(QHostAddress::LocalHost, port);
+                });
+        });
+        peer->connectToHost(QHostAddress::LocalHost, port);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(floodConnections >= 1000, 30000);
+
+    // The controller tries every so often until it is in the tree.
+    std::unique_ptr<QTcpSocket> controller;
+    const auto tryController = [&] {
+        if (listed(9001, 1))
+            return true;
+        if (!controller || controller->state() == QAbstractSocket::UnconnectedState) {
+            controller = std::make_unique<QTcpSocket>();
+            controller->bind(QHostAddress(QHostAddress::LocalHost), 0);
+            controllerPorts.insert(controller->localPort());
+            QTcpSocket *socket = controller.get();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                if (socket->readAll().startsWith(GetInfo))
+                    socket->write(::infoFrame(9001, 1, "Real one"));
+            });
+            socket->connectToHost(QHostAddress::LocalHost, port);
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(tryController(), 30000);
+    flooding = false;
+    QVERIFY(floodConnections >= 1000);
+    QVERIFY(w->unidentifiedXols().size() <= w->xolUnidentifiedPerSource);
+    QCOMPARE(log.count(QStringLiteral("waiting connections for newer ones")), 1);
+    QCOMPARE(pageOf(listed(9001, 1))->tcpConnection()->state(), QAbstractSocket::ConnectedState);
+    flood.clear();
+    w->xolSourceOf = nullptr;
+}
+
+// Peers that identify themselves with ever new identities and hang up
+// leave a bounded tree: at most so many controllers registered over TCP,
+// and so many new ones within the window; the rest are refused with one
+// log line. Those in the tree keep their rows when their connection is
+// lost, and get their connection back whatever the bounds.
+void TestXolLegacy::oneShotPeersLeaveABoundedTree_data()
+{
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<int>("perWindow");
+    QTest::addColumn<int>("joined");
+    QTest::newRow("20 new ones a window") << 64 << 20 << 20;
+    QTest::newRow("64 in all") << 64 << 1000 << 64;
+}
+
+void TestXolLegacy::oneShotPeersLeaveABoundedTree()
+{
+    QFETCH(int, cap);
+    QFETCH(int, perWindow);
+    QFETCH(int, joined);
+    initMain();
+    QCOMPARE(w->xolRegisteredCap, 64);
+    QCOMPARE(w->xolNewPerWindow, 20);
+    w->xolRegisteredCap = cap;
+    w->xolNewPerWindow = perWindow;
+    w->xolUnidentifiedPerSource = 1000;
+    const int listBefore = w->descriptors().size();
+    const int widgetsBefore = QApplication::allWidgets().size();
+    LogCapture log;
+
+    // In batches, so that the listen backlog of the system never overflows.
+    std::vector<std::unique_ptr<QTcpSocket>> refused;
+    for (int batch = 0; batch < 8; ++batch) {
+        std::vector<std::unique_ptr<QTcpSocket>> peers;
+        std::vector<QByteArray> asked(25);
+        for (int i = 0; i < 25; ++i) {
+            peers.push_back(std::make_unique<QTcpSocket>());
+            peers.back()->connectToHost(QHostAddress::LocalHost, w->tcpServer().serverPort());
+        }
+        QTRY_VERIFY(std::all_of(peers.begin(), peers.end(), [&, i = 0](const auto &peer) mutable {
+            asked[size_t(i)] += peer->readAll();
+            return asked[size_t(i++)] == GetInfo + GetData;
+        }));
+        for (int i = 0; i < 25; ++i) {
+            const int n = batch * 25 + i + 1;
+            peers[size_t(i)]->write(::infoFrame(1000 + n, 1, "Peer " + QByteArray::number(n)));
+        }
+        QTRY_VERIFY(w->unidentifiedXols().isEmpty());
+        for (int i = 0; i < 25; ++i) {
+            if (listed(1000 + batch * 25 + i + 1, 1))
+                peers[size_t(i)]->disconnectFromHost();   // one shot
+            else
+                refused.push_back(std::move(peers[size_t(i)]));
+        }
+    }
+    // The refused ones were closed by the window.
+    QTRY_VERIFY(std::all_of(refused.begin(), refused.end(), [](const std::unique_ptr<QTcpSocket> &peer) {
+        return peer->state() == QAbstractSocket::UnconnectedState;
+    }));
+    QCOMPARE(registeredCount(), joined);
+    QCOMPARE(int(refused.size()), 200 - joined);
+    QCOMPARE(w->descriptors().size(), listBefore + joined);
+    QCOMPARE(rootChildren().size(), 3 + joined);
+    // One page each, none of them built.
+    QCOMPARE(QApplication::allWidgets().size(), widgetsBefore + joined);
+    QCOMPARE(log.count(QStringLiteral("new controllers")), 1);
+    QVERIFY(w->unidentifiedXols().isEmpty());
+
+    // Their connections lost, they keep their rows; one comes back.
+    GatewayDesc *first = listed(1001, 1);
+    QVERIFY(first);
+    QTRY_VERIFY(pageOf(first)->isLostConnection());
+    auto again = identify(::infoFrame(1001, 1, "Peer 1"));
+    QCOMPARE(receive(*again, 2), GetData);
+    QCOMPARE(pageOf(first)->tcpConnection()->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(registeredCount(), joined);
+    QCOMPARE(rootChildren().size(), 3 + joined);
+}
+
+// A new controller refused for the window joins once the window has
+// passed.
+void TestXolLegacy::newControllersJoinAgainAfterTheWindow()
+{
+    initMain();
+    w->xolNewPerWindow = 2;
+    w->xolLimitWindowMs = 500;
+    auto one = identify(::infoFrame(1, 1, "One"));
+    auto two = identify(::infoFrame(2, 2, "Two"));
+    QVERIFY(listed(1, 1) && listed(2, 2));
+    auto third = identify(::infoFrame(3, 3, "Three"));
+    QVERIFY(!listed(3, 3));
+    QTRY_COMPARE(third->state(), QAbstractSocket::UnconnectedState);
+    const auto tryThird = [&] {
+        third = identify(::infoFrame(3, 3, "Three"));
+        return listed(3, 3) != nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(tryThird(), 10000);
+    QCOMPARE(third->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(registeredCount(), 3);
 }
 
 // A registered controller's DATA reply stalls where its rest starts FE 10:
@@ -1635,32 +1855,36 @@ void TestXolLegacy::flappingPeerQueuesOneMail()
     QVERIFY(desc->alarm_count <= 1);
 }
 
-// Only so many connections may wait for their identity; the rest are
-// refused at once. A refused controller that tries again later is served.
-void TestXolLegacy::unidentifiedConnectionsAreCapped()
+// The controller reports another name when it connects again: the tree
+// row, the tab, the page and the mails all take it.
+void TestXolLegacy::reconnectWithANewNameRenamesEverywhere()
 {
     initMain();
-    w->xolUnidentifiedCap = 5;
-    LogCapture log;
-    std::vector<std::unique_ptr<QTcpSocket>> waiting;
-    for (int i = 0; i < 5; ++i)
-        waiting.push_back(connectController());
-    QCOMPARE(w->unidentifiedXols().size(), 5);
+    auto controller = identify(::infoFrame(21, 2, "Tower"));
+    GatewayDesc *desc = listed(21, 2);
+    QVERIFY(desc);
+    XolForm *page = pageOf(desc);
+    w->openTabDevice(desc);
+    controller->disconnectFromHost();
+    QTRY_VERIFY(page->isLostConnection());
 
-    auto refused = std::make_unique<QTcpSocket>();
-    refused->connectToHost(QHostAddress::LocalHost, w->tcpServer().serverPort());
-    QTRY_COMPARE(refused->state(), QAbstractSocket::UnconnectedState);
-    QCOMPARE(refused->readAll(), QByteArray());
-    QVERIFY(log.contains(QStringLiteral("refused")));
-    QCOMPARE(w->unidentifiedXols().size(), 5);
+    auto again = identify(::infoFrame(21, 2, "Tower B"));
+    QCOMPARE(receive(*again, 2), GetData);
+    const auto names = [&] {
+        return QStringList{desc->name, desc->item->text(0), page->title, page->labelName->text(),
+                           page->lineEditSettingsObjectName->text(),
+                           w->deviceTab()->tabText(w->deviceTab()->indexOfPage(page))};
+    };
+    const QStringList renamed = QVector<QString>(6, QStringLiteral("Tower B")).toList();
+    QCOMPARE(names(), renamed);
 
-    // One identifies itself: room for the next.
-    QCOMPARE(receive(*waiting[0], 4), GetInfo + GetData);
-    waiting[0]->write(::infoFrame(8, 8, "Kiosk"));
-    QTRY_COMPARE(w->unidentifiedXols().size(), 4);
-    auto later = connectController();
-    QCOMPARE(receive(*later, 4), GetInfo + GetData);
-    QCOMPARE(w->unidentifiedXols().size(), 5);
+    // No name reported: the one it has stays.
+    again->disconnectFromHost();
+    QTRY_VERIFY(page->isLostConnection());
+    auto nameless = identify(::infoFrame(21, 2, ""));
+    QCOMPARE(receive(*nameless, 2), GetData);
+    QCOMPARE(names(), renamed);
+    QCOMPARE(rootChildren().count(QStringLiteral("Tower B")), 1);
 }
 
 // A controller registered over TCP is no object of the service: Edit and
