@@ -206,13 +206,12 @@ void MainWindow::renameXol(GatewayDesc *desc, const QString &name)
     qCDebug(lcXolClient) << "newFormReceive" << "renamed" << desc->name << "to" << name;
     desc->name = name;
     if (desc->item) {
-        desc->item->setText(0, name);
+        showRowName(desc->item, name);
         ui->treeWidget->resizeColumnToContents(0);
     }
-    if (desc->form) {
-        desc->form->setDeviceDesc(desc);
+    namePages(desc);
+    if (desc->form)
         m_devTab->renameListDev(desc);
-    }
 }
 
 void MainWindow::xolLinkEnded(XolLink *link)
