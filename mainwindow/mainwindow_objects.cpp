@@ -519,6 +519,8 @@ bool MainWindow::confirmRemove(const QString &text)
     box.setTextFormat(Qt::PlainText);   // the names come from the service
     box.setWindowIcon(QIcon(QStringLiteral(":/resource/icons8-удалить-свойство-40.png")));
     box.setWindowFlags((box.windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowStaysOnTopHint);
+    // The button says what it does.
+    box.button(QMessageBox::Ok)->setText(tr("Delete"));
     box.setDefaultButton(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setFocus();
     DialogRunner::exec(&box);

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>E-mail: &lt;a href=&quot;mailto:support@kestrune.example&quot;&gt;support@kestrune.example&lt;/a&gt;</source>
-        <translation>Ел. пошта: &lt;a href=&quot;mailto:support@kestrune.example&quot;&gt;support@kestrune.example&lt;/a&gt;</translation>
+        <translation>Електронна пошта: &lt;a href=&quot;mailto:support@kestrune.example&quot;&gt;support@kestrune.example&lt;/a&gt;</translation>
     </message>
     <message>
         <source>WEB: &lt;a href=&quot;https://kestrune.example/&quot;&gt;kestrune.example&lt;/a&gt;</source>
@@ -36,7 +36,7 @@
     <name>AddEdetUserDialog</name>
     <message>
         <source>Add/Edit User</source>
-        <translation>Користувач</translation>
+        <translation>Додавання/зміна користувача</translation>
     </message>
     <message>
         <source>Login:</source>
@@ -114,7 +114,7 @@
     </message>
     <message>
         <source>Own Dialplan:</source>
-        <translation>План набору:</translation>
+        <translation>Власний план набору:</translation>
     </message>
     <message>
         <source>SIP:</source>
@@ -122,7 +122,7 @@
     </message>
     <message>
         <source>Binded IP:</source>
-        <translation>IP прив&apos;язки:</translation>
+        <translation>Прив&apos;язана IP-адреса:</translation>
     </message>
     <message>
         <source>Login:</source>
@@ -138,7 +138,7 @@
     </message>
     <message>
         <source>DTMF payload type:</source>
-        <translation>Тип payload DTMF:</translation>
+        <translation>Тип навантаження DTMF (PT):</translation>
     </message>
     <message>
         <source>FAX mode:</source>
@@ -166,7 +166,7 @@
     </message>
     <message>
         <source> [Bad IP]</source>
-        <translation> [Хибна IP]</translation>
+        <translation> [Неправильна IP]</translation>
     </message>
     <message>
         <source> [No Subs.Num.]</source>
@@ -201,7 +201,7 @@
     </message>
     <message>
         <source>Cancel &amp;&amp; Close</source>
-        <translation>Скасувати &amp;&amp; закрити</translation>
+        <translation>Скасувати й закрити</translation>
     </message>
     <message>
         <source>View Subscr.</source>
@@ -236,7 +236,7 @@
     </message>
     <message>
         <source>User:</source>
-        <translation>Корист.:</translation>
+        <translation>Користувач:</translation>
     </message>
     <message>
         <source>Reset</source>
@@ -244,11 +244,11 @@
     </message>
     <message>
         <source>Confirm</source>
-        <translation>Підтв.</translation>
+        <translation>Підтверджено</translation>
     </message>
     <message>
         <source>Control</source>
-        <translation>Контроль</translation>
+        <translation>Взяти під контроль</translation>
     </message>
     <message>
         <source>Alarm:</source>
@@ -260,7 +260,7 @@
     </message>
     <message>
         <source>Disable Notification:</source>
-        <translation>Без сповіщень:</translation>
+        <translation>Пауза сповіщень:</translation>
     </message>
     <message>
         <source>none</source>
@@ -284,7 +284,7 @@
     </message>
     <message>
         <source>Goto</source>
-        <translation>Перейти</translation>
+        <translation>До пристрою</translation>
     </message>
     <message>
         <source>Close</source>
@@ -312,7 +312,7 @@
     </message>
     <message>
         <source>ALL</source>
-        <translation>УСІ</translation>
+        <translation>усі</translation>
     </message>
     <message>
         <source>100</source>
@@ -332,7 +332,7 @@
     </message>
     <message>
         <source>records</source>
-        <translation>записів</translation>
+        <translation>зап.</translation>
     </message>
     <message>
         <source>Filter</source>
@@ -429,7 +429,7 @@
     </message>
     <message>
         <source>WEB interface</source>
-        <translation>WEB-інтерфейс</translation>
+        <translation>Веб-інтерфейс</translation>
     </message>
 </context>
 <context>
@@ -462,7 +462,7 @@
     </message>
     <message>
         <source>User:</source>
-        <translation>Корист.:</translation>
+        <translation>Користувач:</translation>
     </message>
     <message>
         <source>From:</source>
@@ -498,7 +498,7 @@
     </message>
     <message>
         <source>Call Report</source>
-        <translation>Звіт дзвінків</translation>
+        <translation>Звіт про дзвінки</translation>
     </message>
     <message>
         <source>Abon. A:</source>
@@ -724,7 +724,7 @@
     </message>
     <message>
         <source>Stop/Start communicating</source>
-        <translation>Зупинити/відновити зв&apos;язок</translation>
+        <translation>Зупинити/відновити опитування</translation>
     </message>
     <message>
         <source>Ctrl+C</source>
@@ -816,7 +816,7 @@
     </message>
     <message>
         <source>Exit</source>
-        <translation>Вихід</translation>
+        <translation>Вийти</translation>
     </message>
     <message>
         <source>Login</source>
@@ -832,7 +832,7 @@
     </message>
     <message>
         <source>No permission to view this device!</source>
-        <translation>Немає права переглядати цей пристрій!</translation>
+        <translation>Немає прав на перегляд цього пристрою!</translation>
     </message>
     <message>
         <source>SIP Subscribers</source>
@@ -876,7 +876,7 @@
     </message>
     <message>
         <source>&apos;%1&apos; took control of this alarm.</source>
-        <translation>Аварію взяв під контроль &apos;%1&apos;.</translation>
+        <translation>Цю аварію вже контролює &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>Access denied</source>
@@ -920,7 +920,7 @@
     </message>
     <message>
         <source> - Stop communication</source>
-        <translation> - зв&apos;язок зупинено</translation>
+        <translation> — зупинити опитування?</translation>
     </message>
     <message>
         <source>Error</source>
@@ -948,11 +948,11 @@
     </message>
     <message>
         <source>Delete the device and all related data in the database %1?</source>
-        <translation>Видалити пристрій і всі пов&apos;язані з ним дані в базі даних %1?</translation>
+        <translation>Видалити пристрій «%1» і всі пов&apos;язані з ним дані з бази даних?</translation>
     </message>
     <message>
         <source>Delete this object and all associated devices: %1?</source>
-        <translation>Видалити цей об&apos;єкт і всі пов&apos;язані з ним пристрої: %1?</translation>
+        <translation>Видалити об&apos;єкт «%1» і всі пов&apos;язані з ним пристрої?</translation>
     </message>
     <message>
         <source>Error delete object!</source>
@@ -960,11 +960,11 @@
     </message>
     <message>
         <source> Bad login or password!</source>
-        <translation> Хибний логін або пароль!</translation>
+        <translation> Неправильний логін або пароль!</translation>
     </message>
     <message>
         <source> Wrong Type or Unknown device</source>
-        <translation> Хибний тип або невідомий пристрій</translation>
+        <translation> Неправильний тип або невідомий пристрій</translation>
     </message>
     <message>
         <source> Need update</source>
@@ -972,7 +972,7 @@
     </message>
     <message>
         <source>Wrong device type or Unknown device!</source>
-        <translation>Хибний тип пристрою або невідомий пристрій!</translation>
+        <translation>Неправильний тип пристрою або невідомий пристрій!</translation>
     </message>
     <message>
         <source>XOL08-rev2 need firmware update!</source>
@@ -1012,7 +1012,7 @@
     </message>
     <message>
         <source>E-mail notification</source>
-        <translation>Сповіщення e-mail</translation>
+        <translation>Сповіщення електронною поштою</translation>
     </message>
     <message>
         <source>Session ended; signing in again was refused.
@@ -1044,11 +1044,11 @@ Monitoring is stopped until you sign in.</source>
     <name>QObject</name>
     <message>
         <source>Systray</source>
-        <translation>Системний лоток</translation>
+        <translation>Область сповіщень</translation>
     </message>
     <message>
         <source>I couldn&apos;t detect any system tray on this system.</source>
-        <translation>Не вдалося виявити системний лоток у цій системі.</translation>
+        <translation>Не знайдено області сповіщень (системного трею).</translation>
     </message>
     <message>
         <source>XOL Zevaved</source>
@@ -1100,7 +1100,7 @@ Monitoring is stopped until you sign in.</source>
     </message>
     <message>
         <source>Bad IP address</source>
-        <translation>Хибна IP-адреса</translation>
+        <translation>Неправильна IP-адреса</translation>
     </message>
     <message>
         <source>IP address already exists</source>
@@ -1132,7 +1132,7 @@ Monitoring is stopped until you sign in.</source>
     </message>
     <message>
         <source>Firefighter</source>
-        <translation>Пожежний</translation>
+        <translation>Пожежа</translation>
     </message>
     <message>
         <source>Flooding</source>
@@ -1155,7 +1155,7 @@ Monitoring is stopped until you sign in.</source>
     </message>
     <message>
         <source>Reset</source>
-        <translation>Зняти</translation>
+        <translation>Скинути</translation>
     </message>
     <message>
         <source>Subscr. Number</source>
@@ -1179,11 +1179,11 @@ Monitoring is stopped until you sign in.</source>
     </message>
     <message>
         <source>Own Dialplan</source>
-        <translation>План набору</translation>
+        <translation>Власний план набору</translation>
     </message>
     <message>
         <source>Binded SIP IP </source>
-        <translation>SIP IP прив&apos;язки </translation>
+        <translation>Прив&apos;язана IP-адреса SIP </translation>
     </message>
     <message>
         <source>SIP Port</source>
@@ -1203,7 +1203,7 @@ Monitoring is stopped until you sign in.</source>
     </message>
     <message>
         <source>DTMF payload</source>
-        <translation>Payload DTMF</translation>
+        <translation>Навантаження DTMF (PT)</translation>
     </message>
     <message>
         <source>FAX mode</source>
@@ -1283,7 +1283,7 @@ Monitoring is stopped until you sign in.</source>
     </message>
     <message>
         <source>&lt;p align=&apos;center&apos;&gt;All changed will be lost,&lt;br&gt;reload subscribers?&lt;br&gt;</source>
-        <translation>&lt;p align=&apos;center&apos;&gt;Усі зміни буде втрачено,&lt;br&gt;перезавантажити абонентів?&lt;br&gt;</translation>
+        <translation>&lt;p align=&apos;center&apos;&gt;Усі зміни буде втрачено,&lt;br&gt;завантажити абонентів заново?&lt;br&gt;</translation>
     </message>
     <message>
         <source>&lt;p align=&apos;center&apos;&gt;All changed will be lost, close?</source>
@@ -1354,7 +1354,7 @@ Monitoring is stopped until you sign in.</source>
     </message>
     <message>
         <source>English</source>
-        <translation>English</translation>
+        <translation>Англійська</translation>
     </message>
     <message>
         <source>Ukrainian</source>
@@ -1370,7 +1370,7 @@ Monitoring is stopped until you sign in.</source>
     </message>
     <message>
         <source>Seconds:</source>
-        <translation>Секунд:</translation>
+        <translation>Інтервал, с:</translation>
     </message>
     <message>
         <source>Digital VoIP Gateway</source>
@@ -1414,7 +1414,7 @@ Monitoring is stopped until you sign in.</source>
     </message>
     <message>
         <source>Disable Alarms Form Notification (Timer)</source>
-        <translation>Вимкнути сповіщення вікна аварій (таймер)</translation>
+        <translation>Призупинити показ вікна аварій (таймер)</translation>
     </message>
     <message>
         <source>none</source>
@@ -1601,7 +1601,7 @@ Monitoring is stopped until you sign in.</source>
     </message>
     <message>
         <source>Device Web interface</source>
-        <translation>WEB-інтерфейс пристрою</translation>
+        <translation>Веб-інтерфейс пристрою</translation>
     </message>
     <message>
         <source>Monitoring</source>
@@ -1683,7 +1683,7 @@ threshold:</source>
     </message>
     <message>
         <source>Loop</source>
-        <translation>Шлейф</translation>
+        <translation>Шлейфи</translation>
     </message>
     <message>
         <source>In service</source>
@@ -1691,11 +1691,11 @@ threshold:</source>
     </message>
     <message>
         <source>Security</source>
-        <translation>Охоронний</translation>
+        <translation>Охорона</translation>
     </message>
     <message>
         <source>Firefighter</source>
-        <translation>Пожежний</translation>
+        <translation>Пожежа</translation>
     </message>
     <message>
         <source>Flooding</source>
@@ -1835,7 +1835,7 @@ threshold:</source>
     </message>
     <message>
         <source>Firefighter2</source>
-        <translation>Пожежний2</translation>
+        <translation>Пожежа 2</translation>
     </message>
     <message>
         <source>DryCont+(NO)</source>
@@ -1921,11 +1921,11 @@ SNMP</translation>
     </message>
     <message>
         <source>Pull Up</source>
-        <translation>До +</translation>
+        <translation>Підтяжка до +</translation>
     </message>
     <message>
         <source>Pull Down</source>
-        <translation>До −</translation>
+        <translation>Підтяжка до −</translation>
     </message>
     <message>
         <source>Operating mode 1-Wire:</source>
@@ -2025,7 +2025,7 @@ SNMP</translation>
     </message>
     <message>
         <source>Battery voltage:</source>
-        <translation>Напруга АКБ:</translation>
+        <translation>Напруга акумулятора:</translation>
     </message>
     <message>
         <source>Power</source>
@@ -2125,7 +2125,7 @@ SNMP</translation>
     </message>
     <message>
         <source>Reboot</source>
-        <translation>Перезапуск</translation>
+        <translation>Перезавантажити</translation>
     </message>
     <message>
         <source>General</source>
@@ -2145,7 +2145,7 @@ SNMP</translation>
     </message>
     <message>
         <source>Support for SMTP (email notification) using Ethernet</source>
-        <translation>SMTP (сповіщення e-mail) через Ethernet</translation>
+        <translation>SMTP (сповіщення електронною поштою) через Ethernet</translation>
     </message>
     <message>
         <source>Registration on the Zevaved server using GPRS communication</source>
@@ -2169,7 +2169,7 @@ SNMP</translation>
     </message>
     <message>
         <source>Default gateway address:</source>
-        <translation>Адреса шлюзу:</translation>
+        <translation>Шлюз за замовчуванням:</translation>
     </message>
     <message>
         <source>DHCP</source>
@@ -2225,7 +2225,7 @@ SNMP</translation>
     </message>
     <message>
         <source>WEB Authentication</source>
-        <translation>Автентифікація WEB</translation>
+        <translation>Веб-автентифікація</translation>
     </message>
     <message>
         <source>CAN bus</source>
@@ -2593,7 +2593,7 @@ SNMP</translation>
     </message>
     <message>
         <source>Damage</source>
-        <translation>Пошкодження</translation>
+        <translation>Несправність</translation>
     </message>
     <message>
         <source>Normal 0</source>
@@ -2699,6 +2699,10 @@ SNMP</translation>
         <source>The module action was not carried out.</source>
         <translation>Дію з модулем не виконано.</translation>
     </message>
+    <message>
+        <source>N/A</source>
+        <translation>н/д</translation>
+    </message>
 </context>
 <context>
     <name>addEditGat</name>
@@ -2735,7 +2739,7 @@ SNMP</translation>
     <name>c_rest</name>
     <message>
         <source>XOL Zevaved, Server not reply</source>
-        <translation>XOL Zevaved, сервер не відповідає</translation>
+        <translation>Сервер не відповідає</translation>
     </message>
     <message>
         <source>XOL Zevaved</source>
@@ -2749,7 +2753,7 @@ SNMP</translation>
     </message>
     <message>
         <source>XOL Zevaved. Bad login or password</source>
-        <translation>XOL Zevaved. Хибний логін або пароль</translation>
+        <translation>Неправильний логін або пароль</translation>
     </message>
 </context>
 <context>
@@ -2821,7 +2825,7 @@ SNMP</translation>
     </message>
     <message>
         <source>WEB interface</source>
-        <translation>WEB-інтерфейс</translation>
+        <translation>Веб-інтерфейс</translation>
     </message>
     <message>
         <source>Device Parameters</source>
@@ -2877,7 +2881,7 @@ SNMP</translation>
     </message>
     <message>
         <source>Normal calls:</source>
-        <translation>Звичайних дзвінків:</translation>
+        <translation>Нормально завершених:</translation>
     </message>
     <message>
         <source>Fail calls:</source>
@@ -3049,11 +3053,11 @@ SNMP</translation>
     </message>
     <message>
         <source>Up</source>
-        <translation>Підключено</translation>
+        <translation>Працює</translation>
     </message>
     <message>
         <source>Down</source>
-        <translation>Відключено</translation>
+        <translation>Не працює</translation>
     </message>
     <message>
         <source>None</source>

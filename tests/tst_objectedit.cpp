@@ -11,6 +11,7 @@
 #include "ui_MainWindow.h"
 #include "xolform.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -228,12 +229,19 @@ void TestObjectEdit::removeCancelledSendsNothing()
 {
     w->form()->treeWidget->setCurrentItem(node(5)->item);
     DialogScript script;
-    script.push(DialogScript::button(QMessageBox::Cancel));
+    QString acceptText;
+    script.push([&acceptText](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog); box && box->button(QMessageBox::Ok))
+            acceptText = box->button(QMessageBox::Ok)->text();
+        return DialogScript::button(QMessageBox::Cancel)(dialog);
+    });
     w->removeDevice();
     QCOMPARE(script.seen.size(), 1);
     // The host's page was never opened: the question names it all the same.
     QCOMPARE(script.seen.first().text,
              QStringLiteral("Delete the device and all related data in the database Site\\Host?"));
+    // The button that deletes says so.
+    QCOMPARE(acceptText, QStringLiteral("Delete"));
     QTest::qWait(50);
     for (const FakeRestServer::Request &r : server->requests())
         QCOMPARE(r.method, QStringLiteral("GET"));   // the status poll only

@@ -1,8 +1,10 @@
 #include "c_rest.h"
 #include "devicecodes.h"
 #include "gatewaydesc.h"
+#include "startup.h"
 #include "xolform.h"
 
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -55,6 +57,7 @@ private slots:
     void ac220Inputs_data();
     void ac220Inputs();
 
+    void noValueIsShownInTheLanguage();
     void resetIndicatorsLeavesTheStates();
     void connectionLostShowsTheLostPage();
 
@@ -354,6 +357,23 @@ void TestXolPageIndicators::ac220Inputs()
     QCOMPARE(bool(page->statusFlags & DeviceFlagAc220Second), raises > clears);
     QCOMPARE(bool(page->alarmFlags & DeviceFlagAc220Second), raises > 0);
     QVERIFY(!(page->statusFlags & DeviceFlagAc220First));
+}
+
+// "N/A" of a loop, a sensor and the battery, in Ukrainian.
+void TestXolPageIndicators::noValueIsShownInTheLanguage()
+{
+    QTranslator program;
+    QTranslator toolkit;
+    QVERIFY(installTranslators(1, &program, &toolkit));
+    const QString none = QString::fromUtf8("н/д");
+    page->showLoopState(page->lineEditSt1, 0, -1);
+    QCOMPARE(page->lineEditSt1->text(), none);
+    page->showHumidity(page->lineEditHumCrr, page->spinBoxHumUpr, page->spinBoxHumLwr, page->label_21, 254);
+    QCOMPARE(page->lineEditHumCrr->text(), none);
+    page->showBatteryVoltage(page->lineEditBtrCrr, -1);
+    QCOMPARE(page->lineEditBtrCrr->text(), none);
+    QCoreApplication::removeTranslator(&program);
+    QCoreApplication::removeTranslator(&toolkit);
 }
 
 void TestXolPageIndicators::resetIndicatorsLeavesTheStates()

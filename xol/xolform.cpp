@@ -1367,7 +1367,7 @@ void XolForm::showLoopState(QLineEdit *field, quint8 slot, int state)
         palette = paletteSalmon();
         break;
     case -1:
-        field->setText(QStringLiteral("N/A"));
+        field->setText(tr("N/A"));
         palette = paletteSteelBlue();
         break;
     default:
@@ -1465,7 +1465,7 @@ void XolForm::showRangeValue(QLineEdit *field, QAbstractSpinBox *upper, QAbstrac
             palette = paletteGreen();
     } else {
         if (noValue) {
-            field->setText(QStringLiteral("N/A"));
+            field->setText(tr("N/A"));
         } else {
             field->setText(tr("OFF"));
             field->setEnabled(false);
@@ -1526,7 +1526,7 @@ void XolForm::showBatteryVoltage(QLineEdit *field, int value, int *alarmCode)
     if (value == -1) {
         // No value: shown as such, the alarm left as it is.
         if (field) {
-            field->setText(QStringLiteral("N/A"));
+            field->setText(tr("N/A"));
             field->setPalette(paletteSteelBlue());
         }
         if (alarmCode)

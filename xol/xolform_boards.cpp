@@ -78,7 +78,7 @@ const InputKind InputKinds[3] = {
     {1, 0, "ui_mass_loop.changed"}, {2, 50, "ui_mass_acdi.changed"}, {3, 100, "ui_mass_di.changed"}};
 
 // How a state code is shown: text, translation and palette.
-enum class Translation { None, Generic, Page };
+enum class Translation { Generic, Page };
 struct StateLook {
     int code;
     const char *text;
@@ -87,7 +87,7 @@ struct StateLook {
 };
 
 const StateLook StubStates[] = {
-    {-1, "N/A", Translation::None, &XolForm::paletteSteelBlue},
+    {-1, QT_TRANSLATE_NOOP("XolForm", "N/A"), Translation::Page, &XolForm::paletteSteelBlue},
     {0, QT_TRANSLATE_NOOP("QObject", "Inactive"), Translation::Generic, &XolForm::paletteSteelBlue},
     {1, QT_TRANSLATE_NOOP("QObject", "Waiting"), Translation::Generic, &XolForm::paletteGreen},
     {2, QT_TRANSLATE_NOOP("QObject", "Normal"), Translation::Generic, &XolForm::paletteGreen},
@@ -106,7 +106,7 @@ const StateLook StubStates[] = {
 };
 
 const StateLook DoStates[] = {
-    {-1, "N/A", Translation::None, &XolForm::paletteSteelBlue},
+    {-1, QT_TRANSLATE_NOOP("XolForm", "N/A"), Translation::Page, &XolForm::paletteSteelBlue},
     {0, QT_TRANSLATE_NOOP("QObject", "Inactive"), Translation::Generic, &XolForm::paletteSteelBlue},
     {1, QT_TRANSLATE_NOOP("QObject", "Waiting"), Translation::Generic, &XolForm::paletteSteelBlue},
     {2, QT_TRANSLATE_NOOP("QObject", "OFF"), Translation::Generic, &XolForm::paletteSteelBlue},
@@ -130,9 +130,6 @@ void showState(QLineEdit *field, const StateLook (&looks)[N], int code)
         if (look.code != code)
             continue;
         switch (look.translation) {
-        case Translation::None:
-            field->setText(QLatin1String(look.text));
-            break;
         case Translation::Generic:
             field->setText(QObject::tr(look.text));
             break;
