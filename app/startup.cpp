@@ -84,6 +84,16 @@ bool installTranslators(int language, QTranslator *program, QTranslator *toolkit
     return true;
 }
 
+QLocale programLocale(int language)
+{
+    if (language == 1)
+        return QLocale(QLocale::Ukrainian, QLocale::Ukraine);
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::English)
+        return system;
+    return QLocale(QLocale::English, QLocale::UnitedKingdom);
+}
+
 // The main window of the program is created here.
 QWidget *createMainWindow()
 {
@@ -103,6 +113,8 @@ int runClient(int argc, char **argv, const QString &instanceKey)
         QCoreApplication::libraryPaths(), executableDirectory(argc > 0 ? argv[0] : nullptr)));
 
     Application app(argc, argv, instanceKey);
+    // Every window of the program opens on the screen, its boxes too.
+    installScreenFit();
     if (!app.lock()) {
         showStartupBox(QMessageBox::Information, QStringLiteral("Info"),
                        QStringLiteral("Program is already runing!"));
@@ -124,6 +136,7 @@ int runClient(int argc, char **argv, const QString &instanceKey)
     const int language = settings.value(QStringLiteral("language"), 0).toInt();
     settings.endGroup();
 
+    QLocale::setDefault(programLocale(language));
     QTranslator programTranslator;
     QTranslator toolkitTranslator;
     installTranslators(language, &programTranslator, &toolkitTranslator);
@@ -136,7 +149,6 @@ int runClient(int argc, char **argv, const QString &instanceKey)
 
     // The forms are laid out for the Windows dialog font.
     applyProgramFont(10);
-    installScreenFit();
     QApplication::setQuitOnLastWindowClosed(false);
 
     std::unique_ptr<QWidget> mainWindow(createMainWindow());

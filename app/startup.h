@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,12 @@ QStringList pluginSearchPaths(const QStringList &current, const QString &applica
 bool installTranslators(int language, QTranslator *program, QTranslator *toolkit,
                         const QString &programCatalog = QLatin1String(ProgramCatalog),
                         const QString &toolkitCatalog = QLatin1String(ToolkitCatalog));
+
+// The locale of the program for the stored language: dates, numbers and
+// month names follow the language the operator chose, not the system's.
+// 1 is Ukrainian (Ukraine); every other value English: the system locale
+// when that is an English one, else English (United Kingdom).
+QLocale programLocale(int language);
 
 // Creates the main window (without parent); the caller owns it.
 QWidget *createMainWindow();

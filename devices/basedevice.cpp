@@ -47,7 +47,7 @@ int BaseDevice::chosenInterval(const ProgramSettings &settings, int own)
 QString BaseDevice::eventStamp()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    return QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+    return QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
            + now.time().toString(Qt::TextDate) + QLatin1Char(' ');
 }
 

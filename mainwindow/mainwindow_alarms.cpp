@@ -61,7 +61,7 @@ void clearCauseIcons(QTreeWidgetItem *row)
 QString timePrefix()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    return QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+    return QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
            + now.time().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char(' ');
 }
 

@@ -1,6 +1,7 @@
 #include "application.h"
 #include "dialogrunner.h"
 #include "instanceguard.h"
+#include "screenfit.h"
 #include "startup.h"
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QSharedMemory>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -39,13 +41,21 @@ int tryLock(int argc, char **argv, const QString &key)
     return app.lock() ? 0 : 42;
 }
 
-int start(int argc, char **argv, const QString &key)
+// Runs the program; each box it shows is printed as "BOX|title|text", with
+// `report` followed by "|fit=<1 when the screen fit is installed>|<the
+// program's locale>".
+int start(int argc, char **argv, const QString &key, bool report)
 {
-    DialogRunner::setHandler([](QDialog *dialog) {
+    DialogRunner::setHandler([report](QDialog *dialog) {
         QString text;
         if (auto *box = qobject_cast<QMessageBox *>(dialog))
             text = box->text();
-        std::printf("BOX|%s|%s\n", qPrintable(dialog->windowTitle()), qPrintable(text));
+        QString line = QStringLiteral("BOX|%1|%2").arg(dialog->windowTitle(), text);
+        if (report)
+            line += QStringLiteral("|fit=%1|%2")
+                        .arg(qApp->findChild<ScreenFit *>(QString(), Qt::FindDirectChildrenOnly) ? 1 : 0)
+                        .arg(QLocale().name());
+        std::printf("%s\n", line.toUtf8().constData());
         std::fflush(stdout);
         dialog->accept();
         return int(QDialog::Accepted);
@@ -93,14 +103,19 @@ class TestApplication : public QObject
 
     // Starts the program in a child process; returns its exit code and the
     // boxes it showed.
-    static int startProgram(const QString &key, const QStringList &extra, QString *boxes)
+    static int startProgram(const QString &key, const QStringList &extra, QString *boxes, int language = -1,
+                            const char *mode = "--start")
     {
         QTemporaryDir config;
+        if (language >= 0) {
+            QSettings stored(config.filePath(QStringLiteral("Kestrune/XOLClientMonitor.conf")), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("MainWindow/language"), language);
+        }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         p.setProcessEnvironment(env);
-        p.start(self(), QStringList{QStringLiteral("--start"), key} + extra);
+        p.start(self(), QStringList{QLatin1String(mode), key} + extra);
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit) {
             p.kill();
             p.waitForFinished();
@@ -202,6 +217,47 @@ private slots:
         QCOMPARE(boxes, QStringLiteral("BOX|Systray|I couldn't detect any system tray on this system.\n"));
     }
 
+    // The program's own start-up installs the screen fit before its first
+    // box, and takes the locale of the stored language.
+    void startUpFitsTheScreen()
+    {
+        const QString key = uniqueKey();
+        InstanceGuard running(key);
+        QVERIFY(running.lock());
+        QString boxes;
+        QCOMPARE(startProgram(key, {}, &boxes, -1, "--start-report"), int(quint8(-42)));
+        QCOMPARE(boxes, QStringLiteral("BOX|Info|Program is already runing!|fit=1|%1\n").arg(QLocale::system().name()));
+    }
+
+    void startUpTakesTheStoredLanguage()
+    {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this desktop has a system tray: the program would run on");
+        QString boxes;
+        QCOMPARE(startProgram(uniqueKey(), {}, &boxes, 1, "--start-report"), 1);
+        QCOMPARE(boxes, QStringLiteral("BOX|Область сповіщень|Не знайдено області сповіщень (системного трею).|fit=1|uk_UA\n"));
+    }
+
+    void programLocaleFollowsTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Ukrainian") << 1 << int(QLocale::Ukrainian);
+        QTest::newRow("English") << 0 << int(QLocale::English);
+        QTest::newRow("two is English") << 2 << int(QLocale::English);
+        QTest::newRow("negative is English") << -1 << int(QLocale::English);
+    }
+    void programLocaleFollowsTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(int, expected);
+        const QLocale locale = programLocale(language);
+        QCOMPARE(int(locale.language()), expected);
+        // Ukrainian month names in Ukrainian, English ones otherwise.
+        QCOMPARE(locale.monthName(12, QLocale::ShortFormat).at(0).script() == QChar::Script_Cyrillic,
+                 expected == int(QLocale::Ukrainian));
+    }
+
     void pluginPathsAreAbsolute_data()
     {
         QTest::addColumn<QString>("appDir");
@@ -280,7 +336,9 @@ int main(int argc, char **argv)
         if (mode == "--try")
             return child::tryLock(argc, argv, key);
         if (mode == "--start")
-            return child::start(argc, argv, key);
+            return child::start(argc, argv, key, false);
+        if (mode == "--start-report")
+            return child::start(argc, argv, key, true);
     }
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -10,6 +10,7 @@
 #include "logdialog.h"
 #include "logtablemodel.h"
 #include "rowheightfitter.h"
+#include "startup.h"
 #include "ui_LogDialog.h"
 
 #include <QFile>
@@ -117,6 +118,8 @@ private slots:
     void choicesByKind();
     void gettersByTab();
     void dateGettersCoverWholeDays();
+    void dateFieldsFollowTheProgramLocale_data();
+    void dateFieldsFollowTheProgramLocale();
     void closeHides();
 
     void usersDevicesSubscrRows_data();
@@ -425,6 +428,39 @@ void TestHistoryWindow::dateGettersCoverWholeDays()
     // The call report's editors carry their times.
     ui->dateTimeEditToCallStat->setDateTime(QDateTime(QDate(2024, 3, 1), QTime(12, 30, 5)));
     QCOMPARE(dlg->getDateTo(3), QStringLiteral("2024-03-01T12:30:05"));
+}
+
+void TestHistoryWindow::dateFieldsFollowTheProgramLocale_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("dateTime");
+    QTest::addColumn<QString>("month");
+    QTest::newRow("Ukrainian") << 1 << "14.12.26" << "14.12.26 09:05" << QString::fromUtf8("грудень");
+    QTest::newRow("English (UK)") << -1 << "14/12/2026" << "14/12/2026 09:05" << "December";
+}
+
+// The date fields write dates, and their calendars name the months, in the
+// language the program runs in, whatever the system's locale.
+void TestHistoryWindow::dateFieldsFollowTheProgramLocale()
+{
+    QFETCH(int, language);
+    QFETCH(QString, date);
+    QFETCH(QString, dateTime);
+    QFETCH(QString, month);
+    struct RestoreLocale {
+        QLocale saved;
+        ~RestoreLocale() { QLocale::setDefault(saved); }
+    } restore{QLocale()};
+    QLocale::setDefault(language == 1 ? programLocale(1) : QLocale(QLocale::English, QLocale::UnitedKingdom));
+
+    LogDialog window;
+    Ui_LogDialog *ui = window.form();
+    ui->dateEditFromDevices->setDate(QDate(2026, 12, 14));
+    QCOMPARE(ui->dateEditFromDevices->text(), date);
+    ui->dateTimeEditFromCallStat->setDateTime(QDateTime(QDate(2026, 12, 14), QTime(9, 5)));
+    QCOMPARE(ui->dateTimeEditFromCallStat->text(), dateTime);
+    QCOMPARE(ui->dateTimeEditFromCallStat->locale().standaloneMonthName(12), month);
 }
 
 void TestHistoryWindow::closeHides()

@@ -13,6 +13,7 @@
 #include "xoltestkit.h"
 #include "mainwindowfixture.h"
 #include "ui_MainWindow.h"
+#include "startup.h"
 #include "xolform.h"
 #include "xolinfo.h"
 #include "xollink.h"
@@ -151,6 +152,8 @@ private slots:
     void configValues_data();
     void configValues();
     void pollStepSendsEveryIntervalThStep();
+    void computerTimeFollowsTheProgramLocale_data();
+    void computerTimeFollowsTheProgramLocale();
     void pollStepSendsNothing_data();
     void pollStepSendsNothing();
     void lossEndsTheConnection_data();
@@ -700,6 +703,38 @@ void TestXolLegacy::pollStepSendsEveryIntervalThStep()
     link.controller.write(Data().frame());
     QTRY_VERIFY(!page.waitReply);
     QVERIFY(!page.requestTimer->isActive());
+}
+
+void TestXolLegacy::computerTimeFollowsTheProgramLocale_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Ukrainian") << 1;
+}
+
+// The computer's date beside the time is written as the chosen language
+// writes dates, not as the system does.
+void TestXolLegacy::computerTimeFollowsTheProgramLocale()
+{
+    QFETCH(int, language);
+    const QLocale locale = programLocale(language);
+    struct RestoreLocale {
+        QLocale saved;
+        ~RestoreLocale() { QLocale::setDefault(saved); }
+    } restore{QLocale()};
+    QLocale::setDefault(locale);
+
+    GatewayDesc desc;
+    desc.type = DeviceTypeXol3;
+    LegacyPage page(&desc, &rest);
+    page.ensureForm();
+    const QDate first = QDate::currentDate();
+    page.pollStep();
+    const QDate last = QDate::currentDate();
+    const QString shown = page.lineEdit_TimePC_R3->text();
+    const QString date = shown.section(QStringLiteral(" ("), 1).section(QStringLiteral(") "), 0, 0);
+    QVERIFY2(date == locale.toString(first, QLocale::ShortFormat) || date == locale.toString(last, QLocale::ShortFormat),
+             qPrintable(shown));
 }
 
 void TestXolLegacy::pollStepSendsNothing_data()

@@ -268,7 +268,7 @@ void XolForm::legacyPollStep()
     // step after it is built; the poll goes on either way.
     if (formBuilt()) {
         const QString now = QTime::currentTime().toString(Qt::TextDate) + QStringLiteral(" (")
-                            + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
+                            + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)
                             + QStringLiteral(") ");
         lineEdit_TimePC->setText(now);
         lineEdit_TimePC_R3->setText(now);
