@@ -32,12 +32,28 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
+#include <QAudioDeviceInfo>
 #include <QSound>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
 namespace {
+
+// Whether the computer has a sound output. The audio back end may complain
+// while it is asked (PulseAudio without a sound server writes a line per
+// attempt); its lines are dropped, the answer tells all.
+bool soundOutputAvailable()
+{
+    static QtMessageHandler outer = nullptr;
+    outer = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (!text.startsWith(QLatin1String("PulseAudioService:")))
+            outer(type, context, text);
+    });
+    const bool available = !QAudioDeviceInfo::defaultOutputDevice().isNull();
+    qInstallMessageHandler(outer);
+    return available;
+}
 
 // Square icon sizes by the setting treeIconSize.
 constexpr int IconSizes[] = {16, 18, 20, 24, 28, 32};
@@ -145,8 +161,14 @@ void MainWindow::construct(const Options &options)
     ui->treeWidget->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     ui->treeWidget->header()->setSectionResizeMode(1, QHeaderView::Interactive);
 
-    m_player = new QSound(QStringLiteral(":/resource/alarm.wav"));
-    m_player->setLoops(QSound::Infinite);
+    // Without a sound output the alarms are shown but not sounded; the
+    // operator is told once, and the audio back end is not asked again.
+    if (soundOutputAvailable()) {
+        m_player = new QSound(QStringLiteral(":/resource/alarm.wav"));
+        m_player->setLoops(QSound::Infinite);
+    } else {
+        qWarning() << "MainWindow" << "no sound output found: alarms are shown without the alarm sound";
+    }
 
     loadIcons();
 

@@ -88,6 +88,7 @@ public:
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
     QMenu *trayMenu() const { return m_trayMenu; }
     QTimer *statusTimer() const { return m_statusTimer; }
+    // The looping alarm sound; null without a sound output.
     QSound *alarmSound() const { return m_player; }
     ModemWorkSettings &notificationSettings() { return m_modemWork; }
     const GatewayList &descriptors() const { return gatList; }
@@ -366,6 +367,7 @@ private:
     GatewayRefTables *constTables = nullptr;
     GatewayRefTables *constTablesReady = nullptr;
     QSound *m_player = nullptr;
+    bool m_soundOn = false;                 // the alarm sound is on (heard when there is an output)
     QTimer *m_statusTimer = nullptr;
     bool m_polling = true;
     bool m_loggedIn = false;
@@ -451,6 +453,8 @@ private:
     // or mute is on; `caller` names the operation in the diagnostic.
     void soundAlarm(const char *caller);
     void silenceAlarm(const char *caller);
+    // Starts the looping sound, unconditionally.
+    void startAlarmSound(const char *caller);
     // Un-minimises a window and, when it is visible, brings it forward
     // (raised with its own dialogs above it, and active), unless a modal
     // dialog is open: the dialog keeps the keyboard.

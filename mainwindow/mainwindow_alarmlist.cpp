@@ -298,15 +298,22 @@ void MainWindow::alarmsAfterStatus(bool newAlarms)
 
 bool MainWindow::isAlarmSoundPlaying() const
 {
-    return !m_player->isFinished();
+    return m_soundOn;
+}
+
+void MainWindow::startAlarmSound(const char *caller)
+{
+    qCDebug(lcXolClient) << caller << "player->play();";
+    m_soundOn = true;
+    if (m_player)
+        m_player->play();
 }
 
 void MainWindow::soundAlarm(const char *caller)
 {
     if (isAlarmSoundPlaying() || ui->actionMute->isChecked())
         return;
-    qCDebug(lcXolClient) << caller << "player->play();";
-    m_player->play();
+    startAlarmSound(caller);
     QApplication::alert(this, 0);
 }
 
@@ -315,7 +322,9 @@ void MainWindow::silenceAlarm(const char *caller)
     if (!isAlarmSoundPlaying())
         return;
     qCDebug(lcXolClient) << caller << "player->stop();";
-    m_player->stop();
+    m_soundOn = false;
+    if (m_player)
+        m_player->stop();
 }
 
 bool MainWindow::anyDeviceInAlarm() const

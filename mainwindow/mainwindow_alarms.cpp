@@ -243,10 +243,8 @@ void MainWindow::muteSound(bool on)
         silenceAlarm("muteSound");
         return;
     }
-    if (anyDeviceInAlarm() && !isAlarmSoundPlaying()) {
-        qCDebug(lcXolClient) << "muteSound" << "player->play();";
-        m_player->play();
-    }
+    if (anyDeviceInAlarm() && !isAlarmSoundPlaying())
+        startAlarmSound("muteSound");
 }
 
 void MainWindow::sltflgDisConfirm(bool flg)

@@ -1,5 +1,6 @@
 #include "alarmsdialog.h"
 #include "dialogscript.h"
+#include "logcapture.h"
 #include "mainwindowfixture.h"
 #include "messageboxes.h"
 #include "programsettings.h"
@@ -22,6 +23,7 @@ private slots:
     void init();
     void cleanup();
     void stateAfterConstruction();
+    void missingSoundOutputIsToldOnce();
     void actionTable_data();
     void actionTable();
     void toolBarOrder();
@@ -67,8 +69,11 @@ void TestMainWindow::stateAfterConstruction()
     QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved connected to [http://localhost:3000]"));
     QVERIFY(w.tcpServer().isListening());
     QVERIFY(!questionBoxOpen);
-    QCOMPARE(w.alarmSound()->loops(), int(QSound::Infinite));
-    QVERIFY(w.alarmSound()->isFinished());
+    QVERIFY(!w.isAlarmSoundPlaying());
+    if (QSound *sound = w.alarmSound()) {
+        QCOMPARE(sound->loops(), int(QSound::Infinite));
+        QVERIFY(sound->isFinished());
+    }
     QCOMPARE(w.form()->treeWidget->columnCount(), 11);
     QVERIFY(w.form()->treeWidget->isHeaderHidden());
     QCOMPARE(w.form()->treeWidget->contextMenuPolicy(), Qt::CustomContextMenu);
@@ -76,6 +81,16 @@ void TestMainWindow::stateAfterConstruction()
     QCOMPARE(w.loginDialog()->parent(), &w);
     QCOMPARE(w.rest().loginDialog(), w.loginDialog());
     QCOMPARE(w.minimumWidth(), 1300);
+}
+
+// Without a sound output (no sound server here, as a rule) the window says
+// so once, and the audio back end's own complaints stay out of the log.
+void TestMainWindow::missingSoundOutputIsToldOnce()
+{
+    LogCapture log;
+    MainWindow &w = fx->create();
+    QCOMPARE(log.count(QStringLiteral("no sound output found")), w.alarmSound() ? 0 : 1);
+    QCOMPARE(log.count(QStringLiteral("PulseAudioService")), 0);
 }
 
 void TestMainWindow::actionTable_data()
