@@ -214,7 +214,7 @@ void MainWindow::construct(const Options &options)
 
     questionBoxOpen = false;
 
-    applyTreeIconSize(false);
+    applyIconSize();
     QFont appFont = QApplication::font();
     appFont.setPointSize(s.fontSize);
     QApplication::setFont(appFont);
@@ -368,15 +368,14 @@ bool MainWindow::settingsSaved(QSettings &store)
     return false;
 }
 
-void MainWindow::applyTreeIconSize(bool toolBarToo)
+void MainWindow::applyIconSize()
 {
     const int index = m_settingDialog->settings().treeIconSize;
     if (index < 0 || index >= IconSizeCount)
         return;
     const QSize size(IconSizes[index], IconSizes[index]);
     ui->treeWidget->setIconSize(size);
-    if (toolBarToo)
-        ui->mainToolBar->setIconSize(size);
+    ui->mainToolBar->setIconSize(size);
 }
 
 void MainWindow::applyFontSize()
@@ -390,7 +389,7 @@ void MainWindow::applyFontSize()
 void MainWindow::sltGlbSttChng()
 {
     const ProgramSettings &s = m_settingDialog->settings();
-    applyTreeIconSize(true);
+    applyIconSize();
     applyFontSize();
     if (m_alarmsDialog) {
         m_alarmsDialog->setStyleSheet(alarmsStyleSheet(s.fontSize));

@@ -327,7 +327,8 @@ private:
     // store could not be written.
     bool writeSettings();
     bool settingsSaved(QSettings &store);
-    void applyTreeIconSize(bool toolBarToo);
+    // The tree and the tool bar take the icon size of the setting.
+    void applyIconSize();
     void applyFontSize();
     void createStatusTimer();
     void takeTreeDown();

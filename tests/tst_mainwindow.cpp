@@ -253,6 +253,7 @@ void TestMainWindow::exitOkWritesEverySetting()
     QCOMPARE(s.fontSize, 12);
     QCOMPARE(s.treeIconSize, 2);
     QCOMPARE(again.form()->treeWidget->iconSize(), QSize(20, 20));
+    QCOMPARE(again.form()->mainToolBar->iconSize(), QSize(20, 20));
     QCOMPARE(again.windowTitle(), QStringLiteral("XOL Zevaved connected to [http://10.1.2.3:3000]"));
     QCOMPARE(again.rest().serverAddress(), QStringLiteral("http://10.1.2.3:3000"));
     QCOMPARE(again.notificationSettings().phone_1, QStringLiteral("+380441234567"));
@@ -280,9 +281,10 @@ void TestMainWindow::failedSaveIsReported()
 void TestMainWindow::settingsAreAppliedAtStart()
 {
     MainWindow &w = fx->create();
-    // Empty store: icon index 4 gives 28 x 28 on the tree; the alarm window
-    // takes its default geometry.
+    // Empty store: icon index 4 gives 28 x 28 on the tree and the tool bar;
+    // the alarm window takes its default geometry.
     QCOMPARE(w.form()->treeWidget->iconSize(), QSize(28, 28));
+    QCOMPARE(w.form()->mainToolBar->iconSize(), QSize(28, 28));
     QCOMPARE(w.alarmsDialog()->geometry().size(), QSize(960, 610));
 }
 
