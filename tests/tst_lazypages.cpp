@@ -8,6 +8,7 @@
 #include "devicetab.h"
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
+#include "logcapture.h"
 #include "mainwindowfixture.h"
 #include "xolform.h"
 
@@ -267,6 +268,9 @@ void TestLazyPages::lateFormShowsWhatAnEarlyOneShows()
 
 void TestLazyPages::openingATabBuildsTheForm()
 {
+    // Building the forms binds every slot named after a widget to that
+    // widget's signal, and the binding has nothing to complain about.
+    LogCapture log;
     for (int kind : Kinds) {
         GatewayDesc *desc = w->searchDesc(lazyId(kind));
         QVERIFY(desc && desc->form);
@@ -277,6 +281,7 @@ void TestLazyPages::openingATabBuildsTheForm()
         // Its twin stays without a form.
         QVERIFY(!page(eagerId(kind))->formBuilt());
     }
+    QVERIFY2(!log.contains(QStringLiteral("connectSlotsByName")), qPrintable(log.all()));
     if (auto *xol = qobject_cast<XolForm *>(page(lazyId(DeviceTypeXol3))))
         QCOMPARE(xol->lineEditSettingsObjectName_R3->text(), QStringLiteral("Twin %1").arg(DeviceTypeXol3));
     else

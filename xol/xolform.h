@@ -502,7 +502,6 @@ public slots:
     // =====================================================================
     // Board rows and editing (xolform_boards.cpp)
     // =====================================================================
-    void on_pushButton_Brd_clicked();
     void on_changeParametr();
     void on_changeEnableParametr(bool checked);
     void on_changeDoState(bool checked);
@@ -546,6 +545,10 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // The board buttons' clicked(), connected by the constructor. No slot:
+    // binding slots by name would look for a "pushButton_Brd" and complain.
+    void on_pushButton_Brd_clicked();
+
     // The revision's pages with their titles and icons, in order.
     struct PageEntry {
         QWidget *page;
