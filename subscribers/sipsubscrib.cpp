@@ -17,6 +17,7 @@
 #include <QCursor>
 #include <QDebug>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -24,6 +25,8 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -59,6 +62,8 @@ SIPSubscrib::SIPSubscrib(QWidget *parent)
     connect(table, &MyTableWidget::sgnMousePressed, this, &SIPSubscrib::sltMousePressed);
     connect(table, &MyTableWidget::sgnKeyPressed, this, &SIPSubscrib::sltKeyPressed);
 
+    makeFilterStrip();
+
     setflgLoad(false);
     enableControl(false);
     flgDel = false;
@@ -87,6 +92,43 @@ SIPSubscrib::SIPSubscrib(QWidget *parent)
         connect(action, &QAction::triggered, this, entry.slot);
         contextMenu->addAction(action);
     }
+}
+
+void SIPSubscrib::makeFilterStrip()
+{
+    // The filters stand over their columns also while the table is scrolled
+    // sideways. Made inside the window, the widgets keep their tab order.
+    auto *strip = new QScrollArea(ui->frameFilter);
+    strip->setObjectName(QStringLiteral("filterStrip"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    m_filterRow = new QWidget(strip);
+    auto *row = new QHBoxLayout(m_filterRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (QWidget *filter : filterWidgets()) {
+        ui->horizontalLayout->removeWidget(filter);
+        row->addWidget(filter);
+    }
+    row->addStretch(1);
+    strip->setWidget(m_filterRow);
+    strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    strip->setFixedHeight(m_filterRow->sizeHint().height());
+    // The strip takes the room between the filters and the reset button.
+    ui->horizontalLayout->removeItem(ui->horizontalSpacer);
+    delete ui->horizontalSpacer;
+    ui->horizontalSpacer = nullptr;
+    ui->horizontalLayout->insertWidget(0, strip, 1);
+    // The reset button is as wide as its text in every language.
+    QPushButton *reset = ui->pushButtonFilterReset;
+    reset->setFixedWidth(qMax(reset->minimumWidth(), reset->fontMetrics().horizontalAdvance(reset->text()) + 16));
+    // The table scrolls by whole columns: the strip follows the header's
+    // offset in pixels.
+    QHeaderView *header = ui->tableWidgetSubscr->horizontalHeader();
+    connect(ui->tableWidgetSubscr->horizontalScrollBar(), &QScrollBar::valueChanged, strip,
+            [strip, header] { strip->horizontalScrollBar()->setValue(header->offset()); });
 }
 
 SIPSubscrib::~SIPSubscrib()

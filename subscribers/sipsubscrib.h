@@ -207,6 +207,8 @@ private:
     void noteCellText(int column, const QString &text);
     void showCounters();
     QList<QWidget *> filterWidgets() const;
+    // Puts the filters into a strip that scrolls sideways with the table.
+    void makeFilterStrip();
     // True when nothing is pending, or the operator agrees to drop it
     // (and the window still exists).
     bool mayDiscardChanges(const QString &text);
@@ -231,4 +233,5 @@ private:
     std::array<QSet<QString>, Columns> m_wrappable;
     int m_batchDepth = 0;
     bool m_filterResizePending = false;
+    QWidget *m_filterRow = nullptr;         // the filters, in the strip
 };

@@ -296,6 +296,9 @@ void SIPSubscrib::resizeFilter()
         widgets.at(i)->setMinimumWidth(width);
         widgets.at(i)->setMaximumWidth(width);
     }
+    // As wide as all the columns, so that the strip scrolls as far as the table.
+    if (m_filterRow)
+        m_filterRow->setMinimumWidth(ui->tableWidgetSubscr->horizontalHeader()->length());
 }
 
 void SIPSubscrib::renumberRows()

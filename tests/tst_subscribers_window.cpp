@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QtTest>
 #include <memory>
 #include <vector>
@@ -46,6 +47,7 @@ private slots:
     void closeAsksOnlyWithPendingWork();
     void workListsHandOutInOrder();
     void showClearsSortAndLaterTheFilters();
+    void filtersScrollWithTheTable();
 
 private:
     sipSbscrb *addRecord(int phId, const QString &number, bool reg = false, int interf = -1, int port = 1);
@@ -546,6 +548,48 @@ void TestSubscribersWindow::showClearsSortAndLaterTheFilters()
     QVERIFY(clock.elapsed() >= SIPSubscrib::FilterResetDelayMs - 50);
     QCOMPARE(w->subscriberCount(), 2);
     QCOMPARE(w->form()->lineEditNumber->text(), QString());
+}
+
+// The filter row stands over its columns while the table is scrolled
+// sideways, and keeps its place in the tab order.
+void TestSubscribersWindow::filtersScrollWithTheTable()
+{
+    for (int i = 1; i <= 5; ++i)
+        addRecord(i, QStringLiteral("20%1").arg(i), i % 2, i % 2);
+    w->resize(420, 400);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resortTable();
+    QScrollBar *scroll = table()->horizontalScrollBar();
+    QTRY_VERIFY(scroll->maximum() > 1);
+
+    Ui_SIPSubscrib *ui = w->form();
+    const QList<QWidget *> filters{ui->lineEditNumber, ui->checkBoxReg,      ui->comboBoxV52Int, ui->lineEditV52Port,
+                                   ui->comboBoxV52CID, ui->comboBoxDialplan, ui->lineEditSIPip,  ui->lineEditSIPport};
+    QHeaderView *header = table()->horizontalHeader();
+    // Where each filter starts against its column's title, in window
+    // coordinates: one offset for all, whatever the scroll.
+    auto offsets = [&] {
+        QSet<int> found;
+        for (int c = 0; c < filters.size(); ++c)
+            found.insert(filters.at(c)->mapTo(w.get(), QPoint(0, 0)).x()
+                         - header->mapTo(w.get(), QPoint(header->sectionViewportPosition(c), 0)).x());
+        return found;
+    };
+    const QSet<int> unscrolled = offsets();
+    QCOMPARE(unscrolled.size(), 1);
+    scroll->setValue(scroll->maximum() / 2);
+    QTRY_COMPARE(offsets(), unscrolled);
+    scroll->setValue(scroll->maximum());
+    QTRY_COMPARE(offsets(), unscrolled);
+
+    // The tab order runs through the filters and then the reset button.
+    QList<QWidget *> order;
+    for (QWidget *next = ui->pushButton_close->nextInFocusChain(); next != ui->pushButton_close;
+         next = next->nextInFocusChain())
+        if (filters.contains(next) || next == ui->pushButtonFilterReset)
+            order << next;
+    QCOMPARE(order, filters + QList<QWidget *>{ui->pushButtonFilterReset});
 }
 
 QTEST_MAIN(TestSubscribersWindow)
