@@ -1,4 +1,5 @@
 #include "alarmsdialog.h"
+#include "screenfit.h"
 #include "clientlog.h"
 #include "ui_AlarmsDialog.h"
 
@@ -90,9 +91,11 @@ AlarmsDialog::AlarmsDialog(QWidget *parent)
     , ui(new Ui_AlarmsDialog)
 {
     ui->setupUi(this);
+    m_formMinimumWidth = minimumWidth();
     // The filter captions never shrink below their text: with wider fonts
-    // than the form was drawn with, the window grows instead of clipping
-    // "Device:" or "Disable Notification:".
+    // than the form was drawn with, or longer texts in another language,
+    // the window grows instead of clipping "Device:" or "Disable
+    // Notification:" (fitWidthToFilters).
     for (QLabel *caption : findChildren<QLabel *>())
         if (caption->minimumWidth() < caption->minimumSizeHint().width())
             caption->setMinimumWidth(0);    // the layout then keeps the text's width
@@ -740,8 +743,30 @@ void AlarmsDialog::resizeEvent(QResizeEvent *event)
     emit sgnResizeForm(geometry());
 }
 
+void AlarmsDialog::fitWidthToFilters()
+{
+    // Both filter rows (the tab widget asks both pages) fit side by side;
+    // a window that grows stays on its screen.
+    const int needed = qMax(m_formMinimumWidth, layout()->totalMinimumSize().width());
+    if (needed == minimumWidth())
+        return;
+    setMinimumWidth(needed);
+    if (isVisible())
+        fitToScreen(this);
+}
+
+void AlarmsDialog::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new style sheet or font (the settings' font size) changes what the
+    // filters need.
+    if (isVisible() && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
+        fitWidthToFilters();
+}
+
 void AlarmsDialog::showEvent(QShowEvent *event)
 {
+    fitWidthToFilters();
     QWidget::showEvent(event);
     qCDebug(lcXolClient) << "showEvent";
     ui->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_CURRENT);

@@ -155,6 +155,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Filtered columns of the current table.
@@ -210,4 +211,8 @@ private:
     AlarmTableModel *m_currentModel = nullptr;
     AlarmTableModel *m_archiveModel = nullptr;
     bool m_shownOnce = false;
+    int m_formMinimumWidth = 0;             // the form's own minimum width
+    // The window's minimum width: the form's, or what both filter rows
+    // need when that is more.
+    void fitWidthToFilters();
 };

@@ -46,6 +46,14 @@ addEditGat::~addEditGat()
 void addEditGat::setUpForm()
 {
     ui->setupUi(this);
+    // The fields form one column however long the labels are in the
+    // language shown: every label is as wide as the widest.
+    const QList<QLabel *> labels{ui->label, ui->label_3, ui->label_4, ui->label_5, ui->label_6};
+    int labelWidth = 0;
+    for (const QLabel *label : labels)
+        labelWidth = qMax(labelWidth, label->sizeHint().width());
+    for (QLabel *label : labels)
+        label->setMinimumWidth(qMax(label->minimumWidth(), labelWidth));
     ui->lineEditIpAddr->setValidator(new Ipv4FieldValidator(ui->lineEditIpAddr));
 }
 

@@ -11,6 +11,7 @@
 #include "devicetab.h"
 #include "dialogfont.h"
 #include "gatewayform.h"
+#include "headerfit.h"
 #include "logdialog.h"
 #include "login.h"
 #include "mainwindowfixture.h"
@@ -20,6 +21,7 @@
 #include "settingdialog.h"
 #include "sipsubscrib.h"
 #include "startup.h"
+#include "ui_MainWindow.h"
 #include "usersdialog.h"
 #include "xolform.h"
 
@@ -30,6 +32,7 @@
 #include <QSpinBox>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,9 +41,11 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTranslator>
 #include <QWizard>
 #include <QtMath>
@@ -52,9 +57,11 @@
 
 // Every form and page of the program, built at its default size with the
 // program's font, shows the whole text of each of its labels, buttons, check
-// boxes, radio buttons and group box titles, and the value of each date
-// field, spin box and combo box: nothing is cut off by the widget's own
-// width, by a parent's edge or by a widget lying over it. Every page of
+// boxes, radio buttons and group box titles, the value of each date field,
+// spin box and combo box, the title of each column of its tables and trees,
+// and each item a tree shows (the main window's with a tree of real names):
+// nothing is cut off by the widget's own width, by a parent's edge or by a
+// widget lying over it. Every page of
 // every tab widget is looked at. The same in English and with the Ukrainian
 // catalogue the program loads. A failure names the form, each widget (with
 // the names of its parents) and its text.
@@ -285,6 +292,61 @@ void checkComboBox(const QComboBox *combo, QList<Clip> *clips)
                        QStringLiteral("needs %1 px wide, shows %2").arg(need).arg(shown.width())});
 }
 
+// The title of each shown section of a horizontal header: the section is
+// as wide as the style makes a section for that title (margins, icon, and
+// the sort arrow on the sorted section).
+void checkHeader(const QHeaderView *header, QList<Clip> *clips)
+{
+    for (int logical = 0; logical < header->count(); ++logical) {
+        if (header->isSectionHidden(logical) || header->sectionSize(logical) <= 0)
+            continue;
+        const int need = sectionTitleWidth(header, logical);
+        if (need > header->sectionSize(logical))
+            clips->append({describe(header), header->model()->headerData(logical, Qt::Horizontal).toString(),
+                           QStringLiteral("section %1 needs %2 px wide, shows %3")
+                               .arg(logical)
+                               .arg(need)
+                               .arg(header->sectionSize(logical))});
+    }
+}
+
+// The items of a tree in its viewport: each cell that holds a text is as
+// wide as its delegate asks (icon, text and margins; the indentation of
+// the tree column lies outside the cell).
+void checkTreeItems(const QTreeView *tree, QList<Clip> *clips)
+{
+    const QAbstractItemModel *model = tree->model();
+    if (!model || model->rowCount() == 0)
+        return;
+    const QRect viewport = tree->viewport()->rect();
+    const int smallIcon = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.font = tree->font();
+    option.decorationSize = tree->iconSize().isValid() ? tree->iconSize() : QSize(smallIcon, smallIcon);
+    option.showDecorationSelected = tree->style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, tree);
+    for (QModelIndex row = model->index(0, 0, tree->rootIndex()); row.isValid(); row = tree->indexBelow(row)) {
+        const QRect rowRect = tree->visualRect(row);
+        if (rowRect.top() > viewport.bottom())
+            break;
+        if (rowRect.bottom() < viewport.top())
+            continue;
+        for (int column = 0; column < model->columnCount(row.parent()); ++column) {
+            if (tree->isColumnHidden(column))
+                continue;
+            const QModelIndex cell = row.sibling(row.row(), column);
+            const QString text = cell.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const int need = tree->itemDelegate(cell)->sizeHint(option, cell).width();
+            const int shown = tree->visualRect(cell).width();
+            if (need > shown)
+                clips->append({describe(tree), text,
+                               QStringLiteral("column %1 needs %2 px wide, shows %3").arg(column).arg(need).arg(shown)});
+        }
+    }
+}
+
 // Every text of `scope` that is on show now.
 void checkVisible(QWidget *scope, QList<Clip> *clips)
 {
@@ -303,6 +365,10 @@ void checkVisible(QWidget *scope, QList<Clip> *clips)
             checkSpinBox(spin, clips);
         else if (const auto *combo = qobject_cast<QComboBox *>(w))
             checkComboBox(combo, clips);
+        else if (const auto *header = qobject_cast<QHeaderView *>(w))
+            checkHeader(header, clips);
+        else if (const auto *tree = qobject_cast<QTreeView *>(w))
+            checkTreeItems(tree, clips);
     }
 }
 
@@ -402,6 +468,40 @@ QJsonObject fullBoard()
             {"stubs", stubs}, {"ai", analog}, {"do", outputs}};
 }
 
+// A tree with the names of a real network: sites, a nested folder, and a
+// device of every kind.
+QJsonArray realTree()
+{
+    struct Node {
+        int id;
+        const char *name;
+        int type;
+        int parent;
+        int preceding;
+    };
+    const Node nodes[] = {
+        {1, "Supervised network", 0, 0, 0},
+        {2, "Kyiv, Central Exchange", 0, 1, 0},
+        {3, "Kyiv GW-1 (city PBX trunk)", 1, 2, 0},
+        {4, "Kyiv SFP-1", 3, 2, 3},
+        {5, "Kyiv XOL equipment shelter", 4, 2, 4},
+        {6, "Kyiv core router", 5, 2, 5},
+        {7, "Odesa, Port site", 0, 1, 2},
+        {8, "Container A, north quay", 0, 7, 0},
+        {9, "Odesa XOL container, street cabinet", 2, 8, 0},
+    };
+    QJsonArray out;
+    for (const Node &n : nodes) {
+        QJsonObject o{{"tree_id", n.id}, {"name", n.name}, {"type", n.type}, {"parent", n.parent},
+                      {"preceding", n.preceding}};
+        if (n.type != 0)
+            o.insert("<device>", QJsonObject{{"device_id", 100 + n.id}, {"ipaddr", "127.0.0.1"},
+                                             {"descrpt", n.name}, {"stop_comm", 1}, {"dev_role", 7}});
+        out.append(o);
+    }
+    return out;
+}
+
 template<typename Window>
 Builder plain()
 {
@@ -417,8 +517,8 @@ const std::map<QString, Builder> &builders()
              b.mainWindow->useFakeServer();
              MainWindow &w = b.mainWindow->create();
              b.widget = &w;
-             QJsonArray nodes{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}}};
-             QVERIFY(b.mainWindow->loadTree(QJsonDocument(QJsonObject{{"userId", 2}, {"array", nodes}}).toJson()));
+             QVERIFY(b.mainWindow->loadTree(QJsonDocument(QJsonObject{{"userId", 2}, {"array", realTree()}}).toJson()));
+             w.form()->treeWidget->expandAll();
          }},
         {QStringLiteral("about"), plain<About>()},
         {QStringLiteral("login"),
@@ -455,8 +555,11 @@ const std::map<QString, Builder> &builders()
          page<XolForm>(DeviceTypeXol3,
                        [](XolForm *p) {
                            p->clear_devparams(false);
-                           // A board with every row in use.
+                           // A board with every row in use, on the built form.
+                           p->ensureForm();
                            ObjREST board;
+                           p->currentBoard = 1;
+                           board.index = 1;
                            board.body = QJsonDocument(fullBoard()).toJson();
                            p->getRESTdevparamsmodule(&board);
                        })},
@@ -464,6 +567,22 @@ const std::map<QString, Builder> &builders()
     };
     return all;
 }
+
+// The program's catalogues for `language` (1 Ukrainian), installed as long
+// as the object lives.
+struct Language {
+    explicit Language(int language) { installed = installTranslators(language, &program, &toolkit); }
+    ~Language()
+    {
+        QCoreApplication::removeTranslator(&program);
+        QCoreApplication::removeTranslator(&toolkit);
+    }
+    Language(const Language &) = delete;
+    Language &operator=(const Language &) = delete;
+    QTranslator program;
+    QTranslator toolkit;
+    bool installed = false;
+};
 
 } // namespace
 
@@ -475,6 +594,8 @@ private slots:
     void dialogFontHasTahomaMetrics();
     void textsFit_data();
     void textsFit();
+    void deviceEditorFieldsLineUp_data();
+    void deviceEditorFieldsLineUp();
 };
 
 void TestTextFit::initTestCase()
@@ -517,19 +638,9 @@ void TestTextFit::textsFit()
     QFETCH(QString, form);
     QFETCH(int, language);
 
-    QTranslator program;
-    QTranslator toolkit;
+    const Language shown(language);
     if (language == 1)
-        QVERIFY2(installTranslators(language, &program, &toolkit), "the Ukrainian catalogues do not load");
-    struct Uninstall {
-        QTranslator *program;
-        QTranslator *toolkit;
-        ~Uninstall()
-        {
-            QCoreApplication::removeTranslator(program);
-            QCoreApplication::removeTranslator(toolkit);
-        }
-    } uninstall{&program, &toolkit};
+        QVERIFY2(shown.installed, "the Ukrainian catalogues do not load");
 
     Built built;
     builders().at(form)(built);
@@ -567,6 +678,32 @@ void TestTextFit::textsFit()
                                               .arg(report.size())
                                           + report.join(QLatin1Char('\n'))));
 
+}
+
+void TestTextFit::deviceEditorFieldsLineUp_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Ukrainian") << 1;
+}
+
+// The fields of the device editor (also the add-device wizard's second
+// page) start at one edge, whatever the lengths of their labels.
+void TestTextFit::deviceEditorFieldsLineUp()
+{
+    QFETCH(int, language);
+    const Language shown(language);
+    addEditGat editor(QStringLiteral("Gateway_1"));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    settle();
+    const QList<QLineEdit *> fields = editor.findChildren<QLineEdit *>();
+    QCOMPARE(fields.size(), 5);
+    QMap<int, QString> byLeft;
+    for (const QLineEdit *field : fields)
+        byLeft[field->mapTo(&editor, QPoint(0, 0)).x()] += field->objectName() + QLatin1Char(' ');
+    QVERIFY2(byLeft.size() == 1, qPrintable(QStringLiteral("fields start at %1").arg(
+                                     QStringList(byLeft.values()).join(QStringLiteral("| ")))));
 }
 
 QTEST_MAIN(TestTextFit)

@@ -1,6 +1,7 @@
 #include "accntuser.h"
 #include "addedetuserdialog.h"
 #include "dialogscript.h"
+#include "headerfit.h"
 #include "ui_AddEdetUserDialog.h"
 #include "ui_UsersDialog.h"
 #include "usersdialog.h"
@@ -114,7 +115,8 @@ void TestUsersDialog::formAsBuilt()
     QCOMPARE(sess->columnCount(), 4);
     QCOMPARE(sess->horizontalHeaderItem(0)->text(), QStringLiteral("Login DataTime"));
     QCOMPARE(sess->horizontalHeaderItem(3)->text(), QStringLiteral("User Login"));
-    QCOMPARE(sess->horizontalHeader()->sectionSize(2), 80);
+    // 80 px, or what its title needs in the language and font shown.
+    QCOMPARE(sess->horizontalHeader()->sectionSize(2), qMax(80, sectionTitleWidth(sess->horizontalHeader(), 2)));
     QCOMPARE(users->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(51, 153, 255));
     QCOMPARE(sess->palette().color(QPalette::AlternateBase), QColor(225, 225, 225));
     // "Send Msg" and "Disconnect" have no function.

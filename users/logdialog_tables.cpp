@@ -2,6 +2,7 @@
 // array of each log reply.
 
 #include "logdialog.h"
+#include "headerfit.h"
 #include "logtablemodel.h"
 #include "rowheightfitter.h"
 #include "servicetext.h"
@@ -213,6 +214,7 @@ void LogDialog::setLogTable(const QJsonArray &rows, int kind)
         view->setColumnWidth(c, layout.widths.at(c));
     if (layout.stretch >= 0)
         view->horizontalHeader()->setSectionResizeMode(layout.stretch, QHeaderView::Stretch);
+    widenSectionsToTitles(view->horizontalHeader());
     // The rows fit their contents as they come into view.
     m_rowHeights[kind]->refit();
     view->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,4 +1,5 @@
 #include "usersdialog.h"
+#include "headerfit.h"
 #include "clientlog.h"
 #include "tabkeyremap.h"
 
@@ -72,6 +73,8 @@ UsersDialog::UsersDialog(QWidget *parent)
     sessions->resizeSection(0, 160);
     sessions->resizeSection(1, 160);
     sessions->resizeSection(2, 80);
+    widenSectionsToTitles(users);
+    widenSectionsToTitles(sessions);
 
     // A selected row stays marked when the table loses the focus.
     QPalette palette = ui->tableWidgetUsers->palette();

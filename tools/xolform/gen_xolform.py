@@ -615,7 +615,7 @@ R3_AI_CAPTIONS = [
     ('label_TypeUnit_AI_6', [fixed(70, 20)], F10, [RIGHT], ''),
     ('label_70', [policy('Expanding', 'Preferred'), minsize(200, 0), maxsize(MAX, 40)], F8,
      [CENTRE, LTR], ''),
-    ('label_69', [policy('Expanding', 'Preferred'), minsize(60, 0), maxsize(60, 40)], F8,
+    ('label_69', [policy('Expanding', 'Preferred'), minsize(70, 0), maxsize(70, 40)], F8,
      [CENTRE, LTR], 'Mode'),
     ('label_66', [policy('Expanding', 'Preferred'), minsize(80, 0), maxsize(80, 40)], F8,
      [CENTRE, LTR], 'Lower \nthreshold:'),
@@ -702,8 +702,7 @@ def r3_input_groups():
                  for i, (k, n, layout, types) in enumerate(R3_ACDI_ROWS)]))
     pull = W('QWidget', 'widget_3', layout=hbox('horizontalLayout_33', [
         W('QLabel', 'label_72', OFF, F8, text('Input mode')),
-        W('QRadioButton', 'radioButton_InputPU', OFF, maxsize(60, MAX), F8, text('Pull Up'),
-          flag('checked', True)),
+        W('QRadioButton', 'radioButton_InputPU', OFF, F8, text('Pull Up'), flag('checked', True)),
         W('QRadioButton', 'radioButton_InputPD', OFF, F8, text('Pull Down')),
         hspacer(40, 20),
     ], margins(3, 3, 3, 3)))
@@ -730,7 +729,8 @@ def r3_ai_row(n, layout):
         W('QLabel', 'label_TypeUnit_' + s, fixed(70, 20), F10, RIGHT, text('-    , -')),
         W('QLineEdit', 'lineEdit_Name' + s, policy('Expanding', 'Fixed'), minsize(200, 22),
           maxsize(MAX, 22), basesize(285, 20), F8, maxlen(32), RO),
-        W('QComboBox', 'comboBox_Mode' + s, fixed(60, 22), OFF, items=['OFF', 'ON']),
+        # Wide enough for "ON"/"OFF" in every language of the program.
+        W('QComboBox', 'comboBox_Mode' + s, fixed(70, 22), OFF, items=['OFF', 'ON']),
         W('QDoubleSpinBox', 'spinBox_Lwr' + s, policy('Preferred', 'Fixed', 52, 0), threshold),
         W('QLineEdit', 'lineEdit_Curr' + s, policy('Expanding', 'Fixed'), fixed(80, 22),
           basesize(50, 22), F8, text('---'), RO, CENTRE),
