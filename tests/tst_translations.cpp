@@ -1,8 +1,9 @@
 // The Ukrainian catalogue covers every translatable text of the program:
 // lupdate is run over the sources and forms into a scratch catalogue, and
 // each text it finds must be in the committed resources/vnoTrellisview_uk.ts,
-// translated, with the same placeholders; the catalogue holds nothing else;
-// and the catalogue embedded in the program is the one built from it.
+// translated (not left in English), with the same placeholders; the
+// catalogue holds nothing else; and the catalogue embedded in the program is
+// the one built from it.
 
 #include <QtTest>
 
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace {
 
@@ -146,6 +149,33 @@ int accelerators(QString text)
     return int(text.count(marker));
 }
 
+// Texts that read the same in every language: product and company names,
+// protocol, standard and part names, date-format letters, and the
+// multiplication sign of sizes; and key combinations.
+const char *const KeptWords[] = {"XOL", "Zevaved", "Kestrune", "PING", "Rev", "Ethernet", "LAN", "DHCP",
+                                 "Telnet", "SNTP", "SNMP", "MD5", "SHA", "DES", "AES", "CAN", "ID", "SIP",
+                                 "CID", "V5", "PDF", "pdf", "DI", "DO", "Wire", "DS18B20", "AM2301", "DHT22",
+                                 "S/N", "dd", "MM", "yyyy", "x"};
+const char *const KeyCombination = "(?<![A-Za-z0-9])(?:(?:Ctrl|Shift|Alt)\\+)+[A-Z0-9]\\b";
+// Whole texts of fields that the program fills before they are seen.
+const char *const Placeholders[] = {"XX:XX:XX:XX:XX:XX", "X.X", "00:NO:__:IN:FO:00", "TextLabel", "TabWidget",
+                                    "ph_id"};
+
+// Whether a text may stand untranslated: it holds no letters but those of
+// the kept words, or it is a placeholder.
+bool keptAsIs(const QString &text)
+{
+    for (const char *placeholder : Placeholders)
+        if (text == QLatin1String(placeholder))
+            return true;
+    QString rest = text;
+    rest.remove(QRegularExpression(QLatin1String(KeyCombination)));
+    for (const char *word : KeptWords)
+        rest.remove(QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])%1(?![A-Za-z0-9])")
+                                           .arg(QRegularExpression::escape(QLatin1String(word)))));
+    return std::none_of(rest.cbegin(), rest.cend(), [](QChar c) { return c.isLetter(); });
+}
+
 QString sourceDir()
 {
     return QString::fromLocal8Bit(qgetenv("XOL_SOURCE_DIR"));
@@ -240,6 +270,19 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // No English is left standing as the translation: a translation equal
+    // to its source holds nothing but numbers, signs and the kept words.
+    void noEnglishLeftAsTranslation()
+    {
+        QStringList faults;
+        for (const Message &m : qAsConst(committed))
+            for (const QString &t : m.translations)
+                if (t == m.source && !keptAsIs(t))
+                    faults << describe(m);
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 text(s) left in English:\n").arg(faults.size())
+                                              + faults.join(QLatin1Char('\n'))));
+    }
+
     // The program loads the catalogue the build made from the committed one.
     void embeddedCatalogIsBuiltFromTheSource()
     {
@@ -277,6 +320,18 @@ private slots:
         QCOMPARE(accelerators(QStringLiteral("Cancel && Close")), 0);
         QCOMPARE(accelerators(QStringLiteral("Date & time: ")), 0);
         QCOMPARE(accelerators(QStringLiteral("Delete this object&apos;s devices")), 0);
+        QVERIFY(keptAsIs(QStringLiteral("XOL-08 Rev.2")));
+        QVERIFY(keptAsIs(QStringLiteral("16 x 16")));
+        QVERIFY(keptAsIs(QStringLiteral("Ctrl+M")));
+        QVERIFY(keptAsIs(QStringLiteral("Ctrl+Shift+F")));
+        QVERIFY(!keptAsIs(QStringLiteral("Ctrl+Mouse")));
+        QVERIFY(keptAsIs(QStringLiteral("1000")));
+        QVERIFY(keptAsIs(QStringLiteral("TextLabel")));
+        QVERIFY(!keptAsIs(QStringLiteral("Monitoring")));
+        QVERIFY(!keptAsIs(QStringLiteral("SNMP\ntrap")));
+        QVERIFY(!keptAsIs(QStringLiteral("Texts")));
+        QVERIFY(!keptAsIs(QStringLiteral("IDs")));
+        QVERIFY(!keptAsIs(QStringLiteral("max")));
     }
 
 private:
