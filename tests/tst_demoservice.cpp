@@ -476,6 +476,21 @@ void TestDemoService::devicePagesHaveTheirShapes()
     QVERIFY(!rev2.value(QLatin1String("dev")).toObject().value(QLatin1String("sn")).toString().isEmpty());
     QVERIFY(rev2.value(QLatin1String("dev")).toObject().value(QLatin1String("adminPass")).toString().isEmpty());
     QCOMPARE(rev2.value(QLatin1String("stubs")).toArray().size(), 4);
+    // Loop kinds (0 inactive, 1 security, 2 fire, 3 flooding): a loop in
+    // service has a kind, an inactive one is out of service, and the loop
+    // that raises the scripted "Loop alarm: Door" is a security loop.
+    for (const QJsonValue &v : rev2.value(QLatin1String("stubs")).toArray()) {
+        const QJsonObject loop = v.toObject();
+        const int kind = loop.value(QLatin1String("type")).toInt();
+        QVERIFY(kind >= 0 && kind <= 3);
+        QCOMPARE(loop.value(QLatin1String("enbl")).toInt() != 0, kind != 0);
+        if (loop.value(QLatin1String("name")).toString() == QLatin1String("Door"))
+            QCOMPARE(kind, 1);
+        if (loop.value(QLatin1String("name")).toString() == QLatin1String("Smoke"))
+            QCOMPARE(kind, 2);
+        if (loop.value(QLatin1String("name")).toString() == QLatin1String("Flood"))
+            QCOMPARE(kind, 3);
+    }
     QCOMPARE(rev2.value(QLatin1String("ac220sn")).toArray().size(), 2);
     QVERIFY(rev2.value(QLatin1String("temp")).isArray());
     QVERIFY(rev2.value(QLatin1String("volt")).toObject().contains(QLatin1String("current")));
@@ -520,6 +535,23 @@ void TestDemoService::devicePagesHaveTheirShapes()
         changed |= v.toObject().value(QLatin1String("user_id")).toInt() == 5
                    && v.toObject().value(QLatin1String("role")).toInt() == 5;
     QVERIFY(changed);
+
+    // The module edit and the role change are device events of their own.
+    auto deviceLog = [this](int device) {
+        return call("POST", QStringLiteral("/api/log/devices/rk24/%1/events/").arg(device),
+                    QJsonObject{{QStringLiteral("from_date_time"), QString()},
+                                {QStringLiteral("to_date_time"), QString()}})
+            .array();
+    };
+    auto rowsOf = [](const QJsonArray &rows, int eventId) {
+        QStringList out;
+        for (const QJsonValue &v : rows)
+            if (v.toObject().value(QLatin1String("event_id")).toInt() == eventId)
+                out << v.toObject().value(QLatin1String("desc")).toString();
+        return out;
+    };
+    QCOMPARE(rowsOf(deviceLog(xol3), 28), QStringList{QStringLiteral("CAN module changed: Renamed")});
+    QCOMPARE(rowsOf(deviceLog(gateway), 27), QStringList{QStringLiteral("Role of auditor set to 5")});
 }
 
 void TestDemoService::networkChangesOverACycle()
@@ -530,6 +562,20 @@ void TestDemoService::networkChangesOverACycle()
     quint32 hash = 0;
     const QMap<int, int> before = statuses(&hash);
     QVERIFY(call("GET", QStringLiteral("/api/alarms/")).array().isEmpty());
+
+    // The device events log before the cycle, by kind.
+    auto eventsByKind = [this] {
+        QMap<int, QStringList> byKind;
+        const QJsonArray rows = call("POST", QStringLiteral("/api/log/devices/rk24/events/"),
+                                     QJsonObject{{QStringLiteral("from_date_time"), QString()},
+                                                 {QStringLiteral("to_date_time"), QString()}})
+                                    .array();
+        for (const QJsonValue &v : rows)
+            byKind[v.toObject().value(QLatin1String("event_id")).toInt()]
+                << v.toObject().value(QLatin1String("desc")).toString();
+        return byKind;
+    };
+    const QMap<int, QStringList> logBefore = eventsByKind();
 
     QSet<int> lost;
     QSet<quint32> hashes{hash};
@@ -591,6 +637,27 @@ void TestDemoService::networkChangesOverACycle()
     QCOMPARE(call("POST", QStringLiteral("/api/arch_alarms/"), QJsonObject{{QStringLiteral("count"), 2}})
                  .array().size(),
              2);
+
+    // The device events log tells the cycle: each alarm raised, taken under
+    // control and ended, the converter's connection lost and restored, and
+    // the E1 port down and up again.
+    const QMap<int, QStringList> logAfter = eventsByKind();
+    auto added = [&](int kind) { return logAfter.value(kind).size() - logBefore.value(kind).size(); };
+    QCOMPARE(added(10), 1);                             // connection lost
+    QCOMPARE(added(11), 1);                             // connection restored
+    QCOMPARE(added(12), 1);                             // E1 port down
+    QCOMPARE(added(13), 1);                             // E1 port up
+    QCOMPARE(added(22), controlled.size());             // taken under control
+    for (int kind : {14, 17}) {                         // loop alarm, host unreachable: raised and ended
+        QCOMPARE(added(kind), 2);
+        QCOMPARE(logAfter.value(kind).filter(QStringLiteral(" - ended")).size(), 1);
+    }
+    // Every event kind the log holds is one the service offers.
+    QSet<int> offered;
+    for (const QJsonValue &v : call("GET", QStringLiteral("/api/log/events")).array())
+        offered.insert(v.toObject().value(QLatin1String("id")).toInt());
+    for (auto it = logAfter.cbegin(); it != logAfter.cend(); ++it)
+        QVERIFY2(offered.contains(it.key()), qPrintable(QString::number(it.key())));
 }
 
 void TestDemoService::writesAreKeptAndRecordedInTheHistory()

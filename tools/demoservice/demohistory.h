@@ -8,11 +8,12 @@
 #include <QStringList>
 
 // The history logs of the demo service: the users log (logins, logouts and
-// account changes), the device events log (every alarm raised and every
-// change of an object or its settings), the subscribers log (every
-// subscriber added, changed or deleted) and a call report made up for the
-// gateways. Queries take the client's filter bodies; each log keeps at
-// most MaxEntries rows.
+// account changes), the device events log (every alarm raised, ended and
+// taken under control, connections lost and restored, E1 ports down and up,
+// and every change of an object, its settings, its user roles or its CAN
+// modules), the subscribers log (every subscriber added, changed or
+// deleted) and a call report made up for the gateways. Queries take the
+// client's filter bodies; each log keeps at most MaxEntries rows.
 class DemoHistory
 {
 public:

@@ -25,6 +25,7 @@ enum Event {
     EvConnectionLost = 10,
     EvConnectionRestored = 11,
     EvE1Down = 12,
+    EvE1Up = 13,
     EvLoopAlarm = 14,
     EvTemperature = 15,
     EvMainsLost = 16,
@@ -33,6 +34,9 @@ enum Event {
     EvObjectChanged = 19,
     EvObjectDeleted = 20,
     EvSettingsChanged = 21,
+    EvAlarmControlled = 22,
+    EvRoleChanged = 27,
+    EvModuleChanged = 28,
 };
 
 // Users log and subscribers log kinds.
@@ -414,8 +418,10 @@ void DemoNetwork::initDeviceData(Device &d, const QString &name)
         d.env = QJsonObject{
             {QStringLiteral("AuxPowerMode"), 0},
             {QStringLiteral("AuxPowerOffDelay"), 10},
-            {QStringLiteral("stubs"), QJsonArray{loop("Door", 0, 1, 1, 1), loop("Smoke", 1, 1, 1, 1),
-                                                 loop("Flood", 2, 1, 0, 1), loop("Spare", 0, 0, 0, 0)}},
+            // Loop kinds: 0 inactive, 1 security, 2 fire, 3 flooding; a
+            // loop out of service stays inactive.
+            {QStringLiteral("stubs"), QJsonArray{loop("Door", 1, 1, 1, 1), loop("Smoke", 2, 1, 1, 1),
+                                                 loop("Flood", 3, 1, 0, 1), loop("Spare", 0, 0, 0, 0)}},
             {QStringLiteral("temp"), QJsonArray{range(5, 40, 21 + d.id % 5)}},
             {QStringLiteral("humid"), range(10, 85, 44 + d.id % 9)},
             {QStringLiteral("volt"), range(475, 560, 530 + d.id % 8)},
@@ -560,11 +566,20 @@ void DemoNetwork::tick()
         Device *d = device(deviceId);
         return d && d->stopComm ? d : nullptr;
     };
-    auto setE1Port = [this](bool up) {
+    const QDateTime now = QDateTime::currentDateTime();
+    auto setE1Port = [this, &now](bool up) {
         if (Device *d = device(m_e1Gateway); d && d->e1.size() > 3) {
             d->e1[3] = up ? 10 : 11;
             d->dc[3] = up ? 2 : 3;
+            m_history.recordDevice(up ? EvE1Up : EvE1Down, d->id,
+                                   up ? QStringLiteral("E1 port 3 up") : QStringLiteral("E1 port 3 down (LOSS)"), now);
         }
+    };
+    auto setConnected = [this, &now](Device *d, bool connected) {
+        d->status = connected ? 1 : 2;
+        m_history.recordDevice(connected ? EvConnectionRestored : EvConnectionLost, d->id,
+                               connected ? QStringLiteral("Connection restored") : QStringLiteral("Connection lost"),
+                               now);
     };
 
     // One cycle takes six minutes at the default tick: two alarms an
@@ -587,14 +602,14 @@ void DemoNetwork::tick()
         break;
     case 50:
         if (Device *d = polled(m_flakyConverter))
-            d->status = 2;
+            setConnected(d, false);
         break;
     case 52:
         setE1Port(true);
         break;
     case 58:
-        if (Device *d = polled(m_flakyConverter))
-            d->status = 1;
+        if (Device *d = polled(m_flakyConverter); d && d->status == 2)
+            setConnected(d, true);
         break;
     case 70:
         if (Device *d = polled(m_loopXol)) {
@@ -739,6 +754,7 @@ void DemoNetwork::endAlarms(int deviceId, int eventId)
             continue;
         m_current.removeAt(i);
         a.end = now;
+        m_history.recordDevice(a.eventId, a.deviceId, a.descr + QStringLiteral(" - ended"), now);
         m_archive.prepend(a);
         ended = true;
     }
@@ -883,7 +899,7 @@ DemoNetwork::Result DemoNetwork::dispatch(const Request &request, const QStringL
             return d ? xolParams(request, *d, at(5), session->userId) : (get ? Result::json(QJsonObject())
                                                            : Result::fail(QStringLiteral("no such device")));
         if (n == 6 && at(2) == QLatin1String("xol") && at(4) == QLatin1String("module"))
-            return d ? xolModules(request, *d, at(5)) : (get ? Result::json(QJsonArray())
+            return d ? xolModules(request, *d, at(5), session->userId) : (get ? Result::json(QJsonArray())
                                                             : Result::fail(QStringLiteral("no such device")));
     }
 
@@ -934,7 +950,7 @@ DemoNetwork::Result DemoNetwork::dispatch(const Request &request, const QStringL
                 {EvSubscriberDeleted, 2, "Subscriber deleted"},
                 {EvConnectionLost, 3, "Connection lost"},
                 {EvConnectionRestored, 3, "Connection restored"},
-                {EvE1Down, 3, "E1 port down"},   {13, 3, "E1 port up"},
+                {EvE1Down, 3, "E1 port down"},   {EvE1Up, 3, "E1 port up"},
                 {EvLoopAlarm, 6, "Loop alarm"},  {EvTemperature, 6, "Temperature out of range"},
                 {EvMainsLost, 6, "220 V input lost"},
                 {EvHostUnreachable, 6, "Ping host unreachable"},
@@ -942,6 +958,9 @@ DemoNetwork::Result DemoNetwork::dispatch(const Request &request, const QStringL
                 {EvObjectChanged, 3, "Object changed"},
                 {EvObjectDeleted, 3, "Object deleted"},
                 {EvSettingsChanged, 3, "Settings changed"},
+                {EvAlarmControlled, 3, "Alarm taken under control"},
+                {EvRoleChanged, 3, "User role changed"},
+                {EvModuleChanged, 3, "CAN module changed"},
                 {24, 5, "Incoming call"},        {25, 5, "Outgoing call"},
                 {26, 5, "Transit call"},
             };
@@ -1191,8 +1210,15 @@ DemoNetwork::Result DemoNetwork::roles(const Request &request, const QStringList
         const QJsonObject body = bodyObject(request);
         if (!std::any_of(m_users.cbegin(), m_users.cend(), [userId](const User &u) { return u.id == userId; }))
             return Result::fail(QStringLiteral("no such user"));
-        if (body.contains(QLatin1String("role")) && userId != AdminUserId)
-            d->roles.insert(userId, number(body, "role") & 7);
+        if (body.contains(QLatin1String("role")) && userId != AdminUserId) {
+            const int role = number(body, "role") & 7;
+            d->roles.insert(userId, role);
+            const auto user = std::find_if(m_users.cbegin(), m_users.cend(),
+                                           [userId](const User &u) { return u.id == userId; });
+            m_history.recordDevice(EvRoleChanged, d->id,
+                                   QStringLiteral("Role of %1 set to %2").arg(user->login).arg(role),
+                                   QDateTime::currentDateTime(), session.userId);
+        }
         return Result::ok();
     }
     return get ? Result::json(QJsonArray()) : Result::fail(QStringLiteral("not available in the demo"));
@@ -1346,8 +1372,12 @@ DemoNetwork::Result DemoNetwork::xolParams(const Request &request, Device &d, co
     return Result::ok();
 }
 
-DemoNetwork::Result DemoNetwork::xolModules(const Request &request, Device &d, const QString &which)
+DemoNetwork::Result DemoNetwork::xolModules(const Request &request, Device &d, const QString &which, int userId)
 {
+    auto recorded = [this, &d, userId](const QString &what) {
+        m_history.recordDevice(EvModuleChanged, d.id, what, QDateTime::currentDateTime(), userId);
+        return Result::ok();
+    };
     const QString &m = request.method;
     if (m == QLatin1String("GET"))
         return Result::json(d.type == 4 && which == QLatin1String("all") ? d.modules : QJsonArray());
@@ -1373,7 +1403,7 @@ DemoNetwork::Result DemoNetwork::xolModules(const Request &request, Device &d, c
             setState(-1, [](int s) { return s & ~0x80; });
         else
             return Result::fail(QStringLiteral("unknown action"));
-        return Result::ok();
+        return Result::ok();   // the edit mode of the list is no change of a module
     }
 
     bool ok = false;
@@ -1387,8 +1417,9 @@ DemoNetwork::Result DemoNetwork::xolModules(const Request &request, Device &d, c
 
     if (m == QLatin1String("POST")) {
         const int action = number(body, "actCan");
+        const QString name = d.modules.at(pos).toObject().value(QLatin1String("Name")).toString();
         if (action == 3)
-            return Result::ok();   // a reset changes nothing the list shows
+            return recorded(QStringLiteral("CAN module reset: %1").arg(name));   // nothing the list shows changes
         if (action != 4 && action != 5)
             return Result::fail(QStringLiteral("unknown action"));
         const int other = action == 4 ? pos - 1 : pos + 1;
@@ -1401,7 +1432,9 @@ DemoNetwork::Result DemoNetwork::xolModules(const Request &request, Device &d, c
         b.insert(QStringLiteral("Index"), ia);
         d.modules.replace(other, a);
         d.modules.replace(pos, b);
-        return Result::ok();
+        return recorded(QStringLiteral("CAN module moved %1: %2").arg(action == 4 ? QStringLiteral("up")
+                                                                                  : QStringLiteral("down"),
+                                                                      name));
     }
     if (m == QLatin1String("PUT")) {
         QJsonObject mod = d.modules.at(pos).toObject();
@@ -1410,7 +1443,7 @@ DemoNetwork::Result DemoNetwork::xolModules(const Request &request, Device &d, c
         if (body.contains(QLatin1String("modMode")))
             mod.insert(QStringLiteral("Mode"), std::clamp(number(body, "modMode"), 0, 2));
         d.modules.replace(pos, mod);
-        return Result::ok();
+        return recorded(QStringLiteral("CAN module changed: %1").arg(mod.value(QLatin1String("Name")).toString()));
     }
     return Result::fail(QStringLiteral("not available in the demo"));
 }
@@ -1584,12 +1617,14 @@ DemoNetwork::Result DemoNetwork::alarms(const Request &request, const QStringLis
     // Taking control: the alarm goes to the signed-in user unless another
     // user holds it already.
     const QDateTime now = QDateTime::currentDateTime();
-    auto take = [&session, &now](Alarm &a) -> QJsonObject {
+    auto take = [this, &session, &now](Alarm &a) -> QJsonObject {
         if (a.userId > 0 && a.userId != session.userId)
             return {{QStringLiteral("status"), QStringLiteral("error")}, {QStringLiteral("user_id"), a.userId}};
         if (a.userId == 0) {
             a.userId = session.userId;
             a.userDate = now;
+            m_history.recordDevice(EvAlarmControlled, a.deviceId,
+                                   QStringLiteral("Alarm taken under control: %1").arg(a.descr), now, session.userId);
         }
         return {{QStringLiteral("status"), QStringLiteral("ok")}};
     };

@@ -23,9 +23,10 @@ class QTimer;
 // converters, XOL controllers of both revisions and ping hosts, device
 // states that change with every tick, alarms, users, reference tables and
 // the per-device data pages. Objects, devices, roles, users, subscribers,
-// controller settings with their SNMP communities and alarm control
-// changed by a client are kept until the service ends, and the history
-// logs record them.
+// controller settings with their SNMP communities, CAN modules and alarm
+// control changed by a client are kept until the service ends. The history
+// logs record every one of these changes, every alarm raised and ended, and
+// the scripted connection losses and E1 port failures with their ends.
 //
 // attach() installs the dispatcher on a FakeRestServer; tick() advances the
 // network by one step (start() runs it from a timer). Every handled request
@@ -155,7 +156,7 @@ private:
     Result roles(const Request &request, const QStringList &seg, const Session &session);
     Result gatewayData(const Device &device, const QString &what) const;
     Result xolParams(const Request &request, Device &device, const QString &which, int userId);
-    Result xolModules(const Request &request, Device &device, const QString &which);
+    Result xolModules(const Request &request, Device &device, const QString &which, int userId);
     Result users(const Request &request, const QStringList &seg, const Session &session);
     Result usersState(Session &session);
     Result activeUsers() const;

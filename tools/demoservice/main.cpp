@@ -2,7 +2,10 @@
 // network, for trying the client without real equipment.
 //
 //   XOL_DEMO_PASSWORD=<password> xol-demo-service [--user operator]
-//       [--address 127.0.0.1] [--port 3000] [--tick 3000]
+//       [--address 127.0.0.1] [--port 3000] [--tick 3000] [--log-requests]
+//
+// It prints its address and login at start and then keeps quiet; with
+// --log-requests it prints one line per request (method, path, outcome).
 
 #include "demonetwork.h"
 #include "fakerestserver.h"
@@ -58,7 +61,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption tickOption(
         QStringLiteral("tick"), QStringLiteral("Milliseconds between state changes (default 3000)."),
         QStringLiteral("ms"), QStringLiteral("3000"));
-    parser.addOptions({addressOption, portOption, userOption, passwordOption, tickOption});
+    const QCommandLineOption logOption(
+        QStringLiteral("log-requests"),
+        QStringLiteral("Print one line per request: time, method, path and outcome (never a body)."));
+    parser.addOptions({addressOption, portOption, userOption, passwordOption, tickOption, logOption});
     parser.process(app);
 
     QString address = parser.value(addressOption);
@@ -102,10 +108,11 @@ int main(int argc, char *argv[])
     // The service runs for long: keep no record of past requests.
     QObject::connect(&server, &FakeRestServer::requestReceived, &server,
                      [&server] { server.clearRequests(); });
-    QObject::connect(&network, &DemoNetwork::requestLogged, [](const QString &line) {
-        out() << QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")) << ' '
-              << line << Qt::endl;
-    });
+    if (parser.isSet(logOption))
+        QObject::connect(&network, &DemoNetwork::requestLogged, [](const QString &line) {
+            out() << QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")) << ' ' << line
+                  << Qt::endl;
+        });
 
     if (!server.listen(host.toString(), quint16(port))) {
         err() << "xol-demo-service: cannot listen on " << host.toString() << ':' << port
