@@ -15,7 +15,11 @@ xol_install() {
     local sudo=""
     if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
     export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -qq
+    # Another package manager at work (an automatic update, say) holds the
+    # package lock: wait for it rather than fail at once.
+    local wait_lock="-o DPkg::Lock::Timeout=600"
     # shellcheck disable=SC2086
-    $sudo apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+    $sudo apt-get $wait_lock update -qq
+    # shellcheck disable=SC2086
+    $sudo apt-get $wait_lock install -y -qq --no-install-recommends "$@" >/dev/null
 }
