@@ -82,6 +82,8 @@ private slots:
     void choosingABoard();
     void choosingABoardWhileEditing_data();
     void choosingABoardWhileEditing();
+    void nothingOfTheOldBoardIsWrittenToTheNew_data();
+    void nothingOfTheOldBoardIsWrittenToTheNew();
 
     // editing
     void editModeLocksAndUnlocks();
@@ -93,6 +95,8 @@ private slots:
     void relaySwitchesAtOnce();
     void loopPowerButton();
     void discardedEditsAreNeverSent();
+    void onlyBoardValuesTheOperatorChangedAreSent_data();
+    void onlyBoardValuesTheOperatorChangedAreSent();
     void leavingThePageWhileEditing();
     void pageDeletedWhileAsking_data();
     void pageDeletedWhileAsking();
@@ -513,7 +517,9 @@ void TestXolBoards::failedBoardSaveKeepsTheEdits()
 {
     QFETCH(bool, refused);
     XolForm &p = *f.page;
-    reply({{"stubs", QJsonArray{stub(1, 1, "door", 1)}}});
+    const QJsonObject deviceSays{{"stubs", QJsonArray{stub(1, 1, "door", 1)}}, {"OneWireSensorsCnt", 1},
+                                 {"OneWireMode", 0}};
+    reply(deviceSays);
     if (refused)
         f.server->route(Put, Board1, 200, XolR3Fixture::json({{"status", "error"}, {"error", "busy"}}));
     else
@@ -522,9 +528,14 @@ void TestXolBoards::failedBoardSaveKeepsTheEdits()
     p.on_pushButton_Edit_pressed();
     p.ui_mass_loop[0].nameEdit->setText(QStringLiteral("front door"));
     emit p.ui_mass_loop[0].nameEdit->editingFinished();
+    p.comboBox1Wire->setCurrentIndex(2);
     p.on_pushButton_Save_pressed();
     QVERIFY(!p.boardEditMode);
-    // Until the answer, no board reply overwrites what was sent.
+    // Until the answer, no board reply overwrites what was sent: neither a
+    // reading asked for before the Save and answered now, nor a new one.
+    reply(deviceSays);
+    QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("front door"));
+    QCOMPARE(p.comboBox1Wire->currentIndex(), 2);
     p.getDeviceParamsModule(1);
     QTRY_VERIFY(p.boardEditMode);
     QCOMPARE(f.dialogs->seen.size(), 1);
@@ -532,8 +543,18 @@ void TestXolBoards::failedBoardSaveKeepsTheEdits()
     QCOMPARE(f.dialogs->seen.last().text, QStringLiteral("The module settings were not saved."));
     QVERIFY(p.ui_mass_loop[0].changed);
     QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("front door"));
+    QCOMPARE(p.comboBox1Wire->currentIndex(), 2);
     QCOMPARE(f.server->count(Get, Board1), 0);
     QVERIFY(p.boardPutsPending.isEmpty());
+
+    // The next Save sends the kept edits.
+    f.server->route(Put, Board1, 200, XolR3Fixture::json({{"status", "ok"}}));
+    const QJsonObject body = savedBody();
+    QCOMPARE(body.value("stubs").toArray().size(), 1);
+    QCOMPARE(body.value("stubs").toArray().at(0).toObject().value("name").toString(), QStringLiteral("front door"));
+    QCOMPARE(body.value("OneWireMode").toInt(-1), 2);
+    QTRY_VERIFY(p.boardPutsPending.isEmpty());
+    QCOMPARE(f.dialogs->seen.size(), 1);
 }
 
 void TestXolBoards::boardValues()
@@ -545,8 +566,8 @@ void TestXolBoards::boardValues()
     QVERIFY(!p.ButtonDisconPower_1->isEnabled() && p.ButtonDisconPower_2->isEnabled());
     QVERIFY(p.frame1wire->isHidden());
     QCOMPARE(p.comboBox1Wire->currentIndex(), 2);
-    // Not guarded: the reply's changes count as changes.
-    QVERIFY(p.diPullupChanged && p.oneWireChanged);
+    // What the device reports is no change of the operator's.
+    QVERIFY(!p.diPullupChanged && !p.oneWireChanged);
 
     reply({{"DIpullup", 1}, {"StubsPower", 1}, {"OneWireSensorsCnt", 2}, {"OneWireMode", 1}});
     QVERIFY(p.radioButton_InputPU->isChecked());
@@ -725,9 +746,18 @@ void TestXolBoards::choosingABoard()
     QCOMPARE(p.currentBoard, 3);
     QVERIFY(p.ui_mass_loop[0].container->isHidden());
     QVERIFY(p.ui_mass_ai[0].container->isHidden());
-    QVERIFY(!p.ui_mass_do[0].container->isHidden());
+    // The outputs shown are the previous board's: out of sight until the
+    // new board's reply.
+    QVERIFY(p.groupBox_DOs->isHidden());
     QCOMPARE(p.cursor().shape(), Qt::WaitCursor);
     QCOMPARE(f.dialogs->seen.size(), 0);
+
+    f.server->route(Get, Board3, 200,
+                    XolR3Fixture::json({{"stubs", loops(1)}, {"do", QJsonArray{QJsonObject{{"type", 1}}}}}));
+    p.getDeviceParamsModule(3);
+    QTRY_VERIFY(!p.ui_mass_loop[0].container->isHidden());
+    QVERIFY(!p.groupBox_DOs->isHidden());
+    QVERIFY(p.cursor().shape() != Qt::WaitCursor);
 }
 
 void TestXolBoards::choosingABoardWhileEditing_data()
@@ -762,7 +792,9 @@ void TestXolBoards::choosingABoardWhileEditing()
     QCOMPARE(f.dialogs->seen.at(0).icon, int(QMessageBox::Question));
     QCOMPARE(p.currentBoard, board);
     QCOMPARE(p.boardEditMode, editing);
-    QCOMPARE(p.pushButton_Edit->isEnabled(), !editing);
+    // Still editing, or another board chosen whose rows are not there yet:
+    // either way Edit waits.
+    QVERIFY(!p.pushButton_Edit->isEnabled());
     if (puts) {
         // The rows of the board still shown go to that board.
         QVERIFY(f.waitFor(Put, Board1));
@@ -772,6 +804,66 @@ void TestXolBoards::choosingABoardWhileEditing()
     }
     QTest::qWait(30);
     QCOMPARE(f.server->count(Put, Board1), puts);
+}
+
+// Right after another board is chosen the page still holds the previous
+// board's power bits, outputs, pull-up and 1-Wire values: none of them may
+// be written to the new board before its own reply is shown.
+void TestXolBoards::nothingOfTheOldBoardIsWrittenToTheNew_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("loop power 1") << "power1";
+    QTest::newRow("loop power 2") << "power2";
+    QTest::newRow("relay") << "relay";
+    QTest::newRow("edit and save") << "save";
+}
+
+void TestXolBoards::nothingOfTheOldBoardIsWrittenToTheNew()
+{
+    QFETCH(QString, action);
+    XolForm &p = *f.page;
+    reply({{"stubs", loops(8)}, {"StubsPower", 3}, {"DIpullup", 1}, {"OneWireSensorsCnt", 1}, {"OneWireMode", 2},
+           {"do", QJsonArray{QJsonObject{{"type", 1}, {"id", 7}, {"mode", 1}, {"state", 2}}}}});
+    p.btn_Brd_3->setEnabled(true);
+    p.btn_Brd_3->click();
+    QCOMPARE(p.currentBoard, 3);
+    QVERIFY(!p.ButtonDisconPower_1->isEnabled() && !p.ButtonDisconPower_2->isEnabled());
+    QVERIFY(!p.pushButton_Edit->isEnabled());
+
+    const int putsBefore = p.nextBoardPut;
+    if (action == QLatin1String("power1")) {
+        emit p.ButtonDisconPower_1->pressed();
+    } else if (action == QLatin1String("power2")) {
+        emit p.ButtonDisconPower_2->pressed();
+    } else if (action == QLatin1String("relay")) {
+        p.ui_mass_do[0].switchButton->click();
+        QVERIFY(!p.ui_mass_do[0].switchButton->isChecked());
+    } else {
+        p.on_pushButton_Edit_pressed();
+        QVERIFY(!p.boardEditMode);
+        p.radioButton_InputPD->setChecked(true);
+        p.comboBox1Wire->setCurrentIndex(1);
+        p.on_pushButton_Save_pressed();
+    }
+    // Nothing went out, nothing is waiting to.
+    QCOMPARE(p.nextBoardPut, putsBefore);
+    QVERIFY(p.boardPutsPending.isEmpty());
+    QVERIFY(!p.powerOff1Pending && !p.powerOff2Pending && !p.diPullupChanged && !p.oneWireChanged);
+
+    // The new board's reply: its own power bits count, and a button writes
+    // only those.
+    f.server->route(Get, Board3, 200,
+                    XolR3Fixture::json({{"stubs", loops(8)}, {"StubsPower", 1}, {"DIpullup", 0}}));
+    p.getDeviceParamsModule(3);
+    QTRY_VERIFY(p.ButtonDisconPower_1->isEnabled());
+    QVERIFY(!p.ButtonDisconPower_2->isEnabled());
+    QVERIFY(p.pushButton_Edit->isEnabled());
+    emit p.ButtonDisconPower_1->pressed();
+    QVERIFY(f.waitFor(Put, Board3));
+    QCOMPARE(f.server->count(Put, Board3), 1);
+    QCOMPARE(f.lastBody(Put, Board3),
+             (QJsonObject{{"StubsPower", 0}, {"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}}));
+    QCOMPARE(f.server->count(Put, Board1), 0);
 }
 
 // --- editing -------------------------------------------------------------------------------------
@@ -880,12 +972,13 @@ void TestXolBoards::saveWithNothingMarked()
     p.on_pushButton_Edit_pressed();
     QCOMPARE(savedBody(), (QJsonObject{{"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}}));
 
-    // The 1-Wire choice is sent with every board PUT once it has changed.
-    p.comboBox1Wire->setCurrentIndex(1);
+    // A 1-Wire choice goes out once, with the Save after it.
     p.on_pushButton_Edit_pressed();
+    p.comboBox1Wire->setCurrentIndex(1);
     QJsonObject expected{{"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}, {"OneWireMode", 1}};
     QCOMPARE(savedBody(), expected);
     p.on_pushButton_Edit_pressed();
+    expected.remove(QStringLiteral("OneWireMode"));
     QCOMPARE(savedBody(), expected);
     QVERIFY(!p.boardEditMode);
 }
@@ -966,7 +1059,9 @@ void TestXolBoards::loopPowerButton()
     QCOMPARE(f.lastBody(Put, Board1).value("StubsPower").toInt(), 2);
     QVERIFY(!p.ButtonDisconPower_1->isEnabled());
 
-    // The next board reply enables a button whose power group is on.
+    // The next board reply, once the writes are answered, enables a button
+    // whose power group is on.
+    QTRY_VERIFY(p.boardPutsPending.isEmpty());
     reply({{"StubsPower", 3}});
     QVERIFY(p.ButtonDisconPower_1->isEnabled() && p.ButtonDisconPower_2->isEnabled());
 }
@@ -991,6 +1086,44 @@ void TestXolBoards::discardedEditsAreNeverSent()
     QVERIFY(f.waitFor(Put, Board1));
     QCOMPARE(f.lastBody(Put, Board1),
              (QJsonObject{{"StubsPower", 0}, {"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}}));
+}
+
+// The pull-up and 1-Wire choices go to the board only when the operator
+// changed them on it, and once; what a reply put there is not written back.
+void TestXolBoards::onlyBoardValuesTheOperatorChangedAreSent_data()
+{
+    QTest::addColumn<bool>("pullup");
+    QTest::addColumn<bool>("oneWire");
+    QTest::newRow("untouched") << false << false;
+    QTest::newRow("pull-up") << true << false;
+    QTest::newRow("1-Wire") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestXolBoards::onlyBoardValuesTheOperatorChangedAreSent()
+{
+    QFETCH(bool, pullup);
+    QFETCH(bool, oneWire);
+    XolForm &p = *f.page;
+    // Replies that change both values, one of them without the keys.
+    reply({{"stubs", loops(1)}, {"DIpullup", 1}, {"OneWireSensorsCnt", 1}, {"OneWireMode", 2}});
+    reply({{"stubs", loops(1)}, {"OneWireSensorsCnt", 1}});
+    p.on_pushButton_Edit_pressed();
+    if (pullup)
+        p.radioButton_InputPU->click();
+    if (oneWire)
+        p.comboBox1Wire->setCurrentIndex(1);
+    QJsonObject expected{{"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}};
+    if (pullup)
+        expected.insert(QStringLiteral("DIpullup"), 1);
+    if (oneWire)
+        expected.insert(QStringLiteral("OneWireMode"), 1);
+    QCOMPARE(savedBody(), expected);
+
+    // Sent once: the next Save carries neither.
+    QTRY_VERIFY(p.boardPutsPending.isEmpty());
+    p.on_pushButton_Edit_pressed();
+    QCOMPARE(savedBody(), (QJsonObject{{"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}}));
 }
 
 void TestXolBoards::leavingThePageWhileEditing()

@@ -338,15 +338,26 @@ public:
         bool powerOff1 = false;
         bool powerOff2 = false;
         bool diPullup = false;
+        bool oneWire = false;
     };
     QHash<int, SentBoardRows> boardPutsPending;
     int nextBoardPut = 0;
+    // Board values the operator changed in edit mode, not yet sent.
     bool diPullupChanged = false;
     bool powerOff1Pending = false;
     bool powerOff2Pending = false;
     bool oneWireChanged = false;
+    // Another board was chosen and its reply has not come yet: the page
+    // holds nothing of it that could be written to it (no rows, no power
+    // or relay buttons, no edit mode).
+    bool boardAwaited = false;
+    // True while a board PUT to `board` has no answer yet.
+    bool boardWritePending(int board) const;
+    // Forgets what the page showed and held of the board shown before.
+    void forgetBoard();
 
-    // GET params/<board>; nothing while the rows are edited.
+    // GET params/<board>; nothing while the rows are edited or a write to
+    // the board has no answer yet.
     void getDeviceParamsModule(int board);
     void getRESTdevparamsmodule(ObjREST *request);
     // State text and colour of a loop/ACDI/DI row and of an output row.

@@ -331,11 +331,51 @@ void XolForm::on_pushButton_Brd_clicked()
     bool ok = false;
     const int board = button->text().toInt(&ok, 10);
     if (ok && board >= 1 && board <= BoardCount && board != currentBoard) {
-        hideBoardRows();
+        forgetBoard();
         currentBoard = board;
         setCursor(Qt::WaitCursor);
     }
     qCDebug(lcXolClient) << "press brd:" << button->text();
+}
+
+void XolForm::forgetBoard()
+{
+    // Until the new board's reply arrives nothing of the old one may reach
+    // it: its rows, outputs, power and board values go out of sight, the
+    // controls that write at once are locked and the marks are dropped.
+    hideBoardRows();
+    for (QWidget *group : {static_cast<QWidget *>(groupBox_Loops), static_cast<QWidget *>(groupBox_ACDIs),
+                           static_cast<QWidget *>(groupBox_DIs), static_cast<QWidget *>(groupBox_DOs),
+                           static_cast<QWidget *>(groupBox_ASIs), static_cast<QWidget *>(widget_Power_1),
+                           static_cast<QWidget *>(widget_Power_2), static_cast<QWidget *>(frame1wire)})
+        group->hide();
+    stubsPower = 0;
+    ButtonDisconPower_1->setEnabled(false);
+    ButtonDisconPower_2->setEnabled(false);
+    pushButton_Edit->setEnabled(false);
+    for (InputRow &r : ui_mass_loop)
+        r.changed = false;
+    for (InputRow &r : ui_mass_acdi)
+        r.changed = false;
+    for (InputRow &r : ui_mass_di)
+        r.changed = false;
+    for (AnalogRow &r : ui_mass_ai)
+        r.changed = false;
+    for (OutputRow &r : ui_mass_do)
+        r.changed = false;
+    diPullupChanged = false;
+    oneWireChanged = false;
+    powerOff1Pending = false;
+    powerOff2Pending = false;
+    boardAwaited = true;
+}
+
+bool XolForm::boardWritePending(int board) const
+{
+    for (const SentBoardRows &sent : boardPutsPending)
+        if (sent.board == board)
+            return true;
+    return false;
 }
 
 void XolForm::getDeviceParamsModule(int board)
@@ -344,11 +384,10 @@ void XolForm::getDeviceParamsModule(int board)
     qCDebug(lcXolClient) << "getDeviceParamsModule" << path;
     if (boardEditMode || !desc || !m_rest)
         return;
-    // While the board's rows are on their way to the device, the rows keep
-    // what was sent.
-    for (const SentBoardRows &sent : qAsConst(boardPutsPending))
-        if (sent.board == board && (!sent.rows.isEmpty() || sent.diPullup))
-            return;
+    // While a write to the board is on its way, the rows keep what was
+    // sent: its reply is awaited first.
+    if (boardWritePending(board))
+        return;
     ObjREST *request = deviceRequest(path, &XolForm::getRESTdevparamsmodule);
     request->index = board;
     m_rest->get(request);
@@ -375,8 +414,21 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
                  << currentBoard;
         return;
     }
+    // A reading taken before a write that has no answer yet would put the
+    // device's old values over what was sent (and a failed write must find
+    // the operator's edits still shown).
+    if (boardWritePending(currentBoard)) {
+        qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "reply for board" << request->index
+                             << "dropped; a write to it has no answer yet";
+        return;
+    }
+    if (boardAwaited) {
+        boardAwaited = false;
+        pushButton_Edit->setEnabled(true);
+    }
 
-    // Board values. Not guarded: they also reach the change handlers.
+    // Board values. Their change handlers mark nothing outside edit mode,
+    // so what the device reports is never taken for an edit.
     const int pullup = number(reply, "DIpullup");
     if (pullup == 1)
         radioButton_InputPU->setChecked(true);
@@ -612,6 +664,8 @@ void XolForm::setBoardReadOnly(bool readOnly)
 
 void XolForm::on_pushButton_Edit_pressed()
 {
+    if (boardAwaited)
+        return;   // nothing of the board chosen is shown yet
     pushButton_Save->setEnabled(true);
     pushButton_Discard->setEnabled(true);
     pushButton_Edit->setEnabled(false);
@@ -626,7 +680,7 @@ void leaveBoardEditMode(XolForm &page)
 {
     page.pushButton_Save->setEnabled(false);
     page.pushButton_Discard->setEnabled(false);
-    page.pushButton_Edit->setEnabled(true);
+    page.pushButton_Edit->setEnabled(!page.boardAwaited);
     page.boardEditMode = false;
     page.setBoardReadOnly(true);
 }
@@ -727,25 +781,36 @@ void XolForm::on_changeDoState(bool checked)
     if (!ref.valid())
         return;
     OutputRow &r = ui_mass_do[ref.row];
+    if (boardAwaited) {
+        // The row is still the previous board's output.
+        r.switchButton->setChecked(!checked);
+        return;
+    }
     r.changed = true;
     r.switchButton->setText(checked ? tr("ON") : tr("OFF"));
     putDeviceDoState(currentBoard, ref.row);
 }
 
+// Only the operator's changes count: a board reply fills these widgets
+// outside edit mode, and what it shows is not written back.
 void XolForm::on_radioButton_InputPU_toggled(bool checked)
 {
     Q_UNUSED(checked)
-    diPullupChanged = true;
+    if (boardEditMode)
+        diPullupChanged = true;
 }
 
 void XolForm::on_comboBox1Wire_currentIndexChanged(int index)
 {
     Q_UNUSED(index)
-    oneWireChanged = true;
+    if (boardEditMode)
+        oneWireChanged = true;
 }
 
 void XolForm::on_ButtonDisconPower_1_pressed()
 {
+    if (boardAwaited)
+        return;   // the power state shown is not the board's
     powerOff1Pending = true;
     putDeviceParamsModule(currentBoard);
     ButtonDisconPower_1->setEnabled(false);
@@ -753,6 +818,8 @@ void XolForm::on_ButtonDisconPower_1_pressed()
 
 void XolForm::on_ButtonDisconPower_2_pressed()
 {
+    if (boardAwaited)
+        return;
     powerOff2Pending = true;
     putDeviceParamsModule(currentBoard);
     ButtonDisconPower_2->setEnabled(false);
@@ -762,6 +829,10 @@ void XolForm::on_ButtonDisconPower_2_pressed()
 
 void XolForm::putDeviceParamsModule(int board)
 {
+    if (boardAwaited) {
+        qCDebug(lcXolClient) << "putDeviceParamsModule" << "board" << board << "not shown yet, nothing sent";
+        return;
+    }
     const QString on = tr("ON");
     SentBoardRows sent;
     QJsonArray stubs;
@@ -806,8 +877,11 @@ void XolForm::putDeviceParamsModule(int board)
         powerOff1Pending = false;
         powerOff2Pending = false;
     }
-    if (oneWireChanged)
+    if (oneWireChanged) {
+        sent.oneWire = true;
         body.insert(QStringLiteral("OneWireMode"), comboBox1Wire->currentIndex());
+        oneWireChanged = false;
+    }
 
     QJsonArray analog;
     for (int i = 0; i < AiRows; ++i) {
@@ -894,7 +968,7 @@ void XolForm::boardSaveFailed(int put)
 {
     const SentBoardRows sent = boardPutsPending.take(put);
     qWarning() << "putRESTdevparamsmodule" << "board" << sent.board << "was not saved";
-    if (sent.board == currentBoard) {
+    if (sent.board == currentBoard && !boardAwaited) {
         // The rows still show what was sent: edit mode again, with the
         // marks, so that the operator can send them again or discard them.
         for (const QPair<int, int> &row : sent.rows) {
@@ -909,7 +983,9 @@ void XolForm::boardSaveFailed(int put)
         }
         if (sent.diPullup)
             diPullupChanged = true;
-        if ((!sent.rows.isEmpty() || sent.diPullup) && !boardEditMode)
+        if (sent.oneWire)
+            oneWireChanged = true;
+        if ((!sent.rows.isEmpty() || sent.diPullup || sent.oneWire) && !boardEditMode)
             on_pushButton_Edit_pressed();
         if (sent.powerOff1)
             ButtonDisconPower_1->setEnabled(stubsPower & 0x1);
