@@ -114,7 +114,9 @@ private slots:
     void revision2Environment();
     void temperatureAsPlainObjectIsNoData();
     void revision3Settings();
-    void settingsEditModeShowsOnlyIdentity();
+    void settingsEditKeepsOnlyTheSettings();
+    void boardsRefreshWhileSettingsAreEditedOrSaved_data();
+    void boardsRefreshWhileSettingsAreEditedOrSaved();
     void boardEditModeStopsBeforeBoards();
     void boardButtons_data();
     void boardButtons();
@@ -700,7 +702,9 @@ void TestXolPage::revision3Settings()
     QCOMPARE(page->currentBoard, 1);
 }
 
-void TestXolPage::settingsEditModeShowsOnlyIdentity()
+// Edit mode keeps the settings fields as the operator leaves them; the
+// identity, the clock and what the settings do not hold are shown as ever.
+void TestXolPage::settingsEditKeepsOnlyTheSettings()
 {
     makePage(DeviceTypeXol3);
     page->on_pushButton_SettEdit_R3_pressed();
@@ -710,8 +714,66 @@ void TestXolPage::settingsEditModeShowsOnlyIdentity()
     QCOMPARE(page->lineEdit_uptime_R3->text(), QStringLiteral("1h"));
     QCOMPARE(page->lineEditUserNameV3->text(), QStringLiteral("typed"));
     QCOMPARE(page->lineEditNetIP_R3->text(), QString());
-    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 0);
-    QCOMPARE(page->currentBoard, -1);
+    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 1);
+    QCOMPARE(page->currentBoard, 1);
+}
+
+// A settings edit or save touches only the settings: the board rows and the
+// alarms of their readings go on with every poll meanwhile.
+void TestXolPage::boardsRefreshWhileSettingsAreEditedOrSaved_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::newRow("editing") << false;
+    QTest::newRow("save without answer yet") << true;
+}
+
+void TestXolPage::boardsRefreshWhileSettingsAreEditedOrSaved()
+{
+    QFETCH(bool, saving);
+    makePage(DeviceTypeXol3);
+    page->writeAnswerMs = 600000;
+    const QString board1 = QStringLiteral("/api/devices/xol/31/params/1");
+    const QJsonObject brd{{"brd", QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}}}}};
+    QJsonObject record = brd;
+    record.insert(QStringLiteral("dev"), revision3Dev());
+    auto boardReply = [](const char *name, int temperature) {
+        const QJsonObject loop{{"type", 1}, {"id", 1}, {"name", name}, {"mode", 1}, {"enbl", 1}, {"state", 2}};
+        const QJsonObject analog{{"type", 1}, {"id", 1}, {"precision", 0}, {"divider", 1},
+                                 {"low", 10}, {"high", 30}, {"current", temperature}};
+        return json(QJsonObject{{"stubs", QJsonArray{loop}}, {"ai", QJsonArray{analog}}});
+    };
+    server->route(Get, board1, 200, boardReply("door", 20));
+    feed(record);
+    QTRY_COMPARE(page->ui_mass_loop[0].nameEdit->text(), QStringLiteral("door"));
+    QCOMPARE(page->getStatusFlags() & DeviceFlagTemperature, 0);
+
+    FakeRestServer::Response hang;
+    hang.hang = true;
+    server->route(Put, ParamsAll, hang);
+    page->on_pushButton_SettEdit_R3_pressed();
+    page->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
+    emit page->lineEditTrapSrv_2->editingFinished();
+    if (saving) {
+        page->on_pushButton_SettSave_R3_pressed();
+        QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+        QVERIFY(!page->settingsPutsPending.isEmpty());
+    }
+
+    // The device reports other settings, a renamed loop and a temperature
+    // out of range.
+    server->route(Get, board1, 200, boardReply("back door", 45));
+    QJsonObject dev = revision3Dev();
+    dev.insert(QStringLiteral("snmp_traps2"), QStringLiteral("10.0.0.66"));
+    dev.insert(QStringLiteral("uptime"), QStringLiteral("2h"));
+    record.insert(QStringLiteral("dev"), dev);
+    QSignalSpy raised(page.get(), &BaseDevice::enableAlarm);
+    feed(record);
+    QCOMPARE(page->lineEdit_uptime_R3->text(), QStringLiteral("2h"));
+    QTRY_COMPARE(page->ui_mass_loop[0].nameEdit->text(), QStringLiteral("back door"));
+    QCOMPARE(page->getStatusFlags() & DeviceFlagTemperature, int(DeviceFlagTemperature));
+    QCOMPARE(raised.size(), 1);
+    QCOMPARE(page->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
+    QCOMPARE(page->settingsEditMode, !saving);
 }
 
 void TestXolPage::boardEditModeStopsBeforeBoards()

@@ -952,11 +952,11 @@ void XolForm::getRESTdevparams(ObjREST *request)
 
     timerEvent(nullptr);
 
-    // While settings are edited or on their way to the device, the fields
-    // keep the operator's values.
-    if (settingsEditMode || !settingsPutsPending.isEmpty())
-        return;
-    fillDeviceSettings(dev);
+    // While settings are edited or on their way to the device, their
+    // fields keep the operator's values; everything else goes on being
+    // shown (board rows, readings and their alarms).
+    if (!settingsEditMode && settingsPutsPending.isEmpty())
+        fillDeviceSettings(dev);
     if (boardEditMode)
         return;
     comboBox_AuxPowerMode->setCurrentIndex(jsonInt(reply, "AuxPowerMode"));
