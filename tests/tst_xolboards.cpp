@@ -712,12 +712,26 @@ void TestXolBoards::boardRequestFollowsTheDeviceRecord()
 {
     XolForm &p = *f.page;
     p.currentBoard = -1;
+    f.server->route(Get, Board1, 200,
+                    XolR3Fixture::json({{"stubs", loops(1)}, {"StubsPower", 1},
+                                        {"do", QJsonArray{QJsonObject{{"type", 1}, {"id", 1}}}}}));
     ObjREST record;
     record.body = XolR3Fixture::json({{"brd", QJsonArray{QJsonObject{{"id", 3}, {"state", 1}, {"mode", 1}}}}});
     record.usrPtr = &f.xol;
     p.getRESTdevparams(&record);
     QCOMPARE(p.currentBoard, 1);
+
+    // Until board 1's reply is shown, what the form holds is no board's:
+    // no relay, power button or Edit acts on it.
+    QVERIFY(p.groupBox_DOs->isHidden());
+    p.ui_mass_do[0].switchButton->click();
+    emit p.ButtonDisconPower_1->pressed();
+    p.on_pushButton_Edit_pressed();
+    QVERIFY(!p.boardEditMode);
+    QCOMPARE(p.nextBoardPut, 0);
     QVERIFY(f.waitFor(Get, Board1));
+    QTRY_VERIFY(p.pushButton_Edit->isEnabled());
+    QVERIFY(!p.groupBox_DOs->isHidden() && p.ButtonDisconPower_1->isEnabled());
 
     // While the rows are edited no board request goes out.
     p.on_pushButton_Edit_pressed();

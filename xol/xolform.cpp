@@ -966,8 +966,12 @@ void XolForm::getRESTdevparams(ObjREST *request)
         if (!reply.isEmpty())
             fillRevision2(reply);
     } else if (kind == DeviceTypeXol3) {
-        if (currentBoard < 0)
+        if (currentBoard < 0) {
+            // The first board shown: as after any choice of board, nothing
+            // is written to it before its own reply is on screen.
+            forgetBoard();
             currentBoard = 1;
+        }
         fillBoardButtons(reply.value(QStringLiteral("brd")).toArray());
         getDeviceParamsModule(currentBoard);
     }
