@@ -121,10 +121,9 @@ MainWindow::~MainWindow()
     closeAllForm();
     delete m_alarmsDialog;
     // A mail still under way is given up without telling anybody.
-    if (m_mailUnderWay) {
-        m_mailUnderWay->disconnect(this);
-        delete m_mailUnderWay.data();
-    }
+    m_mails->disconnect(this);
+    delete m_mails;
+    m_mails = nullptr;
     releaseRefTables();
     delete m_statusTimer;
     delete m_player;
@@ -148,6 +147,11 @@ void MainWindow::construct(const Options &options)
         m_ownCredentials = std::make_unique<KeychainCredentialStore>(SettingsIo::CredentialService);
         m_credentials = m_ownCredentials.get();
     }
+    m_mails = new MailQueue(&m_modemWork, this);
+    connect(m_mails, &MailQueue::delivered, this, &MainWindow::mailDelivered);
+    connect(m_mails, &MailQueue::tryFailed, this, &MainWindow::mailTryFailed);
+    connect(m_mails, &MailQueue::givenUp, this, &MainWindow::mailsGivenUp);
+    connect(m_mails, &MailQueue::overflowed, this, &MainWindow::mailQueueOverflowed);
 
     ui->setupUi(this);
     ui->retranslateUi(this);

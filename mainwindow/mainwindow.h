@@ -7,6 +7,7 @@
 #include "cl_addnode.h"
 #include "eventdesc.h"   // history
 #include "gatewaylist.h"
+#include "mailqueue.h"   // notify
 #include "modemworksettings.h"
 #include "objrest.h"
 #include "xollink.h"   // legacy XOL
@@ -469,42 +470,44 @@ private:
 
     // --- notify: alarm e-mails and the notification pause ----------------
 public:
-    // The longest one alarm mail may take (name look-up, connection, TLS
-    // and the whole dialogue); the tests make it shorter.
-    static constexpr int SmtpTimeLimitMs = 60000;
-    void setMailTimeLimit(int ms) { m_mailTimeLimitMs = ms; }
-    // A failed mail is told to the operator (tray message) at most this
-    // often; the status text always shows the latest failure.
+    // The longest one try of an alarm mail may take (name look-up,
+    // connection, TLS and the whole dialogue); the tests make it shorter.
+    static constexpr int SmtpTimeLimitMs = MailQueue::DefaultTimeLimitMs;
+    void setMailTimeLimit(int ms) { m_mails->setTimeLimit(ms); }
+    // A failed try is told to the operator (tray message) at most this
+    // often; the status text always shows the latest failure. Mails given
+    // up and mails dropped from a full queue are always told.
     static constexpr int MailNoticeIntervalMs = 10 * 60 * 1000;
     // Mails the causes the page has raised and not yet announced, when
     // e-mail is switched on and chosen for them; then clears them.
     void notificationSlot(GatewayDesc *desc);
     void notificationEmailGateway(GatewayDesc *desc);
     void notificationEmailXOL(GatewayDesc *desc);
-    // Sends the first queued text, unless a mail is still under way (the
-    // next one starts when it is done): the mails go out one by one, in
-    // the order they were queued, without blocking the GUI thread.
-    void sendEmail();
-    const QStringList &pendingMails() const { return mailQueue; }
-    bool isMailUnderWay() const { return !m_mailUnderWay.isNull(); }
+    // The alarm mails on their way: kept until delivered or given up, one
+    // under way at a time, without blocking the GUI thread.
+    MailQueue *mailQueue() const { return m_mails; }
+    QStringList pendingMails() const { return m_mails->waitingTexts(); }
+    bool isMailUnderWay() const { return m_mails->isUnderWay(); }
     bool isEmailActive() const { return m_emailActive; }
 signals:
-    // A failed alarm mail was told to the operator in the tray (rate-limited).
+    // A mail problem was told to the operator in the tray: a failed try
+    // (rate-limited), mails given up, or mails dropped from a full queue.
     void mailFailureNotice(const QString &text);
 public slots:
     // The alarm window's pause choice, passed on to the settings dialog.
     void sltDisAlarm(int index);
-private slots:
-    // Outcome of one alarm mail (the text only goes to the diagnostics).
-    void sltMailStatus(const QString &text);
-    // One mail is done: a failure is told to the operator, the next starts.
-    void sltMailDone(bool sent, const QString &detail);
 private:
-    void queueMail(const QString &text);
-    void noticeMailFailure(const QString &detail);
-    QStringList mailQueue;
-    QPointer<QObject> m_mailUnderWay;
-    int m_mailTimeLimitMs = SmtpTimeLimitMs;
+    // The mail of a device's causes; a queued mail of the same device and
+    // causes stands for it.
+    void queueMail(GatewayDesc *desc, const QString &text);
+    void mailDelivered();
+    void mailTryFailed(const QString &detail, int queued, int nextTryMs);
+    void mailsGivenUp(int count, const QString &detail);
+    void mailQueueOverflowed(int capacity);
+    // The status text, and the tray message unless one went within
+    // MailNoticeIntervalMs and `always` is false.
+    void noticeMail(const QString &text, bool always);
+    MailQueue *m_mails = nullptr;
     QElapsedTimer m_lastMailNotice;       // since the last tray notice; invalid = none yet
     QString m_mailStatusText;             // the status bar text of the last failure
     // --- end notify ---------------------------------------------------------

@@ -1,6 +1,7 @@
 // The main window's side of alarm notifications: the e-mail text of a
-// device's raised causes, the mail queue and its hand-over to Smtp, and the
-// alarm window's pause choice passed on to the settings dialog.
+// device's raised causes, handed to the mail queue, what the operator is
+// told of the queue's troubles, and the alarm window's pause choice passed
+// on to the settings dialog.
 
 #include "mainwindow.h"
 #include "clientlog.h"
@@ -10,12 +11,12 @@
 #include "devicecodes.h"
 #include "gatewaydesc.h"
 #include "settingdialog.h"
-#include "smtp.h"
 #include "xolform.h"
 #include "xolinfo.h"
 
 #include <QDebug>
 #include <QStatusBar>
+#include <QTime>
 
 #include <array>
 
@@ -64,7 +65,7 @@ void MainWindow::notificationEmailGateway(GatewayDesc *desc)
     BaseDevice *page = pageOf(desc, "notificationEmailGateway");
     if (!page || page->getAlarmFlags() == 0)
         return;
-    queueMail(AlarmText::gateway(page->title, quint32(page->getAlarmFlags()), m_modemWork));
+    queueMail(desc, AlarmText::gateway(page->title, quint32(page->getAlarmFlags()), m_modemWork));
 }
 
 void MainWindow::notificationEmailXOL(GatewayDesc *desc)
@@ -79,68 +80,61 @@ void MainWindow::notificationEmailXOL(GatewayDesc *desc)
         if (xol->xolInfo)
             stubNames = xol->xolInfo->stubNames;
     }
-    queueMail(AlarmText::xol(page->title, quint32(page->getAlarmFlags()), lastLoop, stubNames,
-                             m_modemWork));
+    queueMail(desc, AlarmText::xol(page->title, quint32(page->getAlarmFlags()), lastLoop, stubNames,
+                                   m_modemWork));
 }
 
-void MainWindow::queueMail(const QString &text)
+void MainWindow::queueMail(GatewayDesc *desc, const QString &text)
 {
     if (text.isEmpty())
         return;
-    mailQueue.append(text);
-    sendEmail();
+    // The device by its tree id, the causes by the text that names them.
+    m_mails->enqueue(QString::number(desc->tree_id) + QLatin1Char(' ') + text, text);
 }
 
-void MainWindow::sendEmail()
+void MainWindow::mailDelivered()
 {
-    if (mailQueue.isEmpty() || m_mailUnderWay)
-        return;
-    // A port that is no number, or none at all, is refused by Smtp with a
-    // notice like any other failure.
-    bool ok = false;
-    const int port = m_modemWork.smtp_port.trimmed().toInt(&ok);
-    auto *smtp = new Smtp(m_modemWork.smtp_username, m_modemWork.smtp_password,
-                          m_modemWork.smtp_server, ok ? port : 0, m_mailTimeLimitMs);
-    m_mailUnderWay = smtp;
-    connect(smtp, &Smtp::status, this, &MainWindow::sltMailStatus);
-    connect(smtp, &Smtp::done, this, &MainWindow::sltMailDone);
-    const QString text = mailQueue.takeFirst();
-    smtp->sendMail(m_modemWork.smtp_username, m_modemWork.smtp_recipient,
-                   QStringLiteral("Trellisview"), text);
+    // The way is clear again: the next failure is news.
+    m_lastMailNotice.invalidate();
+    if (!m_mailStatusText.isEmpty() && statusBar()->currentMessage() == m_mailStatusText)
+        statusBar()->clearMessage();
+    m_mailStatusText.clear();
 }
 
-void MainWindow::sltMailStatus(const QString &text)
+void MainWindow::mailTryFailed(const QString &detail, int queued, int nextTryMs)
 {
-    qCDebug(lcXolClient) << "sltMailStatus" << text;
+    const QString next = QTime::currentTime().addMSecs(nextTryMs).toString(QStringLiteral("HH:mm:ss"));
+    noticeMail(tr("Alarm e-mail not sent: %1. Mails waiting: %2, next try at %3.").arg(detail).arg(queued).arg(next),
+               false);
 }
 
-void MainWindow::sltMailDone(bool sent, const QString &detail)
+void MainWindow::mailsGivenUp(int count, const QString &detail)
 {
-    if (sender() == m_mailUnderWay)
-        m_mailUnderWay.clear();
-    if (sent) {
-        // The way is clear again: the next failure is news.
-        m_lastMailNotice.invalidate();
-        if (!m_mailStatusText.isEmpty() && statusBar()->currentMessage() == m_mailStatusText)
-            statusBar()->clearMessage();
-        m_mailStatusText.clear();
-    } else {
-        noticeMailFailure(detail);
-    }
-    sendEmail();
+    noticeMail(tr("Alarm e-mails given up after %1 tries: %2. Mails lost: %3.")
+                   .arg(m_mails->maxTries())
+                   .arg(detail)
+                   .arg(count),
+               true);
 }
 
-void MainWindow::noticeMailFailure(const QString &detail)
+void MainWindow::mailQueueOverflowed(int capacity)
 {
-    const QString text = tr("Alarm e-mail not sent: %1").arg(detail);
-    qWarning() << "noticeMailFailure" << text;
-    // The status text always shows the latest failure; the tray message
-    // comes at most once per interval, so that a wrong password does not
-    // greet every alarm with a message of its own. Neither waits for the
-    // operator.
+    noticeMail(tr("Too many alarm e-mails wait for the mail server: the oldest are dropped, "
+                  "the latest %1 are kept.")
+                   .arg(capacity),
+               true);
+}
+
+void MainWindow::noticeMail(const QString &text, bool always)
+{
+    qWarning() << "noticeMail" << text;
+    // The status text always shows the latest problem; the tray message
+    // for a failed try comes at most once per interval, so that a wrong
+    // password does not greet every alarm with a message of its own.
+    // Neither waits for the operator.
     m_mailStatusText = text;
     statusBar()->showMessage(text);
-    if (m_lastMailNotice.isValid() && m_lastMailNotice.elapsed() < MailNoticeIntervalMs)
+    if (!always && m_lastMailNotice.isValid() && m_lastMailNotice.elapsed() < MailNoticeIntervalMs)
         return;
     m_lastMailNotice.start();
     if (m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable())

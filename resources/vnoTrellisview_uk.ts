@@ -1007,8 +1007,16 @@
         <translation>Помилка видалення користувача!</translation>
     </message>
     <message>
-        <source>Alarm e-mail not sent: %1</source>
-        <translation>Лист про аварію не надіслано: %1</translation>
+        <source>Alarm e-mail not sent: %1. Mails waiting: %2, next try at %3.</source>
+        <translation>Лист про аварію не надіслано: %1. Листів у черзі: %2, наступна спроба о %3.</translation>
+    </message>
+    <message>
+        <source>Alarm e-mails given up after %1 tries: %2. Mails lost: %3.</source>
+        <translation>Надсилання листів про аварії припинено після %1 спроб: %2. Втрачено листів: %3.</translation>
+    </message>
+    <message>
+        <source>Too many alarm e-mails wait for the mail server: the oldest are dropped, the latest %1 are kept.</source>
+        <translation>Забагато листів про аварії чекають на поштовий сервер: найстаріші відкинуто, залишено останні %1.</translation>
     </message>
     <message>
         <source>E-mail notification</source>

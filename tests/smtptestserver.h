@@ -96,16 +96,19 @@ public:
         bool dataDone = false;
         bool closed = false;
         QString sslError;           // the server's handshake error, if any
+        bool silent = false;        // taken while the server was silent: never answered
     };
 
     // Behaviour for the next connections.
     bool splitMultiLine = false;    // multi-line replies go out in two pieces
     bool refuseAuth = false;        // "535" after the password
     bool answerQuit = true;         // "221" to QUIT, else the server just closes
+    bool silent = false;            // connections are taken and never answered
 
     explicit SmtpTestServer(const TestCertificate &certificate) : m_certificate(certificate) {}
 
-    bool listenLocal() { return listen(QHostAddress::LocalHost, 0); }
+    // On a free port, or on `port` (to come back where a client failed).
+    bool listenLocal(quint16 port = 0) { return listen(QHostAddress::LocalHost, port); }
     int port() const { return serverPort(); }
 
     QList<std::shared_ptr<Session>> sessions;
@@ -121,6 +124,15 @@ protected:
         if (!socket->setSocketDescriptor(descriptor)) {
             session->sslError = socket->errorString();
             delete socket;
+            return;
+        }
+        if (silent) {
+            // No TLS handshake, no greeting: the client waits in vain.
+            session->silent = true;
+            connect(socket, &QAbstractSocket::disconnected, socket, [socket, session] {
+                session->closed = true;
+                socket->deleteLater();
+            });
             return;
         }
         socket->setLocalCertificate(m_certificate.certificate);

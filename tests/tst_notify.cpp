@@ -3,6 +3,8 @@
 #include "devicecodes.h"
 #include "devicetestpage.h"
 #include "logcapture.h"
+#include "mailqueue.h"
+#include "objrest.h"
 #include "mainwindowfixture.h"
 #include "settingdialog.h"
 #include "settingsio.h"
@@ -609,12 +611,21 @@ private slots:
         QCoreApplication::processEvents();
     }
 
-    // A refused login for three alarms in a row: the mails go one after
-    // the other, each ends with QUIT, and the operator gets one notice,
-    // not a box per mail. A mail that goes through afterwards clears the
-    // status text.
-    void refusedLoginGivesOneNotice()
+    // A refused login for three alarms in a row: one try fails for all
+    // three mails (not one try per mail in turn), each try ends with QUIT,
+    // and the operator gets one notice, not a box per mail. Mended before
+    // the next try, the server gets all three in order and the status text
+    // is cleared; still refusing, the mails are tried again after each
+    // pause and then given up, which is told every time.
+    void refusedLoginKeepsTheMails_data()
     {
+        QTest::addColumn<bool>("mended");
+        QTest::newRow("login mended before the next try") << true;
+        QTest::newRow("login refused to the end") << false;
+    }
+    void refusedLoginKeepsTheMails()
+    {
+        QFETCH(bool, mended);
         MainWindowFixture fixture;
         MainWindow *window = mailingWindow(fixture, 3);
         QVERIFY(window);
@@ -623,40 +634,65 @@ private slots:
         server.refuseAuth = true;
         QVERIFY(server.listenLocal());
         useServer(w, server);
+        w.mailQueue()->setRetryPauses({1, 1});
         QSignalSpy notices(&w, &MainWindow::mailFailureNotice);
+        QSignalSpy givenUp(w.mailQueue(), &MailQueue::givenUp);
+        if (mended) {
+            connect(w.mailQueue(), &MailQueue::tryFailed, this, [&server] { server.refuseAuth = false; });
+        }
         DialogScript dialogs;
 
-        for (int id = 10; id < 13; ++id) {
-            GatewayDesc *desc = w.searchDesc(id);
-            desc->form->title = desc->name;
-            raise(desc, DeviceFlagHumidity);
-        }
+        for (int id = 10; id < 13; ++id)
+            raise(w.searchDesc(id), DeviceFlagHumidity);
         // One mail at a time; the others wait their turn in order.
         QVERIFY(w.isMailUnderWay());
         QCOMPARE(w.pendingMails().size(), 2);
         QVERIFY(w.pendingMails().at(0).startsWith(QStringLiteral("ALARM Dev11:")));
         QVERIFY(w.pendingMails().at(1).startsWith(QStringLiteral("ALARM Dev12:")));
 
-        QTRY_VERIFY_WITH_TIMEOUT(server.sessions.size() == 3 && !w.isMailUnderWay(), 20000);
-        // The mail counts as done once its failure is known; its QUIT may
+        QTRY_VERIFY_WITH_TIMEOUT(w.mailQueue()->size() == 0 && !w.isMailUnderWay(), 20000);
+        // A mail counts as failed once its failure is known; its QUIT may
         // still be on the way to the server.
         for (const auto &session : server.sessions) {
+            if (session->dataDone)
+                continue;
             QTRY_VERIFY(!session->commands.isEmpty() && session->commands.last() == QStringLiteral("QUIT"));
             QTRY_VERIFY(session->closed);
         }
-        QCOMPARE(notices.count(), 1);
-        QVERIFY(notices.first().first().toString().contains(QStringLiteral("535")));
-        QVERIFY(!w.statusBar()->currentMessage().isEmpty());
+        QVERIFY(notices.count() >= 1);
+        const QString first = notices.first().first().toString();
+        QVERIFY2(first.contains(QStringLiteral("535")) && first.contains(QStringLiteral("Mails waiting: 3")),
+                 qPrintable(first));
         QCOMPARE(dialogs.seen.size(), 0);
-
-        server.refuseAuth = false;
-        GatewayDesc *desc = w.searchDesc(10);
-        w.notAlarm(desc);
-        raise(desc, DeviceFlagTemperature);
-        QTRY_VERIFY_WITH_TIMEOUT(server.sessions.size() == 4 && server.sessions.last()->dataDone, 10000);
-        QTRY_VERIFY(!w.isMailUnderWay());
-        QVERIFY(w.statusBar()->currentMessage().isEmpty());
-        QCOMPARE(notices.count(), 1);
+        QStringList bodies;
+        for (const auto &session : server.sessions)
+            if (session->dataDone)
+                bodies << QString::fromUtf8(session->data).section(QStringLiteral("\r\n\r\nALARM "), 1)
+                              .section(QLatin1Char(':'), 0, 0);
+        if (mended) {
+            // The failed try, then the three mails.
+            QCOMPARE(server.sessions.size(), 4);
+            QCOMPARE(bodies, (QStringList{"Dev10", "Dev11", "Dev12"}));
+            QCOMPARE(notices.count(), 1);
+            QCOMPARE(givenUp.count(), 0);
+            QTRY_VERIFY(w.statusBar()->currentMessage().isEmpty());
+            return;
+        }
+        // Three tries for each mail in four rounds; the failed tries after
+        // the first are not told again, every loss is.
+        QCOMPARE(server.sessions.size(), 4);
+        QVERIFY(bodies.isEmpty());
+        int lost = 0;
+        for (const QList<QVariant> &args : givenUp)
+            lost += args.at(0).toInt();
+        QCOMPARE(lost, 3);
+        QCOMPARE(notices.count(), 1 + givenUp.count());
+        for (int i = 1; i < notices.count(); ++i) {
+            const QString text = notices.at(i).first().toString();
+            QVERIFY2(text.contains(QStringLiteral("given up after 3 tries")) && text.contains(QStringLiteral("535")),
+                     qPrintable(text));
+        }
+        QCOMPARE(w.statusBar()->currentMessage(), notices.last().first().toString());
     }
 
     // A port setting that is no port number sends nothing and is told.
