@@ -60,4 +60,9 @@ struct ModemWorkSettings
     // store could not be read, and saving leaves its entry alone instead
     // of overwriting it with an empty password. Never stored.
     bool smtpPasswordKnown = false;
+    // The password that the next start would find, as the start found it
+    // (in the credential store, or left in the settings store when it
+    // could not be moved). A password that differs from it is a change
+    // that only the save at exit can keep. Never stored.
+    QString smtpPasswordStored;
 };

@@ -350,8 +350,21 @@ void MainWindow::readSettings()
 bool MainWindow::writeSettings()
 {
     std::unique_ptr<QSettings> store = SettingsIo::openStore();
-    SettingsIo::saveAll(*store, *m_credentials, m_settingDialog->settings(), m_modemWork);
-    return settingsSaved(*store);
+    QString passwordError;
+    const bool passwordKept = SettingsIo::saveAll(*store, *m_credentials, m_settingDialog->settings(),
+                                                  m_modemWork, &passwordError);
+    const bool saved = settingsSaved(*store);
+    if (!passwordKept) {
+        // Nothing else keeps it: the operator learns it before the window goes.
+        QMessageBox box(QMessageBox::Warning, tr("XOL Zevaved"),
+                        tr("The changed SMTP password could not be saved to the credential store: %1\n"
+                           "At the next start alarm e-mails go with the password saved before.")
+                            .arg(passwordError.isEmpty() ? tr("no reason given") : passwordError),
+                        QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        DialogRunner::exec(&box);
+    }
+    return saved && passwordKept;
 }
 
 bool MainWindow::settingsSaved(QSettings &store)

@@ -325,7 +325,7 @@ private:
     void createTray();
     void readSettings();
     // Writes every setting; false (the operator has been told) when the
-    // store could not be written.
+    // store could not be written or a changed SMTP password was lost.
     bool writeSettings();
     bool settingsSaved(QSettings &store);
     // The tree and the tool bar take the icon size of the setting.

@@ -131,6 +131,7 @@ void loadSmtpPassword(QSettings &settings, CredentialStore &credentials, ModemWo
 {
     record.smtp_password.clear();
     record.smtpPasswordKnown = false;
+    record.smtpPasswordStored.clear();
     const bool hasClear = settings.contains(KeySmtpPassword);
 
     QString secret;
@@ -139,6 +140,7 @@ void loadSmtpPassword(QSettings &settings, CredentialStore &credentials, ModemWo
     case CredentialStore::Result::Ok:
         record.smtp_password = secret;
         record.smtpPasswordKnown = true;
+        record.smtpPasswordStored = secret;
         if (hasClear) {
             // An older copy would only shadow the current password.
             settings.remove(KeySmtpPassword);
@@ -164,6 +166,9 @@ void loadSmtpPassword(QSettings &settings, CredentialStore &credentials, ModemWo
     }
     record.smtp_password = clear;
     record.smtpPasswordKnown = true;
+    // Moved or not, the next start finds it (in the settings store while
+    // the credential store cannot take it).
+    record.smtpPasswordStored = clear;
     error.clear();
     if (storeSmtpPassword(credentials, clear, &error)) {
         settings.remove(KeySmtpPassword);
@@ -239,9 +244,10 @@ void loadNotificationSettings(QSettings &settings, CredentialStore &credentials,
     record = loaded;
 }
 
-void saveNotificationSettings(QSettings &settings, CredentialStore &credentials,
-                              const ModemWorkSettings &record)
+bool saveNotificationSettings(QSettings &settings, CredentialStore &credentials,
+                              const ModemWorkSettings &record, QString *passwordError)
 {
+    bool passwordKept = true;
     settings.beginGroup(GroupMainWindow);
     settings.beginGroup(GroupModemWork);
     visitNotification(Writer{settings}, record);
@@ -255,6 +261,11 @@ void saveNotificationSettings(QSettings &settings, CredentialStore &credentials,
         } else {
             qWarning() << "saveNotificationSettings"
                        << "SMTP password not saved, credential store not available; error:" << error;
+            // A failed save leaves the stores as the start found them: only
+            // a changed password is lost.
+            passwordKept = record.smtp_password == record.smtpPasswordStored;
+            if (passwordError)
+                *passwordError = error;
         }
     } else {
         qCDebug(lcXolClient) << "saveNotificationSettings"
@@ -262,6 +273,7 @@ void saveNotificationSettings(QSettings &settings, CredentialStore &credentials,
     }
     settings.endGroup();
     settings.endGroup();
+    return passwordKept;
 }
 
 void loadAll(QSettings &settings, CredentialStore &credentials, ProgramSettings &values,
@@ -271,11 +283,11 @@ void loadAll(QSettings &settings, CredentialStore &credentials, ProgramSettings 
     loadNotificationSettings(settings, credentials, record, modem);
 }
 
-void saveAll(QSettings &settings, CredentialStore &credentials, const ProgramSettings &values,
-             const ModemWorkSettings &record)
+bool saveAll(QSettings &settings, CredentialStore &credentials, const ProgramSettings &values,
+             const ModemWorkSettings &record, QString *passwordError)
 {
     saveProgramSettings(settings, values);
-    saveNotificationSettings(settings, credentials, record);
+    return saveNotificationSettings(settings, credentials, record, passwordError);
 }
 
 void saveLogin(QSettings &settings, const ProgramSettings &values)

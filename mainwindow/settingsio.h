@@ -55,15 +55,17 @@ void loadNotificationSettings(QSettings &settings, CredentialStore &credentials,
 // store only (an empty one removes the entry), and a clear smtp_password
 // left over from an earlier run is removed once that has succeeded. A
 // password that could not be read at start (smtpPasswordKnown false) is
-// left in the credential store as it is.
-void saveNotificationSettings(QSettings &settings, CredentialStore &credentials,
-                              const ModemWorkSettings &record);
+// left in the credential store as it is. False when the password differs
+// from the one the start found (smtpPasswordStored) and the credential
+// store did not take it: the change is lost, *passwordError says why.
+bool saveNotificationSettings(QSettings &settings, CredentialStore &credentials,
+                              const ModemWorkSettings &record, QString *passwordError = nullptr);
 
 // Both of the above, in the order of the start and of the exit.
 void loadAll(QSettings &settings, CredentialStore &credentials, ProgramSettings &values,
              ModemWorkSettings &record, ModemInfo &modem);
-void saveAll(QSettings &settings, CredentialStore &credentials, const ProgramSettings &values,
-             const ModemWorkSettings &record);
+bool saveAll(QSettings &settings, CredentialStore &credentials, const ProgramSettings &values,
+             const ModemWorkSettings &record, QString *passwordError = nullptr);
 
 // The three login keys, written as soon as a login has succeeded.
 void saveLogin(QSettings &settings, const ProgramSettings &values);

@@ -1035,6 +1035,16 @@ Check that the disk has space and the file may be written.</source>
 Перевірте, чи є місце на диску і чи дозволено запис у файл.</translation>
     </message>
     <message>
+        <source>The changed SMTP password could not be saved to the credential store: %1
+At the next start alarm e-mails go with the password saved before.</source>
+        <translation>Не вдалося зберегти змінений пароль SMTP у сховищі облікових даних: %1
+Після наступного запуску листи про аварії надсилатимуться з попереднім збереженим паролем.</translation>
+    </message>
+    <message>
+        <source>no reason given</source>
+        <translation>причину не вказано</translation>
+    </message>
+    <message>
         <source>Session ended and could not be restored.
 Monitoring is stopped until you sign in.</source>
         <translation>Сеанс завершено, відновити не вдалося.

@@ -33,6 +33,8 @@ private slots:
     void exitCancelWritesNothing();
     void exitOkWritesEverySetting();
     void failedSaveIsReported();
+    void lostSmtpPasswordIsTold_data();
+    void lostSmtpPasswordIsTold();
     void settingsAreAppliedAtStart();
     void roleTable_data();
     void roleTable();
@@ -276,6 +278,54 @@ void TestMainWindow::failedSaveIsReported()
     QVERIFY2(script.seen.at(1).text.contains(QLatin1String("could not be saved")),
              qPrintable(script.seen.at(1).text));
     QDir(file).removeRecursively();
+}
+
+void TestMainWindow::lostSmtpPasswordIsTold_data()
+{
+    QTest::addColumn<bool>("storeWorks");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("changed password saved") << true << true << false;
+    QTest::newRow("store fails, password as at start") << false << false << false;
+    QTest::newRow("store fails, changed password") << false << true << true;
+}
+
+// A changed SMTP password that the credential store does not take at exit
+// is lost: the operator is told with a warning during the exit.
+// A password that the store still holds as it was is no loss and no box.
+void TestMainWindow::lostSmtpPasswordIsTold()
+{
+    QFETCH(bool, storeWorks);
+    QFETCH(bool, changed);
+    QFETCH(bool, lost);
+    const QString entry = QStringLiteral("smtp_password");
+    fx->credentials().write(entry, QStringLiteral("old-pw"));
+    {
+        MainWindow &w = fx->create();
+        QCOMPARE(w.notificationSettings().smtp_password, QStringLiteral("old-pw"));
+        if (changed)
+            w.notificationSettings().smtp_password = QStringLiteral("new-pw");
+        fx->credentials().setAvailable(storeWorks);
+        DialogScript script;
+        script.push(DialogScript::button(QMessageBox::Ok));   // exit
+        script.push(DialogScript::button(QMessageBox::Ok));   // the warning, if any
+        QMetaObject::invokeMethod(&w, "full_quit");
+        QCOMPARE(script.seen.size(), lost ? 2 : 1);
+        if (lost) {
+            const DialogScript::Seen &box = script.seen.at(1);
+            QCOMPARE(box.icon, int(QMessageBox::Warning));
+            QVERIFY2(box.text.contains(QLatin1String("SMTP password"))
+                         && box.text.contains(QLatin1String("credential store not available")),
+                     qPrintable(box.text));
+            QVERIFY(!box.text.contains(QLatin1String("new-pw")));
+        }
+        QCOMPARE(script.unexpected, 0);
+    }
+    // What the next start finds: a lost change is indeed gone.
+    fx->credentials().setAvailable(true);
+    MainWindow &again = fx->create();
+    QCOMPARE(again.notificationSettings().smtp_password,
+             storeWorks && changed ? QStringLiteral("new-pw") : QStringLiteral("old-pw"));
 }
 
 void TestMainWindow::settingsAreAppliedAtStart()

@@ -378,6 +378,63 @@ private slots:
         QVERIFY(!log.all().contains(changed));
     }
 
+    // The save at exit says when a password change is lost: the credential
+    // store did not take a password that differs from the one the start
+    // found. Whatever it says, the next start finds the current password
+    // exactly when nothing was lost.
+    void lostPasswordChangeIsReported_data()
+    {
+        QTest::addColumn<bool>("clearAtStart");
+        QTest::addColumn<bool>("storeAtStart");
+        QTest::addColumn<bool>("storeAtExit");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("stored, changed, saved") << false << true << true << true << true;
+        QTest::newRow("stored, unchanged, store fails") << false << true << false << false << true;
+        QTest::newRow("stored, changed, store fails") << false << true << false << true << false;
+        QTest::newRow("clear kept, unchanged, store fails") << true << false << false << false << true;
+        QTest::newRow("clear kept, changed, store fails") << true << false << false << true << false;
+        QTest::newRow("clear kept, changed, saved") << true << false << true << true << true;
+    }
+    void lostPasswordChangeIsReported()
+    {
+        QFETCH(bool, clearAtStart);
+        QFETCH(bool, storeAtStart);
+        QFETCH(bool, storeAtExit);
+        QFETCH(bool, changed);
+        QFETCH(bool, kept);
+        const QString path = newPath();
+        MemoryCredentialStore credentials;
+        if (clearAtStart)
+            ini(path)->setValue(ClearKey, Secret);
+        else
+            credentials.write(SettingsIo::SmtpPasswordEntry, Secret);
+        credentials.setAvailable(storeAtStart);
+        ProgramSettings p;
+        ModemWorkSettings m;
+        ModemInfo modem;
+        LogCapture log;
+        load(path, credentials, p, m, modem);
+        QCOMPARE(m.smtp_password, Secret);
+
+        const QString current = changed ? QStringLiteral("N3w-Pw?") : Secret;
+        m.smtp_password = current;
+        credentials.setAvailable(storeAtExit);
+        QString error;
+        {
+            auto s = ini(path);
+            QCOMPARE(SettingsIo::saveAll(*s, credentials, p, m, &error), kept);
+        }
+        if (!kept)
+            QVERIFY2(error.contains(QStringLiteral("not available")), qPrintable(error));
+
+        credentials.setAvailable(true);
+        load(path, credentials, p, m, modem);
+        QCOMPARE(m.smtp_password == current, kept);
+        QVERIFY(!log.all().contains(Secret));
+        QVERIFY(!log.all().contains(QStringLiteral("N3w-Pw?")));
+    }
+
     // The credential store's password is the current one: a clear copy
     // left over from an older version loses to it and goes.
     void credentialStoreWinsOverAClearLeftover()
