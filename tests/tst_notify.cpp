@@ -385,6 +385,55 @@ private slots:
         QVERIFY(!north->form->formBuilt());
     }
 
+    // An XOL page that was never shown names the loop in its mail as a
+    // shown page does: by the loop names of the device record it has read,
+    // also when the record that names the loops raises the alarm.
+    void unshownXolPageNamesItsLoop_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first loop") << 0 << "stub1_not" << "ALARM Dev10:  Door;\r";
+        QTest::newRow("third loop") << 2 << "stub3_not" << "ALARM Dev10:  Cellar;\r";
+        QTest::newRow("last loop") << 3 << "stub4_not" << "ALARM Dev10:  Roof;\r";
+    }
+    void unshownXolPageNamesItsLoop()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, word);
+        QFETCH(QString, text);
+        MainWindowFixture fixture;
+        MainWindow *window = mailingWindow(fixture, 1);
+        QVERIFY(window);
+        MainWindow &w = *window;
+        SmtpTestServer server(m_certificate);
+        QVERIFY(server.listenLocal());
+        useServer(w, server);
+        setWords(w, channels(0, {{word, 4}}));
+
+        GatewayDesc *desc = w.searchDesc(10);
+        auto *page = desc ? qobject_cast<XolForm *>(desc->form) : nullptr;
+        QVERIFY(page);
+        QVERIFY(!page->formBuilt() && !page->isVisible());
+        const QStringList names = {"Door", "Window", "Cellar", "Roof"};
+        QJsonArray loops;
+        for (int n = 0; n < 4; ++n)
+            loops.append(QJsonObject{{"name", names.at(n)}, {"type", 1}, {"enbl", 1}, {"do", 0},
+                                     {"state", n == slot ? 2 : 1}});
+        ObjREST request;
+        request.body = QJsonDocument(QJsonObject{{"dev", QJsonObject{{"sn", "XOL2-1"}}}, {"stubs", loops}})
+                           .toJson(QJsonDocument::Compact);
+        request.usrPtr = desc;
+        page->getRESTdevparams(&request);
+        QVERIFY(!page->isVisible());
+        QCOMPARE(int(page->lastAlarmLoop), slot);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!server.sessions.isEmpty() && server.sessions.first()->dataDone, 10000);
+        const QString data = QString::fromUtf8(server.sessions.first()->data);
+        QVERIFY2(data.endsWith(QStringLiteral("\r\n\r\n") + text + QStringLiteral("\n")), qPrintable(data));
+        QTRY_VERIFY_WITH_TIMEOUT(server.sessions.first()->closed, 10000);
+    }
+
     // No text and no connection, but the page's unannounced causes are
     // cleared all the same.
     void nothingMailed_data()

@@ -1038,6 +1038,13 @@ void XolForm::fillRevision2(const QJsonObject &reply)
         {lineEditNm3, comboBox_Tp3, toolButton_St3, checkBox_snd3, lineEditSt3},
         {lineEditNm4, comboBox_Tp4, toolButton_St4, checkBox_snd4, lineEditSt4},
     };
+    // The loop names first: an alarm raised by a state below is mailed
+    // with the name of its loop.
+    // (A page made without a descriptor has no settings record.)
+    if (xolInfo) {
+        for (int n = 0; n < XolInfo::StubCount; ++n)
+            xolInfo->stubNames[size_t(n)] = jsonText(jsonElement(reply, "stubs", n), "name");
+    }
     for (int n = 0; n < 4; ++n) {
         const QJsonObject stub = jsonElement(reply, "stubs", n);
         loops[n].name->setText(jsonText(stub, "name"));
