@@ -1012,7 +1012,7 @@
     </message>
     <message>
         <source>Alarm e-mails given up after %1 tries: %2. Mails lost: %3.</source>
-        <translation>Надсилання листів про аварії припинено після %1 спроб: %2. Втрачено листів: %3.</translation>
+        <translation>Надсилання листів про аварії припинено (спроб: %1): %2. Втрачено листів: %3.</translation>
     </message>
     <message>
         <source>Too many alarm e-mails wait for the mail server: the oldest are dropped, the latest %1 are kept.</source>
