@@ -1,3 +1,4 @@
+#include "errorboxes.h"
 #include "indicator.h"
 #include "multiplefilterproxymodel.h"
 #include "mytablewidget.h"
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 using ColumnFilters = QList<QPair<int, QString>>;
 
@@ -631,6 +633,60 @@ private slots:
         QTextDocument labelDoc;
         labelDoc.setHtml(label.text());
         QCOMPARE(labelDoc.toPlainText(), shown);
+    }
+
+
+    // Failures told while a box is open wait for it to close, each text
+    // once; a text told again after its box was closed gets a new box.
+    void errorBoxesComeOneAtATime_data()
+    {
+        QTest::addColumn<QStringList>("toldWhileOpen");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("nothing more") << QStringList() << QStringList{"A"};
+        QTest::newRow("the same text") << QStringList{"A"} << QStringList{"A"};
+        QTest::newRow("another text") << QStringList{"B"} << QStringList{"A", "B"};
+        QTest::newRow("another text twice, then the first")
+            << QStringList{"B", "B", "A", "C"} << QStringList{"A", "B", "C"};
+    }
+    void errorBoxesComeOneAtATime()
+    {
+        QFETCH(QStringList, toldWhileOpen);
+        QFETCH(QStringList, shown);
+        QStringList seen;
+        int open = 0;
+        int mostOpen = 0;
+        std::unique_ptr<ErrorBoxes> boxes;
+        boxes = std::make_unique<ErrorBoxes>([&](const QString &text) {
+            ++open;
+            mostOpen = qMax(mostOpen, open);
+            seen << text;
+            if (seen.size() == 1) {
+                for (const QString &more : toldWhileOpen)
+                    boxes->tell(more);
+            }
+            --open;
+        });
+        boxes->tell(QStringLiteral("A"));
+        QCOMPARE(seen, shown);
+        QCOMPARE(mostOpen, 1);
+        QVERIFY(!boxes->showing());
+        boxes->tell(QStringLiteral("A"));
+        QCOMPARE(seen.size(), shown.size() + 1);
+    }
+
+    // The owner of the boxes may go while one is open.
+    void errorBoxesOwnerGoneWhileOpen()
+    {
+        int shown = 0;
+        std::unique_ptr<ErrorBoxes> boxes;
+        boxes = std::make_unique<ErrorBoxes>([&](const QString &) {
+            ++shown;
+            boxes->tell(QStringLiteral("waiting"));
+            boxes.reset();
+        });
+        boxes->tell(QStringLiteral("first"));
+        QCOMPARE(shown, 1);
+        QVERIFY(!boxes);
     }
 
 private:

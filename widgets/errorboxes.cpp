@@ -1,0 +1,32 @@
+#include "errorboxes.h"
+
+#include <utility>
+
+ErrorBoxes::ErrorBoxes(Show show)
+    : m_show(std::move(show))
+{
+}
+
+ErrorBoxes::~ErrorBoxes()
+{
+    *m_alive = false;
+}
+
+void ErrorBoxes::tell(const QString &text)
+{
+    if (m_waiting.contains(text))
+        return;
+    m_waiting.append(text);
+    if (m_showing)
+        return;
+    m_showing = true;
+    const std::shared_ptr<bool> alive = m_alive;
+    while (!m_waiting.isEmpty()) {
+        const Show show = m_show;
+        show(m_waiting.first());
+        if (!*alive)
+            return;
+        m_waiting.removeFirst();
+    }
+    m_showing = false;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// The error boxes of one window, told one at a time. A box runs a nested
+// event loop, and further replies keep arriving while the operator reads
+// it: a failure told meanwhile waits until the open box is closed, then
+// gets its own box. A text that is already open or waiting is not queued
+// a second time.
+class ErrorBoxes
+{
+public:
+    using Show = std::function<void(const QString &text)>;
+
+    // `show` runs one box modally and returns when it is closed.
+    explicit ErrorBoxes(Show show);
+    ~ErrorBoxes();
+    ErrorBoxes(const ErrorBoxes &) = delete;
+    ErrorBoxes &operator=(const ErrorBoxes &) = delete;
+
+    // Shows the box now, or after the boxes open or waiting before it.
+    void tell(const QString &text);
+    // True while a box of this window is open.
+    bool showing() const { return m_showing; }
+
+private:
+    Show m_show;
+    QStringList m_waiting;      // the open box's text first
+    bool m_showing = false;
+    // False once this object is gone: its owner may be deleted while a box
+    // is open.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
