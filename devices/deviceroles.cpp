@@ -4,6 +4,7 @@
 #include "c_rest.h"
 #include "constants.h"
 #include "dialogrunner.h"
+#include "replystatus.h"
 #include "servicetext.h"
 
 #include <QDebug>
@@ -19,7 +20,8 @@ DeviceRoles::DeviceRoles(par_rest_interf *requester, ObjREST::Handler rolesHandl
       m_rolesHandler(rolesHandler),
       m_saveHandler(saveHandler),
       m_connectApply(std::move(connectApply)),
-      m_saveWatchMs(c_rest::TransferTimeoutMs + SaveWatchMarginMs)
+      m_saveWatchMs(c_rest::TransferTimeoutMs + SaveWatchMarginMs),
+      m_errors([this](const QString &text) { showErrorBox(text); })
 {
 }
 
@@ -135,6 +137,9 @@ void DeviceRoles::save()
         auto *request = new ObjREST;
         request->setOwner(m_requester);
         request->handler = m_saveHandler;
+        // A failed transfer (no answer, HTTP error, dropped connection)
+        // comes to the same handler with an empty body.
+        request->failHandler = m_saveHandler;
         request->setPath(m_rolesPath + QLatin1Char('/') + QString::number(userId));
         request->number = ++m_saveSerial;
         request->index = m_windowSerial;
@@ -151,26 +156,38 @@ void DeviceRoles::save()
 void DeviceRoles::saveAnswered(ObjREST *request)
 {
     qCDebug(lcXolClient) << "putRESTAddRole";
-    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
-    const QString status = reply.value(QStringLiteral("status")).toString();
+    const ReplyStatus::Reply reply = ReplyStatus::classify(request->body);
+    const auto warn = [&reply](const char *which) {
+        qWarning() << "ERROR" << "putRESTAddRole"
+                   << (reply.outcome == ReplyStatus::Outcome::NoAnswer ? QStringLiteral("no answer")
+                       : reply.outcome == ReplyStatus::Outcome::Malformed ? QStringLiteral("no status in the reply")
+                                                                          : QStringLiteral("status: ") + reply.word)
+                   << ServiceText::logged(reply.object.value(QStringLiteral("error")).toString()) << which;
+    };
+    if (request->index < m_openSerial) {
+        // A save of a window closed with its device: nobody waits for it.
+        qCDebug(lcXolClient) << "putRESTAddRole" << "save of a closed window, forgotten";
+        return;
+    }
     if (request->index != m_windowSerial) {
-        // A save of a window since closed or replaced. Its refusal is still
-        // told; the window shown now keeps the operator's ticks.
-        if (status != QLatin1String("ok")) {
-            qWarning() << "ERROR" << "putRESTAddRole" << "status:" << status
-                       << reply.value(QStringLiteral("error")).toString() << "(earlier window)";
+        // A save of a window since replaced. Its failure is still told; the
+        // window shown now keeps the operator's ticks.
+        if (!reply.ok()) {
+            warn("(earlier window)");
             showSaveError();
         }
         return;
     }
     const bool awaited = m_pendingSaves.remove(request->number);
-    if (status != QLatin1String("ok")) {
-        qWarning() << "ERROR" << "putRESTAddRole" << "status:" << status
-                   << reply.value(QStringLiteral("error")).toString();
+    if (!awaited) {
+        // Given up by the watch, which has told it as failed already.
+        if (reply.ok())
+            m_reloadNeeded = true;      // saved after all: show what the service holds
+        else
+            warn("(told already)");
+    } else if (!reply.ok()) {
+        warn("");
         m_saveFailed = true;
-    } else if (!awaited) {
-        // Given up as failed, but saved after all: show what the service holds.
-        m_reloadNeeded = true;
     }
     if (m_pendingSaves.isEmpty())
         finishSaves();
@@ -210,9 +227,13 @@ void DeviceRoles::reportSaveFailure()
 
 void DeviceRoles::showSaveError()
 {
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, QObject::tr("Error"),
-                                                tr("Error edit user role!"), QMessageBox::Ok,
-                                                m_window.data());
+    m_errors.tell(tr("Error edit user role!"));
+}
+
+void DeviceRoles::showErrorBox(const QString &text)
+{
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, QObject::tr("Error"), text,
+                                                QMessageBox::Ok, m_window.data());
     DialogRunner::exec(box);
     delete box.data();
 }
@@ -236,6 +257,7 @@ void DeviceRoles::close()
     }
     m_userIds.clear();
     forgetSaves();
+    m_openSerial = m_windowSerial;
 }
 
 void DeviceRoles::forgetSaves()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adminroledialog.h"
+#include "errorboxes.h"
 #include "objrest.h"
 
 #include <QList>
@@ -21,17 +22,17 @@ class QTimer;
 // removeObjRest drops them); the page's reply handlers hand the finished
 // request on to rolesReceived() and saveAnswered().
 //
-// Saving is checked: every PUT reply is read, and a PUT that the service
-// refuses (any "status" but "ok") or that is not answered within the
-// client's transfer time-out plus a margin counts as failed. The client
-// hands a failed PUT to no handler, so the second case is found by a watch
-// timer over the PUTs still unanswered. When the PUTs of an Apply are all
+// Saving is checked: every PUT reply is read, and only "ok" is a save.
+// Any other word, a reply without a "status", an HTTP error, a dropped
+// connection and no answer within the client's transfer time-out are
+// failures; a watch timer over the PUTs still unanswered also gives them up
+// after that time-out plus a margin. When the PUTs of an Apply are all
 // answered or the watch runs out with a failure among them, the window is
 // loaded afresh from the service and the "Error" box is shown, so the
 // window never shows rights the service did not take. The saves, their
 // watch and that reload belong to the window the Apply came from: a window
-// opened in its place is never emptied by them, and only a refusal of such
-// a save is still told.
+// opened in its place is never emptied by them, but every failure of such
+// a save is still told. Boxes come one at a time.
 class DeviceRoles : public QObject
 {
     Q_OBJECT
@@ -68,7 +69,8 @@ public:
     void save();
     // A PUT reply.
     void saveAnswered(ObjREST *request);
-    // Hides and deletes the role window.
+    // Hides and deletes the role window (its device leaves the tree); the
+    // saves it sent are forgotten.
     void close();
 
     AdminRoleDialog *window() const { return m_window; }
@@ -102,6 +104,7 @@ private:
     QTimer *saveWatch();
     void reportSaveFailure();
     void showSaveError();
+    void showErrorBox(const QString &text);
     // Lets go of the saves of the window being closed or replaced: their
     // watch stops, and their late replies reload nothing.
     void forgetSaves();
@@ -124,10 +127,14 @@ private:
     // Bumped whenever the window is closed or replaced; a PUT carries the
     // value of the window its Apply came from.
     int m_windowSerial = 0;
+    // The first window serial after the last close: saves of a window
+    // closed with its device are forgotten, not told.
+    int m_openSerial = 0;
     QSet<int> m_pendingSaves;       // serials of unanswered PUTs
     bool m_saveFailed = false;      // a save of the pending ones failed
     bool m_reloadNeeded = false;    // a save was answered after it was given up
     int m_saveWatchMs;
     QTimer *m_saveWatch = nullptr;
+    ErrorBoxes m_errors;
 };
 

@@ -63,6 +63,8 @@ private slots:
     void closeForgetsWindowAndPendingSaves();
     void reopenedWindowKeepsItsTicksWhenAnOldSaveEnds_data();
     void reopenedWindowKeepsItsTicksWhenAnOldSaveEnds();
+    void everySaveIsStoredOrTold_data();
+    void everySaveIsStoredOrTold();
 
 private:
     static const QString RolesPath;
@@ -314,10 +316,14 @@ void TestDeviceRoles::closeForgetsWindowAndPendingSaves()
     QCOMPARE(page->roles.pendingSaves(), 1);
 
     QPointer<AdminRoleDialog> gone = w;
+    LogCapture log;
     page->roles.close();
     QVERIFY(gone.isNull());
     QCOMPARE(page->roles.pendingSaves(), 0);
-    QTest::qWait(150);  // past the watch: nothing is reported for a closed window
+    // Past the watch and the client's time-out: the save of a window closed
+    // with its device is forgotten, not reported.
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("save of a closed window, forgotten")),
+                             4 * c_rest::TransferTimeoutMs);
     QVERIFY(script.seen.isEmpty());
 }
 
@@ -326,7 +332,7 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("hang");
     QTest::addColumn<int>("boxes");
-    QTest::newRow("never answered") << QByteArray() << true << 0;
+    QTest::newRow("never answered") << QByteArray() << true << 1;
     QTest::newRow("refused late") << QByteArray(R"({"status":"deny"})") << false << 1;
     QTest::newRow("saved late") << QByteArray(R"({"status":"ok"})") << false << 0;
 }
@@ -355,10 +361,8 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
     QVERIFY(second);
     second->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
 
-    if (hang)
-        QTest::qWait(300);      // past the watch of the first window
-    else
-        QTRY_VERIFY(log.contains(QStringLiteral("putRESTAddRole")));
+    // The old save ends: answered late, or given up by the client's time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("putRESTAddRole")), 4 * c_rest::TransferTimeoutMs);
     QCOMPARE(script.seen.size(), boxes);
     if (boxes)
         QCOMPARE(script.seen.first().text, QStringLiteral("Error edit user role!"));
@@ -370,6 +374,107 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
     int row = -1;
     QVERIFY(second->getChangeRow(&row));
     QCOMPARE(row, 2);
+}
+
+// Every way a role save can end, from the window shown and from a window
+// that was opened again meanwhile: only "ok" stores it, and every other end
+// is told, once. The window the save came from shows the service's rights
+// again; a window opened in its place keeps the operator's ticks.
+void TestDeviceRoles::everySaveIsStoredOrTold_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<bool>("hang");
+    QTest::addColumn<bool>("reopened");
+    QTest::addColumn<bool>("stored");
+    const struct {
+        const char *name;
+        int status;
+        QByteArray body;
+        bool drop;
+        bool hang;
+        bool stored;
+    } ends[] = {
+        {"ok", 200, R"({"status":"ok"})", false, false, true},
+        {"refused word", 200, R"({"status":"error","error":"not allowed"})", false, false, false},
+        {"error object without status", 200, R"({"error":"not allowed"})", false, false, false},
+        {"HTTP 500", 500, R"({"status":"ok"})", false, false, false},
+        {"dropped", 200, QByteArray(), true, false, false},
+        {"no answer", 200, QByteArray(), false, true, false},
+    };
+    for (const bool reopened : {false, true}) {
+        for (const auto &end : ends)
+            QTest::addRow("%s, %s", reopened ? "reopened window" : "same window", end.name)
+                << end.status << end.body << end.drop << end.hang << reopened << end.stored;
+    }
+}
+
+void TestDeviceRoles::everySaveIsStoredOrTold()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, drop);
+    QFETCH(bool, hang);
+    QFETCH(bool, reopened);
+    QFETCH(bool, stored);
+    FakeRestServer::Response end{status, body};
+    end.drop = drop;
+    end.hang = hang;
+    routePuts(end);
+    DialogScript script;
+    if (!stored)
+        script.push(DialogScript::button(QMessageBox::Ok));
+    AdminRoleDialog *first = loadedWindow();
+    QVERIFY(first);
+    first->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
+    LogCapture log;
+    page->sltOkAdminRole();
+    QCOMPARE(page->roles.pendingSaves(), 1);
+    AdminRoleDialog *shown = first;
+    if (reopened) {
+        // Opened again at once: the reply can only come after.
+        shown = loadedWindow();
+        QVERIFY(shown);
+        shown->table()->item(2, 1)->setCheckState(Qt::Checked);  // carl 0 -> 1
+    }
+    // (The network layer may itself send a request again on a dropped connection.)
+    QTRY_VERIFY(server->count(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12")) >= 1);
+
+    if (stored) {
+        QTRY_VERIFY(log.contains(QStringLiteral("putRESTAddRole")));
+        QCOMPARE(page->roles.pendingSaves(), 0);
+        QCOMPARE(script.seen.size(), 0);
+        QCOMPARE(script.unexpected, 0);
+        QCOMPARE(shown->getRowRole(0), reopened ? 5 : 7);
+    } else {
+        // No answer ends with the client's transfer time-out.
+        QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, 4 * c_rest::TransferTimeoutMs);
+        QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
+        QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
+        QCOMPARE(script.seen.first().text, QStringLiteral("Error edit user role!"));
+        bool warned = false;
+        for (const LogCapture::Entry &e : log.entries())
+            warned = warned || (e.type == QtWarningMsg && e.text.contains("ERROR"));
+        QVERIFY(warned);
+        if (!reopened) {
+            // The window shows what the service holds.
+            QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
+            QTRY_COMPARE(shown->table()->rowCount(), 3);
+            QCOMPARE(shown->getRowRole(0), 5);
+        }
+    }
+    QCOMPARE(page->roles.window(), shown);
+    if (reopened) {
+        // The window opened meanwhile was neither emptied nor loaded again.
+        QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
+        QCOMPARE(shown->table()->rowCount(), 3);
+        QCOMPARE(shown->getRowRole(2), 1);
+        int row = -1;
+        QVERIFY(shown->getChangeRow(&row));
+        QCOMPARE(row, 2);
+    }
+    QCOMPARE(script.seen.size(), stored ? 0 : 1);
 }
 
 QTEST_MAIN(TestDeviceRoles)
