@@ -1,10 +1,12 @@
 #pragma once
 
+#include "accntuser.h"
 #include "addeditgat.h"
 #include "addobjwizard.h"
 #include "alarmsdialog.h"   // alarms
 #include "c_rest.h"
 #include "cl_addnode.h"
+#include "errorboxes.h"
 #include "eventdesc.h"   // history
 #include "gatewaylist.h"
 #include "mailqueue.h"   // notify
@@ -208,9 +210,11 @@ public:
     void getRESTUsersSess(ObjREST *request);
     void putRESTPasswd(ObjREST *request);
     void putRESTPasswd_failed(ObjREST *request);
-    // An edit or delete the service refused or did not answer: logs
-    // `detail`, shows `text` and reloads the accounts.
-    void userChangeFailed(const QString &detail, const QString &text);
+    // An add, edit or delete that the service did not store: logs
+    // `detail`, tells `text` in the users window's error box, shows the
+    // operator's add or edit (`typed`, may be null) again and reloads the
+    // accounts.
+    void userChangeFailed(const QString &detail, const QString &text, const accntUser *typed = nullptr);
     QJsonDocument prepJSONUser(const accntUser *user) const;
     QJsonDocument prepJSONPasswd(const passwdUser *change) const;
     accntUser *findUserByRow(int row) const;
@@ -230,6 +234,12 @@ public:
     void postRESTLog_failed(ObjREST *request);
     // The status check of a users-log reply; true when it has been dealt with.
     bool logUsers(const QJsonDocument &reply);
+    // A log reply of `kind`: a list fills its table; anything else keeps
+    // the rows shown and is told.
+    void logRows(ObjREST *request, int kind, const char *handler);
+    // A log query that brought no list: the window ends its busy state,
+    // keeps its rows and tells the operator.
+    void logQueryFailed(const char *handler, const QString &detail);
     QJsonDocument prepJSONLogUsers() const;
     QJsonDocument prepJSONLogDevices() const;
     QJsonDocument prepJSONLogSubscr() const;
@@ -406,7 +416,19 @@ private:
     QList<std::shared_ptr<accntUser>> m_usersHandedOut;
     QHash<int, std::shared_ptr<accntUser>> m_pendingUserAdds;
     int m_nextUserAdd = 0;
-    bool m_usersLoadErrorShown = false;     // its box is open: no second one
+    // What the operator typed for each edit waiting for its reply, and the
+    // account of each delete with its place in the list, by request number:
+    // a write the service does not store is shown again.
+    QHash<int, accntUser> m_pendingUserEdits;
+    struct PendingUserDelete {
+        std::shared_ptr<accntUser> record;
+        int index = 0;
+    };
+    QHash<int, PendingUserDelete> m_pendingUserDeletes;
+    // The users window's and the history window's error boxes, each one
+    // at a time.
+    ErrorBoxes m_userErrors{[this](const QString &text) { showError(text); }};
+    ErrorBoxes m_historyErrors{[this](const QString &text) { showError(text); }};
     void handOutUsers();
     QHash<QString, QIcon> m_icons;
     QAction *m_actSubscr = nullptr;

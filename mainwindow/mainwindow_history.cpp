@@ -10,6 +10,7 @@
 #include "constants.h"
 #include "dialogrunner.h"
 #include "logdialog.h"
+#include "servicetext.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -182,14 +183,14 @@ bool MainWindow::logUsers(const QJsonDocument &reply)
 {
     const QString status = reply.object().value(QStringLiteral("status")).toString();
     if (status == QLatin1String("error")) {
-        QMessageBox box(QMessageBox::Critical, tr("Error"), tr("Error!"), QMessageBox::Ok);
-        DialogRunner::exec(&box);
         if (m_logDialog)
             m_logDialog->endBusy();
+        m_historyErrors.tell(tr("Error!"));
         return true;
     }
     if (status != QLatin1String("denied")) {
-        if (m_logDialog)
+        // Only a list shows that the users log may be read.
+        if (m_logDialog && reply.isArray())
             m_logDialog->setEnableLogUsers(true);
         return false;
     }
@@ -203,46 +204,58 @@ bool MainWindow::logUsers(const QJsonDocument &reply)
     return true;
 }
 
+void MainWindow::logRows(ObjREST *request, int kind, const char *handler)
+{
+    const QJsonDocument reply = QJsonDocument::fromJson(request->body);
+    if (kind == LogDialog::KindUsers && logUsers(reply))
+        return;
+    if (!reply.isArray()) {
+        // An empty, cut or foreign reply says nothing about the log: the
+        // rows shown stay.
+        logQueryFailed(handler, QStringLiteral("the reply is no list: ")
+                                    + ServiceText::logged(QString::fromUtf8(request->body.left(200))));
+        return;
+    }
+    const QJsonArray array = reply.array();
+    if (kind == LogDialog::KindUsers)
+        qCDebug(lcXolClient) << handler << array;
+    else
+        qCDebug(lcXolClient) << handler;
+    if (m_logDialog)
+        m_logDialog->setLogTable(array, kind);
+}
+
+void MainWindow::logQueryFailed(const char *handler, const QString &detail)
+{
+    qWarning() << "ERROR" << handler << detail << "- the rows shown are kept";
+    if (m_logDialog)
+        m_logDialog->endBusy();
+    m_historyErrors.tell(tr("Error loading the history! The rows shown are kept."));
+}
+
 void MainWindow::postRESTLogUsers(ObjREST *request)
 {
-    // The reply is read once, for its status and its rows.
-    const QJsonDocument reply = QJsonDocument::fromJson(request->body);
-    if (logUsers(reply))
-        return;
-    const QJsonArray array = reply.array();
-    qCDebug(lcXolClient) << "postRESTLogUsers" << array;
-    if (m_logDialog)
-        m_logDialog->setLogTable(array, LogDialog::KindUsers);
+    logRows(request, LogDialog::KindUsers, "postRESTLogUsers");
 }
 
 void MainWindow::postRESTLogDeveces(ObjREST *request)
 {
-    const QJsonArray array = arrayOf(request->body);
-    qCDebug(lcXolClient) << "postRESTLogDeveces";
-    if (m_logDialog)
-        m_logDialog->setLogTable(array, LogDialog::KindDevices);
+    logRows(request, LogDialog::KindDevices, "postRESTLogDeveces");
 }
 
 void MainWindow::postRESTLogSubscr(ObjREST *request)
 {
-    const QJsonArray array = arrayOf(request->body);
-    qCDebug(lcXolClient) << "postRESTLogSubscr";
-    if (m_logDialog)
-        m_logDialog->setLogTable(array, LogDialog::KindSubscr);
+    logRows(request, LogDialog::KindSubscr, "postRESTLogSubscr");
 }
 
 void MainWindow::postRESTLogCallStat(ObjREST *request)
 {
-    const QJsonArray array = arrayOf(request->body);
-    qCDebug(lcXolClient) << "postRESTLogCallStat";
-    if (m_logDialog)
-        m_logDialog->setLogTable(array, LogDialog::KindCallStat);
+    logRows(request, LogDialog::KindCallStat, "postRESTLogCallStat");
 }
 
 void MainWindow::postRESTLog_failed(ObjREST *request)
 {
-    // No table comes: the window must not stay busy.
-    qCDebug(lcXolClient) << "postRESTLog_failed" << request->path();
-    if (m_logDialog)
-        m_logDialog->endBusy();
+    // No table comes: the window must not stay busy, and the operator
+    // learns that the rows shown are not the answer.
+    logQueryFailed("postRESTLog_failed", QStringLiteral("no answer to ") + request->path());
 }

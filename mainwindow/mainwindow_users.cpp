@@ -13,6 +13,8 @@
 #include "dialogrunner.h"
 #include "logdialog.h"
 #include "passwduser.h"
+#include "replystatus.h"
+#include "servicetext.h"
 #include "usersdialog.h"
 
 #include <QDebug>
@@ -25,7 +27,6 @@
 
 namespace {
 
-const QString KeyStatus = QStringLiteral("status");
 const QString KeyError = QStringLiteral("error");
 const QString KeyPassword = QStringLiteral("password");
 
@@ -34,14 +35,20 @@ QString userPath(int userId)
     return Rest::PathUsers + QStringLiteral("/%1").arg(userId);
 }
 
-QJsonObject replyObject(const ObjREST *request)
+// The words of a write's reply for the diagnostics: the "status" word, or
+// what made the reply no answer at all, and the "error" text.
+QString replyDetail(const ReplyStatus::Reply &reply)
 {
-    return QJsonDocument::fromJson(request->body).object();
-}
-
-bool statusOk(const QJsonObject &reply)
-{
-    return reply.value(KeyStatus).toString() == QLatin1String("ok");
+    QString detail;
+    switch (reply.outcome) {
+    case ReplyStatus::Outcome::NoAnswer: detail = QStringLiteral("no answer"); break;
+    case ReplyStatus::Outcome::Malformed: detail = QStringLiteral("no status in the reply"); break;
+    default: detail = QStringLiteral("status: ") + reply.word; break;
+    }
+    const QString error = reply.object.value(KeyError).toString();
+    if (!error.isEmpty())
+        detail += QStringLiteral(" error: ") + ServiceText::logged(error);
+    return detail;
 }
 
 // The account list as it may be logged: every password left out.
@@ -130,11 +137,7 @@ void MainWindow::getRESTUsers(ObjREST *request)
         // A failed transfer (empty body) or an answer that is no list says
         // nothing about the accounts: every window keeps the last good list.
         qWarning() << "getRESTUsers" << "no account list in the reply; the last list is kept";
-        if (!m_usersLoadErrorShown) {
-            m_usersLoadErrorShown = true;
-            showError(tr("Error loading users! The last list is kept."));
-            m_usersLoadErrorShown = false;
-        }
+        m_userErrors.tell(tr("Error loading users! The last list is kept."));
         return;
     }
     const QJsonArray array = doc.array();
@@ -183,6 +186,9 @@ void MainWindow::sltAddAcntUser(accntUser *p_user)
     record->userId = listed->userId;
     ObjREST *request = ObjREST::create(this, userPath(record->userId), &MainWindow::putRESTUsers);
     request->setFailHandler(&MainWindow::putRESTUsers_failed);
+    request->number = ++m_nextUserAdd;
+    // What the operator typed stays until the service has stored it.
+    m_pendingUserEdits.insert(request->number, *record);
     m_rest.put(request, prepJSONUser(record.get()));
     // The list keeps no password, not even the one just sent.
     listed->login = record->login;
@@ -192,33 +198,36 @@ void MainWindow::sltAddAcntUser(accntUser *p_user)
 void MainWindow::postRESTUsers(ObjREST *request)
 {
     const std::shared_ptr<accntUser> record = m_pendingUserAdds.take(request->number);
-    const QJsonObject reply = replyObject(request);
-    if (statusOk(reply)) {
-        const int id = reply.value(QStringLiteral("id")).toInt();
-        qCDebug(lcXolClient) << "POST respond user_id = " << id;
-        if (record) {
-            record->userId = id;
-            m_userList.append(record);
-        }
-    } else {
-        qWarning() << "ERROR" << reply.value(KeyError).toString();
-        showError(tr("Error create object!"));
+    const ReplyStatus::Reply reply = ReplyStatus::classify(request->body);
+    if (!reply.ok()) {
+        userChangeFailed(QStringLiteral("postRESTUsers: ") + replyDetail(reply), tr("Error create object!"),
+                         record.get());
+        return;
+    }
+    const int id = reply.object.value(QStringLiteral("id")).toInt();
+    qCDebug(lcXolClient) << "POST respond user_id = " << id;
+    if (record) {
+        record->userId = id;
+        m_userList.append(record);
     }
     sltReloadUsers();
 }
 
 void MainWindow::postRESTUsers_failed(ObjREST *request)
 {
-    // The transfer failed: the record goes with its request.
-    m_pendingUserAdds.remove(request->number);
+    // Lost in transfer: the service may or may not have made the account.
+    postRESTUsers(request);
 }
 
 void MainWindow::putRESTUsers(ObjREST *request)
 {
     qCDebug(lcXolClient) << "putRESTUsers";
-    const QJsonObject reply = replyObject(request);
-    if (!statusOk(reply)) {
-        userChangeFailed(reply.value(KeyError).toString(), tr("Error edit user!"));
+    const bool known = m_pendingUserEdits.contains(request->number);
+    const accntUser typed = m_pendingUserEdits.take(request->number);
+    const ReplyStatus::Reply reply = ReplyStatus::classify(request->body);
+    if (!reply.ok()) {
+        userChangeFailed(QStringLiteral("putRESTUsers: ") + replyDetail(reply), tr("Error edit user!"),
+                         known ? &typed : nullptr);
         return;
     }
     sltReloadUsers();
@@ -226,16 +235,20 @@ void MainWindow::putRESTUsers(ObjREST *request)
 
 void MainWindow::putRESTUsers_failed(ObjREST *request)
 {
-    Q_UNUSED(request)
-    userChangeFailed(QStringLiteral("putRESTUsers: no answer"), tr("Error edit user!"));
+    putRESTUsers(request);
 }
 
-void MainWindow::userChangeFailed(const QString &detail, const QString &text)
+void MainWindow::userChangeFailed(const QString &detail, const QString &text, const accntUser *typed)
 {
     qWarning() << "ERROR" << detail;
-    showError(text);
-    // The list shows what the service holds.
+    // Reload first: the box runs a nested event loop, and the table should
+    // show what the service holds while the operator reads it.
     sltReloadUsers();
+    const accntUser again = typed ? *typed : accntUser();
+    const QPointer<UsersDialog> window = m_usersDialog;
+    m_userErrors.tell(text);
+    if (typed && window && !window->showUserDialogAgain(again))
+        qCDebug(lcXolClient) << "userChangeFailed" << "the typed account is not shown again";
 }
 
 // --- delete ---------------------------------------------------------------------
@@ -255,10 +268,16 @@ void MainWindow::sltDelUser()
         shiftUserRows(row);
         const int userId = record->userId;
         record->row = -1;
-        m_userList.erase(std::find_if(m_userList.begin(), m_userList.end(),
-                                      [record](const std::shared_ptr<accntUser> &r) { return r.get() == record; }));
+        const auto found = std::find_if(m_userList.begin(), m_userList.end(),
+                                        [record](const std::shared_ptr<accntUser> &r) { return r.get() == record; });
         ObjREST *request = ObjREST::create(this, userPath(userId), &MainWindow::delRESTUser);
         request->setFailHandler(&MainWindow::delRESTUser_failed);
+        request->number = ++m_nextUserAdd;
+        // The account waits with its request: a delete the service does
+        // not confirm puts it back.
+        m_pendingUserDeletes.insert(request->number,
+                                    PendingUserDelete{*found, int(std::distance(m_userList.begin(), found))});
+        m_userList.erase(found);
         m_rest.delt(request);
     }
 }
@@ -266,20 +285,28 @@ void MainWindow::sltDelUser()
 void MainWindow::delRESTUser(ObjREST *request)
 {
     qCDebug(lcXolClient) << "delRESTUser";
-    // A reply without a status word counts as done; a status other than
-    // "ok" is a refusal. The row is gone from the table already: the reload
-    // brings the account back.
-    const QJsonObject reply = replyObject(request);
-    if (!reply.contains(KeyStatus) || statusOk(reply))
+    const PendingUserDelete pending = m_pendingUserDeletes.take(request->number);
+    const ReplyStatus::Reply reply = ReplyStatus::classify(request->body);
+    if (reply.ok())
         return;
-    userChangeFailed(QStringLiteral("delRESTUser: ") + reply.value(KeyError).toString(),
-                     tr("Error delete user!"));
+    // Not deleted: the account is listed again at once, so that it is not
+    // missing even when the reload fails, and the reload shows what the
+    // service holds.
+    if (pending.record) {
+        const bool listed = std::any_of(m_userList.cbegin(), m_userList.cend(), [&pending](const auto &r) {
+            return r->userId == pending.record->userId;
+        });
+        if (!listed) {
+            m_userList.insert(qBound(0, pending.index, int(m_userList.size())), pending.record);
+            handOutUsers();
+        }
+    }
+    userChangeFailed(QStringLiteral("delRESTUser: ") + replyDetail(reply), tr("Error delete user!"));
 }
 
 void MainWindow::delRESTUser_failed(ObjREST *request)
 {
-    Q_UNUSED(request)
-    userChangeFailed(QStringLiteral("delRESTUser: no answer"), tr("Error delete user!"));
+    delRESTUser(request);
 }
 
 // --- connected users --------------------------------------------------------------
@@ -324,7 +351,7 @@ void MainWindow::sltChangePasswd(passwdUser *p)
 void MainWindow::putRESTPasswd(ObjREST *request)
 {
     qCDebug(lcXolClient) << "putRESTPasswd";
-    const QString status = replyObject(request).value(KeyStatus).toString();
+    const QString status = ReplyStatus::classify(request->body).word;
     if (status == QLatin1String("ok")) {
         QMessageBox box(QMessageBox::Information, tr("Change Password"),
                         tr("Password change successfully!"), QMessageBox::Ok);

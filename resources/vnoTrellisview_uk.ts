@@ -457,6 +457,20 @@
         <translation>Історія</translation>
     </message>
     <message>
+        <source>Error</source>
+        <translation>Помилка</translation>
+    </message>
+    <message>
+        <source>The PDF file could not be written:
+%1
+
+%2</source>
+        <translation>Не вдалося записати файл PDF:
+%1
+
+%2</translation>
+    </message>
+    <message>
         <source>Users</source>
         <translation>Користувачі</translation>
     </message>
@@ -923,10 +937,6 @@
         <translation> — зупинити опитування?</translation>
     </message>
     <message>
-        <source>Error</source>
-        <translation>Помилка</translation>
-    </message>
-    <message>
         <source>Error!</source>
         <translation>Помилка!</translation>
     </message>
@@ -1001,6 +1011,10 @@
     <message>
         <source>Error loading users! The last list is kept.</source>
         <translation>Помилка завантаження користувачів! Залишено попередній список.</translation>
+    </message>
+    <message>
+        <source>Error loading the history! The rows shown are kept.</source>
+        <translation>Помилка завантаження історії! Показані рядки залишено.</translation>
     </message>
     <message>
         <source>Error delete user!</source>

@@ -4,6 +4,7 @@
 
 #include "accntuser.h"
 #include "alarmsdialog.h"
+#include "c_rest.h"
 #include "constants.h"
 #include "devicecodes.h"
 #include "dialogscript.h"
@@ -16,6 +17,9 @@
 #include "ui_LogDialog.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,6 +89,8 @@ private slots:
     void otherLogsTakeNoStatus();
     void failedQueryEndsTheBusyState();
     void loginEmptiesTheTables();
+    void everyQueryAndSaveIsShownOrTold_data();
+    void everyQueryAndSaveIsShownOrTold();
 
 private:
     LogDialog *openHistory();
@@ -455,12 +461,20 @@ void TestHistory::otherLogsTakeNoStatus()
     QCOMPARE(log->model(2)->rowCount(), 1);
     QCOMPARE(log->model(3)->rowCount(), 3);
     QCOMPARE(log->model(3)->index(0, 0).data().toString(), QStringLiteral("d"));
-    // Replies that are not arrays give empty tables, "denied" included.
+    // Replies that are not arrays, "denied" included, keep the rows shown
+    // and are told, each in a box of its own.
+    DialogScript script;
+    for (int i = 0; i < 3; ++i)
+        script.push(DialogScript::button(QMessageBox::Ok));
     reply(&MainWindow::postRESTLogDeveces, R"({"status":"denied"})");
     reply(&MainWindow::postRESTLogSubscr, "not json");
     reply(&MainWindow::postRESTLogCallStat, QByteArray());
-    for (int kind = 1; kind < 4; ++kind)
-        QCOMPARE(log->model(kind)->rowCount(), 0);
+    QCOMPARE(script.seen.size(), 3);
+    for (const DialogScript::Seen &box : script.seen)
+        QCOMPARE(box.text, QStringLiteral("Error loading the history! The rows shown are kept."));
+    QCOMPARE(log->model(1)->rowCount(), 2);
+    QCOMPARE(log->model(2)->rowCount(), 1);
+    QCOMPARE(log->model(3)->rowCount(), 3);
     QVERIFY(log->enableLogUsers);
 }
 
@@ -472,12 +486,15 @@ void TestHistory::failedQueryEndsTheBusyState()
     dropped.drop = true;
     server->route(QStringLiteral("POST"), Rest::PathLogAllDeviceEvents, dropped);
     server->clearRequests();
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
     log->form()->tabWidgetLog->setCurrentIndex(1);
     QVERIFY(log->isBusy());
     QVERIFY(QTest::qWaitFor([this] { return server->count(QStringLiteral("POST"), Rest::PathLogAllDeviceEvents) == 1; }));
     QVERIFY(QTest::qWaitFor([log] { return !log->isBusy(); }));
     QVERIFY(log->form()->btnFilter->isEnabled());
     QVERIFY(log->form()->tabDevices->isEnabled());
+    QTRY_COMPARE(script.seen.size(), 1);
 }
 
 void TestHistory::loginEmptiesTheTables()
@@ -489,6 +506,176 @@ void TestHistory::loginEmptiesTheTables()
     w->sltSetLoginName(QStringLiteral("operator"));
     QCOMPARE(log->model(1)->rowCount(), 0);
     QVERIFY(log->enableLogUsers);
+}
+
+// Every request of the history window (the four log queries) and its PDF
+// file against every way they can end. A list fills the table; anything
+// else keeps the rows shown, ends the busy state and is told, once; a PDF
+// that cannot be written is told with its path.
+void TestHistory::everyQueryAndSaveIsShownOrTold_data()
+{
+    QTest::addColumn<int>("kind");          // a log, or KindCount for the PDF of the devices log
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<bool>("hang");
+    QTest::addColumn<QString>("file");      // the PDF's path: %1 is a scratch folder
+    QTest::addColumn<QString>("told");      // the box's text; empty when none
+
+    const QString kept = QStringLiteral("Error loading the history! The rows shown are kept.");
+    const char *const logs[] = {"users log", "devices log", "subscribers log", "call report"};
+    const struct {
+        const char *name;
+        int status;
+        QByteArray body;
+        bool drop;
+        bool hang;
+    } ends[] = {
+        {"list", 200, QByteArray(), false, false},
+        {"refused word", 200, R"({"status":"retry"})", false, false},
+        {"error object without status", 200, R"({"error":"db down"})", false, false},
+        {"empty object", 200, "{}", false, false},
+        {"null", 200, "null", false, false},
+        {"empty body", 200, "", false, false},
+        {"HTML", 200, "<html><body>busy</body></html>", false, false},
+        {"cut short", 200, R"([{"date_time":"d","desc":"a"},{"date_)", false, false},
+        {"HTTP 500", 500, R"([])", false, false},
+        {"dropped", 200, QByteArray(), true, false},
+        {"no answer", 200, QByteArray(), false, true},
+    };
+    for (int kind = 0; kind < LogDialog::KindCount; ++kind) {
+        for (const auto &end : ends) {
+            QTest::addRow("%s, %s", logs[kind], end.name)
+                << kind << end.status << end.body << end.drop << end.hang << QString()
+                << (qstrcmp(end.name, "list") == 0 ? QString() : kept);
+        }
+    }
+    QTest::addRow("users log, status error") << 0 << 200 << QByteArray(R"({"status":"error"})") << false << false
+                                             << QString() << QStringLiteral("Error!");
+
+    const int pdf = LogDialog::KindCount;
+    const QString cannot = QStringLiteral("The PDF file could not be written:\n%1\n\n");
+    QTest::addRow("PDF file, written") << pdf << 0 << QByteArray() << false << false
+                                       << QStringLiteral("%1/LogDevices.pdf") << QString();
+    QTest::addRow("PDF file, folder gone") << pdf << 0 << QByteArray() << false << false
+                                           << QStringLiteral("%1/gone/LogDevices.pdf") << cannot;
+    // Not even the superuser may make a file there.
+    QTest::addRow("PDF file, no permission") << pdf << 0 << QByteArray() << false << false
+                                             << QStringLiteral("/sys/kernel/LogDevices.pdf") << cannot;
+    QTest::addRow("PDF file, disk full") << pdf << 0 << QByteArray() << false << false
+                                         << QStringLiteral("/dev/full") << cannot;
+}
+
+void TestHistory::everyQueryAndSaveIsShownOrTold()
+{
+    QFETCH(int, kind);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, drop);
+    QFETCH(bool, hang);
+    QFETCH(QString, file);
+    QFETCH(QString, told);
+    const bool pdf = kind == LogDialog::KindCount;
+    const int shownKind = pdf ? LogDialog::KindDevices : kind;
+    void (MainWindow::*const handlers[])(ObjREST *) = {&MainWindow::postRESTLogUsers, &MainWindow::postRESTLogDeveces,
+                                                       &MainWindow::postRESTLogSubscr, &MainWindow::postRESTLogCallStat};
+    const QString paths[] = {Rest::PathLogUsers, Rest::PathLogAllDeviceEvents, Rest::PathLogAllDeviceSubscribers,
+                             Rest::PathLogAllDeviceCallStat};
+    const QByteArray twoRows = shownKind == LogDialog::KindCallStat ? R"([{"begin":"a"},{"begin":"b"}])"
+                                                                    : R"([{"date_time":"a"},{"date_time":"b"}])";
+    const QByteArray oneRow = shownKind == LogDialog::KindCallStat ? R"([{"begin":"new"}])"
+                                                                   : R"([{"date_time":"new"}])";
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (pdf && file == QLatin1String("/dev/full") && !QFile::exists(file))
+        QSKIP("no /dev/full here");
+
+    LogDialog *log = openHistory();
+    QVERIFY(log);
+    Ui_LogDialog *ui = log->form();
+    // Another page first, so that the page under test asks when shown.
+    ui->tabWidgetLog->setCurrentIndex(pdf ? LogDialog::KindDevices : (kind + 1) % LogDialog::KindCount);
+    QVERIFY(settle());
+    reply(handlers[shownKind], twoRows);
+    QCOMPARE(log->model(shownKind)->rowCount(), 2);
+
+    DialogScript script;
+    LogCapture capture;
+    if (pdf) {
+        file = file.arg(dir.path());
+        // The operator names the file; a file that exists is taken as the
+        // operator's choice to replace it.
+        // A folder that goes while the save dialog is open.
+        const QString gone = file.contains(QLatin1String("/gone/")) ? QFileInfo(file).path() : QString();
+        if (!gone.isEmpty())
+            QVERIFY(QDir().mkpath(gone));
+        script.push([file, gone](QDialog *dialog) {
+            qobject_cast<QFileDialog *>(dialog)->selectFile(file);
+            if (!gone.isEmpty())
+                QDir(gone).removeRecursively();
+            dialog->done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        if (!told.isEmpty())
+            script.push(DialogScript::button(QMessageBox::Ok));
+        ui->btnPrint->click();
+        QCOMPARE(script.unexpected, 0);
+        if (told.isEmpty()) {
+            QCOMPARE(script.seen.size(), 1);
+            QFile written(file);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QVERIFY(written.read(4) == "%PDF");
+        } else {
+            QCOMPARE(script.seen.size(), 2);
+            const DialogScript::Seen box = script.seen.last();
+            QCOMPARE(box.title, QStringLiteral("Error"));
+            QCOMPARE(box.icon, int(QMessageBox::Critical));
+            // The path, and why the file could not be written.
+            const QString heading = told.arg(QDir::toNativeSeparators(file));
+            QVERIFY2(box.text.startsWith(heading), qPrintable(box.text));
+            QVERIFY2(box.text.size() > heading.size(), qPrintable(box.text));
+            QVERIFY(capture.contains(QStringLiteral("could not write")));
+            if (!gone.isEmpty())
+                QVERIFY(!QFileInfo::exists(file));
+        }
+        QCOMPARE(log->model(shownKind)->rowCount(), 2);
+        return;
+    }
+
+    FakeRestServer::Response end{status, body.isNull() ? oneRow : body};
+    end.drop = drop;
+    end.hang = hang;
+    server->route(QStringLiteral("POST"), paths[kind], end);
+    if (!told.isEmpty())
+        script.push(DialogScript::button(QMessageBox::Ok));
+    server->clearRequests();
+    ui->tabWidgetLog->setCurrentIndex(kind);
+    QVERIFY(log->isBusy());
+    // (The network layer may itself send a request again on a dropped connection.)
+    QTRY_VERIFY(server->count(QStringLiteral("POST"), paths[kind]) >= 1);
+
+    if (told.isEmpty()) {
+        QTRY_COMPARE(log->model(kind)->rowCount(), 1);
+        QCOMPARE(log->model(kind)->index(0, 0).data().toString(), QStringLiteral("new"));
+        QVERIFY(settle());
+        QCOMPARE(script.seen.size(), 0);
+    } else {
+        // No answer ends with the client's transfer time-out.
+        QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, 4 * c_rest::TransferTimeoutMs);
+        const DialogScript::Seen box = script.seen.first();
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.icon, int(QMessageBox::Critical));
+        QCOMPARE(box.text, told);
+        QCOMPARE(log->model(kind)->rowCount(), 2);
+        QCOMPARE(log->model(kind)->index(1, 0).data().toString(), QStringLiteral("b"));
+        QVERIFY(settle());
+    }
+    QCOMPARE(script.unexpected, 0);
+    QVERIFY(!log->isBusy());
+    QVERIFY(ui->btnFilter->isEnabled());
+    QVERIFY(ui->btnPrint->isEnabled());
+    QVERIFY(log->table(kind)->isEnabled());
+    QCOMPARE(script.seen.size(), told.isEmpty() ? 0 : 1);
 }
 
 QTEST_MAIN(TestHistory)

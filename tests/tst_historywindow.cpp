@@ -899,10 +899,12 @@ void TestHistoryWindow::pdfCancelOrUnwritableWritesNothing()
     dlg->form()->btnPrint->click();
     QVERIFY(!QFile::exists(cancelled));
 
-    // A file that cannot be written: no file and no box for the operator.
+    // A file that cannot be written: no file, and the reason for the
+    // operator's box.
     const QString blocked = dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
-    LogCapture log;
-    QVERIFY(!LogDialog::writePdf(QStringLiteral("x"), blocked, QPageSize::A2));
+    QString error;
+    QVERIFY(!LogDialog::writePdf(QStringLiteral("x"), blocked, QPageSize::A2, &error));
+    QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(blocked));
     QCOMPARE(script.seen.size(), 1);
 }

@@ -1,5 +1,6 @@
 #include "accntuser.h"
 #include "addedetuserdialog.h"
+#include "c_rest.h"
 #include "changepasswd.h"
 #include "constants.h"
 #include "dialogscript.h"
@@ -50,7 +51,7 @@ private slots:
     void failedOrBrokenListKeepsTheLastList();
     void addSendsPostAndTakesTheId();
     void refusedAddShowsBoxAndReloads();
-    void failedAddTransferIsDroppedQuietly();
+    void failedAddTransferIsTold();
     void editSendsPutOnTheAccountOfTheRow();
     void editOfAnUnknownRowSendsNothing();
     void refusedOrLostEditShowsBoxAndReloads_data();
@@ -65,6 +66,8 @@ private slots:
     void userStateReloadsTheCurrentPage();
     void sessionsReplyFillsTheSessionsTable();
     void statusPollAsksForUserStateWhileWindowOnScreen();
+    void everyWriteIsStoredOrTold_data();
+    void everyWriteIsStoredOrTold();
 
 private:
     // Makes the users window (administrator) and leaves it closed.
@@ -290,7 +293,7 @@ void TestUsersExchange::refusedAddShowsBoxAndReloads()
     QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);
 }
 
-void TestUsersExchange::failedAddTransferIsDroppedQuietly()
+void TestUsersExchange::failedAddTransferIsTold()
 {
     FakeRestServer::Response drop;
     drop.drop = true;
@@ -299,14 +302,18 @@ void TestUsersExchange::failedAddTransferIsDroppedQuietly()
     server->clearRequests();
     LogCapture log;
     DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
     auto *record = new accntUser;
     record->login = QStringLiteral("new");
     w->sltAddAcntUser(record);
-    QTRY_VERIFY(log.contains(QStringLiteral("post timeout")));
-    // No box, nothing reloaded, the request is gone.
-    QCOMPARE(script.seen.size(), 0);
-    QVERIFY(pending().isEmpty());
-    QCOMPARE(server->count("GET", Rest::PathUsers), 0);
+    // The operator learns that the account may not exist, and the list
+    // shows what the service holds.
+    QTRY_COMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
+    QCOMPARE(script.seen[0].text, QStringLiteral("Error create object!"));
+    QVERIFY(log.contains(QStringLiteral("post timeout")));
+    QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);
+    QTRY_VERIFY(pending().isEmpty());
 }
 
 void TestUsersExchange::editSendsPutOnTheAccountOfTheRow()
@@ -426,7 +433,8 @@ void TestUsersExchange::deleteRemovesRowsBottomUp()
     QVERIFY(users->deleteList().isEmpty());
     QVERIFY(QTest::qWaitFor([&] { return server->count("DELETE", Rest::PathUsers + "/11") == 1; }));
     QTRY_VERIFY(pending().isEmpty());
-    // The replies are not read and nothing is reloaded.
+    // Each "ok" ends its delete: no box, nothing reloaded.
+    QCOMPARE(script.seen.size(), 1);
     QCOMPARE(server->count("GET", Rest::PathUsers), 0);
 }
 
@@ -580,6 +588,152 @@ void TestUsersExchange::statusPollAsksForUserStateWhileWindowOnScreen()
     QVERIFY(!statusReply());
     users->show();
     QVERIFY(statusReply());
+}
+
+// Every write of the users window (add, edit, delete) against every way a
+// reply can end: only "ok" stores it. Any other end is told in the window's
+// error box, once, and the operator's work is not silently gone: an add or
+// edit opens again with what was typed, a deleted account is listed again.
+void TestUsersExchange::everyWriteIsStoredOrTold_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<bool>("hang");
+    QTest::addColumn<bool>("stored");
+    const struct {
+        const char *name;
+        int status;
+        QByteArray body;
+        bool drop;
+        bool hang;
+        bool stored;
+    } ends[] = {
+        {"ok", 200, R"({"status":"ok","id":17})", false, false, true},
+        {"refused word", 200, R"({"status":"error","error":"not allowed"})", false, false, false},
+        {"error object without status", 200, R"({"error":"not allowed"})", false, false, false},
+        {"HTTP 500", 500, R"({"status":"ok"})", false, false, false},
+        {"dropped", 200, QByteArray(), true, false, false},
+        {"no answer", 200, QByteArray(), false, true, false},
+    };
+    for (const char *write : {"add", "edit", "delete"}) {
+        for (const auto &end : ends)
+            QTest::addRow("%s, %s", write, end.name)
+                << QString::fromLatin1(write) << end.status << end.body << end.drop << end.hang << end.stored;
+    }
+}
+
+void TestUsersExchange::everyWriteIsStoredOrTold()
+{
+    QFETCH(QString, write);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, drop);
+    QFETCH(bool, hang);
+    QFETCH(bool, stored);
+    const QString method = write == "add" ? "POST" : write == "edit" ? "PUT" : "DELETE";
+    const QString path = write == "add" ? Rest::PathUsers : Rest::PathUsers + "/12";
+    FakeRestServer::Response end{status, body};
+    end.drop = drop;
+    end.hang = hang;
+    server->route(method, path, end);
+    // What the service holds: a reload shows the account as it was.
+    server->route("GET", Rest::PathUsers, 200,
+                  json(QJsonArray{account(1, "admin"), account(12, "oper", "day shift")}));
+    UsersDialog *users = makeUsersWindow();
+    users->show();
+    QTRY_COMPARE(users->usersTable()->rowCount(), 2);
+    QTRY_VERIFY(pending().isEmpty());
+    server->clearRequests();
+
+    LogCapture log;
+    DialogScript script;
+    int question = 0;
+    if (write == "delete") {
+        script.push(DialogScript::button(QMessageBox::Yes));
+        question = 1;
+    }
+    if (!stored)
+        script.push(DialogScript::button(QMessageBox::Ok));
+    if (write == "add") {
+        users->form()->pushButton_add->click();
+        users->userDialog()->setLogin(QStringLiteral("new"));
+        users->userDialog()->setPassword(Secret);
+        users->userDialog()->setDescription(QStringLiteral("desk 4"));
+        emit users->userDialog()->sgnOkUserDialog();
+    } else if (write == "edit") {
+        emit users->usersTable()->cellDoubleClicked(1, 0);
+        users->userDialog()->setDescription(QStringLiteral("weekends"));
+        emit users->userDialog()->sgnOkUserDialog();
+    } else {
+        users->usersTable()->selectRow(1);
+        users->form()->pushButton_del->click();
+        QCOMPARE(users->usersTable()->rowCount(), 1);
+    }
+    QVERIFY(!users->userDialog());
+    // (The network layer may itself send a request again on a dropped connection.)
+    QTRY_VERIFY(server->count(method, path) >= 1);
+
+    if (stored) {
+        // The reply has been handled once the request has left the list.
+        QTRY_VERIFY(pending().isEmpty());
+        QCOMPARE(script.seen.size(), question);
+        QCOMPARE(script.unexpected, 0);
+        QVERIFY(!users->userDialog());
+        QCOMPARE(users->usersTable()->rowCount(), write == "delete" ? 1 : 2);
+        return;
+    }
+
+    // No answer ends with the client's transfer time-out.
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), question + 1, 4 * c_rest::TransferTimeoutMs);
+    const DialogScript::Seen box = script.seen.last();
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.icon, int(QMessageBox::Critical));
+    QCOMPARE(box.text, write == "add"    ? QStringLiteral("Error create object!")
+                       : write == "edit" ? QStringLiteral("Error edit user!")
+                                         : QStringLiteral("Error delete user!"));
+    bool warned = false;
+    for (const LogCapture::Entry &e : log.entries())
+        warned = warned || (e.type == QtWarningMsg && e.text.contains("ERROR"));
+    QVERIFY(warned);
+
+    if (write == "delete") {
+        // The account is listed again, at once and after the reload.
+        QCOMPARE(users->usersTable()->rowCount(), 2);
+        QCOMPARE(users->usersTable()->item(1, 0)->text(), QStringLiteral("oper"));
+        QCOMPARE(w->findUserByRow(1)->userId, 12);
+    } else {
+        // The user dialog is open again with what the operator typed.
+        AddEdetUserDialog *again = users->userDialog();
+        QVERIFY(again);
+        QVERIFY(again->isVisible());
+        if (write == "add") {
+            QCOMPARE(again->getLogin(), QStringLiteral("new"));
+            QCOMPARE(again->getPassword(), Secret);
+            QCOMPARE(again->getDescription(), QStringLiteral("desk 4"));
+            QCOMPARE(users->editRow(), -1);
+        } else {
+            QCOMPARE(again->getLogin(), QStringLiteral("oper"));
+            QVERIFY(again->getPassword().isEmpty());
+            QCOMPARE(again->getDescription(), QStringLiteral("weekends"));
+        }
+    }
+    QTRY_VERIFY(server->count("GET", Rest::PathUsers) >= 1);
+    QTRY_COMPARE(users->usersTable()->rowCount(), 2);
+    if (write == "edit") {
+        // Confirmed again, the edit goes to the same account.
+        server->route(method, path, 200, R"({"status":"ok"})");
+        server->clearRequests();
+        emit users->userDialog()->sgnOkUserDialog();
+        QTRY_COMPARE(server->count(method, path), 1);
+        const QJsonObject sent = QJsonDocument::fromJson(server->requests(method, path).last().body).object();
+        QCOMPARE(sent.value("description").toString(), QStringLiteral("weekends"));
+    }
+    QTRY_VERIFY(pending().isEmpty());
+    QCOMPARE(script.seen.size(), question + 1);
+    QCOMPARE(script.unexpected, 0);
+    QVERIFY(!log.all().contains(QStringLiteral("secret")));
 }
 
 QTEST_MAIN(TestUsersExchange)

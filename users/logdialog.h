@@ -105,8 +105,10 @@ public:
     // The HTML text printed for a model.
     static QString pdfDocumentText(const QAbstractItemModel *model, const QString &name, const QString &from,
                                    const QString &to, const QDateTime &printTime);
-    // Prints `html` to a PDF file; false when the file could not be written.
-    static bool writePdf(const QString &html, const QString &fileName, QPageSize::PageSizeId pageSize);
+    // Prints `html` to a PDF file; false when the file could not be
+    // written, with the reason in *error.
+    static bool writePdf(const QString &html, const QString &fileName, QPageSize::PageSizeId pageSize,
+                         QString *error = nullptr);
 
     // --- read by the main window and by tests -----------------------------
     Ui_LogDialog *form() const { return ui; }

@@ -2,7 +2,8 @@
 // written as an HTML table into a rich-text document, which is printed to
 // a PDF file that the operator names. Every text of the table and the
 // heading is escaped: the report shows the table's text exactly, never
-// markup that came with it from the service.
+// markup that came with it from the service. A file that cannot be
+// written is told to the operator, with its path.
 
 #include "logdialog.h"
 #include "clientlog.h"
@@ -11,10 +12,14 @@
 #include "dialogrunner.h"
 
 #include <QAbstractItemModel>
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
-#include <QPrinter>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPdfWriter>
 #include <QTextDocument>
 
 namespace {
@@ -22,6 +27,8 @@ const QString StyleBorder = QStringLiteral("border: 1px solid black; border-coll
 const QString StyleCellSpacing = QStringLiteral("padding: 5px 15px 5px 15px;");
 const QString StyleMargin = QStringLiteral("margin: 10px 20px 10px 20px;");
 const QString StyleAlign = QStringLiteral("text-align: center;");
+// The resolution of a printer at printer resolution: one point a pixel.
+constexpr int PdfResolution = 72;
 } // namespace
 
 void LogDialog::on_btnPrint_clicked()
@@ -62,19 +69,45 @@ QString LogDialog::pdfDocumentText(const QAbstractItemModel *model, const QStrin
     return html;
 }
 
-bool LogDialog::writePdf(const QString &html, const QString &fileName, QPageSize::PageSizeId pageSize)
+bool LogDialog::writePdf(const QString &html, const QString &fileName, QPageSize::PageSizeId pageSize,
+                         QString *error)
 {
-    QPrinter printer(QPrinter::PrinterResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageSize(QPageSize(pageSize));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setOutputFileName(fileName);
+    // The PDF is made in memory first: the file is written in one go, and
+    // every failure of that write (no folder, no permission, a full disk)
+    // is seen.
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(PdfResolution);
+        writer.setPageSize(QPageSize(pageSize));
+        writer.setPageOrientation(QPageLayout::Portrait);
 
-    QTextDocument document;
-    document.setHtml(html);
-    document.setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    document.print(&printer);
-    return printer.printerState() != QPrinter::Error;
+        QTextDocument document;
+        document.setHtml(html);
+        document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
+        document.print(&writer);
+    }
+
+    const bool existed = QFileInfo::exists(fileName);
+    QFile file(fileName);
+    QString failure;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        failure = file.errorString();
+    } else {
+        if (file.write(pdf) != pdf.size() || !file.flush())
+            failure = file.errorString();
+        file.close();
+        if (failure.isEmpty() && file.error() != QFileDevice::NoError)
+            failure = file.errorString();
+        // A file begun here and not finished is no report: it goes.
+        if (!failure.isEmpty() && !existed)
+            file.remove();
+    }
+    if (!failure.isEmpty() && error)
+        *error = failure;
+    return failure.isEmpty();
 }
 
 void LogDialog::printPdf(int kind)
@@ -96,6 +129,12 @@ void LogDialog::printPdf(int kind)
     const QString html = pdfDocumentText(table(kind)->model(), name, fromEdit(kind)->text(), toEdit(kind)->text(),
                                          QDateTime::currentDateTime());
     qCDebug(lcXolClient) << html;
-    if (!writePdf(html, fileName, kind == KindCallStat ? QPageSize::A1 : QPageSize::A2))
-        qWarning() << "printPdf" << "could not write:" << fileName;
+    QString error;
+    if (writePdf(html, fileName, kind == KindCallStat ? QPageSize::A1 : QPageSize::A2, &error))
+        return;
+    qWarning() << "printPdf" << "could not write:" << fileName << error;
+    QMessageBox box(QMessageBox::Critical, tr("Error"),
+                    tr("The PDF file could not be written:\n%1\n\n%2").arg(QDir::toNativeSeparators(fileName), error),
+                    QMessageBox::Ok, this);
+    DialogRunner::exec(&box);
 }

@@ -261,6 +261,33 @@ void UsersDialog::editRowOf(int row)
     m_userDialog->show();
 }
 
+bool UsersDialog::showUserDialogAgain(const accntUser &typed)
+{
+    if (!isVisible())
+        return false;
+    if (m_userDialog && m_userDialog->isVisible())
+        return false;
+    int row = -1;
+    QVariant userId;
+    if (!typed.isNew) {
+        userId = typed.userId;
+        row = rowOfUserId(userId);
+        if (row < 0)
+            return false;
+    }
+    openUserDialog();
+    m_editRow = row;
+    m_editUserId = userId;
+    m_userDialog->setLogin(typed.login);
+    if (typed.isNew || !typed.password.isEmpty())
+        m_userDialog->setPassword(typed.password);
+    else
+        m_userDialog->setPasswordUnchangedHint();
+    m_userDialog->setDescription(typed.description);
+    m_userDialog->show();
+    return true;
+}
+
 void UsersDialog::sltEditUser()
 {
     editRowOf(ui->tableWidgetUsers->currentRow());

@@ -50,6 +50,12 @@ public:
     // in *tab and returns true when the window is visible and not
     // minimised. tab may be null.
     bool getActiveTab(int *tab) const;
+    // An add or edit that the service did not store: the user dialog opens
+    // again with what the operator typed, for another try or Cancel. An edit
+    // finds its account by id in the table as it is now. Nothing opens when
+    // the window is not on screen, when the operator has a user dialog open
+    // already, or when the edited account is no longer listed; false then.
+    bool showUserDialogAgain(const accntUser &typed);
 
     QTabWidget *tabWidget() const;
     QTableWidget *usersTable() const;

@@ -38,7 +38,9 @@ FakeRestServer &MainWindowFixture::useFakeServer()
     m_server->listen();
     m_server->setFallback([](const FakeRestServer::Request &r) {
         FakeRestServer::Response resp;
-        resp.body = r.method == QLatin1String("GET") ? "[]" : "{\"status\":\"ok\"}";
+        // Reads and the history's log queries get an empty list, writes "ok".
+        const bool list = r.method == QLatin1String("GET") || r.path.startsWith(QLatin1String("/api/log/"));
+        resp.body = list ? "[]" : "{\"status\":\"ok\"}";
         return resp;
     });
     QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
