@@ -2732,6 +2732,10 @@ SNMP</translation>
         <translation>Дію з модулем не виконано.</translation>
     </message>
     <message>
+        <source>Access denied</source>
+        <translation>Доступ заборонено</translation>
+    </message>
+    <message>
         <source>N/A</source>
         <translation>н/д</translation>
     </message>

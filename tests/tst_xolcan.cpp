@@ -47,7 +47,8 @@ private slots:
 
     void firstListFillsTableAndModule();
     void laterListsUpdateTheTableOnly();
-    void notAnArrayIsAnEmptyList();
+    void notAnArrayKeepsTheList();
+    void emptyFirstListShowsAnEmptyModule();
     void longListFillsEveryRow();
     void rowsFitTheirNamesInView();
     void deviceInEditModeIsFollowed();
@@ -171,16 +172,34 @@ void TestXolCan::laterListsUpdateTheTableOnly()
     QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("renamed on the device"));
 }
 
-void TestXolCan::notAnArrayIsAnEmptyList()
+// A failed GET (empty body), a refusal or a broken body is no module list:
+// the list and the module shown stay; only a list, even an empty one,
+// replaces them.
+void TestXolCan::notAnArrayKeepsTheList()
 {
     XolForm &p = *f.page;
     list(fourModules());
-    for (const QByteArray &body : {QByteArray(), QByteArray("{\"status\":\"ok\"}"), QByteArray("[broken")}) {
+    choose(1);
+    for (const QByteArray &body : {QByteArray(), QByteArray("{\"status\":\"ok\"}"),
+                                   QByteArray("{\"status\":\"norole\"}"), QByteArray("{\"error\":\"busy\"}"),
+                                   QByteArray("[broken")}) {
         list(body);
-        QCOMPARE(p.canModel->rowCount(), 0);
-        QVERIFY(p.canModules.isEmpty());
+        QCOMPARE(p.canModel->rowCount(), 4);
+        QCOMPARE(p.canModules.size(), 4);
+        QCOMPARE(p.canModel->item(1, 2)->text(), QStringLiteral("relay"));
+        QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("relay"));
     }
-    // With no module at all the group shows an empty one.
+    list(QJsonArray());
+    QCOMPARE(p.canModel->rowCount(), 0);
+    QVERIFY(p.canModules.isEmpty());
+}
+
+// With no module at all the group shows an empty one.
+void TestXolCan::emptyFirstListShowsAnEmptyModule()
+{
+    XolForm &p = *f.page;
+    list(QJsonArray());
+    QCOMPARE(p.canModel->rowCount(), 0);
     QCOMPARE(p.lineEdit_CAN_ID->text(), QStringLiteral("0x00000000"));
     QCOMPARE(p.lineEdit_CAN_Name->text(), QString());
 }

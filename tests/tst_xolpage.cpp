@@ -154,6 +154,7 @@ private:
 void TestXolPage::init()
 {
     QVERIFY(startService());
+    answerWritesOk();
     xol = GatewayDesc();
     xol.name = QStringLiteral("cabinet");
     xol.parent = &folder;

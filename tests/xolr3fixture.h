@@ -31,6 +31,7 @@ struct XolR3Fixture : PageService {
         xol.device_id = 42;
         if (!startService())
             return false;
+        answerWritesOk();
         page = std::make_unique<XolForm>(&xol, rest.get());
         page->ensureForm();
         xol.form = page.get();

@@ -9,6 +9,7 @@
 #include "gatewaydesc.h"
 #include "mytableview.h"
 #include "programsettings.h"
+#include "replystatus.h"
 #include "rowheightfitter.h"
 #include "servicetext.h"
 #include "settingdialog.h"
@@ -928,9 +929,19 @@ void XolForm::getRESTdevparams(ObjREST *request)
     qCDebug(lcXolClient) << "rcv:" << withoutSecrets(reply) << "dev_type:" << kind;
     if (tcpServed)
         return;   // an older controller's data comes from its connection
-    if (reply.isEmpty()) {
-        // A failed or empty reply says nothing about the device: the page
-        // keeps what the last good reply showed.
+    if (!isDeviceRecord(reply, {{"dev", QJsonValue::Object},
+                                {"brd", QJsonValue::Array},
+                                {"stubs", QJsonValue::Array},
+                                {"temp", QJsonValue::Array},
+                                {"humid", QJsonValue::Object},
+                                {"volt", QJsonValue::Object},
+                                {"ac220sn", QJsonValue::Array},
+                                {"AuxPowerMode", QJsonValue::Double},
+                                {"AuxPowerOffDelay", QJsonValue::Double},
+                                {"descr", QJsonValue::String}})) {
+        // A failed, empty or refused reply ("status" "error" or "norole",
+        // an "error" object) says nothing about the device: the page keeps
+        // what the last good reply showed.
         qCDebug(lcXolClient) << "getRESTdevparams" << "no device record in the reply; the page is left as it was";
         timerEvent(nullptr);
         return;
@@ -1710,7 +1721,7 @@ void XolForm::putDeviceParams()
 void XolForm::putRESTdevparams(ObjREST *request)
 {
     qCDebug(lcXolClient) << "putRESTdevparams" << "rest:";
-    if (writeRefused(request->body)) {
+    if (writeAnswer(request->body) != WriteAnswer::Saved) {
         putRESTdevparamsFailed(request);
         return;
     }
@@ -1720,13 +1731,14 @@ void XolForm::putRESTdevparams(ObjREST *request)
 void XolForm::putRESTdevparamsFailed(ObjREST *request)
 {
     if (settingsPutsPending.contains(request->number))
-        settingsSaveFailed(request->number);
+        settingsSaveFailed(request->number, writeAnswer(request->body));
 }
 
-void XolForm::settingsSaveFailed(int put)
+void XolForm::settingsSaveFailed(int put, WriteAnswer answer)
 {
     const quint32 sent = settingsPutsPending.take(put);
-    qWarning() << "putRESTdevparams" << "the device settings were not saved";
+    qWarning() << "putRESTdevparams" << "the device settings were not saved"
+               << (answer == WriteAnswer::Denied ? "(access denied)" : "");
     // The fields still hold what was sent: edit mode again, with the
     // marks, so that the operator can send them again or discard them.
     for (int i = 0; i < SettingCount; ++i)
@@ -1734,14 +1746,32 @@ void XolForm::settingsSaveFailed(int put)
             settingsTable[i].changed = true;
     setSettingsEditable(true);
     settingsEditMode = true;
-    showErrorBox(tr("The device settings were not saved. The changes are kept for another Save."));
+    showWriteFailure(answer, tr("The device settings were not saved. The changes are kept for another Save."));
 }
 
-bool XolForm::writeRefused(const QByteArray &body)
+XolForm::WriteAnswer XolForm::writeAnswer(const QByteArray &body)
 {
-    const QJsonObject reply = QJsonDocument::fromJson(body).object();
-    const QString status = reply.value(QStringLiteral("status")).toString();
-    return status == QLatin1String("error") || status == QLatin1String("norole");
+    const ReplyStatus::Reply reply = ReplyStatus::classify(body);
+    if (reply.ok())
+        return WriteAnswer::Saved;
+    return reply.denied() ? WriteAnswer::Denied : WriteAnswer::Failed;
+}
+
+bool XolForm::isDeviceRecord(const QJsonObject &reply, std::initializer_list<RecordKey> keys)
+{
+    const QJsonValue status = reply.value(QStringLiteral("status"));
+    if (!status.isUndefined() && status.toString() != QLatin1String("ok"))
+        return false;
+    if (reply.contains(QStringLiteral("error")))
+        return false;
+    return std::any_of(keys.begin(), keys.end(), [&reply](const RecordKey &k) {
+        return reply.value(QLatin1String(k.key)).type() == k.type;
+    });
+}
+
+bool XolForm::showWriteFailure(WriteAnswer answer, const QString &failure)
+{
+    return showErrorBox(answer == WriteAnswer::Denied ? tr("Access denied") : failure);
 }
 
 bool XolForm::showErrorBox(const QString &text)
@@ -1791,6 +1821,12 @@ void XolForm::sltAdminRole()
 {
     if (!desc)
         return;
+    if (tcpServed || desc->registeredOverTcp()) {
+        // A controller that dialled in over TCP is no device of the
+        // service: there are no rights of users on it to edit.
+        qCDebug(lcXolClient) << "sltAdminRole" << "no user rights on a controller connected over TCP";
+        return;
+    }
     m_roles->open(desc->name, Rest::rolePath(Rest::DeviceWordXol, device_id), device_id, 2);
 }
 

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QModelIndex>
 #include <QPair>
@@ -26,6 +27,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -233,6 +235,10 @@ public:
     // Clears the marks of every setting (discarded edits are never sent).
     void discardSettingMarks();
     void setSnmpV3Visible(bool version3);
+    // What the answer to a write says. Only "ok" saves; "deny", "denied"
+    // and "norole" refuse the operator's right; any other word, an answer
+    // without "status" and an empty body (no answer) are failures.
+    enum class WriteAnswer { Saved, Denied, Failed };
     // PUT params/all with the marked settings; the marks are cleared.
     // Until the reply the settings fields keep what was sent.
     void putDeviceParams();
@@ -247,17 +253,29 @@ public:
     // A write without any answer after this long counts as failed (the
     // client leaves a write unanswered when the login has expired).
     int writeAnswerMs = 15000;
-    void settingsSaveFailed(int put);
+    void settingsSaveFailed(int put, WriteAnswer answer = WriteAnswer::Failed);
     // Reply handler of the board PUTs; the failure handler tells the
     // operator and marks the rows sent as edited again.
     void putRESTdevparamsmodule(ObjREST *request);
     void putRESTdevparamsmoduleFailed(ObjREST *request);
-    void boardSaveFailed(int put);
-    // True when a write reply says the device or service refused it.
-    static bool writeRefused(const QByteArray &body);
+    void boardSaveFailed(int put, WriteAnswer answer = WriteAnswer::Failed);
+    static WriteAnswer writeAnswer(const QByteArray &body);
+    // True when the answer to a read is a record of the device: a JSON
+    // object that holds at least one of `keys` with its JSON type and no
+    // refusal (a "status" other than "ok", or an "error" member). Anything
+    // else says nothing about the device, and the page keeps what it shows.
+    struct RecordKey {
+        const char *key;
+        QJsonValue::Type type;
+    };
+    static bool isDeviceRecord(const QJsonObject &reply, std::initializer_list<RecordKey> keys);
     // The page's "Error" box (critical, Ok). False when the page was
     // deleted while it was open.
     bool showErrorBox(const QString &text);
+    // The box of a write that did not go through: "Access denied" when the
+    // answer refused the operator's right, else `failure`. False when the
+    // page was deleted while it was open.
+    bool showWriteFailure(WriteAnswer answer, const QString &failure);
 
     // --- roles ---------------------------------------------------------------
     // Enables the controls of the highest role bit (4, else 2, else 1);
@@ -339,6 +357,11 @@ public:
         bool powerOff2 = false;
         bool diPullup = false;
         bool oneWire = false;
+        // An output switched on its own: its row (0-based) and whether it
+        // was on before, so that a switch that failed shows the device's
+        // state again.
+        int output = -1;
+        bool outputWasOn = false;
     };
     QHash<int, SentBoardRows> boardPutsPending;
     int nextBoardPut = 0;
@@ -384,6 +407,21 @@ public:
     int canPendingRow = -1;             // where a moved module is expected
     int canPendingId = 0;               // "Id" of the moved module
     int canMoveReleaseMs = 30000;       // after a move's reply the list is enabled again (tests shorten it)
+    // A module PUT without an answer yet: the module ("Index") and what
+    // was sent, so that a PUT that fails puts the operator's edits back.
+    struct SentModule {
+        int index = -1;
+        QString name;
+        int mode = 0;
+        bool nameChanged = false;
+        bool modeChanged = false;
+    };
+    QHash<int, SentModule> canPutsPending;
+    int nextCanPut = 0;
+    // The module PUT `put` failed: its edits are shown again with their
+    // marks (the module selected again when another one is shown and has
+    // no edits of its own), and the operator is told.
+    void moduleSaveFailed(int put, WriteAnswer answer);
 
     void getDeviceModules();
     // POST module/all {"action": action}: 1 enter, 2 leave edit mode.

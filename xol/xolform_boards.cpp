@@ -403,7 +403,16 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "dev_id:" << owner->device_id;
     else
         qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "desc == NULL type:" << -1;
-    if (reply.isEmpty()) {
+    if (!isDeviceRecord(reply, {{"stubs", QJsonValue::Array},
+                                {"ai", QJsonValue::Array},
+                                {"do", QJsonValue::Array},
+                                {"DIpullup", QJsonValue::Double},
+                                {"StubsPower", QJsonValue::Double},
+                                {"OneWireSensorsCnt", QJsonValue::Double},
+                                {"OneWireMode", QJsonValue::Double}})) {
+        // A failed, empty or refused reply says nothing about the board:
+        // the rows keep what they show.
+        qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "no board record in the reply; the rows are left as they were";
         setCursor(Qt::ArrowCursor);
         return;
     }
@@ -933,7 +942,10 @@ void XolForm::putDeviceDoState(int board, int row)
         return;
     OutputRow &r = ui_mass_do[row];
     QJsonArray outputs;
+    SentBoardRows sent;
     if (r.changed) {
+        sent.output = row;
+        sent.outputWasOn = r.switchButton->text() != tr("ON");
         qCDebug(lcXolClient) << row << "ui_mass_do.changed";
         outputs.append(QJsonObject{
             {"id", int(r.id)},
@@ -943,7 +955,7 @@ void XolForm::putDeviceDoState(int board, int row)
         });
         r.changed = false;
     }
-    sendBoardPut(this, board, QJsonObject{{"do", outputs}}, SentBoardRows());
+    sendBoardPut(this, board, QJsonObject{{"do", outputs}}, sent);
 }
 
 // --- the answers to the board PUTs ------------------------------------------------------------
@@ -951,7 +963,7 @@ void XolForm::putDeviceDoState(int board, int row)
 void XolForm::putRESTdevparamsmodule(ObjREST *request)
 {
     qCDebug(lcXolClient) << "putRESTdevparamsmodule" << "rest:";
-    if (writeRefused(request->body)) {
+    if (writeAnswer(request->body) != WriteAnswer::Saved) {
         putRESTdevparamsmoduleFailed(request);
         return;
     }
@@ -961,13 +973,14 @@ void XolForm::putRESTdevparamsmodule(ObjREST *request)
 void XolForm::putRESTdevparamsmoduleFailed(ObjREST *request)
 {
     if (boardPutsPending.contains(request->number))
-        boardSaveFailed(request->number);
+        boardSaveFailed(request->number, writeAnswer(request->body));
 }
 
-void XolForm::boardSaveFailed(int put)
+void XolForm::boardSaveFailed(int put, WriteAnswer answer)
 {
     const SentBoardRows sent = boardPutsPending.take(put);
-    qWarning() << "putRESTdevparamsmodule" << "board" << sent.board << "was not saved";
+    qWarning() << "putRESTdevparamsmodule" << "board" << sent.board << "was not saved"
+               << (answer == WriteAnswer::Denied ? "(access denied)" : "");
     if (sent.board == currentBoard && !boardAwaited) {
         // The rows still show what was sent: edit mode again, with the
         // marks, so that the operator can send them again or discard them.
@@ -991,6 +1004,13 @@ void XolForm::boardSaveFailed(int put)
             ButtonDisconPower_1->setEnabled(stubsPower & 0x1);
         if (sent.powerOff2)
             ButtonDisconPower_2->setEnabled(stubsPower & 0x2);
+        if (sent.output >= 0 && sent.output < DoRows) {
+            // The output did not switch: its button shows the device's
+            // state again.
+            QToolButton *button = ui_mass_do[std::size_t(sent.output)].switchButton;
+            button->setChecked(sent.outputWasOn);
+            button->setText(sent.outputWasOn ? tr("ON") : tr("OFF"));
+        }
     }
-    showErrorBox(tr("The module settings were not saved."));
+    showWriteFailure(answer, tr("The module settings were not saved."));
 }

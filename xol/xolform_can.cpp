@@ -19,6 +19,7 @@
 #include <QJsonValue>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -76,6 +77,7 @@ void XolForm::postDeviceModules(int action)
     ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
                                      &XolForm::postRESTdevmodules);
     request->setFailHandler(&XolForm::postRESTdevmodulesFailed);
+    request->number = action;
     m_rest->post(request, QJsonDocument(QJsonObject{{"action", action}}));
 }
 
@@ -89,6 +91,8 @@ void XolForm::postDeviceModules(int action, int index)
     ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
                                      &XolForm::postRESTdevmodules);
     request->setFailHandler(&XolForm::postRESTdevmodulesFailed);
+    request->number = action;
+    request->index = index;
     m_rest->post(request, QJsonDocument(QJsonObject{{"actCan", action}}));
 }
 
@@ -105,7 +109,15 @@ void XolForm::putDeviceModules(int index, const QString &name, int mode)
     ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
                                      &XolForm::putRESTdevmodules);
     request->setFailHandler(&XolForm::putRESTdevmodulesFailed);
+    const int put = ++nextCanPut;
+    request->number = put;
+    canPutsPending.insert(put, SentModule{index, name, mode, canNameChanged, canModeChanged});
     m_rest->put(request, QJsonDocument(body));
+    QPointer<XolForm> guard(this);
+    QTimer::singleShot(writeAnswerMs, this, [guard, put] {
+        if (guard && guard->canPutsPending.contains(put))
+            guard->moduleSaveFailed(put, WriteAnswer::Failed);
+    });
 }
 
 // --- replies -------------------------------------------------------------------------------
@@ -114,7 +126,14 @@ void XolForm::getRESTdevmodules(ObjREST *request)
 {
     ensureForm();
     qCDebug(lcXolClient) << "getRESTdevmodules";
-    const QJsonArray list = QJsonDocument::fromJson(request->body).array();
+    const QJsonDocument doc = QJsonDocument::fromJson(request->body);
+    if (!doc.isArray()) {
+        // A failed, empty or refused reply is no module list: the list
+        // keeps what it shows.
+        qCDebug(lcXolClient) << "getRESTdevmodules" << "no module list in the reply; the list is left as it was";
+        return;
+    }
+    const QJsonArray list = doc.array();
     const auto *owner = static_cast<GatewayDesc *>(request->usrPtr);
     if (owner)
         GetCanDevsList(list);
@@ -125,7 +144,7 @@ void XolForm::postRESTdevmodules(ObjREST *request)
 {
     ensureForm();
     qCDebug(lcXolClient) << "postRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
-    if (writeRefused(request->body)) {
+    if (writeAnswer(request->body) != WriteAnswer::Saved) {
         postRESTdevmodulesFailed(request);
         return;
     }
@@ -139,34 +158,84 @@ void XolForm::putRESTdevmodules(ObjREST *request)
 {
     ensureForm();
     qCDebug(lcXolClient) << "putRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
-    if (writeRefused(request->body)) {
+    if (writeAnswer(request->body) != WriteAnswer::Saved) {
         putRESTdevmodulesFailed(request);
         return;
     }
-    canNameChanged = false;
-    canModeChanged = false;
+    if (!canPutsPending.contains(request->number))
+        return;   // already counted as failed
+    const SentModule sent = canPutsPending.take(request->number);
+    // Saved: the marks go, unless the fields show another module or were
+    // edited again since.
+    const bool shown = number(canModules.at(canSelectedRow).toObject(), "Index") == sent.index;
+    if (shown && (!sent.nameChanged || lineEdit_CAN_Name->text() == sent.name))
+        canNameChanged = false;
+    if (shown && (!sent.modeChanged || comboBox_CAN_Mode->currentIndex() == sent.mode))
+        canModeChanged = false;
 }
 
 void XolForm::postRESTdevmodulesFailed(ObjREST *request)
 {
-    Q_UNUSED(request)
-    qWarning() << "postRESTdevmodules" << "the module action was not carried out";
-    // A move that did not happen: the list is usable again at once.
-    if (canMovePending || canPendingRow >= 0) {
+    ensureForm();
+    const WriteAnswer answer = writeAnswer(request->body);
+    const int action = request->number;
+    qWarning() << "postRESTdevmodules" << "the module action" << action << "was not carried out"
+               << (answer == WriteAnswer::Denied ? "(access denied)" : "");
+    if (action == ActionMoveUp || action == ActionMoveDown) {
+        // A move that did not happen: the list is usable again at once.
         canMovePending = false;
         canPendingRow = -1;
         canPendingId = 0;
         groupBox_CAN_System->setEnabled(true);
+    } else if (action == 1 && canEditMode) {
+        // The bus did not go into edit mode: neither does the list.
+        canEditMode = false;
+        pushButton_Change->setText(tr("Edit Mode"));
+        pushButton_Up->setEnabled(false);
+        pushButton_Down->setEnabled(false);
+        groupBox_CAN_Modul->setEnabled(true);
     }
-    showErrorBox(tr("The module action was not carried out."));
+    showWriteFailure(answer, tr("The module action was not carried out."));
 }
 
 void XolForm::putRESTdevmodulesFailed(ObjREST *request)
 {
-    Q_UNUSED(request)
-    // The marks stay: the edits are still to be saved.
-    qWarning() << "putRESTdevmodules" << "the module was not saved";
-    showErrorBox(tr("The module settings were not saved."));
+    if (canPutsPending.contains(request->number))
+        moduleSaveFailed(request->number, writeAnswer(request->body));
+}
+
+void XolForm::moduleSaveFailed(int put, WriteAnswer answer)
+{
+    ensureForm();
+    const SentModule sent = canPutsPending.take(put);
+    qWarning() << "putRESTdevmodules" << "module" << sent.index << "was not saved"
+               << (answer == WriteAnswer::Denied ? "(access denied)" : "");
+    int row = -1;
+    for (int i = 0; i < canModules.size(); ++i)
+        if (number(canModules.at(i).toObject(), "Index") == sent.index)
+            row = i;
+    if (row >= 0 && !canEditMode && (row == canSelectedRow || (!canNameChanged && !canModeChanged))) {
+        if (row != canSelectedRow) {
+            // The fields moved on to another module: the one not saved is
+            // selected again.
+            canPreviousRow = canSelectedRow;
+            canSelectedRow = row;
+            tableViewCanDevs->selectRow(row);
+            GetCanDevsParams();
+            canNameChanged = false;
+            canModeChanged = false;
+            comboBox_CAN_Mode->setEnabled(row != 0);
+        }
+        // What the operator typed and did not change since shows again,
+        // marked for the next Save.
+        if (sent.nameChanged && !canNameChanged)
+            lineEdit_CAN_Name->setText(sent.name);
+        if (sent.modeChanged && !canModeChanged)
+            comboBox_CAN_Mode->setCurrentIndex(sent.mode);
+        canNameChanged = canNameChanged || sent.nameChanged;
+        canModeChanged = canModeChanged || sent.modeChanged;
+    }
+    showWriteFailure(answer, tr("The module settings were not saved."));
 }
 
 // --- the list and the module shown --------------------------------------------------------

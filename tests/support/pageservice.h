@@ -42,6 +42,18 @@ struct PageService
         return true;
     }
 
+    // Writes (POST, PUT, DELETE) without a route are answered as the
+    // service answers a write it carried out, {"status":"ok"}; reads still
+    // get "{}".
+    void answerWritesOk()
+    {
+        server->setFallback([](const FakeRestServer::Request &request) {
+            FakeRestServer::Response r;
+            r.body = request.method == QLatin1String("GET") ? QByteArray("{}") : QByteArray(R"({"status":"ok"})");
+            return r;
+        });
+    }
+
     // Takes the page down before the service it talks to; returns the
     // number of dialogs that came up without a scripted answer.
     template<typename Page>

@@ -1,0 +1,248 @@
+// Every write of a revision-3 XOL page against every kind of answer the
+// service (or the network) can give: what the operator is told, and that
+// the page and the operator's edit survive.
+
+#include "xoloutcomefixture.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QToolButton>
+
+using namespace xoloutcome;
+
+class TestXolWrites : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void writes_data();
+    void writes();
+    void refusedRenameOfAModuleLeftBehind_data();
+    void refusedRenameOfAModuleLeftBehind();
+
+private:
+    XolOutcomeFixture f;
+};
+
+void TestXolWrites::init()
+{
+    QVERIFY(f.setUpShown());
+}
+
+void TestXolWrites::cleanup()
+{
+    QCOMPARE(f.tearDown(), 0);
+}
+
+void TestXolWrites::writes_data()
+{
+    QTest::addColumn<int>("write");
+    QTest::addColumn<int>("outcome");
+    for (int write : {SettingsPut, BoardPut, LoopPower, OutputSwitch, ModulePut, ModuleMove, ModuleEditMode})
+        for (int outcome = 0; outcome < OutcomeCount; ++outcome)
+            QTest::addRow("%s / %s", WriteNames[write], OutcomeNames[outcome]) << write << outcome;
+}
+
+// Only {"status":"ok"} counts as done. "deny", "denied" and "norole" tell
+// the operator "Access denied", anything else that the write failed; either
+// way the edit is kept, marked, in edit mode, for another Save.
+void TestXolWrites::writes()
+{
+    QFETCH(int, write);
+    QFETCH(int, outcome);
+    XolForm &p = *f.page;
+    const QPointer<XolForm> alive(&p);
+    const bool saved = outcome == Ok;
+    if (outcome == NoAnswer)
+        p.writeAnswerMs = 300;   // the page's own limit, instead of the transfer's
+    f.server->route(Get, ModulesAll, 200, compact(moduleList("relay")));
+    f.showRecord();
+    f.showBoard();
+    f.showModules();
+    QVERIFY(f.settled());
+    // Board values the operator has not touched stay out of this.
+    p.diPullupChanged = false;
+    p.oneWireChanged = false;
+    const FakeRestServer::Response reply = answer(outcome, R"({"status":"ok"})");
+    QString failure;
+    // The answer to the box, should one come (a success shows none).
+    f.dialogs->push(DialogScript::button(QMessageBox::Ok));
+
+    switch (write) {
+    case SettingsPut:
+        f.server->route(Put, ParamsAll, reply);
+        p.on_pushButton_SettEdit_R3_pressed();
+        p.lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
+        emit p.lineEditTrapSrv_2->editingFinished();
+        p.on_pushButton_SettSave_R3_pressed();
+        QVERIFY(f.waitFor(Put, ParamsAll));
+        failure = SettingsNotSaved;
+        break;
+    case BoardPut:
+        f.server->route(Put, Board1, reply);
+        p.on_pushButton_Edit_pressed();
+        p.ui_mass_loop[0].nameEdit->setText(QStringLiteral("front door"));
+        emit p.ui_mass_loop[0].nameEdit->editingFinished();
+        p.on_pushButton_Save_pressed();
+        QVERIFY(f.waitFor(Put, Board1));
+        failure = ModuleNotSaved;
+        break;
+    case LoopPower:
+        f.server->route(Put, Board1, reply);
+        p.on_ButtonDisconPower_1_pressed();
+        QVERIFY(f.waitFor(Put, Board1));
+        QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("StubsPower")).toInt(), 2);
+        failure = ModuleNotSaved;
+        break;
+    case OutputSwitch:
+        f.server->route(Put, Board1, reply);
+        p.ui_mass_do[0].switchButton->click();
+        QVERIFY(f.waitFor(Put, Board1));
+        QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("do")).toArray().at(0).toObject().value("state").toInt(),
+                 3);
+        failure = ModuleNotSaved;
+        break;
+    case ModulePut:
+        f.server->route(Put, modulePath(13), reply);
+        f.choose(2);
+        p.lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
+        emit p.pushButton_CAN_Save->pressed();
+        QVERIFY(f.waitFor(Put, modulePath(13)));
+        failure = ModuleNotSaved;
+        break;
+    case ModuleMove:
+        f.server->route(Post, modulePath(12), reply);
+        p.on_pushButton_Change_pressed();
+        QVERIFY(f.settled());
+        f.choose(1);
+        emit p.pushButton_Down->pressed();
+        QVERIFY(f.waitFor(Post, modulePath(12)));
+        failure = ActionNotDone;
+        break;
+    case ModuleEditMode:
+        f.server->route(Post, ModulesAll, reply);
+        p.on_pushButton_Change_pressed();
+        QVERIFY(f.waitFor(Post, ModulesAll));
+        failure = ActionNotDone;
+        break;
+    default:
+        QFAIL("no such write");
+    }
+
+    if (saved) {
+        QVERIFY(f.settled());
+        QVERIFY(f.dialogs->seen.isEmpty());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!f.dialogs->seen.isEmpty(), 20000);
+        QCOMPARE(f.dialogs->seen.size(), 1);
+        QCOMPARE(f.dialogs->seen.last().title, QStringLiteral("Error"));
+        QCOMPARE(f.dialogs->seen.last().icon, int(QMessageBox::Critical));
+        QCOMPARE(f.dialogs->seen.last().text, isDenial(outcome) ? QStringLiteral("Access denied") : failure);
+    }
+    QVERIFY(alive);
+
+    switch (write) {
+    case SettingsPut:
+        QCOMPARE(p.lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
+        QCOMPARE(p.settingsEditMode, !saved);
+        QCOMPARE(p.groupBox_SettingsSNMP_R3->isEnabled(), !saved);
+        QCOMPARE(p.settingsTable[24].changed, !saved);
+        QVERIFY(p.settingsPutsPending.isEmpty());
+        break;
+    case BoardPut:
+        QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("front door"));
+        QCOMPARE(p.boardEditMode, !saved);
+        QCOMPARE(p.ui_mass_loop[0].changed, !saved);
+        QVERIFY(p.boardPutsPending.isEmpty());
+        break;
+    case LoopPower:
+        // Not switched off: the button is there for another try.
+        QCOMPARE(p.ButtonDisconPower_1->isEnabled(), !saved);
+        QVERIFY(!p.boardEditMode);
+        QVERIFY(p.boardPutsPending.isEmpty());
+        break;
+    case OutputSwitch:
+        // The switch shows what the output is.
+        QCOMPARE(p.ui_mass_do[0].switchButton->text(), QLatin1String(saved ? "ON" : "OFF"));
+        QCOMPARE(p.ui_mass_do[0].switchButton->isChecked(), saved);
+        QVERIFY(!p.boardEditMode);
+        QVERIFY(p.boardPutsPending.isEmpty());
+        break;
+    case ModulePut:
+        QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("inputs 2"));
+        QCOMPARE(p.canNameChanged, !saved);
+        QCOMPARE(p.canSelectedRow, 2);
+        QVERIFY(p.canPutsPending.isEmpty());
+        break;
+    case ModuleMove:
+        // A move that did not happen leaves the list usable; one that did
+        // waits for the module at its new place.
+        QVERIFY(!p.canMovePending);
+        QCOMPARE(p.groupBox_CAN_System->isEnabled(), !saved);
+        QCOMPARE(p.canPendingRow, saved ? 2 : -1);
+        QVERIFY(p.canEditMode);
+        break;
+    case ModuleEditMode:
+        QCOMPARE(p.canEditMode, saved);
+        QCOMPARE(p.pushButton_Change->text(), QLatin1String(saved ? "Save" : "Edit Mode"));
+        QCOMPARE(p.groupBox_CAN_Modul->isEnabled(), !saved);
+        break;
+    default:
+        break;
+    }
+}
+
+// The operator renames a module and chooses another one, saving the rename
+// on the way: when that save does not go through, the renamed module is
+// selected again with the typed name, marked for another Save.
+void TestXolWrites::refusedRenameOfAModuleLeftBehind_data()
+{
+    QTest::addColumn<int>("outcome");
+    for (int outcome : {StatusError, StatusDenied, ErrorObject, Dropped, NoAnswer})
+        QTest::addRow("%s", OutcomeNames[outcome]) << outcome;
+}
+
+void TestXolWrites::refusedRenameOfAModuleLeftBehind()
+{
+    QFETCH(int, outcome);
+    XolForm &p = *f.page;
+    if (outcome == NoAnswer)
+        p.writeAnswerMs = 300;
+    p.show();
+    f.showModules();
+    f.choose(1);
+    f.server->route(Put, modulePath(12), answer(outcome, R"({"status":"ok"})"));
+    p.lineEdit_CAN_Name->setText(QStringLiteral("relay renamed"));
+    QVERIFY(p.canNameChanged);
+    f.dialogs->push(DialogScript::button(QMessageBox::Save));
+    f.dialogs->push(DialogScript::button(QMessageBox::Ok));
+    f.choose(2);
+    QVERIFY(f.waitFor(Put, modulePath(12)));
+    QCOMPARE(f.lastBody(Put, modulePath(12)), (QJsonObject{{"modName", "relay renamed"}}));
+
+    QTRY_COMPARE_WITH_TIMEOUT(f.dialogs->seen.size(), 2, 20000);
+    QCOMPARE(f.dialogs->seen.last().text, isDenial(outcome) ? QStringLiteral("Access denied") : ModuleNotSaved);
+    QCOMPARE(p.canSelectedRow, 1);
+    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("relay renamed"));
+    QVERIFY(p.canNameChanged);
+    QVERIFY(p.tableViewCanDevs->selectionModel()->isRowSelected(1, QModelIndex()));
+
+    // Saved again from there: the typed name goes out once more.
+    f.server->route(Put, modulePath(12), 200, R"({"status":"ok"})");
+    emit p.pushButton_CAN_Save->pressed();
+    QVERIFY(f.waitFor(Put, modulePath(12), 2));
+    QCOMPARE(f.lastBody(Put, modulePath(12)), (QJsonObject{{"modName", "relay renamed"}}));
+    QTRY_VERIFY(!p.canNameChanged);
+    QCOMPARE(f.dialogs->seen.size(), 2);
+}
+
+QTEST_MAIN(TestXolWrites)
+#include "tst_xolwrites.moc"
