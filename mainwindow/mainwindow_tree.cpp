@@ -312,6 +312,8 @@ void MainWindow::updateDeleteAction()
     const bool tcp = current && current->registeredOverTcp();
     ui->actionDelete->setEnabled(mayDelete() && !(mnItem && mnItem == rootItem) && !tcp);
     ui->actionEdit->setEnabled(mayDelete() && !tcp);
+    // Nor has such a controller rights of users in the service.
+    m_actRoles->setEnabled(m_userId == 2 && !tcp);
     // A device in alarm keeps its yellow row until communication with it is
     // stopped; a stopped one is resumed by the same action.
     const bool device = current && current->type != DeviceTypeFolder;
@@ -498,8 +500,8 @@ QMenu *MainWindow::buildContextMenu(QTreeWidgetItem *row)
             if (d->type == DeviceTypeGateway) {
                 menu->addAction(m_actRoles);
                 menu->addAction(m_actSubscr);
-            } else if (d->type == DeviceTypeXol2 || d->type == DeviceTypeXol3
-                       || d->type == DeviceTypePing) {
+            } else if ((d->type == DeviceTypeXol2 || d->type == DeviceTypeXol3 || d->type == DeviceTypePing)
+                       && !d->registeredOverTcp()) {
                 menu->addAction(m_actRoles);
             }
         } else if ((m_devRole & (DeviceRoleView | DeviceRoleManage | DeviceRoleConfig))

@@ -190,6 +190,7 @@ private slots:
     void flappingPeerQueuesOneMail();
     void reconnectWithANewNameRenamesEverywhere();
     void registeredControllerCannotBeEditedOrDeleted();
+    void registeredControllerHasNoUserRights();
     void pageFormBuiltOnDemand();
     void cleanup();
 
@@ -1945,6 +1946,44 @@ void TestXolLegacy::registeredControllerCannotBeEditedOrDeleted()
     QCOMPARE(w->listObjRest.size(), pending);
     QVERIFY(w->descriptors().contains(desc));
     QVERIFY(!w->form()->actionDelete->isEnabled());
+}
+
+// A controller that dialled in over TCP is no device of the service: the
+// administrator is offered no rights editor for it, and neither the action
+// nor the page asks the service about it; the service's own XOL keeps both.
+void TestXolLegacy::registeredControllerHasNoUserRights()
+{
+    initMain();
+    auto controller = connectController();
+    QCOMPARE(receive(*controller, 4), GetInfo + GetData);
+    controller->write(::infoFrame(14, 14, "Well"));
+    QTRY_VERIFY(listed(14, 14));
+    GatewayDesc *desc = listed(14, 14);
+    XolForm *page = pageOf(desc);
+    QVERIFY(page);
+
+    GatewayDesc *served = nullptr;
+    for (GatewayDesc *d : w->descriptors())
+        if (d && d->name == QLatin1String("Xol"))
+            served = d;
+    QVERIFY(served && served->item);
+    {
+        std::unique_ptr<QMenu> menu(w->buildContextMenu(served->item));
+        QVERIFY(menu && menu->actions().contains(w->actionUserRoles()));
+        QVERIFY(w->actionUserRoles()->isEnabled());
+    }
+
+    w->form()->treeWidget->setCurrentItem(desc->item);
+    std::unique_ptr<QMenu> menu(w->buildContextMenu(desc->item));
+    QVERIFY(menu);
+    QVERIFY(!menu->actions().contains(w->actionUserRoles()));
+    QVERIFY(!w->actionUserRoles()->isEnabled());
+
+    // Asked all the same (the action, the device tab): nothing goes out.
+    w->sltMainOpenRole();
+    page->sltAdminRole();
+    QVERIFY(page->listObjRest.isEmpty());
+    QVERIFY(!page->roleDialog());
 }
 
 // A controller's page gets its form when it is opened: readings that come
