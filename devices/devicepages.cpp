@@ -96,7 +96,7 @@ void handleSubsLockReply(BaseDevice *page, const QJsonObject &reply)
     if (status == QLatin1String("ok")) {
         window->setWaitLock(false);
     } else if (status == QLatin1String("lock")) {
-        window->showLockSubscr(reply.value(QStringLiteral("ph_id")).toInt());
+        window->showLockSubscr(SubscrJson::id(reply, QStringLiteral("ph_id")));
     } else if (status == QLatin1String("read")) {
         // The list changed on the service: reload it, unless that would
         // throw away what the operator is editing, deleting or adding (a

@@ -4,6 +4,7 @@
 #include "c_rest.h"
 #include "constants.h"
 #include "devicecodes.h"
+#include "dialogrunner.h"
 #include "deviceroles.h"
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
@@ -13,12 +14,14 @@
 #include "sipsubscrib.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -203,6 +206,8 @@ gatewayForm::gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
     m_sipSecondBlock = true;
     dev_role = DeviceRoleNone;
     m_waitAllowance.fill(true);
+    if (rest)
+        connect(rest, &c_rest::sgnRefused, this, &gatewayForm::onWriteRefused);
 }
 
 void gatewayForm::buildForm()
@@ -421,6 +426,25 @@ void gatewayForm::removeObjRest()
     m_polling = false;
     if (m_pollTimer)
         m_pollTimer->stop();
+    // A subscriber commit under way ends here (a logout, a tree reload
+    // after the session ended): the operator learns what did not reach the
+    // service. The notice outlives the page and its window.
+    const QStringList unsent = unsentSubscriberWork();
+    if (!unsent.isEmpty()) {
+        const QString text = tr("These subscriber changes on %1 were not stored by the service:\n%2")
+                                 .arg(ServiceText::bounded(deviceName()), unsent.join(QLatin1Char('\n')));
+        qWarning() << "removeObjRest" << "subscriber changes not stored:" << unsent.size();
+        QTimer::singleShot(0, QCoreApplication::instance(), [text] {
+            QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);
+            DialogRunner::exec(&box);
+        });
+    }
+    m_writesOut.clear();
+    m_notStored.clear();
+    m_notDeleted.clear();
+    m_delOut = nullptr;
+    listDelSubscr.clear();
     closeAdminRoleSubs();
     for (const ObjREST *request : qAsConst(listObjRest))
         qCDebug(lcXolClient) << "remove:" << static_cast<const void *>(request);

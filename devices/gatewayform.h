@@ -9,6 +9,7 @@
 #include "ui_gatewayForm.h"
 #undef setupUi
 
+#include <QHash>
 #include <QJsonArray>
 #include <QList>
 #include <QPointer>
@@ -141,6 +142,7 @@ public:
     static constexpr int SubscrRetryMs = 100;   // list asked again after "retry"
     static constexpr int SubscrStepMs = 200;    // next commit step after a reply
     static constexpr int SubscrReloadMs = 1000; // reload after the last change / a refusal
+    static constexpr int SubscrResends = 3;     // a change answered "retry" goes again this often
     // Enters a record into the indexes, the window's table and its list.
     void insertSubscrIndex(sipSbscrb *record, bool addMode);
     // The body of a changed or new subscriber; "nosave" false for the last.
@@ -157,6 +159,11 @@ public:
     void postRESTSubscrib(ObjREST *request);
     // A DELETE whose transfer failed: the commit goes on without it.
     void failRESTdelSubscrib(ObjREST *request);
+    // A PUT or POST whose transfer failed (no answer, an HTTP error, a
+    // dropped connection): the change counts as not stored.
+    void failRESTputSubscrib(ObjREST *request);
+    // Changes of this commit still waiting for their answer.
+    int subscrWritesOut() const { return m_writesOut.size(); }
     // Records whose deletion is still to be sent, oldest first.
     QList<sipSbscrb *> listDelSubscr;
     // True while the page still holds the record (not freed).
@@ -283,6 +290,46 @@ private:
     void reportNotDeleted();
     bool m_delCommit = false;       // the commit under way has sent deletions
     QStringList m_notDeleted;       // numbers whose deletion was not confirmed
+    const sipSbscrb *m_delOut = nullptr;    // the deletion waiting for its answer
+
+    // A change sent and not yet answered: what went out, so that a change
+    // the service did not store can be told and sent again as it was.
+    struct SentChange {
+        sipSbscrb values;
+        bool last = false;
+        int resends = 0;
+    };
+    // A change the service did not store, and why.
+    struct NotStored {
+        sipSbscrb values;
+        QString reason;
+    };
+    // Sends the change of `values` (a PUT, or a POST for a new subscriber).
+    void sendChange(const sipSbscrb &values, bool last, int resends);
+    // The answer of a PUT or POST, however it ended; the request's number
+    // names its entry in m_writesOut.
+    void changeAnswered(ObjREST *request);
+    // Reads a new subscriber back by its number after a "wait".
+    void readBackNew(ObjREST *request);
+    void changeNotStored(const SentChange &sent, const QString &reason);
+    // A request of the page that the service answered with the logout body.
+    void onWriteRefused(ObjREST *request);
+    // True while the commit has something queued or unanswered.
+    bool commitUnderWay() const;
+    // The reload that ends a commit, once nothing of it is unanswered.
+    void reloadAfterCommit();
+    void scheduleCommitReload();
+    QTimer *m_commitReload = nullptr;
+    // Tells which changes were not stored; offers to send them again.
+    void reportNotStored();
+    void resendNotStored(const QList<NotStored> &failed);
+    // What of the commit under way will not reach the service when the
+    // page goes now: one line a subscriber.
+    QStringList unsentSubscriberWork() const;
+    QHash<int, SentChange> m_writesOut;     // by the request's number
+    int m_nextWrite = 0;
+    QList<NotStored> m_notStored;
+    bool m_reloadWhenDone = false;          // the commit's reload waits for its answers
     // Every subscriber record of the page; a record lives until its deletion
     // is answered (or fails) or the page goes.
     std::vector<std::unique_ptr<sipSbscrb>> m_subscrRecords;

@@ -12,6 +12,8 @@
 #include "dialogrunner.h"
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
+#include "replystatus.h"
+#include "servicetext.h"
 #include "sipsbscrb.h"
 #include "sipsubscrib.h"
 
@@ -95,6 +97,38 @@ bool criticalBox(QObject *page, const QString &title, const QString &text)
 {
     return messageBox(page, QMessageBox::Critical, title, text);
 }
+
+// Elements of a reply whose id is no positive whole number are left out,
+// told in one line when the reply has been read.
+class BadIds
+{
+public:
+    explicit BadIds(const char *where) : m_where(where) {}
+    ~BadIds()
+    {
+        if (m_count == 1)
+            qWarning() << m_where << "left out an element without a valid phones_id:" << m_first;
+        else if (m_count > 1)
+            qWarning() << m_where << "left out" << m_count << "elements without a valid phones_id, the first:" << m_first;
+    }
+    BadIds(const BadIds &) = delete;
+    BadIds &operator=(const BadIds &) = delete;
+    // Takes the id as sent (never the whole element: it holds the SIP
+    // password).
+    void note(const QJsonValue &id)
+    {
+        if (m_count++ == 0)
+            m_first = QString::fromUtf8(QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact))
+                          .mid(1)
+                          .chopped(1)
+                          .left(200);
+    }
+
+private:
+    const char *m_where;
+    int m_count = 0;
+    QString m_first;
+};
 
 bool isPlainNumber(const QString &text)
 {
@@ -260,7 +294,7 @@ void gatewayForm::getRESTsubscrib(ObjREST *request)
     if (array.isEmpty())
         qCDebug(lcXolClient) << "getRESTsubscrib" << "NO data!";
 
-    int phIdLast = 0;
+    qint64 phIdLast = 0;
     bool goLast = false;
     {
         // The rows are filled and placed as one change of the table.
@@ -280,15 +314,20 @@ void gatewayForm::getRESTsubscrib(ObjREST *request)
 
         // Every record found by the first of the list with its id, as
         // findSubscrPhId() would, a new one included.
-        QHash<qint32, sipSbscrb *> byPhId = window->recordsByPhId();
+        QHash<qint64, sipSbscrb *> byPhId = window->recordsByPhId();
         QSet<const sipSbscrb *> named;
         named.reserve(array.size());
         // One row per element, in the reply's order, made at once.
         QVector<sipSbscrb *> rows;
         rows.reserve(array.size());
+        BadIds bad("getRESTsubscrib");
         for (const QJsonValue &value : array) {
             const QJsonObject element = value.toObject();
-            const qint32 id = SubscrJson::number(element, QStringLiteral("phones_id"));
+            const qint64 id = SubscrJson::id(element, QStringLiteral("phones_id"));
+            if (id == 0) {
+                bad.note(value.isObject() ? element.value(QStringLiteral("phones_id")) : value);
+                continue;
+            }
             sipSbscrb *record = byPhId.value(id);
             if (!record) {
                 record = newSubscriber();
@@ -364,14 +403,19 @@ void gatewayForm::getRESTsubscribOne(ObjREST *request)
 
     const QJsonArray array = document.array();
     const SIPSubscrib::Batch batch(window);
-    QHash<qint32, sipSbscrb *> byPhId = window->recordsByPhId();
+    QHash<qint64, sipSbscrb *> byPhId = window->recordsByPhId();
     // The first row showing each record, as rowOfSubscr() finds it.
     QHash<quint64, int> rows;
     bool rowsMade = false;
+    BadIds bad("getRESTsubscribOne");
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
-        const qint32 id = SubscrJson::number(element, QStringLiteral("phones_id"));
-        sipSbscrb *record = id > 0 ? byPhId.value(id) : nullptr;
+        const qint64 id = SubscrJson::id(element, QStringLiteral("phones_id"));
+        if (id == 0) {
+            bad.note(value.isObject() ? element.value(QStringLiteral("phones_id")) : value);
+            continue;
+        }
+        sipSbscrb *record = byPhId.value(id);
         if (!record && posted && posted->sub_number == SubscrJson::text(element, QStringLiteral("sub_number"))) {
             record = posted;
             posted = nullptr;
@@ -426,14 +470,15 @@ void gatewayForm::getRESTsubscribReg(ObjREST *request)
     if (!window)
         return;
     const SIPSubscrib::Batch batch(window);
-    const QHash<qint32, sipSbscrb *> byPhId = window->recordsByPhId();
+    const QHash<qint64, sipSbscrb *> byPhId = window->recordsByPhId();
     // Ids the window does not hold are reported once per reply.
     int unknownIds = 0;
-    qint32 firstUnknownId = 0;
+    qint64 firstUnknownId = 0;
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
-        const qint32 id = SubscrJson::number(element, QStringLiteral("ph_id"));
-        sipSbscrb *record = byPhId.value(id);
+        const qint64 id = SubscrJson::id(element, QStringLiteral("ph_id"));
+        // No valid id names no subscriber (a new one has none yet).
+        sipSbscrb *record = id > 0 ? byPhId.value(id) : nullptr;
         if (!record) {
             if (unknownIds++ == 0)
                 firstUnknownId = id;
@@ -582,6 +627,7 @@ void gatewayForm::sltSIPSubscrbChg()
         m_delCommit = true;
         if (ObjREST *request = subscrRequest(path, QString::number(record->phones_id),
                                              &gatewayForm::delRESTSubscrib, record)) {
+            m_delOut = record;
             request->setFailHandler(&gatewayForm::failRESTdelSubscrib);
             m_rest->delt(request);
         }
@@ -609,18 +655,10 @@ void gatewayForm::sltSIPSubscrbChg()
             continue;
         }
         noteInUse(this, record);
-        const QJsonDocument body = prepJSONSubscrib(record, last);
-        if (record->phones_id != 0) {
-            if (ObjREST *request = subscrRequest(Rest::PathGwSubscrib, QString::number(record->phones_id),
-                                                 &gatewayForm::putRESTSubscrib, record))
-                m_rest->put(request, body);
-        } else if (ObjREST *request =
-                       subscrRequest(Rest::PathGwSubscrib, QString(), &gatewayForm::postRESTSubscrib, record)) {
-            m_rest->post(request, body);
-        }
+        sendChange(*record, last, 0);
         if (last) {
             window->setflgLoad(false);
-            QTimer::singleShot(SubscrReloadMs, this, &gatewayForm::sltSIPSubscrReload);
+            scheduleCommitReload();
         }
         sent = true;        // one request per step
     }
@@ -631,32 +669,275 @@ void gatewayForm::sltSIPSubscrbChg()
         window->setflgLoad(false);
         sltSIPSubscrReload();
     }
+    QPointer<gatewayForm> self(this);
     if (deletions)
         reportNotDeleted();
+    if (!self || sent || commitUnderWay())
+        return;
+    // Nothing is left to send or to wait for: the commit is over.
+    if (!m_notStored.isEmpty()) {
+        reportNotStored();
+    } else if (m_reloadWhenDone) {
+        m_reloadWhenDone = false;
+        sltSIPSubscrReload();
+    }
+}
+
+bool gatewayForm::commitUnderWay() const
+{
+    return !m_writesOut.isEmpty() || !listDelSubscr.isEmpty() || !flgDelReady
+           || (m_subscrib && !m_subscrib->listChgKey.isEmpty());
+}
+
+void gatewayForm::scheduleCommitReload()
+{
+    // One reload ends a commit; a commit sent again starts it anew.
+    if (!m_commitReload) {
+        m_commitReload = new QTimer(this);
+        m_commitReload->setSingleShot(true);
+        connect(m_commitReload, &QTimer::timeout, this, &gatewayForm::reloadAfterCommit);
+    }
+    m_commitReload->start(SubscrReloadMs);
+}
+
+void gatewayForm::reloadAfterCommit()
+{
+    // A reload now would show the old values of a change whose answer is
+    // still awaited; the end of the commit reloads instead.
+    if (commitUnderWay() || !m_notStored.isEmpty()) {
+        m_reloadWhenDone = true;
+        return;
+    }
+    sltSIPSubscrReload();
+}
+
+void gatewayForm::sendChange(const sipSbscrb &values, bool last, int resends)
+{
+    const bool isNew = values.phones_id == 0;
+    sipSbscrb *record = m_subscrib ? m_subscrib->findSubscrKey(values.key) : nullptr;
+    ObjREST *request =
+        isNew ? subscrRequest(Rest::PathGwSubscrib, QString(), &gatewayForm::postRESTSubscrib, record)
+              : subscrRequest(Rest::PathGwSubscrib, QString::number(values.phones_id), &gatewayForm::putRESTSubscrib,
+                              record);
+    if (!request)
+        return;
+    request->number = ++m_nextWrite;
+    request->setFailHandler(&gatewayForm::failRESTputSubscrib);
+    m_writesOut.insert(request->number, SentChange{values, last, resends});
+    const QJsonDocument body = prepJSONSubscrib(&values, last);
+    if (isNew)
+        m_rest->post(request, body);
+    else
+        m_rest->put(request, body);
+}
+
+void gatewayForm::changeAnswered(ObjREST *request)
+{
+    const auto it = m_writesOut.find(request->number);
+    if (it == m_writesOut.end())
+        return;     // told already (the session ended before this answer)
+    const SentChange sent = it.value();
+    const bool isNew = sent.values.phones_id == 0;
+    const char *name = isNew ? "postRESTSubscrib" : "putRESTSubscrib";
+    const ReplyStatus::Reply reply = ReplyStatus::classify(request->body);
+    const QString error = reply.object.value(QStringLiteral("error")).toString();
+
+    if (reply.is("retry") && sent.resends < SubscrResends) {
+        // Sent again as it was; it stays under way meanwhile.
+        qCDebug(lcXolClient) << name << "retry" << sent.resends + 1;
+        const int number = request->number;
+        QTimer::singleShot(SubscrStepMs, this, [this, number] {
+            const auto waiting = m_writesOut.find(number);
+            if (waiting == m_writesOut.end())
+                return;
+            const SentChange again = waiting.value();
+            m_writesOut.erase(waiting);
+            sendChange(again.values, again.last, again.resends + 1);
+        });
+        return;
+    }
+    m_writesOut.erase(it);
+    if (reply.ok()) {
+        qCDebug(lcXolClient) << name << "ok";
+    } else if (isNew && reply.is("wait")) {
+        readBackNew(request);
+    } else if (reply.denied() || (isNew && error == QLatin1String("denied"))) {
+        refuseSubscrCommit();
+        return;
+    } else {
+        QString reason;
+        if (reply.is("retry"))
+            reason = tr("still \"retry\" after %1 attempts").arg(SubscrResends + 1);
+        else if (reply.outcome == ReplyStatus::Outcome::Refused)
+            reason = error.isEmpty() ? tr("refused (%1)").arg(ServiceText::bounded(reply.word, 80))
+                                     : tr("refused (%1: %2)")
+                                           .arg(ServiceText::bounded(reply.word, 80), ServiceText::bounded(error, 80));
+        else if (reply.outcome == ReplyStatus::Outcome::Malformed)
+            reason = error.isEmpty() ? tr("an answer without a status")
+                                     : tr("an answer without a status (%1)").arg(ServiceText::bounded(error, 80));
+        else
+            reason = tr("no answer");
+        if (isNew)
+            qWarning() << "ERROR" << error;
+        changeNotStored(sent, reason);
+    }
+    QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
+}
+
+void gatewayForm::changeNotStored(const SentChange &sent, const QString &reason)
+{
+    qWarning() << "subscriber change not stored:" << ServiceText::logged(sent.values.sub_number)
+               << "phones_id:" << sent.values.phones_id << reason;
+    m_notStored.append(NotStored{sent.values, reason});
+}
+
+void gatewayForm::reportNotStored()
+{
+    const QList<NotStored> failed = m_notStored;
+    m_notStored.clear();
+    m_reloadWhenDone = false;
+    QStringList lines;
+    for (const NotStored &n : failed) {
+        const QString number = ServiceText::bounded(n.values.sub_number, 40);
+        lines << (n.values.phones_id == 0 ? tr("%1 (new): %2").arg(number, n.reason)
+                                          : QStringLiteral("%1: %2").arg(number, n.reason));
+    }
+    // The edits are kept: sent again as the operator made them, or
+    // dropped for the service's list.
+    const bool resendable = !m_subscrib.isNull();
+    QString text = tr("The service did not store these subscribers:\n%1").arg(lines.join(QLatin1Char('\n')));
+    if (resendable)
+        text += QLatin1String("\n\n") + tr("Retry sends your changes again; Discard shows the service's list.");
+    QPointer<gatewayForm> self(this);
+    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), text,
+                    resendable ? QMessageBox::Retry | QMessageBox::Discard : QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    DialogRunner::exec(&box);
+    if (!self)
+        return;
+    if (resendable && box.clickedButton() == box.button(QMessageBox::Retry)) {
+        resendNotStored(failed);
+        return;
+    }
+    if (m_commitReload)
+        m_commitReload->stop();
+    sltSIPSubscrReload();
+}
+
+void gatewayForm::resendNotStored(const QList<NotStored> &failed)
+{
+    SIPSubscrib *window = ensureSubscriberWindow();
+    if (!window)
+        return;
+    {
+        const SIPSubscrib::Batch batch(window);
+        for (const NotStored &n : failed) {
+            // The record may have been read again, or (a new one) dropped
+            // by a reload since: it takes the operator's values again.
+            sipSbscrb *record = window->findSubscrKey(n.values.key);
+            if (!record && n.values.phones_id > 0)
+                record = window->findSubscrPhId(n.values.phones_id);
+            const bool made = !record;
+            if (made)
+                record = newSubscriber();
+            const quint64 key = record->key;
+            *record = n.values;
+            record->key = key;
+            if (made) {
+                indexSubscriber(record, false);
+            } else {
+                noteInUse(this, record);
+                const int row = window->rowOfSubscr(record);
+                if (row >= 0) {
+                    record->row = row;
+                    window->showSubscrRow(row, record);
+                } else {
+                    record->row = window->addColumnSIPSubscrib(record);
+                }
+            }
+            window->listChgKey.append(record->key);
+        }
+    }
+    window->enableControl(false);
+    sltSIPSubscrbChg();
+}
+
+void gatewayForm::onWriteRefused(ObjREST *request)
+{
+    // The login ended: the service stored nothing of this request. The
+    // client keeps it unanswered; the commit goes on (or the page goes
+    // with the tree reload) and tells what was not stored.
+    if (!request || request->owner != static_cast<par_rest_interf *>(this))
+        return;
+    const bool write = request->handler == static_cast<ObjREST::Handler>(&gatewayForm::putRESTSubscrib)
+                       || request->handler == static_cast<ObjREST::Handler>(&gatewayForm::postRESTSubscrib);
+    const bool deletion = request->handler == static_cast<ObjREST::Handler>(&gatewayForm::delRESTSubscrib);
+    if (!write && !deletion)
+        return;
+    qWarning() << "subscriber write refused: the session had ended";
+    if (write) {
+        const auto it = m_writesOut.find(request->number);
+        if (it == m_writesOut.end())
+            return;
+        const SentChange sent = it.value();
+        m_writesOut.erase(it);
+        changeNotStored(sent, tr("the session had ended"));
+        QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
+    } else {
+        failRESTdelSubscrib(request);
+    }
+    const ObjREST *refused = request;
+    dropPendingRequests([refused](const ObjREST *r) { return r == refused; });
+}
+
+QStringList gatewayForm::unsentSubscriberWork() const
+{
+    QStringList lines;
+    auto numberOf = [](const sipSbscrb &r) { return ServiceText::bounded(r.sub_number, 40); };
+    for (const SentChange &s : m_writesOut)
+        lines << tr("%1: change sent, not confirmed").arg(numberOf(s.values));
+    for (const NotStored &n : m_notStored)
+        lines << QStringLiteral("%1: %2").arg(numberOf(n.values), n.reason);
+    if (m_subscrib) {
+        for (quint64 key : qAsConst(m_subscrib->listChgKey)) {
+            if (const sipSbscrb *record = m_subscrib->findSubscrKey(key))
+                lines << tr("%1: change not sent").arg(numberOf(*record));
+        }
+    }
+    if (!flgDelReady && ownsSubscriber(m_delOut))
+        lines << tr("%1: deletion sent, not confirmed").arg(numberOf(*m_delOut));
+    for (const sipSbscrb *record : listDelSubscr)
+        lines << tr("%1: deletion not sent").arg(numberOf(*record));
+    for (const QString &number : m_notDeleted)
+        lines << tr("%1: deletion not confirmed").arg(ServiceText::bounded(number, 40));
+    return lines;
 }
 
 void gatewayForm::delRESTSubscrib(ObjREST *request)
 {
     qCDebug(lcXolClient) << "delRESTSubscrib";
-    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
-    const QString status = statusOf(reply);
-    if (status == QLatin1String("retry"))
+    m_delOut = nullptr;
+    const ReplyStatus::Reply reply = ReplyStatus::classify(request->body);
+    // Only "ok" deletes; a refusal of access stops the commit; any other
+    // answer leaves the subscriber on the service, which is told when the
+    // deletions are through.
+    if (!reply.ok() && !reply.denied())
         noteNotDeleted(request);
     releaseDeleted(request);
-    if (status == QLatin1String("ok")) {
+    if (reply.ok()) {
         flgDelReady = true;
-        if (reply.value(QStringLiteral("last")).toString() == QLatin1String("yes") && m_subscrib) {
+        if (reply.object.value(QStringLiteral("last")).toString() == QLatin1String("yes") && m_subscrib) {
             m_subscrib->flgDel = false;
             m_subscrib->setflgLoad(true);
         }
         QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
-    } else if (status == QLatin1String("retry")) {
-        qCDebug(lcXolClient) << "Wait delete subscr";
-        flgDelReady = true;
-        QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
-    } else {
+    } else if (reply.denied()) {
         qCDebug(lcXolClient) << "Error delete subscr";
         refuseSubscrCommit();
+    } else {
+        qCDebug(lcXolClient) << (reply.is("retry") ? "Wait delete subscr" : "Error delete subscr");
+        flgDelReady = true;
+        QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
     }
 }
 
@@ -698,6 +979,7 @@ void gatewayForm::failRESTdelSubscrib(ObjREST *request)
     // Without an answer the deletion's fate is unknown; the commit goes on
     // (the next reload shows the service's state) instead of stalling.
     qCDebug(lcXolClient) << "delRESTSubscrib" << "no reply";
+    m_delOut = nullptr;
     noteNotDeleted(request);
     releaseDeleted(request);
     flgDelReady = true;
@@ -707,45 +989,35 @@ void gatewayForm::failRESTdelSubscrib(ObjREST *request)
 void gatewayForm::putRESTSubscrib(ObjREST *request)
 {
     qCDebug(lcXolClient) << "putRESTSubscrib";
-    const QString status = statusOf(QJsonDocument::fromJson(request->body).object());
-    if (status == QLatin1String("denied")) {
-        refuseSubscrCommit();
-        return;
-    }
-    if (status == QLatin1String("retry") || status == QLatin1String("ok"))
-        qCDebug(lcXolClient) << "putRESTSubscrib" << status;
-    QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
+    changeAnswered(request);
 }
 
 void gatewayForm::postRESTSubscrib(ObjREST *request)
 {
-    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
-    const QString status = statusOf(reply);
-    if (status == QLatin1String("wait")) {
-        // Read the new subscriber back; its reply is handled as a list.
-        auto *record = static_cast<sipSbscrb *>(request->usrPtr);
-        if (!ownsSubscriber(record))
-            record = nullptr;
-        const QString number = record && isPlainNumber(record->sub_number) ? record->sub_number : QString();
-        // Without a number to ask for, the whole list is read.
-        ObjREST *get = number.isEmpty()
-                           ? subscrRequest(Rest::PathGwSubscrib, QString(), &gatewayForm::getRESTsubscrib, nullptr)
-                           : subscrRequest(Rest::PathGwSubscrib, number, &gatewayForm::getRESTsubscribOne, record);
-        if (get)
-            m_rest->get(get);
-        return;
-    }
-    if (status == QLatin1String("ok")) {
-        qCDebug(lcXolClient) << "postRESTSubscrib" << "ok";
-        return;
-    }
-    const QString error = reply.value(QStringLiteral("error")).toString();
-    if (error == QLatin1String("denied")) {
-        refuseSubscrCommit();
-        return;
-    }
-    qWarning() << "ERROR" << error;
-    criticalBox(this, QObject::tr("Error"), tr("Error create object!"));
+    qCDebug(lcXolClient) << "postRESTSubscrib";
+    changeAnswered(request);
+}
+
+void gatewayForm::failRESTputSubscrib(ObjREST *request)
+{
+    qCDebug(lcXolClient) << "putRESTSubscrib" << "no reply";
+    request->body.clear();
+    changeAnswered(request);
+}
+
+void gatewayForm::readBackNew(ObjREST *request)
+{
+    // Read the new subscriber back; its reply is handled as a list.
+    auto *record = static_cast<sipSbscrb *>(request->usrPtr);
+    if (!ownsSubscriber(record))
+        record = nullptr;
+    const QString number = record && isPlainNumber(record->sub_number) ? record->sub_number : QString();
+    // Without a number to ask for, the whole list is read.
+    ObjREST *get = number.isEmpty()
+                       ? subscrRequest(Rest::PathGwSubscrib, QString(), &gatewayForm::getRESTsubscrib, nullptr)
+                       : subscrRequest(Rest::PathGwSubscrib, number, &gatewayForm::getRESTsubscribOne, record);
+    if (get)
+        m_rest->get(get);
 }
 
 void gatewayForm::refuseSubscrCommit()
@@ -765,5 +1037,10 @@ void gatewayForm::refuseSubscrCommit()
     }
     if (!criticalBox(this, QObject::tr("Error"), tr("Access denied")))
         return;
-    QTimer::singleShot(SubscrReloadMs, this, &gatewayForm::sltSIPSubscrReload);
+    if (!m_notStored.isEmpty()) {
+        // Changes of this commit that failed before the refusal.
+        reportNotStored();
+        return;
+    }
+    scheduleCommitReload();
 }

@@ -51,8 +51,8 @@ QJsonArray gatewayForm::getLockSubs() const
         qCDebug(lcXolClient) << "getLockSubs" << "NULL";
         return ids;
     }
-    for (int id : qAsConst(m_subscrib->listPhId))
-        ids.append(id);
+    for (qint64 id : qAsConst(m_subscrib->listPhId))
+        ids.append(QJsonValue(id));
     return ids;
 }
 

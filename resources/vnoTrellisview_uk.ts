@@ -3116,10 +3116,6 @@ SNMP</translation>
         <translation>Помилка</translation>
     </message>
     <message>
-        <source>Error create object!</source>
-        <translation>Помилка створення об&apos;єкта!</translation>
-    </message>
-    <message>
         <source>Access denied</source>
         <translation>Доступ заборонено</translation>
     </message>
@@ -3146,6 +3142,74 @@ The list is read again from the service.</source>
         <translation>Шлюз не підтвердив видалення цих абонентів:
 %1
 Список буде знову прочитано з сервера.</translation>
+    </message>
+    <message>
+        <source>still &quot;retry&quot; after %1 attempts</source>
+        <translation>досі «retry» після %1 спроб</translation>
+    </message>
+    <message>
+        <source>refused (%1)</source>
+        <translation>відхилено (%1)</translation>
+    </message>
+    <message>
+        <source>refused (%1: %2)</source>
+        <translation>відхилено (%1: %2)</translation>
+    </message>
+    <message>
+        <source>an answer without a status</source>
+        <translation>відповідь без статусу</translation>
+    </message>
+    <message>
+        <source>an answer without a status (%1)</source>
+        <translation>відповідь без статусу (%1)</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>немає відповіді</translation>
+    </message>
+    <message>
+        <source>%1 (new): %2</source>
+        <translation>%1 (новий): %2</translation>
+    </message>
+    <message>
+        <source>The service did not store these subscribers:
+%1</source>
+        <translation>Сервер не зберіг цих абонентів:
+%1</translation>
+    </message>
+    <message>
+        <source>Retry sends your changes again; Discard shows the service&apos;s list.</source>
+        <translation>«Повторити» надішле ваші зміни ще раз; «Відкинути» покаже список із сервера.</translation>
+    </message>
+    <message>
+        <source>the session had ended</source>
+        <translation>сеанс завершився</translation>
+    </message>
+    <message>
+        <source>%1: change sent, not confirmed</source>
+        <translation>%1: зміну надіслано, не підтверджено</translation>
+    </message>
+    <message>
+        <source>%1: change not sent</source>
+        <translation>%1: зміну не надіслано</translation>
+    </message>
+    <message>
+        <source>%1: deletion sent, not confirmed</source>
+        <translation>%1: видалення надіслано, не підтверджено</translation>
+    </message>
+    <message>
+        <source>%1: deletion not sent</source>
+        <translation>%1: видалення не надіслано</translation>
+    </message>
+    <message>
+        <source>%1: deletion not confirmed</source>
+        <translation>%1: видалення не підтверджено</translation>
+    </message>
+    <message>
+        <source>These subscriber changes on %1 were not stored by the service:
+%2</source>
+        <translation>Сервер не зберіг ці зміни абонентів на %1:
+%2</translation>
     </message>
 </context>
 </TS>

@@ -106,7 +106,7 @@ void c_rest::send(Op op, ObjREST *request, const QByteArray *body)
 {
     const QUrl url = requestUrl(request->path());
     QNetworkRequest netRequest(url);
-    netRequest.setTransferTimeout(TransferTimeoutMs);
+    netRequest.setTransferTimeout(m_transferTimeoutMs);
     if (op == Op::Post || op == Op::Put)
         netRequest.setHeader(QNetworkRequest::ContentTypeHeader, Rest::ContentTypeJson);
     if (op == Op::Post)

@@ -42,6 +42,11 @@ public:
     Login *loginDialog() const { return m_login; }
     QMessageBox *reconnectBox() const { return m_reconnectBox; }
 
+    // How long a transfer may take before it counts as failed; tests
+    // shorten it.
+    void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
+    int transferTimeout() const { return m_transferTimeoutMs; }
+
     QString serverAddress() const { return m_base; }
     QString userName() const { return m_name; }
     bool rememberMe() const { return m_remember; }
@@ -99,6 +104,7 @@ private:
     QString m_base;
     QString m_name;
     bool m_remember = false;
+    int m_transferTimeoutMs = TransferTimeoutMs;
     bool m_loginRunning = false;
     bool m_signalsConnected = false;
     QSet<ObjREST *> m_held;     // requests the client still refers to

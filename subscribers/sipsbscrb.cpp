@@ -25,6 +25,18 @@ qint32 SubscrJson::number(const QJsonObject &object, const QString &key)
     return qint32(d);
 }
 
+qint64 SubscrJson::id(const QJsonObject &object, const QString &key)
+{
+    constexpr double Largest = 9007199254740992.0;     // 2^53
+    const QJsonValue value = object.value(key);
+    if (!value.isDouble())
+        return 0;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || d != std::trunc(d) || d < 1.0 || d > Largest)
+        return 0;
+    return qint64(d);
+}
+
 QString SubscrJson::text(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);
@@ -34,7 +46,7 @@ QString SubscrJson::text(const QJsonObject &object, const QString &key)
 void sipSbscrb::fillFromJson(const QJsonObject &e)
 {
     using namespace SubscrJson;
-    phones_id = number(e, QStringLiteral("phones_id"));
+    phones_id = id(e, QStringLiteral("phones_id"));
     sub_number = text(e, QStringLiteral("sub_number"));
     const QJsonValue regValue = e.value(QStringLiteral("reg"));
     reg = regValue.isDouble() && regValue.toDouble() == 1.0;

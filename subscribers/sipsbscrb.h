@@ -22,7 +22,7 @@ struct sipSbscrb
     quint64 key = nextKey();
 
     qint32 device_id = 0;       // gateway the record belongs to (not sent)
-    qint32 phones_id = 0;       // the service's id; 0 until stored there
+    qint64 phones_id = 0;       // the service's id; 0 until stored there
     QString sub_number = QStringLiteral("736");
     bool reg = false;           // registered
     qint32 dialplan = -1;       // id in dialPlans; -1 = none
@@ -51,5 +51,9 @@ struct sipSbscrb
 // Reading rules shared by every subscriber reply.
 namespace SubscrJson {
 qint32 number(const QJsonObject &object, const QString &key);
+// A subscriber id: a whole JSON number from 1 up to 2^53 (the largest a
+// JSON number carries exactly), kept in 64 bits; anything else is no id
+// and reads as 0.
+qint64 id(const QJsonObject &object, const QString &key);
 QString text(const QJsonObject &object, const QString &key);
 } // namespace SubscrJson

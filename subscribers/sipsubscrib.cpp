@@ -246,14 +246,14 @@ void SIPSubscrib::addFormSIPSubscrib(sipSbscrb *record)
     addSubscr->setSubscriber(record, false);
 }
 
-void SIPSubscrib::setFlgLast(bool last, int phId)
+void SIPSubscrib::setFlgLast(bool last, qint64 phId)
 {
     qCDebug(lcXolClient) << "setFlgLast" << last;
     flgLast = last;
     phIdLast = phId;
 }
 
-bool SIPSubscrib::getFlgLast(int *phId) const
+bool SIPSubscrib::getFlgLast(qint64 *phId) const
 {
     qCDebug(lcXolClient) << "getFlgLast";
     if (phId)
@@ -320,7 +320,7 @@ sipSbscrb *SIPSubscrib::searchSubscrib(int row)
         qCDebug(lcXolClient) << "searchSubscrib" << "not found!";
         return nullptr;
     }
-    const int id = idCell->text().toInt();
+    const qint64 id = idCell->text().toLongLong();
     if (id < 1)
         qCDebug(lcXolClient) << "searchSubscrib" << "error ph_id:" << id;
     // Every subscriber not yet on the service has phones_id 0: the key
@@ -335,7 +335,7 @@ sipSbscrb *SIPSubscrib::searchSubscrib(int row)
     return record;
 }
 
-sipSbscrb *SIPSubscrib::findSubscrPhId(int phId) const
+sipSbscrb *SIPSubscrib::findSubscrPhId(qint64 phId) const
 {
     for (sipSbscrb *record : listSubscr) {
         if (record->phones_id == phId)
@@ -369,7 +369,7 @@ QHash<Key, sipSbscrb *> recordsBy(const QList<sipSbscrb *> &list, Key sipSbscrb:
 }
 } // namespace
 
-QHash<qint32, sipSbscrb *> SIPSubscrib::recordsByPhId() const
+QHash<qint64, sipSbscrb *> SIPSubscrib::recordsByPhId() const
 {
     return recordsBy(listSubscr, &sipSbscrb::phones_id);
 }
@@ -456,7 +456,7 @@ bool SIPSubscrib::isWaitingLock() const
     return addSubscr->isBusy();
 }
 
-void SIPSubscrib::showLockSubscr(int phId)
+void SIPSubscrib::showLockSubscr(qint64 phId)
 {
     const sipSbscrb *record = findSubscrPhId(phId);
     if (!record) {
@@ -556,7 +556,7 @@ void SIPSubscrib::sltButtonEdit()
         qCDebug(lcXolClient) << "sltButtonEdit" << "p_sbscrb = 0";
         return;
     }
-    const int phId = record->phones_id;
+    const qint64 phId = record->phones_id;
     const quint64 key = record->key;
     if (phId > 0)
         listPhId.append(phId);
@@ -663,7 +663,7 @@ void SIPSubscrib::sltButtonDel()
 void SIPSubscrib::sltButtonReload()
 {
     const sipSbscrb *record = searchSubscrib(ui->tableWidgetSubscr->currentRow());
-    const int phId = record ? record->phones_id : 0;
+    const qint64 phId = record ? record->phones_id : 0;
     if (!mayDiscardChanges(tr("<p align='center'>All changed will be lost,<br>reload subscribers?<br>")))
         return;
     setflgLoad(false);
@@ -703,7 +703,7 @@ void SIPSubscrib::detectCellSelection(int curr_row, int curr_col, int prev_row, 
                  << "prev row:" << prev_row << "col:" << prev_col;
     if (const QTableWidgetItem *idCell = ui->tableWidgetSubscr->item(curr_row, IdColumn)) {
         qCDebug(lcXolClient) << "detectCellSelection" << "ph_id:" << idCell->text();
-        phIdLast = idCell->text().toInt();
+        phIdLast = idCell->text().toLongLong();
     }
 }
 

@@ -56,19 +56,19 @@ public:
     void setAddFormData();
     // Loads a new record into the dialog, without pending lock.
     void addFormSIPSubscrib(sipSbscrb *record);
-    void setFlgLast(bool last, int phId);
-    bool getFlgLast(int *phId) const;
+    void setFlgLast(bool last, qint64 phId);
+    bool getFlgLast(qint64 *phId) const;
     void gotoRow();
     void gotoLastRow();
     void setToRow(int row);
     // The record shown in the row (by the key in its id cell); the record
     // takes the row as its table row.
     sipSbscrb *searchSubscrib(int row);
-    sipSbscrb *findSubscrPhId(int phId) const;
+    sipSbscrb *findSubscrPhId(qint64 phId) const;
     sipSbscrb *findSubscrKey(quint64 key) const;
     // The records by phones_id (the first of listSubscr with an id, as
     // findSubscrPhId finds it) and by key: for a reply that looks up many.
-    QHash<qint32, sipSbscrb *> recordsByPhId() const;
+    QHash<qint64, sipSbscrb *> recordsByPhId() const;
     QHash<quint64, sipSbscrb *> recordsByKey() const;
     // The table row that shows the record; -1 when none does.
     int rowOfSubscr(const sipSbscrb *record) const;
@@ -85,7 +85,7 @@ public:
     void setWaitLock(bool wait);
     bool isWaitingLock() const;
     // Another user holds the subscriber with that id.
-    void showLockSubscr(int phId);
+    void showLockSubscr(qint64 phId);
 
     // --- table, filters and sorting -----------------------------------------------------
     // While a batch is open (a list, a registration refresh, a sort), the
@@ -140,7 +140,7 @@ public:
     // The work lists name records by their key, never by table row: rows
     // move with every sort, registration refresh and removal.
     QList<quint64> listChgKey;              // subscribers to send, oldest first
-    QList<int> listPhId;                    // ids being edited or deleted: the lock list
+    QList<qint64> listPhId;                 // ids being edited or deleted: the lock list
     QList<quint64> listDelKey;              // subscribers to delete
     bool flgDel = false;                    // deletions are being committed
     bool flgAdd = false;                    // an Add is under way
@@ -219,7 +219,7 @@ private:
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     bool flgLoad = false;
     bool flgLast = false;
-    int phIdLast = 0;
+    qint64 phIdLast = 0;
     int cntSubscr = 0;
     int cntReg = 0;
     int cntUnreg = 0;

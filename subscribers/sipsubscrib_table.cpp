@@ -307,10 +307,10 @@ void SIPSubscrib::renumberRows()
     // complaints come once per kind for the whole table.
     const MyTableWidget *table = ui->tableWidgetSubscr;
     const QHash<quint64, sipSbscrb *> byKey = recordsByKey();
-    QHash<qint32, sipSbscrb *> byPhId;
+    QHash<qint64, sipSbscrb *> byPhId;
     bool byPhIdMade = false;
     int badIds = 0;
-    int firstBadId = 0;
+    qint64 firstBadId = 0;
     int notFound = 0;
     for (int row = 0; row < table->rowCount(); ++row) {
         const QTableWidgetItem *idCell = table->item(row, IdColumn);
@@ -318,7 +318,7 @@ void SIPSubscrib::renumberRows()
             ++notFound;
             continue;
         }
-        const int id = idCell->text().toInt();
+        const qint64 id = idCell->text().toLongLong();
         if (id < 1 && badIds++ == 0)
             firstBadId = id;
         const QVariant key = idCell->data(KeyRole);

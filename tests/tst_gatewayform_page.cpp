@@ -1188,36 +1188,36 @@ void TestGatewayFormPage::devicePagesMakeAndPrepareGatewayPages()
 void TestGatewayFormPage::lockReply_data()
 {
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<QList<int>>("locked");
+    QTest::addColumn<QList<qint64>>("locked");
     QTest::addColumn<bool>("deleting");
     QTest::addColumn<bool>("adding");
     QTest::addColumn<bool>("waitLockAfter");
     QTest::addColumn<bool>("reloaded");
     QTest::addColumn<bool>("regAsked");
-    QTest::newRow("ok ends the wait") << QByteArray(R"({"status":"ok"})") << QList<int>{4} << false
+    QTest::newRow("ok ends the wait") << QByteArray(R"({"status":"ok"})") << QList<qint64>{4} << false
                                       << false << false << false << false;
-    QTest::newRow("lock keeps the wait") << QByteArray(R"({"status":"lock","ph_id":4})") << QList<int>{4}
+    QTest::newRow("lock keeps the wait") << QByteArray(R"({"status":"lock","ph_id":4})") << QList<qint64>{4}
                                          << false << false << true << false << false;
-    QTest::newRow("read reloads") << QByteArray(R"({"status":"read"})") << QList<int>{} << false << false
+    QTest::newRow("read reloads") << QByteArray(R"({"status":"read"})") << QList<qint64>{} << false << false
                                   << true << true << false;
-    QTest::newRow("read while editing") << QByteArray(R"({"status":"read"})") << QList<int>{4} << false
+    QTest::newRow("read while editing") << QByteArray(R"({"status":"read"})") << QList<qint64>{4} << false
                                         << false << true << false << false;
     // A deletion keeps its ids in the lock list; the flag alone (left by a
     // cancelled Add, say) stops no reload.
-    QTest::newRow("read with the deletion flag alone") << QByteArray(R"({"status":"read"})") << QList<int>{}
+    QTest::newRow("read with the deletion flag alone") << QByteArray(R"({"status":"read"})") << QList<qint64>{}
                                                        << true << false << true << true << false;
-    QTest::newRow("read while adding") << QByteArray(R"({"status":"read"})") << QList<int>{} << false
+    QTest::newRow("read while adding") << QByteArray(R"({"status":"read"})") << QList<qint64>{} << false
                                        << true << true << false << false;
     QTest::newRow("registrations and reload") << QByteArray(R"({"reg":"read","status":"read"})")
-                                              << QList<int>{} << false << false << true << true << true;
-    QTest::newRow("other word") << QByteArray(R"({"status":"what"})") << QList<int>{} << false << false
+                                              << QList<qint64>{} << false << false << true << true << true;
+    QTest::newRow("other word") << QByteArray(R"({"status":"what"})") << QList<qint64>{} << false << false
                                 << true << false << false;
 }
 
 void TestGatewayFormPage::lockReply()
 {
     QFETCH(QByteArray, reply);
-    QFETCH(QList<int>, locked);
+    QFETCH(QList<qint64>, locked);
     QFETCH(bool, deleting);
     QFETCH(bool, adding);
     QFETCH(bool, waitLockAfter);

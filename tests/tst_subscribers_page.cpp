@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,7 +40,7 @@ const QString List = QStringLiteral("/api/devices/rk24/17/subscrib");
 const QString SaveList = QStringLiteral("/api/devices/rk24/17/save-subscrib");
 const QString Registrations = QStringLiteral("/api/devices/rk24/17/subscrib-reg");
 
-QJsonObject subscriber(int id, const QString &number, int interf = -1, int port = 1)
+QJsonObject subscriber(qint64 id, const QString &number, int interf = -1, int port = 1)
 {
     return QJsonObject{{"phones_id", id},   {"sub_number", number}, {"reg", 0},
                        {"dialplan", -1},    {"binded_ip", "10.0.0.1"}, {"reg_ip", ""},
@@ -73,6 +74,9 @@ struct ServiceList
 {
     QMap<int, QJsonObject> subscribers;         // by phones_id
     QMap<int, QByteArray> deleteReply;
+    // Answers given, in turn, to the next writes of a method instead of
+    // the service's own (nothing is stored or deleted by them).
+    QHash<QString, QList<FakeRestServer::Response>> scripted;
     QByteArray postReply = R"({"status":"ok"})";
     QByteArray readBackReply;                   // empty: the stored subscriber
     bool storePosts = true;
@@ -103,6 +107,8 @@ struct ServiceList
     void install(FakeRestServer *server)
     {
         server->setFallback([this](const FakeRestServer::Request &request) {
+            if (request.method != Get && !scripted.value(request.method).isEmpty())
+                return scripted[request.method].takeFirst();
             FakeRestServer::Response r;
             r.body = "[]";
             const QString key = request.path.section(QLatin1Char('/'), -1);
@@ -211,6 +217,18 @@ private slots:
     void readBackUpdatesOneSubscriber_data();
     void readBackUpdatesOneSubscriber();
 
+    // Only "ok" stores a change: every other end of a write is told, and
+    // the operator's edit can be sent again as it was.
+    void everyWriteIsToldUnlessStored_data();
+    void everyWriteIsToldUnlessStored();
+    void idsBeyond31Bits_data();
+    void idsBeyond31Bits();
+    void badIdsAreLeftOutOncePerReply();
+    void sessionEndDuringACommitIsTold_data();
+    void sessionEndDuringACommitIsTold();
+    void pageGoingDuringACommitTellsWhatWasNotStored_data();
+    void pageGoingDuringACommitTellsWhatWasNotStored();
+
 private:
     using Change = std::function<void(Ui_AddSubscibers *)>;
     // Loads the service's list through the whole chain.
@@ -226,6 +244,8 @@ private:
     // `change` edits the fields, then Ok (when enabled and `accept`) or Cancel.
     void edit(const QString &number, const Change &change, bool accept = true);
     void selectNumber(const QString &number);
+    // The error and warning boxes shown so far (not the dialogs and questions).
+    QList<DialogScript::Seen> notices() const;
     // Interfaces IF-A (0) and IF-B (1), dial plan DP1 (1) and, when asked,
     // the program-wide tables (an SFP converter page never gets those).
     void useTables(bool programTables);
@@ -235,7 +255,7 @@ private:
     void load(const QJsonArray &list, const QByteArray &interfaces = "[]",
               const QByteArray &dialPlans = "[]");
     void waitIdle();
-    sipSbscrb *record(int phId) const { return window()->findSubscrPhId(phId); }
+    sipSbscrb *record(qint64 phId) const { return window()->findSubscrPhId(phId); }
     SIPSubscrib *window() const { return page->subscriberWindow(); }
 
     GatewayDesc gw;
@@ -277,6 +297,8 @@ void TestSubscribersPage::cleanup()
 {
     if (page)
         page->removeObjRest();
+    // A notice of work the page left undone is this test's.
+    QCoreApplication::processEvents();
     page.reset();
     rest.reset();
     server.reset();
@@ -613,8 +635,8 @@ void TestSubscribersPage::rowsNeverSentNeedNoRequest()
 void TestSubscribersPage::changesCarryNosaveUntilTheLast()
 {
     load({subscriber(7, "101"), subscriber(8, "102")});
-    server->route(Put, List + "/7", 200, R"({"status":"retry"})");
-    server->route(Put, List + "/8", 200, R"({"status":"whatever"})");
+    server->route(Put, List + "/7", 200, R"({"status":"ok"})");
+    server->route(Put, List + "/8", 200, R"({"status":"ok"})");
     server->route(Post, List, 200, R"({"status":"ok"})");
     page->sltSIPSubscrbAdd(0);
     sipSbscrb *made = window()->listSubscr.last();
@@ -683,7 +705,8 @@ void TestSubscribersPage::refusalDropsTheQueueAndReloads_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::newRow("PUT denied") << Put << QByteArray(R"({"status":"denied"})");
     QTest::newRow("POST denied") << Post << QByteArray(R"({"status":"error","error":"denied"})");
-    QTest::newRow("DELETE refused") << Delete << QByteArray(R"({"status":"nope"})");
+    QTest::newRow("DELETE denied") << Delete << QByteArray(R"({"status":"denied"})");
+    QTest::newRow("DELETE norole") << Delete << QByteArray(R"({"status":"norole"})");
 }
 
 void TestSubscribersPage::refusalDropsTheQueueAndReloads()
@@ -727,28 +750,38 @@ void TestSubscribersPage::postWaitReadsTheNumberBack()
     load({subscriber(7, "101")});
     server->route(Post, List, 200, R"({"status":"wait"})");
     server->route(Get, List + "/102", 200, json(QJsonArray{subscriber(7, "101"), subscriber(8, "102")}));
+    server->route(Put, List + "/7", 200, R"({"status":"ok"})");
     page->sltSIPSubscrbAdd(0);
     window()->listChgKey = {window()->listSubscr.last()->key, record(7)->key};
     page->sltSIPSubscrbChg();
     QTRY_COMPARE(server->count(Get, List + "/102"), 1);
     QTRY_VERIFY(record(8));
+    QTRY_COMPARE(server->count(Put, List + "/7"), 1);    // the change behind it goes on
     waitIdle();
 }
 
 void TestSubscribersPage::postErrorShowsTheBox()
 {
+    // A refused new subscriber does not hold back the change queued behind
+    // it; it is told, with the service's reason, once the commit is through.
     load({subscriber(7, "101")});
     server->route(Post, List, 200, R"({"status":"error","error":"duplicate"})");
+    server->route(Put, List + "/7", 200, R"({"status":"ok"})");
     page->sltSIPSubscrbAdd(0);
     window()->listChgKey = {window()->listSubscr.last()->key, record(7)->key};
-    dialogs->push(DialogScript::button(QMessageBox::Ok));
+    dialogs->push(DialogScript::button(QMessageBox::Discard));
     LogCapture log;
     page->sltSIPSubscrbChg();
     QTRY_COMPARE(dialogs->seen.size(), 1);
-    QCOMPARE(dialogs->seen.first().text, QStringLiteral("Error create object!"));
+    QCOMPARE(server->count(Put, List + "/7"), 1);
+    QCOMPARE(dialogs->seen.first().title, QStringLiteral("Error"));
+    QVERIFY2(dialogs->seen.first().text.contains(QStringLiteral("102 (new): refused (error: duplicate)")),
+             qPrintable(dialogs->seen.first().text));
     QVERIFY(log.contains(QStringLiteral("ERROR \"duplicate\"")));
-    QCOMPARE(window()->listChgKey, QList<quint64>{record(7)->key});   // not dropped: no refusal
+    QVERIFY(window()->listChgKey.isEmpty());
+    QTRY_COMPARE(server->count(Get, List), 2);      // Discard: the service's list
     waitIdle();
+    QCOMPARE(dialogs->seen.size(), 1);
 }
 
 void TestSubscribersPage::stepWhileADeleteIsOutstandingSendsNothing()
@@ -1563,6 +1596,339 @@ void TestSubscribersPage::readBackUpdatesOneSubscriber()
     QCOMPARE(server->count(Get, List), listGets);
     QTRY_COMPARE(server->count(Get, Interfaces), 2);
     waitIdle();
+}
+
+// --- every write and how it ends ------------------------------------------------------------------
+
+QList<DialogScript::Seen> TestSubscribersPage::notices() const
+{
+    QList<DialogScript::Seen> boxes;
+    for (const DialogScript::Seen &seen : dialogs->seen) {
+        if (seen.icon == int(QMessageBox::Critical) || seen.icon == int(QMessageBox::Warning))
+            boxes << seen;
+    }
+    return boxes;
+}
+
+void TestSubscribersPage::everyWriteIsToldUnlessStored_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("outcome");
+    const QStringList outcomes{"ok", "refused word", "error object without status", "HTTP 500",
+                               "dropped", "no answer", "retry every time", "retry once"};
+    for (const QString &method : {Put, Post, Delete}) {
+        for (const QString &outcome : outcomes)
+            QTest::newRow(qPrintable(method + ", " + outcome)) << method << outcome;
+    }
+}
+
+void TestSubscribersPage::everyWriteIsToldUnlessStored()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, outcome);
+    ServiceList service;
+    service.add(1, "101", 0, 1);
+    service.add(5, "105", 0, 5);
+    service.install(server.get());
+    reloadFromService();
+
+    FakeRestServer::Response answer;
+    QList<FakeRestServer::Response> answers;
+    if (outcome == QLatin1String("refused word")) {
+        answer.body = R"({"status":"error","error":"busy"})";
+    } else if (outcome == QLatin1String("error object without status")) {
+        answer.body = R"({"error":"not allowed"})";
+    } else if (outcome == QLatin1String("HTTP 500")) {
+        answer.status = 500;
+        answer.body = R"({"status":"ok"})";     // the HTTP error counts, not the body
+    } else if (outcome == QLatin1String("dropped")) {
+        // The network layer tries a dropped write again by itself: every
+        // try is dropped until the box is up.
+        answer.drop = true;
+    } else if (outcome == QLatin1String("no answer")) {
+        answer.hang = true;
+        rest->setTransferTimeout(300);
+    } else if (outcome.startsWith(QLatin1String("retry"))) {
+        answer.body = R"({"status":"retry"})";
+    }
+    if (outcome == QLatin1String("retry every time")) {
+        for (int i = 0; i <= gatewayForm::SubscrResends; ++i)
+            answers << answer;
+    } else if (outcome == QLatin1String("dropped")) {
+        for (int i = 0; i < 10; ++i)
+            answers << answer;
+    } else if (outcome != QLatin1String("ok")) {
+        answers << answer;
+    }
+    service.scripted.insert(method, answers);
+    // A deletion is not repeated; a change answered "retry" goes again
+    // until it has had its resends.
+    const bool stored = outcome == QLatin1String("ok") || (outcome == QLatin1String("retry once") && method != Delete);
+    int attempts = 1;
+    if (method != Delete && outcome == QLatin1String("retry every time"))
+        attempts = gatewayForm::SubscrResends + 1;
+    else if (method != Delete && outcome == QLatin1String("retry once"))
+        attempts = 2;
+
+    // 101 becomes 111; a new subscriber takes 102 after 101; 101 is deleted.
+    const QString number = method == Put ? QStringLiteral("111") : method == Post ? QStringLiteral("102")
+                                                                                  : QStringLiteral("101");
+    const QString path = method == Put ? List + "/1" : method == Post ? List : SaveList + "/1";
+    if (method == Put) {
+        edit("101", [](Ui_AddSubscibers *ui) { ui->lineEditSubsNum->setText(QStringLiteral("111")); });
+    } else if (method == Post) {
+        selectNumber("101");
+        dialogs->push(DialogScript::accept());
+        window()->sltButtonAdd();
+    } else {
+        selectNumber("101");
+        answerDeleteYes();
+        window()->sltButtonDel();
+    }
+    QTRY_VERIFY(server->count(method, path) >= 1);
+
+    if (stored) {
+        // The commit's reload shows the service's list; no box at all.
+        QTRY_COMPARE(server->count(Get, List), 2);
+        waitIdle();
+        QCOMPARE(server->count(method, path), attempts);
+        QVERIFY(notices().isEmpty());
+        QCOMPARE(tableNumbers(), service.numbers());
+        QCOMPARE(tableNumbers().contains(number), method != Delete);
+        return;
+    }
+
+    // One box names the subscriber; a change is sent again as the operator
+    // made it (the service stores it this time), a deletion not confirmed
+    // leaves the subscriber in the service's list on screen.
+    int sentBeforeBox = 0;
+    dialogs->push(DialogScript::during(
+        [&](QDialog *) {
+            sentBeforeBox = server->count(method, path);
+            service.scripted.remove(method);
+            rest->setTransferTimeout(c_rest::TransferTimeoutMs);
+        },
+        DialogScript::button(method == Delete ? QMessageBox::Ok : QMessageBox::Retry)));
+    QTRY_COMPARE(notices().size(), 1);
+    const DialogScript::Seen box = notices().first();
+    QVERIFY2(box.text.contains(number), qPrintable(box.text));
+    if (outcome == QLatin1String("dropped"))
+        QVERIFY(sentBeforeBox >= attempts);
+    else
+        QCOMPARE(sentBeforeBox, attempts);
+    if (method == Delete) {
+        QCOMPARE(box.icon, int(QMessageBox::Warning));
+        QTRY_COMPARE(server->count(Get, List), 2);
+        waitIdle();
+        QCOMPARE(service.numbers(), (QStringList{"101", "105"}));
+    } else {
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QTRY_COMPARE(server->count(method, path), sentBeforeBox + 1);
+        QCOMPARE(bodyOf(server->requests(method, path).last()).value("sub_number").toString(), number);
+        QTRY_COMPARE(server->count(Get, List), 2);     // the one reload that ends the commit
+        waitIdle();
+        QVERIFY(service.numbers().contains(number));
+        QVERIFY(tableNumbers().contains(number));
+    }
+    QCOMPARE(tableNumbers(), service.numbers());
+    QCOMPARE(notices().size(), 1);
+    QVERIFY(window()->form()->tableWidgetSubscr->isEnabled());
+}
+
+void TestSubscribersPage::idsBeyond31Bits_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("2^31") << Q_INT64_C(2147483648);
+    QTest::newRow("2^32+1") << Q_INT64_C(4294967297);
+    QTest::newRow("999999999999") << Q_INT64_C(999999999999);
+}
+
+void TestSubscribersPage::idsBeyond31Bits()
+{
+    QFETCH(qint64, id);
+    const qint64 next = id + 1;
+    const QString idText = QString::number(id);
+    const QString nextText = QString::number(next);
+    load({subscriber(id, "201", 0, 1), subscriber(next, "202", 0, 2)});
+    // Two subscribers, each with its own record and row.
+    QCOMPARE(window()->listSubscr.size(), 2);
+    QVERIFY(record(id) && record(next) && record(id) != record(next));
+    QCOMPARE(record(id)->sub_number, QStringLiteral("201"));
+    QCOMPARE(record(next)->sub_number, QStringLiteral("202"));
+    const QTableWidget *table = window()->form()->tableWidgetSubscr;
+    QCOMPARE(table->item(rowOf("201"), SIPSubscrib::IdColumn)->text(), idText);
+    QCOMPARE(table->item(rowOf("202"), SIPSubscrib::IdColumn)->text(), nextText);
+
+    // Registrations reach the subscriber with that id only.
+    server->route(Get, Registrations, 200,
+                  json(QJsonArray{QJsonObject{{"ph_id", next}, {"reg", 1}, {"reg_ip", "10.1.1.1"}}}));
+    page->sltSIPSubscrReg();
+    QTRY_VERIFY(record(next)->reg);
+    QVERIFY(!record(id)->reg);
+
+    // Another user's lock on 202 names it.
+    selectNumber("202");
+    dialogs->push(DialogScript::during(
+        [this, next](QDialog *d) {
+            d->show();
+            DevicePages::handleSubsLockReply(page.get(), QJsonObject{{"status", "lock"}, {"ph_id", next}});
+        },
+        [](QDialog *d) { return d->result(); }));
+    dialogs->push(DialogScript::button(QMessageBox::Ok));
+    window()->sltButtonEdit();
+    QCOMPARE(dialogs->seen.size(), 2);
+    QVERIFY(dialogs->seen.at(1).text.contains(QStringLiteral("'202'")));
+
+    // An edit: the lock list and the PUT carry the id as it is.
+    server->route(Put, List + "/" + idText, 200, R"({"status":"ok"})");
+    server->route(Get, List, 200, json(QJsonArray{subscriber(id, "211", 0, 1), subscriber(next, "202", 0, 2)}));
+    QString lockList;
+    edit("201", [&](Ui_AddSubscibers *ui) {
+        lockList = QString::fromUtf8(QJsonDocument(page->getLockSubs()).toJson(QJsonDocument::Compact));
+        ui->lineEditSubsNum->setText(QStringLiteral("211"));
+    });
+    QCOMPARE(lockList, "[" + idText + "]");
+    QTRY_COMPARE(server->count(Put, List + "/" + idText), 1);
+    const FakeRestServer::Request put = server->requests(Put, List + "/" + idText).first();
+    QVERIFY2(put.body.contains("\"phones_id\": " + idText.toUtf8()), put.body.constData());
+    QTRY_COMPARE(server->count(Get, List), 2);
+    waitIdle();
+    QCOMPARE(tableNumbers(), (QStringList{"202", "211"}));
+    QCOMPARE(record(id)->sub_number, QStringLiteral("211"));
+
+    // A deletion goes to that id and takes that subscriber only.
+    server->route(Delete, SaveList + "/" + nextText, 200, R"({"status":"ok","last":"yes"})");
+    server->route(Get, List, 200, json(QJsonArray{subscriber(id, "211", 0, 1)}));
+    selectNumber("202");
+    answerDeleteYes();
+    window()->sltButtonDel();
+    QTRY_COMPARE(server->count(Delete, SaveList + "/" + nextText), 1);
+    QTRY_COMPARE(server->count(Get, List), 3);
+    waitIdle();
+    QCOMPARE(tableNumbers(), QStringList{"211"});
+    QVERIFY(!record(next));
+    QVERIFY(notices().isEmpty());
+}
+
+void TestSubscribersPage::badIdsAreLeftOutOncePerReply()
+{
+    QJsonArray list{subscriber(7, "101")};
+    const QList<QJsonValue> bad{0, -3, 1.5, QStringLiteral("8"), QJsonValue(), 1e300};
+    int n = 0;
+    for (const QJsonValue &id : bad) {
+        QJsonObject element = subscriber(1, QString::number(300 + n++));
+        if (id.isNull())
+            element.remove("phones_id");
+        else
+            element.insert("phones_id", id);
+        list.append(element);
+    }
+    LogCapture log;
+    load(list);
+    QCOMPARE(tableNumbers(), QStringList{"101"});
+    QCOMPARE(window()->listSubscr.size(), 1);
+    QCOMPARE(log.count(QStringLiteral("without a valid phones_id")), 1);
+    QVERIFY(log.contains(QStringLiteral("left out 6 elements")));
+    QVERIFY(!log.all().contains(QStringLiteral("secret-")));
+
+    // A registration without a valid id names no subscriber, not even a
+    // new one that has no id yet.
+    page->sltSIPSubscrbAdd(0);
+    sipSbscrb *made = window()->listSubscr.last();
+    QCOMPARE(made->phones_id, 0);
+    server->route(Get, Registrations, 200, R"([{"ph_id":"x","reg":1},{"ph_id":0,"reg":1},{"ph_id":7,"reg":1}])");
+    page->sltSIPSubscrReg();
+    QTRY_VERIFY(record(7)->reg);
+    QVERIFY(!made->reg);
+    waitIdle();
+}
+
+void TestSubscribersPage::sessionEndDuringACommitIsTold_data()
+{
+    QTest::addColumn<bool>("pageGoes");
+    QTest::newRow("the page stays") << false;
+    QTest::newRow("the tree reload takes the page") << true;
+}
+
+void TestSubscribersPage::sessionEndDuringACommitIsTold()
+{
+    QFETCH(bool, pageGoes);
+    ServiceList service;
+    service.add(1, "101", 0, 1);
+    service.add(2, "102", 0, 2);
+    FakeRestServer::Response logout;
+    logout.body = R"({"error":"logout"})";
+    service.scripted.insert(Put, {logout});
+    service.install(server.get());
+    reloadFromService();
+    if (pageGoes) {
+        // As the tree reload after the background login does.
+        connect(rest.get(), &c_rest::sgnRefused, page.get(), [this] { page->removeObjRest(); },
+                Qt::QueuedConnection);
+    }
+    edit("101", [](Ui_AddSubscibers *ui) { ui->lineEditSubsNum->setText(QStringLiteral("111")); });
+    dialogs->push(DialogScript::button(pageGoes ? QMessageBox::Ok : QMessageBox::Discard));
+    QTRY_COMPARE(notices().size(), 1);
+    const QString text = notices().first().text;
+    QVERIFY2(text.contains(QStringLiteral("111: the session had ended")), qPrintable(text));
+    QCOMPARE(server->count(Put, List + "/1"), 1);
+    if (pageGoes) {
+        QVERIFY(text.contains(QStringLiteral("gw-north")));
+        return;
+    }
+    QTRY_COMPARE(server->count(Get, List), 2);      // Discard: the service's list
+    waitIdle();
+    QCOMPARE(tableNumbers(), (QStringList{"101", "102"}));
+}
+
+void TestSubscribersPage::pageGoingDuringACommitTellsWhatWasNotStored_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("three deletions, the first unanswered")
+        << Delete << QStringList{"deletion sent, not confirmed", "deletion not sent", "deletion not sent"};
+    QTest::newRow("a change unanswered") << Put << QStringList{"111: change sent, not confirmed"};
+}
+
+void TestSubscribersPage::pageGoingDuringACommitTellsWhatWasNotStored()
+{
+    QFETCH(QString, method);
+    QFETCH(QStringList, lines);
+    ServiceList service;
+    for (int i = 1; i <= 3; ++i)
+        service.add(i, QString::number(100 + i), 0, i);
+    FakeRestServer::Response hang;
+    hang.hang = true;
+    service.scripted.insert(method, {hang});
+    service.install(server.get());
+    reloadFromService();
+    if (method == Delete) {
+        QTableWidget *table = window()->form()->tableWidgetSubscr;
+        table->clearSelection();
+        table->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, SIPSubscrib::Columns - 1), true);
+        answerDeleteYes();
+        window()->sltButtonDel();
+    } else {
+        edit("101", [](Ui_AddSubscibers *ui) { ui->lineEditSubsNum->setText(QStringLiteral("111")); });
+    }
+    QTRY_VERIFY(std::any_of(server->requests().cbegin(), server->requests().cend(),
+                            [&](const FakeRestServer::Request &r) { return r.method == method; }));
+    // The operator logs out: the tree goes, and the page with it.
+    dialogs->push(DialogScript::button(QMessageBox::Ok));
+    LogCapture log;
+    page->removeObjRest();
+    QTRY_COMPARE(notices().size(), 1);
+    const QString text = notices().first().text;
+    for (const QString &line : lines)
+        QVERIFY2(text.contains(line), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("deletion not sent")), lines.count(QStringLiteral("deletion not sent")));
+    if (method == Delete) {
+        for (const QString &number : {"101", "102", "103"})
+            QVERIFY2(text.contains(number), qPrintable(text));
+    }
+    // Told once, even when the page is taken down again.
+    page->removeObjRest();
+    QCOMPARE(log.count(QStringLiteral("subscriber changes not stored")), 1);
 }
 
 QTEST_MAIN(TestSubscribersPage)

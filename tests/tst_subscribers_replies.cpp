@@ -215,7 +215,7 @@ void TestSubscribersReplies::listReplacesTheHeldOneUnderSortAndFilter()
     // are gone from the window and freed by the page.
     QCOMPARE(window()->listSubscr.size(), later.size());
     QCOMPARE(page->subscriberRecordCount(), later.size());
-    const QHash<qint32, sipSbscrb *> byPhId = window()->recordsByPhId();
+    const QHash<qint64, sipSbscrb *> byPhId = window()->recordsByPhId();
     for (int id : qAsConst(gone))
         QVERIFY(!byPhId.contains(id));
     QCOMPARE(page->setSubscribNum.size(), later.size());
@@ -272,7 +272,7 @@ void TestSubscribersReplies::registrationsReachTheirRowsInASortedTable()
         array.append(QJsonObject{{"ph_id", id}, {"reg", id % 2}, {"reg_ip", QStringLiteral("198.51.100.%1").arg(id % 250)}});
     registrations(array);
 
-    const QHash<qint32, sipSbscrb *> byPhId = window()->recordsByPhId();
+    const QHash<qint64, sipSbscrb *> byPhId = window()->recordsByPhId();
     for (int id = 1; id <= Held; ++id) {
         const sipSbscrb *record = byPhId.value(id);
         QVERIFY(record);

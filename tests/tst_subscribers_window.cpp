@@ -300,7 +300,7 @@ void TestSubscribersWindow::deleteListsAtMostTwenty()
         addRecord(100 + i, QString::number(500 + i));
     selectRows(0, selected - 1);
     QList<quint64> rowsSeen;
-    QList<int> idsSeen;
+    QList<qint64> idsSeen;
     bool enabled = true;
     dialogs->push([&](QDialog *d) {
         rowsSeen = w->listDelKey;
@@ -317,7 +317,7 @@ void TestSubscribersWindow::deleteListsAtMostTwenty()
     const int listed = qMin(selected, 20);
     QCOMPARE(rowsSeen.size(), listed);
     QCOMPARE(idsSeen.size(), listed);
-    QCOMPARE(idsSeen.first(), 100);
+    QCOMPARE(idsSeen.first(), Q_INT64_C(100));
     QCOMPARE(rowsSeen.first(), records.front()->key);
     QVERIFY(text.contains(QStringLiteral("Subscriber Number: 500, 501") + (selected == 1 ? "<br>" : "")) || selected == 1);
     QVERIFY(text.contains(QStringLiteral(" %1").arg(500 + listed - 1)));
@@ -345,7 +345,7 @@ void TestSubscribersWindow::deleteWaitsForTheLock()
     QVERIFY(w->listDelKey.isEmpty());
 
     selectRows(1, 1);
-    QList<int> locked;
+    QList<qint64> locked;
     bool enabled = false;
     dialogs->push(DialogScript::during(
         [&](QDialog *d) {
@@ -356,7 +356,7 @@ void TestSubscribersWindow::deleteWaitsForTheLock()
         },
         DialogScript::button(QMessageBox::Yes)));
     w->sltButtonDel();
-    QCOMPARE(locked, QList<int>{8});
+    QCOMPARE(locked, QList<qint64>{8});
     QVERIFY(enabled);
     QCOMPARE(del.count(), 1);
     QCOMPARE(send.count(), 1);
@@ -447,9 +447,9 @@ void TestSubscribersWindow::editAcceptedQueuesTheRow()
     w->sltButtonEdit();
     QCOMPARE(held->sip_name, QStringLiteral("alice"));
     QCOMPARE(w->listChgKey, QList<quint64>{held->key});
-    QCOMPARE(w->listPhId, QList<int>{12});      // until the commit empties it
+    QCOMPARE(w->listPhId, QList<qint64>{12});      // until the commit empties it
     QCOMPARE(send.count(), 1);
-    int phId = 0;
+    qint64 phId = 0;
     QVERIFY(!w->getFlgLast(&phId));
     QCOMPARE(phId, 12);
     QVERIFY(!table()->isEnabled());

@@ -1,0 +1,234 @@
+// A subscriber commit that the session does not survive, seen from the
+// main window: the login expires during an edit (the background login
+// succeeds and the tree is loaded again), or the operator logs out while
+// deletions are still going out. Either way the operator is told which
+// subscribers the service did not store.
+
+#include "c_rest.h"
+#include "constants.h"
+#include "devicecodes.h"
+#include "dialogscript.h"
+#include "fakerestserver.h"
+#include "gatewaydesc.h"
+#include "gatewayform.h"
+#include "mainwindowfixture.h"
+#include "sipsubscrib.h"
+#include "ui_AddSubscibers.h"
+#include "ui_SIPSubscrib.h"
+
+#include "addsubscibers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString Get = QStringLiteral("GET");
+const QString Put = QStringLiteral("PUT");
+const QString Post = QStringLiteral("POST");
+const QString Delete = QStringLiteral("DELETE");
+const QString List = QStringLiteral("/api/devices/rk24/40/subscrib");
+
+QByteArray treeReply()
+{
+    const QJsonObject gateway{{"tree_id", 2},  {"name", "gw-east"}, {"type", DeviceTypeGateway},
+                              {"parent", 1},   {"preceding", 0},
+                              {"<device>", QJsonObject{{"device_id", 40}, {"ipaddr", "127.0.0.1"},
+                                                       {"descrpt", "gw-east"}, {"stop_comm", 1}, {"dev_role", 7}}}};
+    return QJsonDocument(QJsonObject{
+                             {"userId", 2},
+                             {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
+                                                  gateway}}})
+        .toJson();
+}
+
+QJsonObject subscriber(int id, const QString &number)
+{
+    return QJsonObject{{"phones_id", id},      {"sub_number", number}, {"reg", 0},       {"dialplan", -1},
+                       {"binded_ip", "10.0.0.1"}, {"reg_ip", ""},         {"sip_port", 5060}, {"v52_interf", 0},
+                       {"v52_port", id},       {"v52_cid", 1},         {"sip_name", number}, {"sip_pass", "pw"},
+                       {"dtmf_mode", "RFC2833"}, {"dtmf_payl", 101},    {"fax_mode", "T.38"}, {"voice_codec", ""}};
+}
+
+// Answers the error box with its one button, whichever the box offers.
+int closeBox(QDialog *dialog)
+{
+    auto *box = qobject_cast<QMessageBox *>(dialog);
+    if (!box)
+        return QDialog::Rejected;
+    for (QMessageBox::StandardButton which : {QMessageBox::Ok, QMessageBox::Discard}) {
+        if (QAbstractButton *button = box->button(which)) {
+            button->click();
+            return which;
+        }
+    }
+    return QDialog::Rejected;
+}
+
+} // namespace
+
+class TestSubscribersSession : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void sessionExpiresDuringAnEdit();
+    void logoutDuringDeletions();
+
+private:
+    QList<DialogScript::Seen> errorBoxes() const;
+    gatewayForm *gatewayPage() const;
+    // Opens the subscriber list of the gateway: 101, 102 and 103.
+    void loadSubscribers();
+
+    std::unique_ptr<MainWindowFixture> fx;
+    std::unique_ptr<DialogScript> dialogs;
+    FakeRestServer *server = nullptr;
+    MainWindow *w = nullptr;
+};
+
+void TestSubscribersSession::init()
+{
+    fx = std::make_unique<MainWindowFixture>();
+    server = &fx->useFakeServer();
+    server->route(Get, Rest::PathObjDevice, 200, treeReply());
+    w = &fx->create();
+    QVERIFY(fx->loadTree(treeReply()));
+    dialogs = std::make_unique<DialogScript>();
+}
+
+void TestSubscribersSession::cleanup()
+{
+    fx.reset();
+    server = nullptr;
+    const int unexpected = dialogs->unexpected;
+    dialogs.reset();
+    QCOMPARE(unexpected, 0);
+}
+
+QList<DialogScript::Seen> TestSubscribersSession::errorBoxes() const
+{
+    QList<DialogScript::Seen> boxes;
+    for (const DialogScript::Seen &seen : dialogs->seen) {
+        if (seen.icon == int(QMessageBox::Critical) || seen.icon == int(QMessageBox::Warning))
+            boxes << seen;
+    }
+    return boxes;
+}
+
+gatewayForm *TestSubscribersSession::gatewayPage() const
+{
+    GatewayDesc *desc = w->searchDesc(2);
+    return desc ? qobject_cast<gatewayForm *>(desc->form) : nullptr;
+}
+
+void TestSubscribersSession::loadSubscribers()
+{
+    gatewayForm *page = gatewayPage();
+    QVERIFY(page);
+    server->route(Get, QStringLiteral("/api/devices/rk24/40/v52interface"), 200, "[]");
+    server->route(Get, QStringLiteral("/api/devices/rk24/40/dialplan"), 200, "[]");
+    server->route(Get, List, 200,
+                  QJsonDocument(QJsonArray{subscriber(1, "101"), subscriber(2, "102"), subscriber(3, "103")})
+                      .toJson());
+    page->sltSIPSubscrReload();
+    SIPSubscrib *window = page->subscriberWindow();
+    QTRY_COMPARE(window->form()->tableWidgetSubscr->rowCount(), 3);
+    QTRY_VERIFY(window->form()->pushButton_edit->isEnabled());
+}
+
+void TestSubscribersSession::sessionExpiresDuringAnEdit()
+{
+    loadSubscribers();
+    QPointer<gatewayForm> page = gatewayPage();
+    SIPSubscrib *window = page->subscriberWindow();
+
+    // The login has expired when the change arrives; the service asks for
+    // a login from then on, and takes the background login.
+    bool expired = false;
+    server->route(Put, List + "/1", [&](const FakeRestServer::Request &) {
+        expired = true;
+        FakeRestServer::Response r;
+        r.body = Rest::LogoutBody;
+        return r;
+    });
+    server->route(Get, Rest::PathDevicesStatus, [&](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        r.body = expired ? Rest::LogoutBody : QByteArray("[]");
+        return r;
+    });
+    server->route(Post, Rest::PathLogin, [&](const FakeRestServer::Request &) {
+        expired = false;
+        FakeRestServer::Response r;
+        r.body = R"({"status":"ok"})";
+        return r;
+    });
+
+    window->form()->tableWidgetSubscr->selectRow(0);
+    window->form()->tableWidgetSubscr->setCurrentCell(0, 0);
+    dialogs->push([window](QDialog *d) {
+        window->setWaitLock(false);
+        window->addDialog()->form()->lineEditSubsNum->setText(QStringLiteral("111"));
+        d->accept();
+        return d->result();
+    });
+    window->sltButtonEdit();
+    dialogs->push(closeBox);
+    QTRY_VERIFY(expired);
+    w->slotTimerStatusAll();        // the next poll finds the login gone
+
+    // The background login reloads the tree: a new page replaces the old.
+    QTRY_VERIFY(page.isNull());
+    QTRY_VERIFY(gatewayPage());
+    QTRY_COMPARE(errorBoxes().size(), 1);
+    const QString text = errorBoxes().first().text;
+    QVERIFY2(text.contains(QStringLiteral("111: the session had ended")), qPrintable(text));
+    QCOMPARE(server->count(Put, List + "/1"), 1);
+}
+
+void TestSubscribersSession::logoutDuringDeletions()
+{
+    loadSubscribers();
+    gatewayForm *page = gatewayPage();
+    SIPSubscrib *window = page->subscriberWindow();
+    FakeRestServer::Response hang;
+    hang.hang = true;
+    server->setFallback([hang](const FakeRestServer::Request &r) {
+        if (r.method == QLatin1String("DELETE"))
+            return hang;
+        FakeRestServer::Response resp;
+        resp.body = r.method == QLatin1String("GET") ? "[]" : "{\"status\":\"ok\"}";
+        return resp;
+    });
+    QTableWidget *table = window->form()->tableWidgetSubscr;
+    table->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, SIPSubscrib::Columns - 1), true);
+    dialogs->push(DialogScript::during(
+        [window](QDialog *d) {
+            d->show();
+            window->setWaitLock(false);     // the lock reply "ok"
+        },
+        DialogScript::button(QMessageBox::Yes)));
+    window->sltButtonDel();
+    QTRY_VERIFY(std::any_of(server->requests().cbegin(), server->requests().cend(),
+                            [](const FakeRestServer::Request &r) { return r.method == QLatin1String("DELETE"); }));
+
+    server->route(Get, Rest::PathLogout, 200, R"({"status":"ok"})");
+    dialogs->push(DialogScript::button(QMessageBox::Ok));
+    w->sltLogInOut(false);          // the operator logs out
+    QVERIFY(!gatewayPage());
+    QTRY_COMPARE(errorBoxes().size(), 1);
+    const QString text = errorBoxes().first().text;
+    for (const QString &number : {"101", "102", "103"})
+        QVERIFY2(text.contains(number), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("deletion not sent")), 2);
+    QCOMPARE(text.count(QStringLiteral("deletion sent, not confirmed")), 1);
+    QVERIFY(text.contains(QStringLiteral("gw-east")));
+}
+
+QTEST_MAIN(TestSubscribersSession)
+#include "tst_subscribers_session.moc"
