@@ -454,6 +454,23 @@ int AlarmsDialog::selectedRow(alarm_tab_t tab) const
     return tab == ALARM_TAB_ARCHIVE ? m_selArchRow : m_selCurrRow;
 }
 
+int AlarmsDialog::shownSelectedAlarm() const
+{
+    if (m_selCurrAlarm == 0)
+        return 0;
+    for (auto it = m_currentRows.cbegin(); it != m_currentRows.cend(); ++it) {
+        if (it.value().alarm_id != m_selCurrAlarm)
+            continue;
+        if (!m_currentModel)
+            return 0;
+        const QModelIndex source = m_currentModel->index(it.key(), 0);
+        if (m_filter && !m_filter->mapFromSource(source).isValid())
+            return 0;
+        return m_selCurrAlarm;
+    }
+    return 0;
+}
+
 QModelIndexList AlarmsDialog::getSelectedArchRows() const
 {
     const QItemSelectionModel *selection = ui->tableViewArchive->selectionModel();

@@ -95,6 +95,9 @@ public:
     // The alarm that "Control" acts on: the one last selected in that table.
     int selectedAlarm(alarm_tab_t tab) const;
     int selectedRow(alarm_tab_t tab) const;
+    // The selected current alarm while its row is in the table and shown
+    // through the filters; 0 when it has ended or a filter hides it.
+    int shownSelectedAlarm() const;
     // Login of the user, "<undef>" when unknown.
     QString getUserName(int id) const;
     // Name of the device with that device id, empty for 0, "<undef>" when unknown.

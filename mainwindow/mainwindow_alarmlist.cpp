@@ -14,6 +14,7 @@
 #include "gatewaydesc.h"
 #include "logdialog.h"
 #include "programsettings.h"
+#include "replystatus.h"
 #include "settingdialog.h"
 #include "windowstack.h"
 
@@ -164,8 +165,12 @@ void MainWindow::getRESTAlarms(ObjREST *request)
 
 void MainWindow::sltGetFilterArchAlarms(bool today)
 {
-    m_rest.post(ObjREST::create(this, Rest::PathArchAlarms, &MainWindow::postRESTAlarmsArchive),
-                prepJSONAlarmsArch(today));
+    ObjREST *req = ObjREST::create(this, Rest::PathArchAlarms, &MainWindow::postRESTAlarmsArchive);
+    req->setFailHandler(&MainWindow::postRESTAlarmsArchive);
+    // The operator's own query (not today's list that follows the current
+    // alarms) is answered in any case.
+    req->number = today ? 0 : 1;
+    m_rest.post(req, prepJSONAlarmsArch(today));
 }
 
 void MainWindow::postRESTAlarmsArchive(ObjREST *request)
@@ -173,6 +178,9 @@ void MainWindow::postRESTAlarmsArchive(ObjREST *request)
     QJsonArray rows;
     if (!alarmList(request->body, &rows)) {
         qWarning() << "postRESTAlarmsArchive" << "no alarm list in the reply; the table is kept";
+        if (request->number == 1)
+            showControlBox(QMessageBox::Warning, tr("The alarm archive could not be loaded.\n"
+                                                    "The table shows the last list."));
         return;
     }
     qCDebug(lcXolClient) << "postRESTAlarmsArchive" << "rows:" << rows.size();
@@ -211,10 +219,14 @@ QJsonDocument MainWindow::prepJSONAlarmsArch(bool today) const
 
 void MainWindow::sltGetControl(alarm_tab_t tab)
 {
-    // "Control" acts on a chosen alarm: with none, nothing is sent.
-    int id = m_alarmsDialog->selectedAlarm(tab);
-    if (tab == ALARM_TAB_CURRENT && id <= 0)
+    // "Control" acts on a chosen alarm: with none, nothing is sent; nor for
+    // one that has ended or that a filter hides from the operator.
+    int id = tab == ALARM_TAB_CURRENT ? m_alarmsDialog->shownSelectedAlarm()
+                                      : m_alarmsDialog->selectedAlarm(tab);
+    if (tab == ALARM_TAB_CURRENT && id <= 0) {
+        qCDebug(lcXolClient) << "sltGetControl" << "no alarm shown selected; nothing sent";
         return;
+    }
     if (id < 0)
         return;
     QJsonObject body{{QStringLiteral("user_id"), m_userId}};
@@ -235,6 +247,7 @@ void MainWindow::sltGetControl(alarm_tab_t tab)
     }
     const QString base = tab == ALARM_TAB_ARCHIVE ? Rest::PathArchAlarms : Rest::PathAlarms;
     ObjREST *req = ObjREST::create(this, base + QString::number(id), &MainWindow::putRESTControl);
+    req->setFailHandler(&MainWindow::putRESTControl);
     req->index = tab;
     const QJsonDocument doc(body);
     qCDebug(lcXolClient) << "doc:" << doc;
@@ -244,20 +257,27 @@ void MainWindow::sltGetControl(alarm_tab_t tab)
 void MainWindow::putRESTControl(ObjREST *request)
 {
     qCDebug(lcXolClient) << "putRESTControl";
-    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
-    const QString status = reply.value(QStringLiteral("status")).toString();
-    if (status == QLatin1String("ok")) {
+    const ReplyStatus::Reply answer = ReplyStatus::classify(request->body);
+    const QJsonObject &reply = answer.object;
+    if (answer.ok()) {
         if (request->index == ALARM_TAB_CURRENT)
             sltGetFilterCurrAlarms();
         else if (request->index == ALARM_TAB_ARCHIVE)
             sltGetFilterArchAlarms(false);
-    } else if (status == QLatin1String("error")) {
-        const int holder = reply.value(QStringLiteral("user_id")).toInt();
-        if (holder > 0)
-            showControlBox(QMessageBox::Warning,
-                           tr("'%1' took control of this alarm.").arg(m_alarmsDialog->getUserName(holder)));
-    } else if (status == QLatin1String("norole")) {
+        return;
+    }
+    qWarning() << "putRESTControl" << "control not taken:" << request->path() << "status:" << answer.word;
+    const int holder = reply.value(QStringLiteral("user_id")).toInt();
+    if (answer.is("error") && holder > 0) {
+        showControlBox(QMessageBox::Warning,
+                       tr("'%1' took control of this alarm.").arg(m_alarmsDialog->getUserName(holder)));
+    } else if (answer.denied()) {
         showControlBox(QMessageBox::Critical, tr("Access denied"));
+    } else {
+        // Refused, not understood or not answered: the alarm is still
+        // nobody's, as its row shows.
+        showControlBox(QMessageBox::Warning, tr("Control of the alarm was not taken.\n"
+                                                "The service did not confirm it; try again."));
     }
 }
 

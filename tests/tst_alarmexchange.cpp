@@ -74,6 +74,8 @@ private slots:
     void controlOfCurrentAlarms();
     void controlRepliesShowBoxes_data();
     void controlRepliesShowBoxes();
+    void controlSendsNothingForAnAlarmNotShown_data();
+    void controlSendsNothingForAnAlarmNotShown();
     void controlOfArchiveAlarms();
     void archiveQueryUsesTheArchiveFilters();
     void gotoDeviceOpensItsPage();
@@ -371,10 +373,14 @@ void TestAlarmExchange::controlRepliesShowBoxes_data()
                                              << int(QMessageBox::Warning) << "'<undef>' took control of this alarm.";
     QTest::newRow("login with markup") << QByteArray(R"({"status":"error","user_id":6})")
                                        << int(QMessageBox::Warning) << "'<b>eve</b>' took control of this alarm.";
-    QTest::newRow("error without user") << QByteArray(R"({"status":"error"})") << 0 << QString();
+    // The alarm stays nobody's: the operator is told, never left to think
+    // he holds it.
+    QTest::newRow("error without user") << QByteArray(R"({"status":"error"})") << int(QMessageBox::Warning)
+                                        << "Control of the alarm was not taken.\nThe service did not confirm it; try again.";
     QTest::newRow("no role") << QByteArray(R"({"status":"norole"})") << int(QMessageBox::Critical)
                              << "Access denied";
-    QTest::newRow("no object") << QByteArray("[]") << 0 << QString();
+    QTest::newRow("no object") << QByteArray("[]") << int(QMessageBox::Warning)
+                               << "Control of the alarm was not taken.\nThe service did not confirm it; try again.";
 }
 
 void TestAlarmExchange::controlRepliesShowBoxes()
@@ -408,6 +414,41 @@ void TestAlarmExchange::controlRepliesShowBoxes()
         QVERIFY(script.seen.isEmpty());
     }
     QCOMPARE(count("GET", "/api/alarms/"), gets);             // no reload but after "ok"
+}
+
+void TestAlarmExchange::controlSendsNothingForAnAlarmNotShown_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::newRow("the alarm ended, the list is empty") << "ended";
+    QTest::newRow("a filter hides the alarm") << "filtered";
+}
+
+void TestAlarmExchange::controlSendsNothingForAnAlarmNotShown()
+{
+    QFETCH(QString, why);
+    bringAlarms({alarm(7, 20, 0)});
+    chooseCurrentRow(0);
+    QCOMPARE(dlg->selectedAlarm(ALARM_TAB_CURRENT), 7);
+    if (why == QLatin1String("ended"))
+        bringAlarms({});
+    else
+        dlg->form()->lineEditDescAlarms->setText(QStringLiteral("window"));
+    QCOMPARE(dlg->currentTable()->model()->rowCount(), 0);
+    QCOMPARE(dlg->shownSelectedAlarm(), 0);
+    LogCapture log;
+    dlg->form()->btnAcceptAlarms->click();
+    QVERIFY(log.contains(QStringLiteral("no alarm shown selected; nothing sent")));
+    QVERIFY(!pending(QStringLiteral("/api/alarms/7")));
+    QCOMPARE(count("PUT", "/api/alarms/7"), 0);
+
+    // Shown again, it is the one Control takes.
+    if (why == QLatin1String("ended"))
+        bringAlarms({alarm(7, 20, 0)});
+    else
+        dlg->form()->lineEditDescAlarms->clear();
+    chooseCurrentRow(0);
+    dlg->form()->btnAcceptAlarms->click();
+    QTRY_COMPARE(count("PUT", "/api/alarms/7"), 1);
 }
 
 void TestAlarmExchange::controlOfArchiveAlarms()
