@@ -679,6 +679,14 @@ void gatewayForm::getRESTdevparams(ObjREST *request)
         return;
     if (reply.isEmpty())
         return;
+    // A refusal or an error object carries no parameters: the page keeps
+    // what the last good reply showed rather than blanks and zeros.
+    if (reply.contains(QStringLiteral("status")) || reply.contains(QStringLiteral("error"))) {
+        qWarning() << "getRESTdevparams" << "no parameters in the reply; the page keeps the last ones:"
+                   << ServiceText::logged(reply.value(QStringLiteral("status")).toString())
+                   << ServiceText::logged(reply.value(QStringLiteral("error")).toString());
+        return;
+    }
 
     applyLinkNames(reply.value(QStringLiteral("link_name")).toArray());
 

@@ -4,6 +4,9 @@
 #include <QDebug>
 #include <QSettings>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 // The program's own settings override the defaults shipped with it.
 QString deviceDefault(const char *key)
@@ -46,4 +49,14 @@ QString getLongName(const GatewayDesc *desc)
     for (const GatewayDesc *p = desc->parent; p && p->parent; p = p->parent)
         name = p->name + QLatin1Char('\\') + name;
     return name;
+}
+
+int jsonDeviceId(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double d = value.toDouble();
+    if (!(d >= 1.0 && d <= double(std::numeric_limits<int>::max())) || d != std::floor(d))
+        return 0;
+    return int(d);
 }

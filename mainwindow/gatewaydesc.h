@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QJsonValue>
 #include <QString>
 #include <QtGlobal>
 
@@ -47,6 +48,11 @@ struct GatewayDesc
 // The names of the node's enclosing folders below the top node, outermost
 // first, then its own name, joined by one backslash.
 QString getLongName(const GatewayDesc *desc);
+
+// The device id a JSON value of the service names: a whole number from 1
+// to the largest int. Anything else (a fraction, a number out of range, 0,
+// a text) names no device and gives 0.
+int jsonDeviceId(const QJsonValue &value);
 
 // The administrator credentials a new descriptor starts with: a setting
 // of the program, not a literal of the code.

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 const char *const DownArrow = ":/resource/noun-down-arrow.png";
@@ -186,11 +187,42 @@ void Login::slt_resendLogin()
 {
     qCDebug(lcXolClient) << "slt_resendLogin";
     m_relogin = Relogin::Sent;
-    const int language = readLanguage();
+    m_reloginFailures = 0;
     setPending(nullptr);
+    sendRelogin();
+}
+
+void Login::sendRelogin()
+{
+    const int language = readLanguage();
     ObjREST *req = ObjREST::create(this, Rest::PathLogin, &Login::recvLoginRespnd);
+    req->setFailHandler(&Login::reloginFailed);
     m_reloginRequest = req;
     m_rest->post(req, loginBody(ui->lineEdit_name->text(), ui->lineEdit_password->text(), language));
+}
+
+void Login::reloginFailed(ObjREST *request)
+{
+    // Only the background login has this handler; one the operator sent
+    // since then has taken over.
+    if (request != m_reloginRequest)
+        return;
+    m_reloginRequest = nullptr;
+    ++m_reloginFailures;
+    if (m_reloginFailures < ReloginTries) {
+        qWarning() << "slt_resendLogin" << "the background login failed in transfer, try"
+                   << m_reloginFailures << "of" << ReloginTries << "; sent again";
+        QTimer::singleShot(ReloginPauseMs, this, [this] {
+            // A tree load, a logout or a lost session meanwhile ends the
+            // background login; so does a login of the operator's own.
+            if (m_relogin == Relogin::Sent && !m_reloginRequest && !isVisible())
+                sendRelogin();
+        });
+        return;
+    }
+    qWarning() << "slt_resendLogin" << "the background login failed in transfer" << ReloginTries
+               << "times; given up";
+    emit sgnReloginFailed();
 }
 
 void Login::recvLoginRespnd(ObjREST *request)

@@ -28,6 +28,11 @@ public:
     void setOkEnabled(bool enabled);
     void recvLoginRespnd(ObjREST *request);
 
+    // A background re-login that fails in transfer is sent again after a
+    // pause, up to this many tries in all.
+    static constexpr int ReloginTries = 3;
+    static constexpr int ReloginPauseMs = 1000;
+
     // The one background re-login per tree load: sent (and maybe already
     // accepted) while resendDone() is true; the tree load clears it.
     bool resendDone() const { return m_relogin != Relogin::None; }
@@ -58,6 +63,9 @@ signals:
     // The service refused the background re-login (the account was
     // removed or its password changed meanwhile).
     void sgnReloginRefused();
+    // The background re-login failed in transfer (no connection, an HTTP
+    // error, no answer in time) ReloginTries times in a row.
+    void sgnReloginFailed();
 
 public slots:
     void slt_acceptLogin();
@@ -73,10 +81,13 @@ private:
     void setServerRowShown(bool shown);
     void onRefused(ObjREST *request);
     void updateMessage();
+    void sendRelogin();
+    void reloginFailed(ObjREST *request);
 
     enum class Relogin { None, Sent, Accepted };
     Relogin m_relogin = Relogin::None;
     const ObjREST *m_reloginRequest = nullptr;   // compared only, never used
+    int m_reloginFailures = 0;                    // of the re-login under way
     QString m_reason;
     QString m_problem;
     Ui::Login *ui;

@@ -196,6 +196,10 @@ void MainWindow::construct(const Options &options)
         sessionLost(tr("Session ended; signing in again was refused.\n"
                        "Monitoring is stopped until you sign in."));
     });
+    connect(m_login, &Login::sgnReloginFailed, this, [this] {
+        sessionLost(tr("Session ended; the service did not answer signing in again.\n"
+                       "Monitoring is stopped until you sign in."));
+    });
     connect(&m_rest, &c_rest::sgnRefused, this, &MainWindow::onRefused);
 
     createTray();
@@ -253,7 +257,7 @@ void MainWindow::construct(const Options &options)
 
     m_connectError = false;
     connect(&m_rest, &c_rest::sgnLoginName, this, &MainWindow::sltSetLoginName);
-    setWindowTitle(titleText());
+    showLoginState();
     connect(&m_rest, &c_rest::sgnSetFocus, this, &MainWindow::sltSetFocus);
     connect(&m_rest, &c_rest::sgnOkCancel, this, &MainWindow::sltOkCancel);
 
@@ -454,7 +458,16 @@ QString MainWindow::serverAddress() const
 
 QString MainWindow::titleText() const
 {
+    // "Connected" only while somebody is logged in to the service.
+    if (!m_loggedIn)
+        return QStringLiteral("XOL Zevaved");
     return tr("XOL Zevaved connected to [%1]").arg(serverAddress());
+}
+
+void MainWindow::showLoginState()
+{
+    setWindowTitle(titleText());
+    ui->actionLogin->setText(m_loggedIn ? tr("Login: %1").arg(m_loginName) : tr("Login"));
 }
 
 // --- window behaviour -------------------------------------------------------
@@ -553,7 +566,7 @@ void MainWindow::sessionLost(const QString &reason)
     if (m_statusTimer)
         m_statusTimer->stop();
     ui->actionLogin->setChecked(false);
-    ui->actionLogin->setText(tr("Login"));
+    showLoginState();
     // As a logout does; no logout request goes out, nobody is logged in.
     // A reload may have taken the tree down already: its windows go anyway.
     sltLogInOut(false);
@@ -604,9 +617,9 @@ void MainWindow::sltOkCancel(int result)
 
 void MainWindow::sltSetLoginName(QString name)
 {
-    ui->actionLogin->setText(tr("Login: %1").arg(name));
-    setWindowTitle(titleText());
+    m_loginName = name;
     m_loggedIn = true;
+    showLoginState();
     if (m_logDialog)
         m_logDialog->clearTables();
     m_polling = true;
@@ -627,8 +640,8 @@ void MainWindow::sltSetFocus(QString server, QString name, bool remember)
         settingsSaved(*store);
     }
     m_rest.setServer(s.servAddr, name, remember);
-    ui->actionLogin->setText(tr("Login: %1").arg(name));
-    setWindowTitle(titleText());
+    m_loginName = name;
+    showLoginState();
     qCDebug(lcXolClient) << "sltSetFocus" << "activateWindow";
     activateWindow();
 }
@@ -638,6 +651,7 @@ void MainWindow::sltConnectError(bool flg)
     m_polling = false;
     m_loggedIn = false;
     m_connectError = flg;
+    showLoginState();
 }
 
 void MainWindow::sltLogInOut(bool login)
@@ -646,13 +660,16 @@ void MainWindow::sltLogInOut(bool login)
     if (login) {
         if (!m_connectError)
             slotLogin(false);
-    } else if (rootItem) {
+    } else if (rootItem || m_loggedIn) {
+        // Logged in without a tree (its load failed) is logged in all the same.
         if (m_loggedIn) {
             ObjREST *req = ObjREST::create(this, Rest::PathLogout, &MainWindow::getRESTLogout);
             m_rest.get(req);
         }
+        if (m_login)
+            m_login->setResendDone(false);
         takeTreeDown();
-        setWindowTitle(titleText());
+        showLoginState();
         releaseRefTables();
         closeAllForm();
     }
@@ -675,7 +692,7 @@ void MainWindow::getRESTLogout(ObjREST *request)
         qCDebug(lcXolClient) << "Logout done ok!";
         ui->actionLogin->setChecked(false);
         m_loggedIn = false;
-        ui->actionLogin->setText(tr("Login"));
+        showLoginState();
         return;
     }
     qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();

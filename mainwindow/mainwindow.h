@@ -153,6 +153,9 @@ public:
     void closeAllForm();
 
     void getObjDevice();
+    // Tree loads that brought no tree since the window was made (each one
+    // told to the operator).
+    int treeLoadFailures() const { return m_treeLoadFailures; }
     BaseDevice *createXolPage(GatewayDesc *desc);
     // Releases the program-wide reference tables (tree load, reload, logout).
     void releaseRefTables();
@@ -189,6 +192,8 @@ public:
     void putRESTDevice_failed(ObjREST *request);
     void putRESTAddRole(ObjREST *request);
     void deleteRESTObjects(ObjREST *request);
+    void deleteRESTObjects_failed(ObjREST *request);
+    void postRESTDevice_failed(ObjREST *request);
     void getRESTObj_devices(ObjREST *request);
     void getRESTLogout(ObjREST *request);
     void getRESTallowedcodec(ObjREST *request);
@@ -362,11 +367,23 @@ private:
     void forgetOpenEditors(const GatewayDesc *gone = nullptr);
     void showError(const QString &text);
     void releaseUnplaced(ObjREST *request);
+    // Takes a node, everything below it, their pages and their requests
+    // out of the tree, without a request to the service.
+    void removeNodeFromView(GatewayDesc *desc);
+    void withdrawNewDevice(GatewayDesc *desc, const char *why);
+    // Marks (in ObjREST::index) the creation request of a node whose folder
+    // was deleted before the creation was answered.
+    static constexpr int RequestFolderGone = -1;
     GatewayDesc *placeCreated(ObjREST *request, const char *operation);
     void requestDeviceObject(GatewayDesc *desc, const char *operation, quint8 typeA, quint8 typeB,
                              ObjREST::Handler handler);
     QString serverAddress() const;
     QString titleText() const;
+    // The title and the login action say whether, and as whom, the window
+    // is logged in to the service.
+    void showLoginState();
+    // A tree reply that holds no tree: told, with Reload left enabled.
+    void treeLoadFailed(const char *why);
 
     c_rest m_rest;
     QTcpServer m_tcpServer;
@@ -383,6 +400,8 @@ private:
     QTimer *m_statusTimer = nullptr;
     bool m_polling = true;
     bool m_loggedIn = false;
+    QString m_loginName;                    // as whom, while logged in
+    int m_treeLoadFailures = 0;
     bool m_connectError = false;
     int m_userId = 2;
     int m_devRole = 0;

@@ -15,6 +15,7 @@
 #include "dialogrunner.h"
 #include "addeditgat.h"
 #include "gatewaydesc.h"
+#include "replystatus.h"
 #include "servicetext.h"
 #include "settingdialog.h"
 
@@ -78,6 +79,7 @@ QJsonDocument MainWindow::prepJSONDevice(const GatewayDesc *desc) const
 void MainWindow::showError(const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     DialogRunner::exec(&box);
 }
 
@@ -180,6 +182,15 @@ GatewayDesc *MainWindow::placeCreated(ObjREST *request, const char *operation)
     GatewayDesc *desc = request->device;
     if (!desc) {
         qCritical() << operation << ": desc = NULL";
+        return nullptr;
+    }
+    if (request->index == RequestFolderGone) {
+        // The service made the node in a folder deleted meanwhile: it has
+        // no place in this tree (the service keeps it; a reload shows what
+        // became of it).
+        qWarning() << operation << "the folder of the new node was deleted before its creation was answered;"
+                   << "not shown, tree_id:" << desc->tree_id;
+        releaseUnplaced(request);
         return nullptr;
     }
     if (desc->type == DeviceTypeFolder)
@@ -290,8 +301,33 @@ void MainWindow::addXol(GatewayDesc *desc)
 void MainWindow::postRESTDevice(GatewayDesc *desc)
 {
     ObjREST *req = ObjREST::create(this, Rest::PathDevices, &MainWindow::postRESTDevice_resp);
+    req->setFailHandler(&MainWindow::postRESTDevice_failed);
     req->device = desc;
     m_rest.post(req, prepJSONDevice(desc));
+}
+
+void MainWindow::postRESTDevice_failed(ObjREST *request)
+{
+    withdrawNewDevice(request->device, "the device record request failed in transfer");
+}
+
+// A device whose record the service did not make has no device id: it is
+// no device the status poll, the alarms or the pages could speak of. It
+// leaves the tree, and its object, made a step before, is deleted again.
+void MainWindow::withdrawNewDevice(GatewayDesc *desc, const char *why)
+{
+    qWarning() << "postRESTDevice_resp" << why << "; the new device is withdrawn";
+    if (desc && gatList.contains(desc) && desc->tree_id != 1 && desc->item != rootItem) {
+        const int treeId = desc->tree_id;
+        removeNodeFromView(desc);
+        if (treeId > 0) {
+            ObjREST *req = ObjREST::create(this, Rest::PathObjects + QLatin1Char('/') + QString::number(uint(treeId)),
+                                           &MainWindow::deleteRESTObjects);
+            req->setFailHandler(&MainWindow::deleteRESTObjects_failed);
+            m_rest.delt(req);
+        }
+    }
+    showError(tr("Error create object!"));
 }
 
 void MainWindow::postRESTObjects_addDevice(ObjREST *request)
@@ -348,19 +384,25 @@ void MainWindow::postRESTObjects_addXol(ObjREST *request)
 
 void MainWindow::postRESTDevice_resp(ObjREST *request)
 {
-    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    const ReplyStatus::Reply answer = ReplyStatus::classify(request->body);
+    const QJsonObject &reply = answer.object;
     GatewayDesc *desc = request->device;
     qCDebug(lcXolClient) << "postRESTDevice_resp" << reply << "desc:" << static_cast<void *>(desc);
-    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
+    if (!answer.ok()) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
-        showError(tr("Error create object!"));
+        withdrawNewDevice(desc, "the service did not make the device record");
         return;
     }
     if (!desc || !gatList.contains(desc)) {
         qCritical() << "postRESTDevice_resp" << ": desc = NULL";
         return;
     }
-    desc->device_id = reply.value(QStringLiteral("dev_id")).toInt();
+    const int deviceId = jsonDeviceId(reply.value(QStringLiteral("dev_id")));
+    if (deviceId <= 0) {
+        withdrawNewDevice(desc, "the device record reply gave no device id");
+        return;
+    }
+    desc->device_id = deviceId;
     gatList.rekey(desc);
     BaseDevice *page = desc->form;
     if (!page) {
@@ -382,12 +424,18 @@ void MainWindow::postRESTDevice_resp(ObjREST *request)
     body.insert(QStringLiteral("device_id"), desc->device_id);
     ObjREST *req = ObjREST::create(this, Rest::rolePath(word, desc->device_id) + QStringLiteral("/0"),
                                    &MainWindow::putRESTAddRole);
+    req->setFailHandler(&MainWindow::putRESTAddRole);
     m_rest.put(req, QJsonDocument(body));
 }
 
 void MainWindow::putRESTAddRole(ObjREST *request)
 {
     qCDebug(lcXolClient) << "putRESTAddRole" << "rest:" << static_cast<void *>(request) << request->body;
+    if (ReplyStatus::classify(request->body).ok())
+        return;
+    // The device is there; the role on it was not given.
+    qWarning() << "putRESTAddRole" << "the role on the new device was not stored";
+    showError(tr("Error edit device!"));
 }
 
 // --- editing --------------------------------------------------------------------
@@ -468,9 +516,10 @@ void MainWindow::updateREST_DescObject(GatewayDesc *desc)
 
 void MainWindow::putRESTObjects(ObjREST *request)
 {
-    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    const ReplyStatus::Reply answer = ReplyStatus::classify(request->body);
+    const QJsonObject &reply = answer.object;
     qCDebug(lcXolClient) << "putRESTObjects" << reply;
-    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
+    if (!answer.ok()) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
         showError(tr("Error create object!"));
         return;
@@ -499,9 +548,9 @@ void MainWindow::putRESTObjects_failed(ObjREST *)
 void MainWindow::putRESTDevice(ObjREST *request)
 {
     qCDebug(lcXolClient) << "putRESTDevice";
-    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
-    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
-        qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
+    const ReplyStatus::Reply answer = ReplyStatus::classify(request->body);
+    if (!answer.ok()) {
+        qWarning() << "ERROR" << answer.object.value(QStringLiteral("error")).toString();
         showError(tr("Error edit device!"));
     }
 }
@@ -568,15 +617,17 @@ void MainWindow::removeDevice()
     ObjREST *req = ObjREST::create(this, Rest::PathObjects + QLatin1Char('/') + QString::number(uint(desc->tree_id)),
                                    &MainWindow::deleteRESTObjects);
     req->device = desc;
+    req->setFailHandler(&MainWindow::deleteRESTObjects_failed);
     m_rest.delt(req);
     qCDebug(lcXolClient) << "removeDevice";
 }
 
 void MainWindow::deleteRESTObjects(ObjREST *request)
 {
-    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    const ReplyStatus::Reply answer = ReplyStatus::classify(request->body);
+    const QJsonObject &reply = answer.object;
     qCDebug(lcXolClient) << "deleteRESTObjects" << reply;
-    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
+    if (!answer.ok()) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
         showError(tr("Error delete object!"));
         return;
@@ -588,7 +639,18 @@ void MainWindow::deleteRESTObjects(ObjREST *request)
     }
     if (desc->tree_id == 1 || desc->item == rootItem)
         return;   // the top node stays, whatever the service says
+    removeNodeFromView(desc);
+}
 
+void MainWindow::deleteRESTObjects_failed(ObjREST *request)
+{
+    // The service may or may not have deleted it: the node stays in view.
+    qWarning() << "deleteRESTObjects" << "the delete request failed in transfer:" << request->path();
+    showError(tr("Error delete object!"));
+}
+
+void MainWindow::removeNodeFromView(GatewayDesc *desc)
+{
     const bool counts = desc->type == DeviceTypeFolder || (desc->form && desc->form->statusFlags);
     if (counts && desc->alarm_count > 0)
         subAlarmUpTree(desc->parent, desc->alarm_count);
@@ -617,8 +679,10 @@ void MainWindow::deleteRESTObjects(ObjREST *request)
         GatewayDesc *fresh = r->device;
         if (!fresh || gatList.contains(fresh))
             continue;
-        if (gone.contains(fresh->parent))
+        if (gone.contains(fresh->parent)) {
             fresh->parent = nullptr;
+            r->index = RequestFolderGone;
+        }
         if (gone.contains(fresh->preceding))
             fresh->preceding = nullptr;
     }

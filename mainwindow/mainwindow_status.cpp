@@ -149,7 +149,7 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
         ui->treeWidget->deferLayout();
     // Ids the tree does not hold are reported once per reply.
     int unknownIds = 0;
-    int firstUnknownId = 0;
+    QString firstUnknown;
     // An open subscriber window's lock is renewed once per reply, however
     // often the reply names its gateway.
     QSet<const GatewayDesc *> locksRenewed;
@@ -172,11 +172,13 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
             qCDebug(lcXolClient) << __FILE__ << __LINE__ << "getRESTStatusAll" << "element without dev_id";
             continue;
         }
-        const int devId = idValue.toInt();
-        GatewayDesc *desc = searchDescByDevId(devId);
+        // A fraction or a number out of range names no device either; nor
+        // does 0, the id of a device the service has not given one yet.
+        const int devId = jsonDeviceId(idValue);
+        GatewayDesc *desc = devId > 0 ? searchDescByDevId(devId) : nullptr;
         if (!desc) {
             if (unknownIds++ == 0)
-                firstUnknownId = devId;
+                firstUnknown = idValue.toVariant().toString();
             continue;
         }
         desc->status = element.value(QStringLiteral("status")).toInt();
@@ -210,10 +212,10 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
 
     if (unknownIds == 1) {
         qCDebug(lcXolClient) << __FILE__ << __LINE__ << "getRESTStatusAll" << "desc = 0, dev_id:"
-                             << firstUnknownId;
+                             << qPrintable(firstUnknown);
     } else if (unknownIds > 1) {
         qCDebug(lcXolClient) << __FILE__ << __LINE__ << "getRESTStatusAll" << "desc = 0, dev_id:"
-                             << firstUnknownId << "and" << unknownIds - 1 << "more ids of this reply";
+                             << qPrintable(firstUnknown) << "and" << unknownIds - 1 << "more ids of this reply";
     }
 
     int tab = 0;

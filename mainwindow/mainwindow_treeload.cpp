@@ -303,9 +303,17 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
         qCDebug(lcXolClient) << "no login user";
         return;
     }
-    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
+    // Only an object with a node list is a tree. An empty body (the GET
+    // failed), a page of markup, an error object or anything else is no
+    // tree: the operator is told and may load it again.
+    const QJsonDocument doc = QJsonDocument::fromJson(request->body);
+    const QJsonObject reply = doc.object();
     m_userId = reply.value(QStringLiteral("userId")).toInt();
     setUsersToolTip(m_userId);
+    if (!doc.isObject() || !reply.value(QStringLiteral("array")).isArray()) {
+        treeLoadFailed(request->body.trimmed().isEmpty() ? "no reply" : "no node list in the reply");
+        return;
+    }
     const QJsonArray array = reply.value(QStringLiteral("array")).toArray();
     qCDebug(lcXolClient) << "get" << forTheLog(array);
 
@@ -372,6 +380,8 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     GatewayDesc *top = searchDesc(1);
     if (!top) {
         qCDebug(lcXolClient) << "searchDesc desc == NULL";
+        // The nodes read so far have no place without the top folder.
+        treeLoadFailed("no top folder (tree_id 1) in the reply");
         return;
     }
     // The rows are put together off the view and handed to it in one step:
@@ -450,6 +460,25 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     if (m_login)
         m_login->setResendDone(false);
     sltGetDevices();
+}
+
+void MainWindow::treeLoadFailed(const char *why)
+{
+    qWarning() << "getRESTObj_devices" << "the tree was not loaded:" << why;
+    // Whatever the reply left half made goes; the session stays, and so
+    // do the actions that need no tree, Reload among them.
+    takeTreeDown();
+    releaseRefTables();
+    ui->actionLogin->setChecked(true);
+    setActionEnable(true);
+    ui->actionAddDevice->setEnabled(false);
+    ui->actionAddObject->setEnabled(false);
+    // A later lost login may be restored in the background again.
+    if (m_login)
+        m_login->setResendDone(false);
+    ++m_treeLoadFailures;
+    showError(tr("The object tree could not be loaded from the service.\n"
+                 "Press Reload to try again."));
 }
 
 void MainWindow::getObjDevice()

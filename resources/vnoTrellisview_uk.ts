@@ -1064,6 +1064,30 @@ Monitoring is stopped until you sign in.</source>
         <translation>Сеанс завершено, відновити не вдалося.
 Моніторинг зупинено до входу в систему.</translation>
     </message>
+    <message>
+        <source>Session ended; the service did not answer signing in again.
+Monitoring is stopped until you sign in.</source>
+        <translation>Сеанс завершено; сервіс не відповів на повторний вхід.
+Моніторинг зупинено до входу в систему.</translation>
+    </message>
+    <message>
+        <source>The alarm archive could not be loaded.
+The table shows the last list.</source>
+        <translation>Не вдалося завантажити архів тривог.
+Таблиця показує останній список.</translation>
+    </message>
+    <message>
+        <source>Control of the alarm was not taken.
+The service did not confirm it; try again.</source>
+        <translation>Тривогу не взято під контроль.
+Сервіс цього не підтвердив; спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>The object tree could not be loaded from the service.
+Press Reload to try again.</source>
+        <translation>Не вдалося завантажити дерево об&apos;єктів із сервісу.
+Натисніть «Оновити об&apos;єкти», щоб спробувати ще раз.</translation>
+    </message>
 </context>
 <context>
     <name>PingForm</name>

@@ -425,7 +425,8 @@ void TestLogin::logoutOnlyWhenLoggedIn()
     QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathLogout) == 1; }));
     QVERIFY(QTest::qWaitFor([&] { return !w.isLoggedIn(); }));
     QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved connected to [%1]").arg(server->baseUrl()));
+    // Logged out: no longer "connected".
+    QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved"));
 }
 
 void TestLogin::passwordNeverLogged()

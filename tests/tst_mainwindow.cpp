@@ -68,7 +68,9 @@ void TestMainWindow::stateAfterConstruction()
     QVERIFY(!w.statusTimer()->isActive());
     QVERIFY(w.alarmsDialog());
     QVERIFY(!w.alarmsDialog()->isVisible());
-    QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved connected to [http://localhost:3000]"));
+    // Nobody is logged in yet: the title claims no connection.
+    QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved"));
+    QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login"));
     QVERIFY(w.tcpServer().isListening());
     QVERIFY(!questionBoxOpen);
     QVERIFY(!w.isAlarmSoundPlaying());
@@ -256,7 +258,7 @@ void TestMainWindow::exitOkWritesEverySetting()
     QCOMPARE(s.treeIconSize, 2);
     QCOMPARE(again.form()->treeWidget->iconSize(), QSize(20, 20));
     QCOMPARE(again.form()->mainToolBar->iconSize(), QSize(20, 20));
-    QCOMPARE(again.windowTitle(), QStringLiteral("XOL Zevaved connected to [http://10.1.2.3:3000]"));
+    QCOMPARE(again.windowTitle(), QStringLiteral("XOL Zevaved"));
     QCOMPARE(again.rest().serverAddress(), QStringLiteral("http://10.1.2.3:3000"));
     QCOMPARE(again.notificationSettings().phone_1, QStringLiteral("+380441234567"));
     QCOMPARE(again.notificationSettings().smtp_password, QStringLiteral("s3cret"));

@@ -57,6 +57,7 @@ private slots:
     void unknownIdsCostNoIndexWork();
     void statusTableOverEveryType_data();
     void statusTableOverEveryType();
+    void elementWithoutDeviceIdIsNoDevice_data();
     void elementWithoutDeviceIdIsNoDevice();
     void alarmHashCountsOnlyOnceArmed();
     void subscriberLockRenewedOncePerReply();
@@ -263,23 +264,45 @@ void TestStatusPoll::statusTableOverEveryType()
              w->icon(type == DeviceTypePing ? "pingOk" : "deviceNormal").cacheKey());
 }
 
+void TestStatusPoll::elementWithoutDeviceIdIsNoDevice_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("unknownLines");   // lines naming unknown ids
+    QTest::newRow("no id, a text id") << QByteArray(R"([{"status":0},{"dev_id":"x","status":0}])") << 0;
+    QTest::newRow("id 0") << QByteArray(R"([{"dev_id":0,"status":0}])") << 1;
+    QTest::newRow("fraction") << QByteArray(R"([{"dev_id":0.5,"status":0}])") << 1;
+    QTest::newRow("above the int range") << QByteArray(R"([{"dev_id":1e10,"status":0}])") << 1;
+    QTest::newRow("below the int range") << QByteArray(R"([{"dev_id":-4294967296,"status":0}])") << 1;
+    QTest::newRow("all in one reply, one line")
+        << QByteArray(R"([{"dev_id":0.5,"status":0},{"dev_id":1e10,"status":0},)"
+                      R"({"dev_id":-4294967296,"status":0},{"dev_id":30.5,"status":0},{"dev_id":0,"status":0}])")
+        << 1;
+}
+
 void TestStatusPoll::elementWithoutDeviceIdIsNoDevice()
 {
+    QFETCH(QByteArray, body);
+    QFETCH(int, unknownLines);
     // A new device has no id of the service's yet (0): an element that
-    // names none must not be taken for it.
+    // names none, or names a number no int id can be, must not be taken
+    // for it (nor for the device whose id is the number cut short).
     QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
         {"userId", 2},
         {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
                              deviceNode(2, "Xol", DeviceTypeXol2, 0, 0), deviceNode(3, "Host", DeviceTypePing, 2, 30)}}})
                              .toJson()));
     GatewayDesc *xol = w->searchDesc(2);
+    GatewayDesc *host = w->searchDesc(3);
     QCOMPARE(xol->form->device_id, 0);
     const qint64 before = rowIcon(2).cacheKey();
-    reply("[{\"status\":0},{\"dev_id\":\"x\",\"status\":0}]");
+    const qint64 hostBefore = rowIcon(3).cacheKey();
+    LogCapture log;
+    reply(body);
     QCOMPARE(xol->status, -1);
+    QCOMPARE(host->status, -1);
     QCOMPARE(rowIcon(2).cacheKey(), before);
-    reply(statusBody({{0, 0}}));                     // the id 0 itself is still a device
-    QCOMPARE(xol->status, 0);
+    QCOMPARE(rowIcon(3).cacheKey(), hostBefore);
+    QCOMPARE(log.count(QStringLiteral("desc = 0, dev_id:")), unknownLines);
 }
 
 void TestStatusPoll::alarmHashCountsOnlyOnceArmed()

@@ -1,6 +1,7 @@
 #include "basedevice.h"
 #include "constants.h"
 #include "devicecodes.h"
+#include "dialogscript.h"
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
@@ -354,11 +355,16 @@ void TestTreeLoad::reloadTakesTheTreeDownAndAsksAgain()
     QVERIFY(w->descriptors().isEmpty());
     QVERIFY(!w->form()->actionReloadObjects->isEnabled());
     QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathObjDevice) == 1; }));
-    // An empty (failed) reply leaves an empty tree, no crash.
+    // An empty (failed) reply leaves an empty tree, no crash; the operator
+    // is told and may press Reload again.
+    DialogScript script;
     ObjREST empty;
     w->getRESTObj_devices(&empty);
     QVERIFY(!w->rootTreeItem());
     QCOMPARE(w->userId(), 0);
+    QCOMPARE(script.seen.size(), 1);
+    QVERIFY(script.seen.first().text.startsWith(QLatin1String("The object tree could not be loaded")));
+    QVERIFY(w->form()->actionReloadObjects->isEnabled());
 }
 
 QTEST_MAIN(TestTreeLoad)
