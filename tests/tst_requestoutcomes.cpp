@@ -1,0 +1,792 @@
+// Every request the main window, the gateway page and the alarm window send,
+// each answered in every way a service can fail: what the operator then sees
+// (a box, the sign-in dialog with its reason, the view kept as it was) and
+// that no node or edit is silently lost or kept as if it had been stored.
+
+#include "alarmsdialog.h"
+#include "basedevice.h"
+#include "constants.h"
+#include "devicecodes.h"
+#include "dialogscript.h"
+#include "fakerestserver.h"
+#include "gatewaydesc.h"
+#include "gatewayform.h"
+#include "logcapture.h"
+#include "login.h"
+#include "mainwindowfixture.h"
+#include "ui_AlarmsDialog.h"
+#include "ui_Login.h"
+#include "ui_MainWindow.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QByteArray TreeReply = R"({"userId":2,"array":[
+  {"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0},
+  {"tree_id":2,"name":"Site","type":0,"parent":1,"preceding":0},
+  {"tree_id":3,"name":"GW","type":1,"parent":2,"preceding":0,
+   "<device>":{"device_id":31,"ipaddr":"10.0.0.3","descrpt":"gw","stop_comm":1,"dev_role":7}},
+  {"tree_id":4,"name":"Host","type":5,"parent":2,"preceding":3,
+   "<device>":{"device_id":41,"ipaddr":"10.0.0.4","descrpt":"ping","stop_comm":1,"dev_role":7}}
+]})";
+
+enum Outcome { Ok, RefusedWord, ErrorObject, Http500, Dropped, NoAnswer };
+
+const char *const OutcomeNames[] = {"ok", "refused word", "error object without status", "HTTP 500",
+                                    "dropped connection", "no answer"};
+
+// What the operator is shown when the request does not succeed.
+enum class Shown {
+    Box,        // a box with the case's text
+    SignIn,     // monitoring stops and the sign-in dialog asks, with a reason
+    Kept,       // the view keeps what the last good reply showed
+};
+
+struct Fixture
+{
+    MainWindow *w = nullptr;
+    FakeRestServer *server = nullptr;
+    DialogScript *script = nullptr;
+
+    GatewayDesc *node(int treeId) const { return w->searchDesc(treeId); }
+    int rows() const { return int(w->descriptors().size()); }
+    gatewayForm *gateway() const { return qobject_cast<gatewayForm *>(node(3)->form); }
+    bool pageShows(const QString &text) const
+    {
+        for (const QLabel *label : gateway()->findChildren<QLabel *>())
+            if (label->text().contains(text))
+                return true;
+        return false;
+    }
+    QJsonArray alarm(int id, const QString &end = QString()) const
+    {
+        QJsonObject o{{"alarm_id", id}, {"event_id", 20}, {"device_id", 41}, {"user_id", 0},
+                      {"start_date", "2026-12-14 10:00:00"}, {"user_date", ""}, {"descr", "door open"}};
+        if (!end.isEmpty())
+            o.insert("end_date", end);
+        return QJsonArray{o};
+    }
+};
+
+// One request of the table: how it is set going, what it is answered with
+// when it succeeds, and what success and failure leave behind.
+struct RequestCase
+{
+    QString name;
+    QString method;
+    QString path;
+    QByteArray okBody;
+    QByteArray refusedBody = R"({"status":"error"})";
+    Shown shown = Shown::Box;
+    QString boxText;
+    // Routes and state the request needs (the other requests are answered
+    // as a working service does).
+    std::function<void(Fixture &)> arrange = [](Fixture &) {};
+    std::function<void(Fixture &)> send;
+    std::function<void(Fixture &)> checkDone;
+    // After a failure: nothing lost, nothing kept as if stored.
+    std::function<void(Fixture &)> checkNotLost = [](Fixture &) {};
+};
+
+FakeRestServer::Response answer(Outcome outcome, const RequestCase &c)
+{
+    FakeRestServer::Response r;
+    switch (outcome) {
+    case Ok: r.body = c.okBody; break;
+    case RefusedWord: r.body = c.refusedBody; break;
+    case ErrorObject: r.body = R"({"error":"internal error"})"; break;
+    case Http500: r.status = 500; r.body = R"({"error":"internal error"})"; break;
+    case Dropped: r.drop = true; break;
+    case NoAnswer: r.hang = true; break;
+    }
+    return r;
+}
+
+QString addedRowName(const Fixture &f, const QString &name)
+{
+    for (const GatewayDesc *d : f.w->descriptors())
+        if (d && d->name == name)
+            return d->item ? d->name : QStringLiteral("(no row)");
+    return QString();
+}
+
+QList<RequestCase> requestCases()
+{
+    QList<RequestCase> cases;
+    const auto newFolder = [](Fixture &f) {
+        f.w->setCurrentRow(f.node(2)->item);
+        auto *desc = new GatewayDesc;
+        desc->name = QStringLiteral("NewFolder");
+        desc->type = DeviceTypeFolder;
+        f.w->addFuncSlotNode(desc);
+    };
+    const auto newGateway = [](Fixture &f) {
+        f.w->setCurrentRow(f.node(2)->item);
+        auto *desc = new GatewayDesc;
+        desc->name = QStringLiteral("NewGW");
+        desc->type = DeviceTypeGateway;
+        desc->ip = QHostAddress(QStringLiteral("10.0.0.9"));
+        f.w->addDev(desc);
+    };
+
+    {
+        RequestCase c;
+        c.name = QStringLiteral("tree GET");
+        c.method = QStringLiteral("GET");
+        c.path = Rest::PathObjDevice;
+        c.okBody = TreeReply;
+        c.boxText = QStringLiteral("The object tree could not be loaded");
+        c.send = [](Fixture &f) { f.w->form()->actionReloadObjects->trigger(); };
+        c.checkDone = [](Fixture &f) {
+            QVERIFY(f.w->rootTreeItem());
+            QCOMPARE(f.rows(), 4);
+        };
+        c.checkNotLost = [](Fixture &f) {
+            // Still signed in, and Reload is there to try again.
+            QVERIFY(!f.w->rootTreeItem());
+            QVERIFY(f.w->isLoggedIn());
+            QCOMPARE(f.w->form()->actionLogin->text(), QStringLiteral("Login: operator"));
+            QVERIFY(f.w->form()->actionReloadObjects->isEnabled());
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("background re-login POST");
+        c.method = QStringLiteral("POST");
+        c.path = Rest::PathLogin;
+        c.okBody = R"({"status":"ok"})";
+        c.refusedBody = Rest::LogoutBody;   // how the service refuses a login
+        c.shown = Shown::SignIn;
+        c.arrange = [](Fixture &f) {
+            f.w->loginDialog()->form()->lineEdit_name->setText(QStringLiteral("operator"));
+            f.w->loginDialog()->form()->lineEdit_password->setText(QStringLiteral("pw"));
+            // The service has forgotten the session: until a login it takes
+            // (see the test) every GET is refused.
+            f.server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, Rest::LogoutBody);
+            f.server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, Rest::LogoutBody);
+        };
+        c.send = [](Fixture &f) { f.w->slotTimerStatusAll(); };
+        c.checkDone = [](Fixture &f) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.server->count(QStringLiteral("GET"), Rest::PathObjDevice) >= 1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(f.w->rootTreeItem() != nullptr, 10000);
+            QVERIFY(f.w->isLoggedIn());
+            QVERIFY(f.w->isPolling());
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("status GET");
+        c.method = QStringLiteral("GET");
+        c.path = Rest::PathDevicesStatus;
+        c.okBody = R"([{"dev_id":41,"status":2}])";
+        c.shown = Shown::Kept;
+        c.send = [](Fixture &f) {
+            f.w->slotTimerStatusAll();
+            f.w->statusTimer()->stop();
+        };
+        c.checkDone = [](Fixture &f) {
+            QCOMPARE(f.node(4)->item->icon(0).cacheKey(), f.w->icon(QStringLiteral("pingFail")).cacheKey());
+        };
+        c.checkNotLost = [](Fixture &f) {
+            QCOMPARE(f.node(4)->item->icon(0).cacheKey(), f.w->icon(QStringLiteral("deviceNormal")).cacheKey());
+            QVERIFY(f.w->isLoggedIn());
+            QCOMPARE(f.rows(), 4);
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("logout GET");
+        c.method = QStringLiteral("GET");
+        c.path = Rest::PathLogout;
+        c.okBody = R"({"status":"ok"})";
+        c.boxText = QStringLiteral("Error logout!");
+        c.send = [](Fixture &f) {
+            f.w->form()->actionLogin->setChecked(false);
+            f.w->sltLogInOut(false);
+        };
+        c.checkDone = [](Fixture &f) {
+            QVERIFY(!f.w->isLoggedIn());
+            QCOMPARE(f.w->form()->actionLogin->text(), QStringLiteral("Login"));
+            QCOMPARE(f.w->windowTitle(), QStringLiteral("XOL Zevaved"));
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("folder object POST");
+        c.method = QStringLiteral("POST");
+        c.path = Rest::PathObjects;
+        c.okBody = R"({"status":"ok","tree_id":50})";
+        c.boxText = QStringLiteral("Error create object!");
+        c.send = newFolder;
+        c.checkDone = [](Fixture &f) {
+            QVERIFY(f.node(50) && f.node(50)->item);
+            QTRY_COMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/50")), 1);
+        };
+        c.checkNotLost = [](Fixture &f) {
+            QCOMPARE(addedRowName(f, QStringLiteral("NewFolder")), QString());
+            QCOMPARE(f.rows(), 4);
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("new folder's parent PUT");
+        c.method = QStringLiteral("PUT");
+        c.path = Rest::PathObjects + QStringLiteral("/50");
+        c.okBody = R"({"status":"ok","tree_id":50,"type":0})";
+        c.boxText = QStringLiteral("Error create object!");
+        c.arrange = [](Fixture &f) {
+            f.server->route(QStringLiteral("POST"), Rest::PathObjects, 200, R"({"status":"ok","tree_id":50})");
+        };
+        c.send = newFolder;
+        c.checkDone = [](Fixture &f) { QVERIFY(f.node(50) && f.node(50)->item); };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("device object POST");
+        c.method = QStringLiteral("POST");
+        c.path = Rest::PathObjects;
+        c.okBody = R"({"status":"ok","tree_id":60})";
+        c.boxText = QStringLiteral("Error create object!");
+        c.arrange = [](Fixture &f) {
+            f.server->route(QStringLiteral("POST"), Rest::PathDevices, 200, R"({"status":"ok","dev_id":61})");
+        };
+        c.send = newGateway;
+        c.checkDone = [](Fixture &f) {
+            QVERIFY(f.node(60) && f.node(60)->item);
+            QTRY_COMPARE(f.node(60)->device_id, 61);
+        };
+        c.checkNotLost = [](Fixture &f) {
+            QCOMPARE(addedRowName(f, QStringLiteral("NewGW")), QString());
+            QCOMPARE(f.rows(), 4);
+            QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathDevices), 0);
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("device record POST");
+        c.method = QStringLiteral("POST");
+        c.path = Rest::PathDevices;
+        c.okBody = R"({"status":"ok","dev_id":61})";
+        c.boxText = QStringLiteral("Error create object!");
+        c.arrange = [](Fixture &f) {
+            f.server->route(QStringLiteral("POST"), Rest::PathObjects, 200, R"({"status":"ok","tree_id":60})");
+        };
+        c.send = newGateway;
+        c.checkDone = [](Fixture &f) {
+            QVERIFY(f.node(60) && f.node(60)->item);
+            QCOMPARE(f.node(60)->device_id, 61);
+            QCOMPARE(f.node(60)->form->device_id, 61);
+        };
+        c.checkNotLost = [](Fixture &f) {
+            // No device without an id stays in view; its object, made a
+            // step before, is deleted again.
+            QVERIFY(!f.node(60));
+            QCOMPARE(addedRowName(f, QStringLiteral("NewGW")), QString());
+            for (const GatewayDesc *d : f.w->descriptors())
+                QVERIFY(d->type == DeviceTypeFolder || d->device_id > 0);
+            QTRY_COMPARE(f.server->count(QStringLiteral("DELETE"), Rest::PathObjects + QStringLiteral("/60")), 1);
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("new device's role PUT");
+        c.method = QStringLiteral("PUT");
+        c.path = Rest::rolePath(Rest::DeviceWordGateway, 61) + QStringLiteral("/0");
+        c.okBody = R"({"status":"ok"})";
+        c.boxText = QStringLiteral("Error edit device!");
+        c.arrange = [](Fixture &f) {
+            f.server->route(QStringLiteral("POST"), Rest::PathObjects, 200, R"({"status":"ok","tree_id":60})");
+            f.server->route(QStringLiteral("POST"), Rest::PathDevices, 200, R"({"status":"ok","dev_id":61})");
+        };
+        c.send = newGateway;
+        c.checkDone = [](Fixture &f) { QCOMPARE(f.node(60)->device_id, 61); };
+        c.checkNotLost = [](Fixture &f) { QCOMPARE(f.node(60)->device_id, 61); };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("object edit PUT");
+        c.method = QStringLiteral("PUT");
+        c.path = Rest::PathObjects + QStringLiteral("/4");
+        c.okBody = R"({"status":"ok","tree_id":4,"type":5})";
+        c.boxText = QStringLiteral("Error create object!");
+        c.send = [](Fixture &f) {
+            f.node(4)->name = QStringLiteral("Renamed");
+            f.w->editNode(f.node(4));
+        };
+        c.checkDone = [](Fixture &f) {
+            QTRY_COMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathDevices + QStringLiteral("/41")), 1);
+        };
+        c.checkNotLost = [](Fixture &f) {
+            QCOMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathDevices + QStringLiteral("/41")), 0);
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("device edit PUT");
+        c.method = QStringLiteral("PUT");
+        c.path = Rest::PathDevices + QStringLiteral("/41");
+        c.okBody = R"({"status":"ok"})";
+        c.boxText = QStringLiteral("Error edit device!");
+        c.arrange = [](Fixture &f) {
+            f.server->route(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/4"), 200,
+                            R"({"status":"ok","tree_id":4,"type":5})");
+        };
+        c.send = [](Fixture &f) {
+            f.node(4)->descrpt = QStringLiteral("moved");
+            f.w->editNode(f.node(4));
+        };
+        c.checkDone = [](Fixture &) {};
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("object DELETE");
+        c.method = QStringLiteral("DELETE");
+        c.path = Rest::PathObjects + QStringLiteral("/4");
+        c.okBody = R"({"status":"ok"})";
+        c.boxText = QStringLiteral("Error delete object!");
+        c.send = [](Fixture &f) {
+            f.script->push(DialogScript::button(QMessageBox::Ok));   // the question
+            f.w->form()->treeWidget->setCurrentItem(f.node(4)->item);
+            f.w->setCurrentRow(f.node(4)->item);
+            f.w->removeDevice();
+        };
+        c.checkDone = [](Fixture &f) {
+            QVERIFY(!f.node(4));
+            QCOMPARE(f.rows(), 3);
+        };
+        c.checkNotLost = [](Fixture &f) {
+            QVERIFY(f.node(4) && f.node(4)->item);
+            QCOMPARE(f.rows(), 4);
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("current alarms GET");
+        c.method = QStringLiteral("GET");
+        c.path = Rest::PathAlarms;
+        c.okBody = R"([{"alarm_id":7,"event_id":20,"device_id":41,"user_id":0,"start_date":"2026-12-14 10:00:00","descr":"a"},
+                       {"alarm_id":8,"event_id":20,"device_id":41,"user_id":0,"start_date":"2026-12-14 10:01:00","descr":"b"}])";
+        c.shown = Shown::Kept;
+        c.arrange = [](Fixture &f) { f.w->alarmsDialog()->addRowView(f.alarm(7), ALARM_TAB_CURRENT); };
+        c.send = [](Fixture &f) { f.w->sltGetFilterCurrAlarms(); };
+        c.checkDone = [](Fixture &f) { QCOMPARE(f.w->alarmsDialog()->currentRows().size(), 2); };
+        c.checkNotLost = [](Fixture &f) {
+            QCOMPARE(f.w->alarmsDialog()->currentRows().size(), 1);
+            // The next status reply asks for the list again.
+            const int gets = f.server->count(QStringLiteral("GET"), Rest::PathAlarms);
+            f.server->route(QStringLiteral("GET"), Rest::PathAlarms, 200, "[]");
+            ObjREST status;
+            status.body = "[]";
+            f.w->getRESTStatusAll(&status);
+            QTRY_COMPARE(f.server->count(QStringLiteral("GET"), Rest::PathAlarms), gets + 1);
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("alarm archive POST");
+        c.method = QStringLiteral("POST");
+        c.path = Rest::PathArchAlarms;
+        c.okBody = R"([{"alarm_id":9,"event_id":20,"device_id":41,"user_id":2,"start_date":"2026-12-14 10:00:00","end_date":"2026-12-14 11:00:00","descr":"a"},
+                       {"alarm_id":10,"event_id":20,"device_id":41,"user_id":2,"start_date":"2026-12-14 10:00:00","end_date":"2026-12-14 11:00:00","descr":"b"}])";
+        c.boxText = QStringLiteral("The alarm archive could not be loaded");
+        c.arrange = [](Fixture &f) {
+            f.w->alarmsDialog()->addRowView(f.alarm(9, QStringLiteral("2026-12-14 11:00:00")), ALARM_TAB_ARCHIVE);
+        };
+        c.send = [](Fixture &f) { f.w->sltGetFilterArchAlarms(false); };
+        c.checkDone = [](Fixture &f) { QCOMPARE(f.w->alarmsDialog()->archiveRows().size(), 2); };
+        c.checkNotLost = [](Fixture &f) { QCOMPARE(f.w->alarmsDialog()->archiveRows().size(), 1); };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("alarm control PUT");
+        c.method = QStringLiteral("PUT");
+        c.path = Rest::PathAlarms + QStringLiteral("7");
+        c.okBody = R"({"status":"ok"})";
+        c.boxText = QStringLiteral("Control of the alarm was not taken.");
+        c.arrange = [](Fixture &f) {
+            AlarmsDialog *dlg = f.w->alarmsDialog();
+            dlg->addRowView(f.alarm(7), ALARM_TAB_CURRENT);
+            emit dlg->currentTable()->clicked(dlg->currentTable()->model()->index(0, 0));
+        };
+        c.send = [](Fixture &f) { f.w->alarmsDialog()->form()->btnAcceptAlarms->click(); };
+        c.checkDone = [](Fixture &f) {
+            // The list is read again to show who controls the alarm now.
+            QTRY_COMPARE(f.server->count(QStringLiteral("GET"), Rest::PathAlarms), 1);
+        };
+        c.checkNotLost = [](Fixture &f) {
+            QCOMPARE(f.w->alarmsDialog()->currentRows().value(0).user_id, 0);
+            QVERIFY(f.w->alarmsDialog()->hasUncontrolledAlarms());
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("gateway parameters GET");
+        c.method = QStringLiteral("GET");
+        c.path = Rest::PathGwParams.arg(31);
+        c.okBody = R"({"uptime":"9d 09:09:09","cpu_load":"7%","fw_vers":"4.2.17"})";
+        c.shown = Shown::Kept;
+        c.arrange = [](Fixture &f) {
+            // A good reply first: a failure must not blank what it showed.
+            f.server->route(QStringLiteral("GET"), Rest::PathGwParams.arg(31), 200,
+                            R"({"uptime":"1d 01:01:01","cpu_load":"3%","fw_vers":"4.2.16"})");
+            f.gateway()->getDeviceParams();
+            QTRY_VERIFY(f.pageShows(QStringLiteral("1d 01:01:01")));
+        };
+        c.send = [](Fixture &f) { f.gateway()->getDeviceParams(); };
+        c.checkDone = [](Fixture &f) { QVERIFY(f.pageShows(QStringLiteral("9d 09:09:09"))); };
+        c.checkNotLost = [](Fixture &f) {
+            QVERIFY(f.pageShows(QStringLiteral("1d 01:01:01")));
+            QVERIFY(f.pageShows(QStringLiteral("4.2.16")));
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
+        c.name = QStringLiteral("gateway link names GET");
+        c.method = QStringLiteral("GET");
+        c.path = Rest::PathGwTdmLinkNames.arg(31);
+        c.okBody = R"({"link_name":["North"]})";
+        c.shown = Shown::Kept;
+        c.arrange = [](Fixture &f) {
+            f.server->route(QStringLiteral("GET"), Rest::PathGwTdmLinkNames.arg(31), 200,
+                            R"({"link_name":["South"]})");
+            f.gateway()->getTdmLinkName();
+            QTRY_VERIFY(f.gateway()->pcmCaption(0)
+                        && f.gateway()->pcmCaption(0)->text() == QLatin1String("South"));
+        };
+        c.send = [](Fixture &f) { f.gateway()->getTdmLinkName(); };
+        c.checkDone = [](Fixture &f) { QCOMPARE(f.gateway()->pcmCaption(0)->text(), QStringLiteral("North")); };
+        c.checkNotLost = [](Fixture &f) {
+            QCOMPARE(f.gateway()->pcmCaption(0)->text(), QStringLiteral("South"));
+        };
+        cases << c;
+    }
+    return cases;
+}
+
+} // namespace
+
+class TestRequestOutcomes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void everyRequestEveryOutcome_data();
+    void everyRequestEveryOutcome();
+    void reloginFailingInTransferThenTheServiceComesBack();
+    void treeGetDroppedOnceThenReload();
+    void titleAndLoginActionTellTheTruth();
+    void newNodeInAFolderDeletedMeanwhileIsNotShown();
+
+private:
+    // Counts the finished replies to `method` `path`, the client's sign
+    // that it has handled them (its own handling runs in the same step).
+    int answered(const QString &method, const QString &path) const;
+    int sent(const RequestCase &c, int) const { return f.server->count(c.method, c.path); }
+    // The network layer sends a request once more by itself when a kept-open
+    // connection is closed without an answer.
+    static int resends(int outcome) { return outcome == Dropped ? 2 : 1; }
+    void watch(MainWindow &w);
+
+    std::unique_ptr<MainWindowFixture> fx;
+    std::unique_ptr<DialogScript> script;
+    Fixture f;
+    QList<QPair<QString, QString>> m_finished;   // operation, path
+};
+
+int TestRequestOutcomes::answered(const QString &method, const QString &path) const
+{
+    int n = 0;
+    for (const auto &done : m_finished)
+        if (done.first == method && done.second == path)
+            ++n;
+    return n;
+}
+
+void TestRequestOutcomes::watch(MainWindow &w)
+{
+    m_finished.clear();
+    connect(w.rest().networkManager(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *r) {
+        static const char *const ops[] = {"", "HEAD", "GET", "PUT", "POST", "DELETE", "CUSTOM"};
+        m_finished.append(qMakePair(QString::fromLatin1(ops[r->operation()]), r->url().path()));
+    });
+}
+
+void TestRequestOutcomes::init()
+{
+    fx = std::make_unique<MainWindowFixture>();
+    f.server = &fx->useFakeServer();
+    script = std::make_unique<DialogScript>();
+    f.script = script.get();
+    f.w = &fx->create();
+    watch(*f.w);
+    QVERIFY(fx->loadTree(TreeReply));
+    f.w->statusTimer()->stop();
+    // The first status poll and the reference tables' chain of the loaded
+    // gateway end before a case starts.
+    QTRY_VERIFY(answered(QStringLiteral("GET"), Rest::PathDevicesStatus) == 1);
+    QTRY_VERIFY(f.w->refTablesReady() != nullptr);
+    f.server->clearRequests();
+    m_finished.clear();
+}
+
+void TestRequestOutcomes::cleanup()
+{
+    fx.reset();
+    script.reset();
+    f = Fixture();
+}
+
+void TestRequestOutcomes::everyRequestEveryOutcome_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("outcome");
+    const QList<RequestCase> cases = requestCases();
+    for (int i = 0; i < cases.size(); ++i)
+        for (int o = Ok; o <= NoAnswer; ++o)
+            QTest::addRow("%s: %s", qPrintable(cases.at(i).name), OutcomeNames[o]) << i << o;
+}
+
+void TestRequestOutcomes::everyRequestEveryOutcome()
+{
+    QFETCH(int, index);
+    QFETCH(int, outcome);
+    const RequestCase c = requestCases().at(index);
+    c.arrange(f);
+    if (QTest::currentTestFailed())
+        return;
+    f.server->clearRequests();
+    m_finished.clear();
+    const int boxesBefore = script->seen.size();
+
+    if (c.shown == Shown::SignIn) {
+        // The background re-login: one transfer failure is tried again, a
+        // refusal is not. The service gives a session to a login it takes.
+        FakeRestServer *server = f.server;
+        const FakeRestServer::Response reply = answer(Outcome(outcome), c);
+        server->route(c.method, c.path, [server, reply, outcome](const FakeRestServer::Request &) {
+            if (outcome == Ok) {
+                server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
+                server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, TreeReply);
+            }
+            return reply;
+        });
+        c.send(f);
+        if (outcome == Ok) {
+            c.checkDone(f);
+            QCOMPARE(f.server->count(c.method, c.path), 1);
+            QCOMPARE(script->seen.size(), boxesBefore);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!script->seen.isEmpty()
+                                     && script->seen.last().className == QLatin1String("Login"),
+                                 40000);
+        QVERIFY(!f.w->isLoggedIn());
+        QVERIFY(!f.w->isPolling());
+        QVERIFY(!f.w->statusTimer()->isActive());
+        QVERIFY(!f.w->loginDialog()->shownMessage().isEmpty());
+        QCOMPARE(f.w->form()->actionLogin->text(), QStringLiteral("Login"));
+        QCOMPARE(f.w->windowTitle(), QStringLiteral("XOL Zevaved"));
+        const bool transfer = outcome == Http500 || outcome == Dropped || outcome == NoAnswer;
+        const int tries = transfer ? int(Login::ReloginTries) : 1;
+        QVERIFY(sent(c, outcome) >= tries && sent(c, outcome) <= tries * resends(outcome));
+        return;
+    }
+
+    f.server->route(c.method, c.path, answer(Outcome(outcome), c));
+    c.send(f);
+    QTRY_VERIFY_WITH_TIMEOUT(answered(c.method, c.path) >= 1, 20000);
+    QVERIFY(sent(c, outcome) >= 1 && sent(c, outcome) <= resends(outcome));
+
+    if (outcome == Ok) {
+        c.checkDone(f);
+        if (QTest::currentTestFailed())
+            return;
+        // Success shows no box (the question before a delete aside).
+        for (int i = boxesBefore; i < script->seen.size(); ++i)
+            QCOMPARE(script->seen.at(i).icon, int(QMessageBox::Question));
+        return;
+    }
+    switch (c.shown) {
+    case Shown::Box: {
+        QStringList texts;
+        for (int i = boxesBefore; i < script->seen.size(); ++i)
+            texts << script->seen.at(i).text;
+        QVERIFY2(texts.filter(c.boxText).size() == 1, qPrintable(texts.join(QLatin1String(" | "))));
+        break;
+    }
+    case Shown::Kept:
+        QCOMPARE(script->seen.size(), boxesBefore);
+        break;
+    case Shown::SignIn:
+        break;
+    }
+    c.checkNotLost(f);
+}
+
+void TestRequestOutcomes::reloginFailingInTransferThenTheServiceComesBack()
+{
+    f.w->loginDialog()->form()->lineEdit_name->setText(QStringLiteral("operator"));
+    f.w->loginDialog()->form()->lineEdit_password->setText(QStringLiteral("pw"));
+    FakeRestServer *server = f.server;
+    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, Rest::LogoutBody);
+    int logins = 0;
+    server->route(QStringLiteral("POST"), Rest::PathLogin, [&logins, server](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        if (++logins == 1) {
+            r.status = 500;   // the service is restarting
+            return r;
+        }
+        server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
+        server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, TreeReply);
+        r.body = R"({"status":"ok"})";
+        return r;
+    });
+    LogCapture log;
+    f.w->slotTimerStatusAll();
+    QTRY_VERIFY_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice) == 1, 10000);
+    QCOMPARE(logins, 2);
+    QVERIFY(log.contains(QStringLiteral("the background login failed in transfer")));
+    QVERIFY(f.w->rootTreeItem());
+    QCOMPARE(f.rows(), 4);
+    QVERIFY(f.w->isLoggedIn());
+    QVERIFY(f.w->isPolling());
+    QVERIFY(f.w->statusTimer()->isActive());
+    QVERIFY(!f.w->loginDialog()->resendDone());
+    QCOMPARE(script->seen.size(), 0);
+}
+
+void TestRequestOutcomes::treeGetDroppedOnceThenReload()
+{
+    // The service drops the connection until it is back.
+    bool back = false;
+    f.server->route(QStringLiteral("GET"), Rest::PathObjDevice, [&back](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        r.drop = !back;
+        r.body = TreeReply;
+        return r;
+    });
+    f.w->sltReloadObjects();
+    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 1);
+    QCOMPARE(f.w->treeLoadFailures(), 1);
+    QCOMPARE(script->seen.size(), 1);
+    QVERIFY(script->seen.first().text.startsWith(QLatin1String("The object tree could not be loaded")));
+    QVERIFY(!f.w->rootTreeItem());
+    QVERIFY(f.w->descriptors().isEmpty());
+    QVERIFY(f.w->form()->actionReloadObjects->isEnabled());
+    QVERIFY(f.w->form()->actionLogin->isChecked());
+
+    // The operator presses Reload: the tree is back, whole.
+    back = true;
+    f.w->form()->actionReloadObjects->trigger();
+    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2);
+    QVERIFY(f.w->rootTreeItem());
+    QCOMPARE(f.rows(), 4);
+    QCOMPARE(f.w->treeLoadFailures(), 1);
+    QCOMPARE(script->seen.size(), 1);
+}
+
+void TestRequestOutcomes::titleAndLoginActionTellTheTruth()
+{
+    // Before any login.
+    MainWindow &fresh = fx->create();
+    f.w = &fresh;
+    watch(fresh);
+    QCOMPARE(fresh.windowTitle(), QStringLiteral("XOL Zevaved"));
+    QCOMPARE(fresh.form()->actionLogin->text(), QStringLiteral("Login"));
+    // Logged in.
+    QVERIFY(fx->loadTree(TreeReply));
+    fresh.statusTimer()->stop();
+    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathDevicesStatus), 1);
+    // The replies that follow a tree load are in before the service goes.
+    QTRY_VERIFY(fresh.refTablesReady() != nullptr);
+    QTRY_VERIFY(fresh.eventsLoaded());
+    QCOMPARE(fresh.windowTitle(), QStringLiteral("XOL Zevaved connected to [%1]").arg(f.server->baseUrl()));
+    QCOMPARE(fresh.form()->actionLogin->text(), QStringLiteral("Login: operator"));
+    // The server is lost and the operator cancels the reconnect box (and
+    // then the sign-in dialog it brings).
+    FakeRestServer::Response broken;
+    broken.status = 500;
+    f.server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, broken);
+    script->push(DialogScript::button(QMessageBox::Cancel));
+    // The allowance of failed GETs is used up, then the box comes.
+    for (int i = 0; i <= c_rest::GetAllowance && script->seen.isEmpty(); ++i) {
+        const int before = answered(QStringLiteral("GET"), Rest::PathDevicesStatus);
+        fresh.slotTimerStatusAll();
+        fresh.statusTimer()->stop();
+        QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathDevicesStatus), before + 1);
+    }
+    QVERIFY(script->seen.size() >= 1);
+    QVERIFY(script->seen.first().text.contains(QLatin1String("Server unavailable")));
+    QVERIFY(!fresh.isLoggedIn());
+    QCOMPARE(fresh.windowTitle(), QStringLiteral("XOL Zevaved"));
+    QCOMPARE(fresh.form()->actionLogin->text(), QStringLiteral("Login"));
+}
+
+void TestRequestOutcomes::newNodeInAFolderDeletedMeanwhileIsNotShown()
+{
+    // The device's creation is not answered yet when its folder is deleted.
+    FakeRestServer::Response held;
+    held.hang = true;
+    f.server->route(QStringLiteral("POST"), Rest::PathObjects, held);
+    f.w->setCurrentRow(f.node(2)->item);
+    auto *desc = new GatewayDesc;
+    desc->name = QStringLiteral("NewGW");
+    desc->type = DeviceTypeGateway;
+    f.w->addDev(desc);
+    QTRY_COMPARE(f.server->count(QStringLiteral("POST"), Rest::PathObjects), 1);
+
+    script->push(DialogScript::button(QMessageBox::Ok));   // the delete question
+    f.w->form()->treeWidget->setCurrentItem(f.node(2)->item);
+    f.w->setCurrentRow(f.node(2)->item);
+    f.w->removeDevice();
+    QTRY_VERIFY(!f.node(2));
+    QCOMPARE(f.rows(), 1);
+
+    // Now the creation is answered: the client hands the reply to its handler.
+    ObjREST *creation = nullptr;
+    for (ObjREST *r : qAsConst(f.w->listObjRest))
+        if (r->path() == Rest::PathObjects && r->device)
+            creation = r;
+    QVERIFY(creation);
+    LogCapture log;
+    creation->body = R"({"status":"ok","tree_id":60})";
+    f.w->postRESTObjects_addDevice(creation);
+    QCOMPARE(log.count(QStringLiteral("the folder of the new node was deleted")), 1);
+    QVERIFY(!f.node(60));
+    QCOMPARE(f.rows(), 1);
+    QCOMPARE(f.w->rootTreeItem()->childCount(), 0);
+    QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathDevices), 0);
+    QCOMPARE(script->seen.size(), 1);   // the question only
+}
+
+QTEST_MAIN(TestRequestOutcomes)
+#include "tst_requestoutcomes.moc"
