@@ -11,6 +11,7 @@
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
 #include "gatewayform.h"
+#include "indicator.h"
 #include "logcapture.h"
 #include "login.h"
 #include "mainwindowfixture.h"
@@ -63,6 +64,7 @@ struct Fixture
     GatewayDesc *node(int treeId) const { return w->searchDesc(treeId); }
     int rows() const { return int(w->descriptors().size()); }
     gatewayForm *gateway() const { return qobject_cast<gatewayForm *>(node(3)->form); }
+    QColor lampBefore;      // a lamp of the gateway page as a good reply left it
     bool pageShows(const QString &text) const
     {
         for (const QLabel *label : gateway()->findChildren<QLabel *>())
@@ -447,6 +449,30 @@ QList<RequestCase> requestCases()
     }
     {
         RequestCase c;
+        c.name = QStringLiteral("archive alarms control PUT");
+        c.method = QStringLiteral("PUT");
+        c.path = Rest::PathArchAlarms + QStringLiteral("0");
+        c.okBody = R"({"status":"ok"})";
+        c.boxText = QStringLiteral("Control of the alarm was not taken.");
+        c.arrange = [](Fixture &f) {
+            f.server->route(QStringLiteral("POST"), Rest::PathArchAlarms, 200, "[]");
+            AlarmsDialog *dlg = f.w->alarmsDialog();
+            dlg->addRowView(f.alarm(9, QStringLiteral("2026-12-14 11:00:00")), ALARM_TAB_ARCHIVE);
+            dlg->archiveTable()->selectRow(0);
+            QCOMPARE(dlg->getSelectedArchRows().size(), 1);
+        };
+        c.send = [](Fixture &f) { f.w->alarmsDialog()->form()->btnControlArchive->click(); };
+        c.checkDone = [](Fixture &f) {
+            // The archive is read again to show who controls the alarms now.
+            QTRY_COMPARE(f.server->count(QStringLiteral("POST"), Rest::PathArchAlarms), 1);
+        };
+        c.checkNotLost = [](Fixture &f) {
+            QCOMPARE(f.w->alarmsDialog()->archiveRows().value(0).user_id, 0);
+        };
+        cases << c;
+    }
+    {
+        RequestCase c;
         c.name = QStringLiteral("gateway parameters GET");
         c.method = QStringLiteral("GET");
         c.path = Rest::PathGwParams.arg(31);
@@ -486,6 +512,43 @@ QList<RequestCase> requestCases()
         c.checkNotLost = [](Fixture &f) {
             QCOMPARE(f.gateway()->pcmCaption(0)->text(), QStringLiteral("South"));
         };
+        cases << c;
+    }
+    // The gateway page's lamps: a reply that holds no states leaves every
+    // lamp as the last good reply painted it.
+    struct LampCase {
+        const char *name;
+        QString path;
+        void (gatewayForm::*send)();
+        QByteArray before, after;
+        QColor shownBefore;
+        std::function<Indicator *(gatewayForm *)> lamp;
+    };
+    const LampCase lamps[] = {
+        {"gateway E1 ports GET", Rest::PathGwE1Ports.arg(31), &gatewayForm::sendE1status,
+         R"({"E1":[10],"DC":[1]})", R"({"E1":[11],"DC":[1]})", QColor(0, 255, 0),
+         [](gatewayForm *g) { return g->e1Lamp(0); }},
+        {"gateway TDM channels GET", Rest::PathGwTdmChans.arg(31), &gatewayForm::sendTDMstatus,
+         "[[4,4]]", "[[3,3]]", QColor(156, 0, 255), [](gatewayForm *g) { return g->tdmLamp(0, 0); }},
+        {"gateway SIP channels GET", Rest::PathGwSipChans.arg(31), &gatewayForm::sendSIPstatus,
+         "[[5,5]]", "[[4,4]]", QColor(0, 255, 255), [](gatewayForm *g) { return g->sipLamp(0, 0); }},
+    };
+    for (const LampCase &l : lamps) {
+        RequestCase c;
+        c.name = QString::fromLatin1(l.name);
+        c.method = QStringLiteral("GET");
+        c.path = l.path;
+        c.okBody = l.after;
+        c.shown = Shown::Kept;
+        c.arrange = [l](Fixture &f) {
+            f.server->route(QStringLiteral("GET"), l.path, 200, l.before);
+            (f.gateway()->*l.send)();
+            QTRY_VERIFY(l.lamp(f.gateway()) && l.lamp(f.gateway())->color() == l.shownBefore);
+            f.lampBefore = l.shownBefore;
+        };
+        c.send = [l](Fixture &f) { (f.gateway()->*l.send)(); };
+        c.checkDone = [l](Fixture &f) { QVERIFY(l.lamp(f.gateway())->color() != f.lampBefore); };
+        c.checkNotLost = [l](Fixture &f) { QCOMPARE(l.lamp(f.gateway())->color(), f.lampBefore); };
         cases << c;
     }
     return cases;
