@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -679,9 +680,15 @@ void gatewayForm::getRESTdevparams(ObjREST *request)
         return;
     if (reply.isEmpty())
         return;
-    // A refusal or an error object carries no parameters: the page keeps
-    // what the last good reply showed rather than blanks and zeros.
-    if (reply.contains(QStringLiteral("status")) || reply.contains(QStringLiteral("error"))) {
+    // A reply that holds no parameter at all (a refusal, an error object)
+    // says nothing about the device: the page keeps what the last good
+    // reply showed rather than blanks and zeros.
+    static const char *const ParamKeys[] = {
+        "uptime", "cpu_load", "succs_calls", "norm_calls", "fail_calls", "total_mem", "used_mem",
+        "total_mem_sd", "used_mem_sd", "mc0_temp", "mc1_temp", "input_air", "cpu_temp", "hw_address",
+        "fw_vers", "eth1", "eth2", "ac0", "ac1", "link_name"};
+    if (std::none_of(std::begin(ParamKeys), std::end(ParamKeys),
+                     [&reply](const char *key) { return reply.contains(QLatin1String(key)); })) {
         qWarning() << "getRESTdevparams" << "no parameters in the reply; the page keeps the last ones:"
                    << ServiceText::logged(reply.value(QStringLiteral("status")).toString())
                    << ServiceText::logged(reply.value(QStringLiteral("error")).toString());

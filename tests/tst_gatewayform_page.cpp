@@ -449,6 +449,9 @@ void TestGatewayFormPage::emptyParametersChangeNothing_data()
     QTest::newRow("empty object") << QByteArray("{}");
     QTest::newRow("array") << QByteArray(R"([{"uptime":"x"}])");
     QTest::newRow("not JSON") << QByteArray("uptime=5");
+    // A refusal or an error object names no parameter: nothing is blanked.
+    QTest::newRow("refusal") << QByteArray(R"({"status":"error"})");
+    QTest::newRow("error object") << QByteArray(R"({"error":"device busy"})");
 }
 
 void TestGatewayFormPage::emptyParametersChangeNothing()
