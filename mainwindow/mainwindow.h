@@ -101,12 +101,10 @@ public:
     GatewayRefTables *refTablesReady() const { return constTablesReady; }
     bool isLoggedIn() const { return m_loggedIn; }
     bool isPolling() const { return m_polling; }
-    bool connectionError() const { return m_connectError; }
     int userId() const { return m_userId; }
     int deviceRole() const { return m_devRole; }
     QAction *actionSipSubscribers() const { return m_actSubscr; }
     QAction *actionUserRoles() const { return m_actRoles; }
-    QAction *actionExpandBranch() const { return m_actExpand; }
     const QIcon &icon(const QString &role) const;
 
     // --- object tree ----------------------------------------------------
@@ -171,10 +169,7 @@ public:
     void postRESTDevice(GatewayDesc *desc);
     void updateREST_DescObject(GatewayDesc *desc);
     bool confirmRemove(const QString &text);
-    AddObjWizard *addObjectWizard() const { return addObjectForm; }
-    cl_addNode *folderDialog() const { return m_folderDialog; }
     editGat *deviceEditor() const { return m_deviceEditor; }
-    cl_addNode *folderEditor() const { return m_folderEditor; }
 
     // REST reply handlers
     bool postRESTObjects(ObjREST *request);

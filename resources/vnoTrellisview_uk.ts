@@ -1115,18 +1115,6 @@ Monitoring is stopped until you sign in.</source>
         <translation>Внесені зміни буде втрачено. Продовжити?</translation>
     </message>
     <message>
-        <source>Type %1</source>
-        <translation>Тип %1</translation>
-    </message>
-    <message>
-        <source>Online</source>
-        <translation>На зв&apos;язку</translation>
-    </message>
-    <message>
-        <source>Offline</source>
-        <translation>Поза зв&apos;язком</translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation>Помилка</translation>
     </message>
