@@ -260,6 +260,7 @@ void MainWindow::construct(const Options &options)
     sltAlarms(false);
 
     m_hashArmed = false;
+    m_alarmsLeftForDevice = false;
     m_userId = 2;
 }
 

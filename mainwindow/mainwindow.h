@@ -386,6 +386,10 @@ private:
     // reply asks for it again.
     bool m_alarmListStale = false;
     bool m_hashArmed = false;
+    // The operator went from the alarm window to a device ("Goto"): the
+    // main window stays in front, the status replies no longer bring the
+    // alarm window back over it, until a new alarm comes.
+    bool m_alarmsLeftForDevice = false;
     ModemWorkSettings m_modemWork;
     std::unique_ptr<ModemInfo> m_modemInfo;
     CredentialStore *m_credentials = nullptr;
