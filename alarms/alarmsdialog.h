@@ -118,7 +118,6 @@ public:
     QMap<int, alarmRec> archiveRows() const { return m_archiveRows; }
     QVector<int> uncontrolledArchiveIds() const { return m_uncontrolledArch; }
     QCheckBox *checkBoxConfirm() const;
-    int filterTab() const { return m_filterTab; }
     int selectedDeviceType() const { return m_devType; }
 
 signals:

@@ -23,7 +23,6 @@ public:
     // True when this process now holds the segment; false when another
     // process holds it or it cannot be created.
     bool lock();
-    bool isLocked() const { return m_locked; }
 
     // The advisory lock file of a key.
     static QString lockFilePath(const QString &key);

@@ -47,7 +47,6 @@ public:
     void hideAdminRows() { setAdminRowsVisible(false); }
     void setAdminRowsVisible(bool visible);
 
-    bool isNewMode() const { return m_newMode; }
     // The descriptor being edited: the tree node in edit mode (null once
     // it was forgotten or left the main window), the created one in new mode.
     GatewayDesc *desc() const;

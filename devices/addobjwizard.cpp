@@ -171,11 +171,6 @@ AddObjWizard::~AddObjWizard()
     delete ui;
 }
 
-pageWizard *AddObjWizard::kindPage() const
-{
-    return ui->wizardPage1;
-}
-
 pageWizard1 *AddObjWizard::propertiesPage() const
 {
     return ui->wizardPage2;

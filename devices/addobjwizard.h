@@ -109,7 +109,6 @@ public:
     // nothing over any more. Safe while one of its boxes is open.
     void forgetNode();
 
-    pageWizard *kindPage() const;
     pageWizard1 *propertiesPage() const;
 
     // DeviceClass of the chosen kind, written when the first page is left.

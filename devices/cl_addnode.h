@@ -25,7 +25,6 @@ public:
     // The widgets of the form.
     Ui_Dialog *form() const { return ui; }
 
-    bool isNewMode() const { return m_newMode; }
     // The folder being renamed; null in new mode, and once it was forgotten
     // or left the main window.
     GatewayDesc *desc() const { return m_node.get(); }

@@ -49,11 +49,6 @@ void DeviceRoles::setSaveWatchMs(int ms)
         m_saveWatch->setInterval(ms);
 }
 
-int DeviceRoles::saveWatchMs() const
-{
-    return m_saveWatchMs;
-}
-
 void DeviceRoles::open(const QString &deviceName, const QString &rolesPath, int deviceId,
                        int captionKind)
 {

@@ -81,7 +81,6 @@ public:
 
     // How long the PUTs of an Apply may stay unanswered (tests shorten it).
     void setSaveWatchMs(int ms);
-    int saveWatchMs() const;
 
 private:
     using ConnectApply = std::function<void(AdminRoleDialog *)>;

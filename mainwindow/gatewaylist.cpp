@@ -70,16 +70,6 @@ bool GatewayList::removeOne(GatewayDesc *desc)
     return true;
 }
 
-void GatewayList::moveToEnd(GatewayDesc *desc)
-{
-    if (!m_list.removeOne(desc))
-        return;
-    m_list.append(desc);
-    const auto it = m_entries.find(desc);
-    if (it != m_entries.end())
-        it->order = m_nextOrder++;
-}
-
 void GatewayList::clear()
 {
     m_list.clear();

@@ -23,7 +23,6 @@ public:
     void append(GatewayDesc *desc);
     // Takes the first occurrence out of the list; false when absent.
     bool removeOne(GatewayDesc *desc);
-    void moveToEnd(GatewayDesc *desc);
     void clear();
     // Files a listed descriptor under its keys as they are now; nothing
     // for one that is not listed.

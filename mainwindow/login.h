@@ -47,7 +47,6 @@ public:
     // reports a problem, the dialog's message line.
     void showStatus(const QString &text, bool problem);
     QString shownMessage() const;
-    bool serverRowShown() const { return m_serverRowShown; }
 
     // The login body: the operator's name and password, the program
     // version and the language setting.

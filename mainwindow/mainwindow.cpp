@@ -94,11 +94,6 @@ const IconEntry IconTable[] = {
     {"mains", ":/resource/icons8-electro-16.png"},
 };
 
-QTreeWidgetItem *lastChildRow(QTreeWidgetItem *row)
-{
-    return row->childCount() ? row->child(row->childCount() - 1) : nullptr;
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -269,6 +264,7 @@ void MainWindow::construct(const Options &options)
     sltAlarms(false);
 
     m_hashArmed = false;
+    m_alarmsLeftForDevice = false;
     m_userId = 2;
 }
 

@@ -101,12 +101,10 @@ public:
     GatewayRefTables *refTablesReady() const { return constTablesReady; }
     bool isLoggedIn() const { return m_loggedIn; }
     bool isPolling() const { return m_polling; }
-    bool connectionError() const { return m_connectError; }
     int userId() const { return m_userId; }
     int deviceRole() const { return m_devRole; }
     QAction *actionSipSubscribers() const { return m_actSubscr; }
     QAction *actionUserRoles() const { return m_actRoles; }
-    QAction *actionExpandBranch() const { return m_actExpand; }
     const QIcon &icon(const QString &role) const;
 
     // --- object tree ----------------------------------------------------
@@ -174,10 +172,7 @@ public:
     void postRESTDevice(GatewayDesc *desc);
     void updateREST_DescObject(GatewayDesc *desc);
     bool confirmRemove(const QString &text);
-    AddObjWizard *addObjectWizard() const { return addObjectForm; }
-    cl_addNode *folderDialog() const { return m_folderDialog; }
     editGat *deviceEditor() const { return m_deviceEditor; }
-    cl_addNode *folderEditor() const { return m_folderEditor; }
 
     // REST reply handlers
     bool postRESTObjects(ObjREST *request);
@@ -410,6 +405,10 @@ private:
     // reply asks for it again.
     bool m_alarmListStale = false;
     bool m_hashArmed = false;
+    // The operator went from the alarm window to a device ("Goto"): the
+    // main window stays in front, the status replies no longer bring the
+    // alarm window back over it, until a new alarm comes.
+    bool m_alarmsLeftForDevice = false;
     ModemWorkSettings m_modemWork;
     std::unique_ptr<ModemInfo> m_modemInfo;
     CredentialStore *m_credentials = nullptr;

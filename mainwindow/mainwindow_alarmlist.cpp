@@ -135,8 +135,10 @@ void MainWindow::sltGotoDevice(int device_id)
         return;
     openTabDevice(desc);
     show();
-    // In front of the alarm window the operator came from.
+    // In front of the alarm window the operator came from, and there it
+    // stays while the alarms are still uncontrolled (alarmsAfterStatus).
     WindowStack::bringForward(this);
+    m_alarmsLeftForDevice = true;
 }
 
 // --- the lists -------------------------------------------------------------------
@@ -288,6 +290,7 @@ void MainWindow::alarmsAfterStatus(bool newAlarms)
     const ProgramSettings &s = m_settingDialog->settings();
     if (newAlarms) {
         m_alarmListStale = false;
+        m_alarmsLeftForDevice = false;
         sltAlarms(!s.paused && !s.AlarmsDisabled);
         sltGetFilterCurrAlarms();
         m_alarmsDialog->resetFilterAlarms();
@@ -305,7 +308,9 @@ void MainWindow::alarmsAfterStatus(bool newAlarms)
         silenceAlarm("getRESTStatusAll");
         return;
     }
-    if (!m_alarmsDialog->isConfirmChecked() && !s.paused) {
+    // After "Goto" the device's page stays in front: the sound goes on
+    // looping, the alarm window comes back with the next new alarm.
+    if (!m_alarmsDialog->isConfirmChecked() && !s.paused && !m_alarmsLeftForDevice) {
         if (s.AlarmsDisabled)
             restoreWindow(m_alarmsDialog);
         else

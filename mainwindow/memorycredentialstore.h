@@ -15,7 +15,6 @@ public:
 
     // While unavailable, every operation fails and changes nothing.
     void setAvailable(bool available) { m_available = available; }
-    bool isAvailable() const { return m_available; }
 
     const QHash<QString, QString> &entries() const { return m_entries; }
     // Number of write() and remove() calls that reached the store.

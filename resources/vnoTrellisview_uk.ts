@@ -1139,18 +1139,6 @@ Press Reload to try again.</source>
         <translation>Внесені зміни буде втрачено. Продовжити?</translation>
     </message>
     <message>
-        <source>Type %1</source>
-        <translation>Тип %1</translation>
-    </message>
-    <message>
-        <source>Online</source>
-        <translation>На зв&apos;язку</translation>
-    </message>
-    <message>
-        <source>Offline</source>
-        <translation>Поза зв&apos;язком</translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation>Помилка</translation>
     </message>

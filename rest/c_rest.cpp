@@ -321,17 +321,15 @@ void c_rest::ShowLogin(ObjREST *pending)
     m_login->setWindowFlags(m_login->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setStatus(QStringLiteral("XOL Zevaved"));
 
-    m_lastResult = -1;
     if (m_loginRunning) {
         // The dialog is already running further up: a nested run is refused.
-        emit sgnOkCancel(m_lastResult);
+        emit sgnOkCancel(-1);
         return;
     }
     m_loginRunning = true;
     QPointer<Login> dialog(m_login);
     const int result = DialogRunner::exec(dialog);
     m_loginRunning = false;
-    m_lastResult = result;
     if (result == 1)
         qCDebug(lcXolClient) << "ShowLogin" << "Ok";
     else if (result == 0)

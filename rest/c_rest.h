@@ -51,7 +51,6 @@ public:
     QString userName() const { return m_name; }
     bool rememberMe() const { return m_remember; }
     QString statusText() const { return m_status; }
-    int lastDialogResult() const { return m_lastResult; }
     QNetworkAccessManager *networkManager() const { return m_manager; }
 
     // The URL a request path goes to: the base address with its path
@@ -99,7 +98,6 @@ private:
     QPointer<Login> m_login;
     QMessageBox *m_reconnectBox = nullptr;
     QString m_status;
-    int m_lastResult = 0;
     QNetworkAccessManager *m_manager;
     QString m_base;
     QString m_name;

@@ -68,23 +68,6 @@ inline const QString PathPingUserRoles = QStringLiteral("/api/devices/xol/%2/use
 inline const QString PathXolParams = QStringLiteral("/api/devices/xol/%1/params/%2");   // %2 "all" or board
 inline const QString PathXolModule = QStringLiteral("/api/devices/xol/%1/module/%2");   // %2 "all" or module
 
-// CAN module commands by the code sent as "actCan" (only named in diagnostics).
-inline const std::array<QString, 7> CanCommandNames = {
-    QString(), QStringLiteral("anassign"), QStringLiteral("canremove"), QStringLiteral("canreset"),
-    QStringLiteral("moveup"), QStringLiteral("movedown"), QStringLiteral("replace")};
-
-// Module models by the module list's "Type".
-inline const std::array<QString, 6> ModuleModels = {
-    QStringLiteral("XOL-08"), QStringLiteral("RE-1"), QStringLiteral("ZI-2"),
-    QStringLiteral("XOL-08 Lite"), QStringLiteral("Type 4"), QStringLiteral("Type 5")};
-
-// The text of a module model; a model outside the table is shown by number.
-QString moduleModelText(int type);
-// The module link state: only bit 0 of "State" counts.
-QString moduleLinkStateText(int state);
-// The name of a CAN module command for diagnostics (empty when unknown).
-QString canCommandName(int code);
-
 // Fills the ping page's role path (its only placeholder is %2).
 QString pingRolePath(int deviceId);
 // Fills the gateway/XOL role path with the device word and device id.

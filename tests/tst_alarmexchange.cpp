@@ -54,6 +54,22 @@ QJsonObject bodyOf(const FakeRestServer::Request &r)
     return QJsonDocument::fromJson(r.body).object();
 }
 
+// Counts how often a window is raised.
+class RaiseCount : public QObject
+{
+public:
+    explicit RaiseCount(QWidget *window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 // The main window's exchange with the alarm window over a fake REST
@@ -79,6 +95,7 @@ private slots:
     void controlOfArchiveAlarms();
     void archiveQueryUsesTheArchiveFilters();
     void gotoDeviceOpensItsPage();
+    void gotoKeepsTheDeviceInFront();
     void windowFollowsGeometryAndSettings();
     void reshowStaysBeneathAModalDialog();
     void lateListAfterLogoutNamesNoGoneDevice();
@@ -520,6 +537,40 @@ void TestAlarmExchange::gotoDeviceOpensItsPage()
     emit dlg->sgnGotoDevice(999);
     QCOMPARE(w->deviceTab()->count(), tabs);
     QCOMPARE(script.seen.size(), 1);
+}
+
+// "Goto" takes the operator to the device: the main window comes in front
+// of the alarm window and stays there while the alarm is uncontrolled (the
+// sound goes on); the next new alarm brings the alarm window back in front,
+// and from then on every status reply does so again.
+void TestAlarmExchange::gotoKeepsTheDeviceInFront()
+{
+    w->show();
+    bringAlarms({alarm(1, 20, 0)});
+    QVERIFY(dlg->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(dlg));
+
+    RaiseCount alarmsRaised(dlg);
+    RaiseCount mainRaised(w);
+    chooseCurrentRow(0);
+    dlg->form()->btnGoto->click();
+    QCOMPARE(mainRaised.count, 1);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(w));
+
+    // Status replies with the same alarms: the sound loops, the alarm window
+    // stays where it is.
+    reply();
+    reply();
+    QVERIFY(w->isAlarmSoundPlaying());
+    QCOMPARE(alarmsRaised.count, 0);
+
+    // A new alarm raises the alarm window above the main window again.
+    bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0)});
+    QVERIFY(alarmsRaised.count > 0);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(dlg));
+    const int raised = alarmsRaised.count;
+    reply();
+    QVERIFY(alarmsRaised.count > raised);
 }
 
 void TestAlarmExchange::windowFollowsGeometryAndSettings()

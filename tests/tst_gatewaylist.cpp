@@ -143,16 +143,16 @@ void TestGatewayList::sharedKeysFindTheEarliest()
 
     QVERIFY(list.removeOne(first));
     QCOMPARE(list.byTreeId(40), second);
-    list.moveToEnd(second);
-    QCOMPARE(list.byDeviceId(400), third);
-    QCOMPARE(list.items(), (QList<GatewayDesc *>{third, second}));
+    QCOMPARE(list.byDeviceId(400), second);
+    QCOMPARE(list.items(), (QList<GatewayDesc *>{second, third}));
 
     // The earliest keeps its place when it is rekeyed.
-    third->device_id = 401;
-    list.rekey(third);
-    third->device_id = 400;
-    list.rekey(third);
+    second->device_id = 401;
+    list.rekey(second);
     QCOMPARE(list.byDeviceId(400), third);
+    second->device_id = 400;
+    list.rekey(second);
+    QCOMPARE(list.byDeviceId(400), second);
 }
 
 void TestGatewayList::missesDoNoIndexWork()

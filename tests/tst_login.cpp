@@ -51,10 +51,12 @@ DialogScript::Answer typeLogin(const QString &name, const QString &password,
         ui->lineEdit_password->setFocus();
         QTest::keyClicks(ui->lineEdit_password, password);
         QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
-        QTest::qWaitFor([&] {
-            return !login->isVisible()
-                   || (!stopAtTitle.isEmpty() && login->windowTitle() == stopAtTitle);
-        }, 5000);
+        [&] {
+            QVERIFY(QTest::qWaitFor([&] {
+                return !login->isVisible()
+                       || (!stopAtTitle.isEmpty() && login->windowTitle() == stopAtTitle);
+            }, 5000));
+        }();
         login->reject();
         return login->result();
     };
@@ -193,12 +195,12 @@ void TestLogin::badLoginKeepsTheDialogOpen()
         auto *login = qobject_cast<Login *>(dialog);
         Ui::Login *ui = login->form();
         login->show();
-        QTest::qWaitForWindowActive(login);
+        [&] { QVERIFY(QTest::qWaitForWindowActive(login)); }();
         ui->lineEdit_name->setText(QStringLiteral("operator"));
         ui->lineEdit_password->setFocus();
         QTest::keyClicks(ui->lineEdit_password, QStringLiteral("wrong"));
         QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
-        QTest::qWaitFor([&] { return login->windowTitle() == title; }, 5000);
+        [&] { QVERIFY(QTest::qWaitFor([&] { return login->windowTitle() == title; }, 5000)); }();
         QTest::qWait(20);
         stillOpen = login->isVisible();
         okEnabledAgain = ui->buttonBox->button(QDialogButtonBox::Ok)->isEnabled();
@@ -242,7 +244,7 @@ void TestLogin::returnKeyRule()
         [&] { QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 0); }();
         QTest::keyClicks(ui->lineEdit_password, QStringLiteral("pw"));
         QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
-        QTest::qWaitFor([&] { return !login->isVisible(); });
+        [&] { QVERIFY(QTest::qWaitFor([&] { return !login->isVisible(); })); }();
         return login->result();
     });
     w.slotLogin(false);

@@ -115,7 +115,7 @@ void TestRest::logoutBodyIsRecognisedByteForByte()
 {
     QFETCH(QByteArray, body);
     QFETCH(bool, reachesHandler);
-    for (const QString method : {QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PUT"),
+    for (const QString &method : {QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PUT"),
                                  QStringLiteral("DELETE")})
         server->route(method, QStringLiteral("/api/x"), 200, body);
     Requester owner(rest.get());

@@ -55,11 +55,6 @@ QByteArray json(const QJsonArray &array)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-QByteArray json(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
 QJsonObject bodyOf(const FakeRestServer::Request &request)
 {
     return QJsonDocument::fromJson(request.body).object();
@@ -537,8 +532,10 @@ void TestSubscribersPage::addTakesTheNextFreeNumberAndPort()
     QFETCH(int, newPort);
     QJsonArray list{subscriber(7, number, interf, port)};
     int id = 20;
-    for (const QString &t : taken)
-        list.append(subscriber(id++, t, 0, 100 + id));
+    for (const QString &t : taken) {
+        list.append(subscriber(id, t, 0, 100 + id));
+        ++id;
+    }
     load(list);
     if (allPortsUsed) {
         for (int p = 0; p < 0x8000; ++p)

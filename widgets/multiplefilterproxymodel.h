@@ -5,8 +5,8 @@
 #include <array>
 
 // Sort/filter proxy with one regular expression per column: a row passes
-// when, in each of the first filterColumnCount() columns, the display text
-// contains a match of that column's pattern. An empty pattern matches
+// when, in each of the leading columns set by setFilterColumnCount(), the
+// display text contains a match of that column's pattern. An empty pattern matches
 // everything; a pattern that is no valid expression matches nothing.
 class multipleFilterProxyModel : public QSortFilterProxyModel
 {
@@ -18,7 +18,6 @@ public:
     explicit multipleFilterProxyModel(QObject *parent = nullptr);
 
     // Number of leading source columns that are filtered (0 to MaxColumns).
-    int filterColumnCount() const { return m_columnCount; }
     void setFilterColumnCount(int count);
 
     // Case sensitivity and syntax of one column's pattern; setColFilter()

@@ -572,15 +572,6 @@ void XolForm::appendPage(QWidget *page, const QString &text, const char *icon)
     tabWidgetXOL->addTab(page, QIcon(QString::fromLatin1(icon)), text);
 }
 
-QString XolForm::shownAddress() const
-{
-    if (!formBuilt())
-        return QString();
-    if (desc && desc->type == DeviceTypeXol3)
-        return lineEditNetIP_R3->text();
-    return lineEditSettingsNetIP->text();
-}
-
 void XolForm::setWidgetReadOnly(QWidget *widget, bool readOnly)
 {
     if (!widget)

@@ -189,8 +189,6 @@ public:
     bool askUnsavedChanges(const QString &text, int *answer);
 
     QTabWidget *tabWidget() const { return tabWidgetXOL; }
-    // The address shown on the Settings page of the revision.
-    QString shownAddress() const;
 
     // --- polling and page switching ----------------------------------------
     // Creates the poll timer once (not started).

@@ -149,7 +149,6 @@ public:
     void start();
 
     QTcpSocket *socket() const { return m_socket; }
-    bool isIdentified() const { return m_identified; }
     qint32 ident32() const { return m_ident32; }
     quint16 ident16() const { return m_ident16; }
     QString name() const { return m_name; }

@@ -37,8 +37,8 @@ public:
         int delayMs = 0;                        // answer after this long
         bool drop = false;                      // close without answering
         bool hang = false;                      // never answer, keep open
-        QList<QPair<QByteArray, QByteArray>> setCookies;   // name, value
-        QList<QPair<QByteArray, QByteArray>> extraHeaders;
+        QList<QPair<QByteArray, QByteArray>> setCookies{};   // name, value
+        QList<QPair<QByteArray, QByteArray>> extraHeaders{};
     };
 
     using Handler = std::function<Response(const Request &)>;
