@@ -1920,8 +1920,8 @@ void TestSubscribersPage::pageGoingDuringACommitTellsWhatWasNotStored()
         QVERIFY2(text.contains(line), qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("deletion not sent")), lines.count(QStringLiteral("deletion not sent")));
     if (method == Delete) {
-        for (const QString &number : {"101", "102", "103"})
-            QVERIFY2(text.contains(number), qPrintable(text));
+        for (const char *number : {"101", "102", "103"})
+            QVERIFY2(text.contains(QLatin1String(number)), qPrintable(text));
     }
     // Told once, even when the page is taken down again.
     page->removeObjRest();

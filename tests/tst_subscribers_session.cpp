@@ -223,8 +223,8 @@ void TestSubscribersSession::logoutDuringDeletions()
     QVERIFY(!gatewayPage());
     QTRY_COMPARE(errorBoxes().size(), 1);
     const QString text = errorBoxes().first().text;
-    for (const QString &number : {"101", "102", "103"})
-        QVERIFY2(text.contains(number), qPrintable(text));
+    for (const char *number : {"101", "102", "103"})
+        QVERIFY2(text.contains(QLatin1String(number)), qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("deletion not sent")), 2);
     QCOMPARE(text.count(QStringLiteral("deletion sent, not confirmed")), 1);
     QVERIFY(text.contains(QStringLiteral("gw-east")));
