@@ -100,6 +100,8 @@ private slots:
     void leavingThePageWhileEditing();
     void pageDeletedWhileAsking_data();
     void pageDeletedWhileAsking();
+    void readingsLiveWhileTheBoardIsEditedOrWritten_data();
+    void readingsLiveWhileTheBoardIsEditedOrWritten();
 
 private:
     void reply(const QJsonObject &body);
@@ -532,19 +534,25 @@ void TestXolBoards::failedBoardSaveKeepsTheEdits()
     p.on_pushButton_Save_pressed();
     QVERIFY(!p.boardEditMode);
     // Until the answer, no board reply overwrites what was sent: neither a
-    // reading asked for before the Save and answered now, nor a new one.
+    // reading asked for before the Save and answered now, nor a new one,
+    // which shows only the loop's new state.
     reply(deviceSays);
     QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("front door"));
     QCOMPARE(p.comboBox1Wire->currentIndex(), 2);
+    QJsonObject alarmed = deviceSays;
+    QJsonObject loop = stub(1, 1, "door", 1);
+    loop.insert(QStringLiteral("state"), 3);
+    alarmed.insert(QStringLiteral("stubs"), QJsonArray{loop});
+    f.server->route(Get, Board1, 200, XolR3Fixture::json(alarmed));
     p.getDeviceParamsModule(1);
     QTRY_VERIFY(p.boardEditMode);
+    QTRY_COMPARE(p.ui_mass_loop[0].stateEdit->text(), QStringLiteral("Alarm"));
     QCOMPARE(f.dialogs->seen.size(), 1);
     QCOMPARE(f.dialogs->seen.last().title, QStringLiteral("Error"));
     QCOMPARE(f.dialogs->seen.last().text, QStringLiteral("The module settings were not saved."));
     QVERIFY(p.ui_mass_loop[0].changed);
     QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("front door"));
     QCOMPARE(p.comboBox1Wire->currentIndex(), 2);
-    QCOMPARE(f.server->count(Get, Board1), 0);
     QVERIFY(p.boardPutsPending.isEmpty());
 
     // The next Save sends the kept edits.
@@ -733,13 +741,15 @@ void TestXolBoards::boardRequestFollowsTheDeviceRecord()
     QTRY_VERIFY(p.pushButton_Edit->isEnabled());
     QVERIFY(!p.groupBox_DOs->isHidden() && p.ButtonDisconPower_1->isEnabled());
 
-    // While the rows are edited no board request goes out.
+    // The board is asked for while its rows are edited too (the reply then
+    // brings only the readings), and after.
+    f.server->route(Get, Board3, 200, XolR3Fixture::json({{"stubs", loops(1)}}));
     p.on_pushButton_Edit_pressed();
     p.getDeviceParamsModule(3);
+    QVERIFY(f.waitFor(Get, Board3));
     p.on_pushButton_Discard_pressed();
     p.getDeviceParamsModule(3);
-    QVERIFY(f.waitFor(Get, Board3));
-    QCOMPARE(f.server->count(Get, Board3), 1);
+    QVERIFY(f.waitFor(Get, Board3, 2));
 }
 
 void TestXolBoards::choosingABoard()
@@ -1204,4 +1214,138 @@ void TestXolBoards::pageDeletedWhileAsking()
 }
 
 QTEST_MAIN(TestXolBoards)
+// While the operator edits a board, or the write of the edits has no answer
+// yet, the settings keep what the operator entered, but the readings of the
+// board's points go on with every poll: a value crossing its limit is seen
+// and raises its alarm.
+void TestXolBoards::readingsLiveWhileTheBoardIsEditedOrWritten_data()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const struct {
+        const char *reading;
+        const char *before;
+        const char *after;
+    } readings[] = {
+        {"analogue value", "20", "35"},
+        {"analogue value lost", "22", "N/A"},
+        {"analogue alarm", "off", "on"},
+        {"input state", "Normal", "Alarm"},
+        {"output state", "OFF", "ON"},
+        {"loop power", "Loop Power1: <b><font color=\"green\">On</font></b>",
+         "Loop Power1: <b><font color=\"red\">Off</font></b>"},
+        {"aux power", "0 2", "1 9"},
+    };
+    for (bool writing : {false, true}) {
+        for (const auto &r : readings)
+            QTest::addRow("%s, %s", writing ? "write pending" : "edit mode", r.reading)
+                << writing << QString::fromLatin1(r.reading) << QString::fromUtf8(r.before)
+                << QString::fromUtf8(r.after);
+    }
+}
+
+void TestXolBoards::readingsLiveWhileTheBoardIsEditedOrWritten()
+{
+    QFETCH(bool, writing);
+    QFETCH(QString, reading);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    XolForm &p = *f.page;
+    p.writeAnswerMs = 600000;
+    // The board as the device reports it; only readings differ between
+    // the two replies of the test.
+    auto board = [](int loopState, int current, int outputState, int power, bool lost) {
+        QJsonObject loop = stub(1, 1, "door", 1);
+        loop.insert(QStringLiteral("state"), loopState);
+        auto temperature = [](int id, int value) {
+            return QJsonObject{{"type", 1}, {"id", id}, {"mode", 1}, {"precision", 0}, {"divider", 1},
+                               {"low", 10}, {"high", 30}, {"current", value}};
+        };
+        QJsonObject second = temperature(2, 22);
+        if (lost)
+            second.remove(QStringLiteral("current"));
+        return QJsonObject{
+            {"stubs", QJsonArray{loop}}, {"StubsPower", power}, {"DIpullup", 1},
+            {"ai", QJsonArray{temperature(1, current), second}},
+            {"do", QJsonArray{QJsonObject{{"type", 1}, {"id", 1}, {"name", "siren"}, {"mode", 1},
+                                          {"state", outputState}}}}};
+    };
+    const auto shown = [&p, &reading]() -> QString {
+        if (reading == QLatin1String("analogue value"))
+            return p.ui_mass_ai[0].currentEdit->text();
+        if (reading == QLatin1String("analogue value lost"))
+            return p.ui_mass_ai[1].currentEdit->text();
+        if (reading == QLatin1String("analogue alarm"))
+            return (p.getStatusFlags() & DeviceFlagTemperature) ? QStringLiteral("on") : QStringLiteral("off");
+        if (reading == QLatin1String("input state"))
+            return p.ui_mass_loop[0].stateEdit->text();
+        if (reading == QLatin1String("output state"))
+            return p.ui_mass_do[0].stateEdit->text();
+        if (reading == QLatin1String("loop power"))
+            return p.label_PowerLoop_1->text();
+        return QStringLiteral("%1 %2").arg(p.comboBox_AuxPowerMode->currentIndex()).arg(p.spinBoxTim_AuxOffDelay->value());
+    };
+    reply(board(2, 20, 2, 1, false));
+    QCOMPARE(shown(), before);
+
+    // The operator renames the loop, widens the first limit and picks the
+    // pull-down mode.
+    p.on_pushButton_Edit_pressed();
+    p.ui_mass_loop[0].nameEdit->setText(QStringLiteral("front door"));
+    emit p.ui_mass_loop[0].nameEdit->editingFinished();
+    p.ui_mass_ai[0].upperSpin->setValue(40);
+    p.radioButton_InputPD->setChecked(true);
+    if (writing) {
+        // The write stays unanswered however long the machine takes.
+        FakeRestServer::Response hang;
+        hang.hang = true;
+        f.server->route(Put, Board1, hang);
+        f.rest->setTransferTimeout(600000);
+        p.on_pushButton_Save_pressed();
+        QVERIFY(f.waitFor(Put, Board1));
+    }
+    QCOMPARE(p.boardEditMode, !writing);
+    QCOMPARE(p.boardPutsPending.size(), writing ? 1 : 0);
+    const bool loopMark = p.ui_mass_loop[0].changed;
+    const bool analogMark = p.ui_mass_ai[0].changed;
+    const bool pullupMark = p.diPullupChanged;
+    QCOMPARE(loopMark && analogMark && pullupMark, !writing);
+
+    // The device's settings are as before; its readings changed: the loop
+    // in alarm, the first value above the device's limit (not above the
+    // operator's), the second sensor gone, the relay on, the loop power off.
+    f.server->route(Get, Board1, 200, XolR3Fixture::json(board(3, 35, 3, 0, true)));
+    QSignalSpy raised(f.page.get(), &BaseDevice::enableAlarm);
+    ObjREST record;
+    record.body = XolR3Fixture::json({{"brd", QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}}}},
+                                      {"AuxPowerMode", 1},
+                                      {"AuxPowerOffDelay", 9}});
+    record.usrPtr = &f.xol;
+    p.getRESTdevparams(&record);
+    QTRY_COMPARE(shown(), after);
+    // Every reading comes with the same board reply: its loop state tells it
+    // was handled.
+    QTRY_COMPARE(p.ui_mass_loop[0].stateEdit->text(), QStringLiteral("Alarm"));
+    QCOMPARE(raised.size(), 1);
+
+    QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("front door"));
+    QCOMPARE(p.ui_mass_ai[0].upperSpin->value(), 40.0);
+    QVERIFY(p.radioButton_InputPD->isChecked());
+    QCOMPARE(p.ui_mass_loop[0].changed, loopMark);
+    QCOMPARE(p.ui_mass_ai[0].changed, analogMark);
+    QCOMPARE(p.diPullupChanged, pullupMark);
+    QCOMPARE(p.boardEditMode, !writing);
+    QCOMPARE(p.boardPutsPending.size(), writing ? 1 : 0);
+    // The limit boxes stay as the operator has them while editing, also on
+    // the row whose value went missing.
+    QCOMPARE(p.ui_mass_ai[1].upperSpin->isEnabled(), !writing);
+    QCOMPARE(p.ui_mass_ai[1].lowerSpin->isEnabled(), !writing);
+    // The relay and loop power buttons follow the device, except while a
+    // write may be switching them.
+    QCOMPARE(p.ui_mass_do[0].switchButton->isChecked(), !writing);
+    QCOMPARE(p.ButtonDisconPower_1->isEnabled(), writing);
+}
+
 #include "tst_xolboards.moc"

@@ -117,7 +117,7 @@ private slots:
     void settingsEditKeepsOnlyTheSettings();
     void boardsRefreshWhileSettingsAreEditedOrSaved_data();
     void boardsRefreshWhileSettingsAreEditedOrSaved();
-    void boardEditModeStopsBeforeBoards();
+    void boardEditModeKeepsTheRecordAndTheBoardComing();
     void boardButtons_data();
     void boardButtons();
     void longBoardListShowsTheLastEntryOfEachBoard();
@@ -777,17 +777,23 @@ void TestXolPage::boardsRefreshWhileSettingsAreEditedOrSaved()
     QCOMPARE(page->settingsEditMode, !saving);
 }
 
-void TestXolPage::boardEditModeStopsBeforeBoards()
+// A board edit keeps its rows' settings in the board reply itself: the
+// device record is shown in full meanwhile, and the board is still asked
+// for its readings.
+void TestXolPage::boardEditModeKeepsTheRecordAndTheBoardComing()
 {
     makePage(DeviceTypeXol3);
+    page->currentBoard = 1;
     page->boardEditMode = true;
     feed(QJsonObject{{"dev", revision3Dev()},
                      {"AuxPowerMode", 1},
                      {"brd", QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}}}}});
     QCOMPARE(page->lineEditNetIP_R3->text(), QStringLiteral("10.0.0.9"));
-    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 0);
-    QCOMPARE(page->currentBoard, -1);
-    QVERIFY(!page->btn_Brd_1->isEnabled());
+    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 1);
+    QCOMPARE(page->currentBoard, 1);
+    QVERIFY(page->btn_Brd_1->isEnabled());
+    QTRY_COMPARE(server->count(Get, QStringLiteral("/api/devices/xol/31/params/1")), 1);
+    QVERIFY(page->boardEditMode);
 }
 
 void TestXolPage::boardButtons_data()

@@ -956,11 +956,10 @@ void XolForm::getRESTdevparams(ObjREST *request)
 
     // While settings are edited or on their way to the device, their
     // fields keep the operator's values; everything else goes on being
-    // shown (board rows, readings and their alarms).
+    // shown (board rows, readings and their alarms). Board edits are kept
+    // by the board reply itself.
     if (!settingsEditMode && settingsPutsPending.isEmpty())
         fillDeviceSettings(dev);
-    if (boardEditMode)
-        return;
     comboBox_AuxPowerMode->setCurrentIndex(jsonInt(reply, "AuxPowerMode"));
     spinBoxTim_AuxOffDelay->setValue(jsonInt(reply, "AuxPowerOffDelay"));
 

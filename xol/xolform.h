@@ -377,8 +377,8 @@ public:
     // Forgets what the page showed and held of the board shown before.
     void forgetBoard();
 
-    // GET params/<board>; nothing while the rows are edited or a write to
-    // the board has no answer yet.
+    // GET params/<board>. While the rows are edited or a write to the
+    // board has no answer yet, its reply shows only the readings.
     void getDeviceParamsModule(int board);
     void getRESTdevparamsmodule(ObjREST *request);
     // State text and colour of a loop/ACDI/DI row and of an output row.

@@ -382,11 +382,9 @@ void XolForm::getDeviceParamsModule(int board)
 {
     const QString path = Rest::PathXolParams.arg(quint32(desc ? desc->device_id : device_id)).arg(board);
     qCDebug(lcXolClient) << "getDeviceParamsModule" << path;
-    if (boardEditMode || !desc || !m_rest)
-        return;
-    // While a write to the board is on its way, the rows keep what was
-    // sent: its reply is awaited first.
-    if (boardWritePending(board))
+    // Also while the rows are edited or a write to the board is on its
+    // way: the reply then brings the readings (see getRESTdevparamsmodule).
+    if (!desc || !m_rest)
         return;
     ObjREST *request = deviceRequest(path, &XolForm::getRESTdevparamsmodule);
     request->index = board;
@@ -418,36 +416,50 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     }
     // A reply about another board than the one shown (the operator chose
     // another while it was on its way) is not this board's.
-    if (request->index != currentBoard || boardEditMode) {
+    if (request->index != currentBoard) {
         qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "reply for board" << request->index << "dropped; shown:"
                  << currentBoard;
         return;
     }
-    // A reading taken before a write that has no answer yet would put the
-    // device's old values over what was sent (and a failed write must find
-    // the operator's edits still shown).
-    if (boardWritePending(currentBoard)) {
-        qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "reply for board" << request->index
-                             << "dropped; a write to it has no answer yet";
-        return;
-    }
-    if (boardAwaited) {
+    // While the rows are edited, or a write to the board has no answer yet,
+    // the settings keep what the operator entered or sent (a reading taken
+    // before the write would put the device's old values over it, and a
+    // failed write must find the edits still shown); only the readings of
+    // the points shown are taken: states, values, their alarms and the
+    // loop power.
+    const bool writePending = boardWritePending(currentBoard);
+    const bool readingsOnly = boardEditMode || writePending;
+    if (readingsOnly)
+        qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "board" << currentBoard
+                             << "being edited or written: readings only";
+    if (boardAwaited && !readingsOnly) {
         boardAwaited = false;
         pushButton_Edit->setEnabled(true);
     }
+    // The relay and loop power buttons act at once: they follow the device,
+    // except while a write of theirs may be on its way.
+    const bool buttonsFollow = !writePending && !boardAwaited;
+    // A reading belongs to the row that shows its point.
+    const auto showsPoint = [](const QWidget *container, quint8 rowId, const QJsonObject &point) {
+        return !container->isHidden() && rowId == quint8(number(point, "id"));
+    };
 
     // Board values. Their change handlers mark nothing outside edit mode,
     // so what the device reports is never taken for an edit.
-    const int pullup = number(reply, "DIpullup");
-    if (pullup == 1)
-        radioButton_InputPU->setChecked(true);
-    else if (pullup == 0)
-        radioButton_InputPD->setChecked(true);
+    if (!readingsOnly) {
+        const int pullup = number(reply, "DIpullup");
+        if (pullup == 1)
+            radioButton_InputPU->setChecked(true);
+        else if (pullup == 0)
+            radioButton_InputPD->setChecked(true);
+        frame1wire->setVisible(number(reply, "OneWireSensorsCnt") > 0);
+        comboBox1Wire->setCurrentIndex(number(reply, "OneWireMode"));
+    }
     stubsPower = number(reply, "StubsPower");
-    ButtonDisconPower_1->setEnabled(stubsPower & 0x1);
-    ButtonDisconPower_2->setEnabled(stubsPower & 0x2);
-    frame1wire->setVisible(number(reply, "OneWireSensorsCnt") > 0);
-    comboBox1Wire->setCurrentIndex(number(reply, "OneWireMode"));
+    if (buttonsFollow) {
+        ButtonDisconPower_1->setEnabled(stubsPower & 0x1);
+        ButtonDisconPower_2->setEnabled(stubsPower & 0x2);
+    }
 
     // Loops, AC 220 V / digital inputs and digital inputs, each kind filling
     // its own rows in its own order.
@@ -469,6 +481,12 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
             continue;
         }
         InputRow &r = rowsOf[k][filled[k]++];
+        const int state = stub.contains(QStringLiteral("state")) ? number(stub, "state") : -1;
+        if (readingsOnly) {
+            if (showsPoint(r.container, r.id, stub))
+                showStubState(r.stateEdit, filled[k] - 1, state);
+            continue;
+        }
         r.id = quint8(number(stub, "id"));
         r.idLabel->setText(QStringLiteral("#%1").arg(r.id));
         r.nameEdit->setText(stub.value(QStringLiteral("name")).toString());
@@ -483,23 +501,36 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         const int outputs = number(stub, "do");
         r.do1Check->setChecked(outputs & 0x2);
         r.do2Check->setChecked(outputs & 0x1);
-        showStubState(r.stateEdit, filled[k] - 1,
-                      stub.contains(QStringLiteral("state")) ? number(stub, "state") : -1);
+        showStubState(r.stateEdit, filled[k] - 1, state);
         r.container->show();
     }
     for (const SurplusRows<QJsonObject> &surplus : surplusPoints)
         surplus.log("no row left for point", "more points of this kind of this reply");
-    groupBox_Loops->setVisible(filled[0] > 0);
-    widget_Power_1->setVisible(filled[0] > 0);
-    widget_Power_2->setVisible(filled[0] > 7);
-    groupBox_ACDIs->setVisible(filled[1] > 0);
-    groupBox_DIs->setVisible(filled[2] > 0);
+    if (!readingsOnly) {
+        groupBox_Loops->setVisible(filled[0] > 0);
+        widget_Power_1->setVisible(filled[0] > 0);
+        widget_Power_2->setVisible(filled[0] > 7);
+        groupBox_ACDIs->setVisible(filled[1] > 0);
+        groupBox_DIs->setVisible(filled[2] > 0);
+    }
 
     // Outputs.
     const QJsonArray outputs = reply.value(QStringLiteral("do")).toArray();
     for (int i = 0; i < qMin(outputs.size(), int(DoRows)); ++i) {
         const QJsonObject out = outputs.at(i).toObject();
         OutputRow &r = ui_mass_do[i];
+        const bool hasState = out.contains(QStringLiteral("state"));
+        const int state = hasState ? number(out, "state") : -1;
+        if (readingsOnly) {
+            if (groupBox_DOs->isHidden() || !showsPoint(r.container, r.id, out))
+                continue;
+            if (buttonsFollow) {
+                r.switchButton->setText(state == 3 ? tr("ON") : tr("OFF"));
+                r.switchButton->setChecked(state == 3);
+            }
+            showDoState(r.stateEdit, i, state);
+            continue;
+        }
         r.type = number(out, "type");
         const OutputModes *modes = outputModes(r.type);
         if (modes) {
@@ -512,8 +543,6 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         r.nameEdit->setText(out.value(QStringLiteral("name")).toString());
         r.mode = number(out, "mode");
         r.modeCombo->setCurrentIndex(modes && r.mode >= 0 && r.mode <= 3 ? modes->itemOfCode[r.mode] : 0);
-        const bool hasState = out.contains(QStringLiteral("state"));
-        const int state = hasState ? number(out, "state") : -1;
         r.switchButton->setText(state == 3 ? tr("ON") : tr("OFF"));
         r.switchButton->setChecked(state == 3);
         showDoState(r.stateEdit, i, state);
@@ -523,7 +552,8 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         surplus.add(outputs.at(DoRows), outputs.size() - DoRows - 1);
         surplus.log("no row left for output", "more outputs of this reply");
     }
-    groupBox_DOs->setVisible(!outputs.isEmpty());
+    if (!readingsOnly)
+        groupBox_DOs->setVisible(!outputs.isEmpty());
 
     // Analogue points.
     const QString power1 = !stateSeen ? tr("Loop Power1: N/A")
@@ -540,43 +570,56 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     for (int i = 0; i < qMin(analog.size(), int(AiRows)); ++i) {
         const QJsonObject ai = analog.at(i).toObject();
         AnalogRow &r = ui_mass_ai[i];
-        r.modeCombo->setCurrentIndex(number(ai, "mode"));
-        r.id = quint8(number(ai, "id"));
-        r.divider = number(ai, "divider");
-        r.typeUnitLabel->setText(analogUnit(number(ai, "Unit")));
-        r.nameEdit->setText(ai.value(QStringLiteral("name")).toString());
+        label_PowerLoop_1->setText(power1);
+        label_PowerLoop_2->setText(power2);
+        if (readingsOnly && !showsPoint(r.container, r.id, ai))
+            continue;
+        const int replyDivider = number(ai, "divider");
+        if (!readingsOnly) {
+            r.modeCombo->setCurrentIndex(number(ai, "mode"));
+            r.id = quint8(number(ai, "id"));
+            r.divider = replyDivider;
+            r.typeUnitLabel->setText(analogUnit(number(ai, "Unit")));
+            r.nameEdit->setText(ai.value(QStringLiteral("name")).toString());
+        }
 
-        const int divider = effectiveDivider(r.divider);
+        // The value is judged against the limits the device holds; the
+        // limit boxes show them unless the operator's are there.
+        const int divider = effectiveDivider(replyDivider);
         const int low = number(ai, "low");
         const int high = number(ai, "high");
-        if (r.divider == 0)
+        if (replyDivider == 0)
             qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "analogue point without divider, shown unscaled:" << r.id;
         const int precision = number(ai, "precision");
-        const int decimals = limitDecimals(precision, divider);
-        r.rawLow = low;
-        r.rawHigh = high;
         if (precision == 0) {
             tempLow = quotient(low, divider);
             tempHigh = quotient(high, divider);
-            showLimit(r.lowerSpin, decimals, divider, tempLow);
-            showLimit(r.upperSpin, decimals, divider, tempHigh);
         } else {
             battLow = double(low) / divider;
             battHigh = double(high) / divider;
-            showLimit(r.lowerSpin, decimals, divider, battLow);
-            showLimit(r.upperSpin, decimals, divider, battHigh);
         }
-        r.shownLow = r.lowerSpin->value();
-        r.shownHigh = r.upperSpin->value();
+        if (!readingsOnly) {
+            const int decimals = limitDecimals(precision, divider);
+            r.rawLow = low;
+            r.rawHigh = high;
+            showLimit(r.lowerSpin, decimals, divider, precision == 0 ? double(tempLow) : battLow);
+            showLimit(r.upperSpin, decimals, divider, precision == 0 ? double(tempHigh) : battHigh);
+            r.shownLow = r.lowerSpin->value();
+            r.shownHigh = r.upperSpin->value();
+        }
 
         const int state = ai.contains(QStringLiteral("state")) ? number(ai, "state") : -1;
         const QString valueKey = state == 203 ? QStringLiteral("none") : QStringLiteral("current");
         const bool hasValue = ai.contains(valueKey);
         const int v = number(ai, valueKey.toLatin1().constData());
+        // A value that goes missing locks the limit boxes, but not under the
+        // operator's hands.
+        QAbstractSpinBox *upper = readingsOnly ? nullptr : r.upperSpin;
+        QAbstractSpinBox *lower = readingsOnly ? nullptr : r.lowerSpin;
         int code = 0;
         switch (number(ai, "type")) {
         case 1:
-            showTemperature(r.currentEdit, r.upperSpin, r.lowerSpin, r.typeUnitLabel, hasValue ? v : -100, &code);
+            showTemperature(r.currentEdit, upper, lower, r.typeUnitLabel, hasValue ? v : -100, &code);
             temperatureCode = mergedAlarm(temperatureCode, code);
             break;
         case 2:
@@ -584,7 +627,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
             // revision-3 reply carries humidity thresholds of the page.
             humLow = quotient(low, divider);
             humHigh = quotient(high, divider);
-            showHumidity(r.currentEdit, r.upperSpin, r.lowerSpin, r.typeUnitLabel, hasValue ? v : 254, &code);
+            showHumidity(r.currentEdit, upper, lower, r.typeUnitLabel, hasValue ? v : 254, &code);
             humidityCode = mergedAlarm(humidityCode, code);
             break;
         case 3:
@@ -594,6 +637,8 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         default:
             break;
         }
+        if (readingsOnly)
+            continue;
 
         const bool enabled = number(ai, "enbl") != 0;
         r.enableButton->setText(enabled ? tr("ON") : tr("OFF"));
@@ -603,9 +648,6 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         r.do1Check->setChecked(bits & 0x2);
         r.do2Check->setChecked(bits & 0x1);
         r.container->show();
-
-        label_PowerLoop_1->setText(power1);
-        label_PowerLoop_2->setText(power2);
     }
     if (analog.size() > AiRows) {
         SurplusRows<QJsonValue> surplus;
@@ -618,7 +660,8 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         setHumidityAlarm(humidityCode);
     if (batteryCode > 0)   // a voltage without value leaves the alarm as it is
         setBatteryAlarm(batteryCode == 1);
-    groupBox_ASIs->setVisible(!analog.isEmpty());
+    if (!readingsOnly)
+        groupBox_ASIs->setVisible(!analog.isEmpty());
     setCursor(Qt::ArrowCursor);
 }
 
