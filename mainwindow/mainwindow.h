@@ -9,6 +9,7 @@
 #include "errorboxes.h"
 #include "eventdesc.h"   // history
 #include "gatewaylist.h"
+#include "gatewayreftables.h"   // the last good program-wide tables
 #include "mailqueue.h"   // notify
 #include "modemworksettings.h"
 #include "objrest.h"
@@ -390,6 +391,14 @@ private:
     GatewayList gatList;
     GatewayRefTables *constTables = nullptr;
     GatewayRefTables *constTablesReady = nullptr;
+    // What the last good reply of each program-wide table gave: a table
+    // whose reply fails keeps it. The names of the tables the running chain
+    // failed to load.
+    GatewayRefTables m_lastRefTables;
+    QString m_lastRefTablesServer;      // the service they came from
+    QStringList m_refTablesMissing;
+    void takeRefTable(GatewayRefTables::Table GatewayRefTables::*table, const ObjREST *request,
+                      const char *idKey, const char *textKey, const QString &what);
     QSound *m_player = nullptr;
     bool m_soundOn = false;                 // the alarm sound is on (heard when there is an output)
     QTimer *m_statusTimer = nullptr;
@@ -447,6 +456,9 @@ private:
     // at a time.
     ErrorBoxes m_userErrors{[this](const QString &text) { showError(text); }};
     ErrorBoxes m_historyErrors{[this](const QString &text) { showError(text); }};
+    // The boxes about the service's lists the main window keeps: the gateway
+    // reference tables, the event kinds.
+    ErrorBoxes m_listErrors{[this](const QString &text) { showError(text); }};
     void handOutUsers();
     QHash<QString, QIcon> m_icons;
     QAction *m_actSubscr = nullptr;

@@ -19,11 +19,16 @@
 namespace {
 
 // Fills one table from a reply array; the last element with an id wins.
-void fillTable(GatewayRefTables::Table &table, const QByteArray &body, const char *idKey,
+// A reply that is no array (a refusal, an error object, a failed transfer)
+// leaves the table as it is and returns false.
+bool fillTable(GatewayRefTables::Table &table, const QByteArray &body, const char *idKey,
                const char *textKey)
 {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isArray())
+        return false;
     table.clear();
-    const QJsonArray array = QJsonDocument::fromJson(body).array();
+    const QJsonArray array = doc.array();
     for (const QJsonValue &v : array) {
         const QJsonObject o = v.toObject();
         const qint32 id = o.value(QLatin1String(idKey)).toInt();
@@ -31,6 +36,7 @@ void fillTable(GatewayRefTables::Table &table, const QByteArray &body, const cha
         qCDebug(lcXolClient) << "id:" << id << "text:" << text;
         table.insert(id, text);
     }
+    return true;
 }
 
 } // namespace
@@ -42,11 +48,32 @@ void MainWindow::releaseRefTables()
     constTablesReady = nullptr;
 }
 
+// A step of the chain: the table is filled from a good reply, and keeps what
+// the last good reply of an earlier load gave when this one failed.
+void MainWindow::takeRefTable(GatewayRefTables::Table GatewayRefTables::*table, const ObjREST *request,
+                              const char *idKey, const char *textKey, const QString &what)
+{
+    // Tables of another service mean nothing here.
+    if (m_lastRefTablesServer != m_rest.serverAddress()) {
+        m_lastRefTables = GatewayRefTables();
+        m_lastRefTablesServer = m_rest.serverAddress();
+    }
+    if (fillTable(constTables->*table, request->body, idKey, textKey)) {
+        m_lastRefTables.*table = constTables->*table;
+        return;
+    }
+    qWarning() << "the gateway reference table" << request->path() << "was not loaded;"
+               << (m_lastRefTables.*table).size() << "entries of the last load are kept";
+    constTables->*table = m_lastRefTables.*table;
+    m_refTablesMissing << what;
+}
+
 void MainWindow::getRESTallowedcodec(ObjREST *request)
 {
     if (!constTables)
         return;
-    fillTable(constTables->codecs, request->body, "allowed_codec_id", "codec");
+    m_refTablesMissing.clear();
+    takeRefTable(&GatewayRefTables::codecs, request, "allowed_codec_id", "codec", tr("codecs"));
     m_rest.get(ObjREST::create(this, Rest::PathFaxMode, &MainWindow::getRESTfaxmode));
 }
 
@@ -54,7 +81,7 @@ void MainWindow::getRESTfaxmode(ObjREST *request)
 {
     if (!constTables)
         return;
-    fillTable(constTables->faxModes, request->body, "fax_mode_id", "mode");
+    takeRefTable(&GatewayRefTables::faxModes, request, "fax_mode_id", "mode", tr("fax modes"));
     m_rest.get(ObjREST::create(this, Rest::PathDtmfMode, &MainWindow::getRESTdtmfmode));
 }
 
@@ -62,7 +89,7 @@ void MainWindow::getRESTdtmfmode(ObjREST *request)
 {
     if (!constTables)
         return;
-    fillTable(constTables->dtmfModes, request->body, "dtmf_mode_id", "mode");
+    takeRefTable(&GatewayRefTables::dtmfModes, request, "dtmf_mode_id", "mode", tr("DTMF modes"));
     m_rest.get(ObjREST::create(this, Rest::PathV52Cid, &MainWindow::getRESTv52cid));
 }
 
@@ -70,7 +97,7 @@ void MainWindow::getRESTv52cid(ObjREST *request)
 {
     if (!constTables)
         return;
-    fillTable(constTables->v52Cids, request->body, "v52cid_id", "cid");
+    takeRefTable(&GatewayRefTables::v52Cids, request, "v52cid_id", "cid", tr("V5.2 CIDs"));
     for (GatewayDesc *d : gatList) {
         if (d && d->type == DeviceTypeGateway && d->form) {
             DevicePages::setConstTables(d->form, constTables);
@@ -80,4 +107,14 @@ void MainWindow::getRESTv52cid(ObjREST *request)
     constTablesReady = constTables;
     ui->actionReloadObjects->setEnabled(true);
     setActionEnable(true);
+    if (!m_refTablesMissing.isEmpty()) {
+        // One box for the whole chain; the next tree load (login, Reload)
+        // asks for every table again.
+        const QString missing = m_refTablesMissing.join(QStringLiteral(", "));
+        m_refTablesMissing.clear();
+        m_listErrors.tell(tr("The gateway reference tables could not be loaded: %1.\n"
+                             "The subscriber lists keep what they showed before; "
+                             "log in again or press Reload to load them again.")
+                              .arg(missing));
+    }
 }

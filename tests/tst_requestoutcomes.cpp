@@ -11,6 +11,7 @@
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
 #include "gatewayform.h"
+#include "gatewayreftables.h"
 #include "indicator.h"
 #include "logcapture.h"
 #include "login.h"
@@ -97,6 +98,9 @@ struct RequestCase
     // as a working service does).
     std::function<void(Fixture &)> arrange = [](Fixture &) {};
     std::function<void(Fixture &)> send;
+    // Waits for the client's own sign that the reply's work is done, when
+    // that goes on past the reply (further requests it sends).
+    std::function<void(Fixture &)> settle = [](Fixture &) {};
     std::function<void(Fixture &)> checkDone;
     // After a failure: nothing lost, nothing kept as if stored.
     std::function<void(Fixture &)> checkNotLost = [](Fixture &) {};
@@ -551,6 +555,67 @@ QList<RequestCase> requestCases()
         c.checkNotLost = [l](Fixture &f) { QCOMPARE(l.lamp(f.gateway())->color(), f.lampBefore); };
         cases << c;
     }
+    // The program-wide reference tables of the gateways, loaded in a chain
+    // after each tree load: a table whose reply fails keeps what the last
+    // good reply gave, the chain goes on, and one box tells which tables
+    // are missing. The next tree load asks for all of them again.
+    struct RefTableCase {
+        const char *name;
+        QString path;
+        GatewayRefTables::Table GatewayRefTables::*table;
+        const char *idKey;
+        const char *textKey;
+    };
+    static const RefTableCase refTables[] = {
+        {"codec table GET", Rest::PathAllowedCodec, &GatewayRefTables::codecs, "allowed_codec_id", "codec"},
+        {"fax mode table GET", Rest::PathFaxMode, &GatewayRefTables::faxModes, "fax_mode_id", "mode"},
+        {"DTMF mode table GET", Rest::PathDtmfMode, &GatewayRefTables::dtmfModes, "dtmf_mode_id", "mode"},
+        {"V5.2 CID table GET", Rest::PathV52Cid, &GatewayRefTables::v52Cids, "v52cid_id", "cid"},
+    };
+    // One entry, id 3, in a table's own keys.
+    const auto body = [](const RefTableCase &t, const char *text) {
+        return QJsonDocument(QJsonArray{QJsonObject{{QLatin1String(t.idKey), 3},
+                                                    {QLatin1String(t.textKey), QLatin1String(text)}}})
+            .toJson(QJsonDocument::Compact);
+    };
+    for (const RefTableCase &t : refTables) {
+        // The tree is loaded again, and the chain behind it has ended.
+        const auto reload = [](Fixture &f) {
+            f.w->sltReloadObjects();
+            QTRY_VERIFY(f.w->refTablesReady() != nullptr);
+        };
+        RequestCase c;
+        c.name = QString::fromLatin1(t.name);
+        c.method = QStringLiteral("GET");
+        c.path = t.path;
+        c.okBody = body(t, "new");
+        c.boxText = QStringLiteral("The gateway reference tables could not be loaded");
+        c.arrange = [t, body, reload](Fixture &f) {
+            f.server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, TreeReply);
+            for (const RefTableCase &other : refTables)
+                f.server->route(QStringLiteral("GET"), other.path, 200, body(other, "shown"));
+            reload(f);
+            QCOMPARE((f.w->refTables()->*t.table).value(3), QStringLiteral("shown"));
+        };
+        c.send = [](Fixture &f) { f.w->sltReloadObjects(); };
+        c.settle = [](Fixture &f) { QTRY_VERIFY(f.w->refTablesReady() != nullptr); };
+        c.checkDone = [t](Fixture &f) {
+            QCOMPARE((f.w->refTables()->*t.table).value(3), QStringLiteral("new"));
+        };
+        c.checkNotLost = [t, body, reload](Fixture &f) {
+            // What was shown stays, the other tables are loaded, and the
+            // gateway page has them all.
+            for (const RefTableCase &other : refTables)
+                QCOMPARE((f.w->refTables()->*other.table).value(3), QStringLiteral("shown"));
+            QCOMPARE(f.w->refTablesReady(), f.w->refTables());
+            QVERIFY(f.w->form()->actionReloadObjects->isEnabled());
+            // Reload asks again.
+            f.server->route(QStringLiteral("GET"), t.path, 200, body(t, "new"));
+            reload(f);
+            QCOMPARE((f.w->refTables()->*t.table).value(3), QStringLiteral("new"));
+        };
+        cases << c;
+    }
     return cases;
 }
 
@@ -688,6 +753,9 @@ void TestRequestOutcomes::everyRequestEveryOutcome()
     c.send(f);
     QTRY_VERIFY_WITH_TIMEOUT(answered(c.method, c.path) >= 1, 20000);
     QVERIFY(sent(c, outcome) >= 1 && sent(c, outcome) <= resends(outcome));
+    c.settle(f);
+    if (QTest::currentTestFailed())
+        return;
 
     if (outcome == Ok) {
         c.checkDone(f);
