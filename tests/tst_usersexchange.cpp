@@ -7,6 +7,7 @@
 #include "fakerestserver.h"
 #include "logcapture.h"
 #include "mainwindowfixture.h"
+#include "outcometable.h"
 #include "passwduser.h"
 #include "ui_UsersDialog.h"
 #include "usersdialog.h"
@@ -597,47 +598,21 @@ void TestUsersExchange::statusPollAsksForUserStateWhileWindowOnScreen()
 void TestUsersExchange::everyWriteIsStoredOrTold_data()
 {
     QTest::addColumn<QString>("write");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("drop");
-    QTest::addColumn<bool>("hang");
-    QTest::addColumn<bool>("stored");
-    const struct {
-        const char *name;
-        int status;
-        QByteArray body;
-        bool drop;
-        bool hang;
-        bool stored;
-    } ends[] = {
-        {"ok", 200, R"({"status":"ok","id":17})", false, false, true},
-        {"refused word", 200, R"({"status":"error","error":"not allowed"})", false, false, false},
-        {"error object without status", 200, R"({"error":"not allowed"})", false, false, false},
-        {"HTTP 500", 500, R"({"status":"ok"})", false, false, false},
-        {"dropped", 200, QByteArray(), true, false, false},
-        {"no answer", 200, QByteArray(), false, true, false},
-    };
+    QTest::addColumn<int>("outcome");
     for (const char *write : {"add", "edit", "delete"}) {
-        for (const auto &end : ends)
-            QTest::addRow("%s, %s", write, end.name)
-                << QString::fromLatin1(write) << end.status << end.body << end.drop << end.hang << end.stored;
+        for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
+            QTest::addRow("%s, %s", write, Outcomes::name(outcome)) << QString::fromLatin1(write) << outcome;
     }
 }
 
 void TestUsersExchange::everyWriteIsStoredOrTold()
 {
     QFETCH(QString, write);
-    QFETCH(int, status);
-    QFETCH(QByteArray, body);
-    QFETCH(bool, drop);
-    QFETCH(bool, hang);
-    QFETCH(bool, stored);
+    QFETCH(int, outcome);
+    const bool stored = Outcomes::stored(outcome);
     const QString method = write == "add" ? "POST" : write == "edit" ? "PUT" : "DELETE";
     const QString path = write == "add" ? Rest::PathUsers : Rest::PathUsers + "/12";
-    FakeRestServer::Response end{status, body};
-    end.drop = drop;
-    end.hang = hang;
-    server->route(method, path, end);
+    server->route(method, path, Outcomes::answer(outcome, R"({"status":"ok","id":17})"));
     // What the service holds: a reload shows the account as it was.
     server->route("GET", Rest::PathUsers, 200,
                   json(QJsonArray{account(1, "admin"), account(12, "oper", "day shift")}));
