@@ -11,6 +11,7 @@ class TestSubscribersDemo : public QObject
 private slots:
     void listAddChangeDelete();
     void referenceTablesAndRegistrations();
+    void idsPast32Bits();
 };
 
 void TestSubscribersDemo::listAddChangeDelete()
@@ -61,6 +62,34 @@ void TestSubscribersDemo::referenceTablesAndRegistrations()
     const QJsonArray regs = demo.answer("GET", 101, "subscrib-reg", QString(), {}).toArray();
     QCOMPARE(regs.size(), demo.answer("GET", 101, "subscrib", QString(), {}).toArray().size());
     QVERIFY(regs.first().toObject().contains("ph_id"));
+}
+
+// Ids past 32 bits, as a service that has handed out many: a subscriber is
+// changed and deleted by its own id, and the id cut to 32 bits names none.
+void TestSubscribersDemo::idsPast32Bits()
+{
+    const qint64 first = (qint64(1) << 32) + 5;
+    DemoSubscribers demo(first);
+    const QJsonArray list = demo.answer("GET", 101, "subscrib", QString(), {}).toArray();
+    const QJsonObject subscriber = list.first().toObject();
+    const qint64 id = qint64(subscriber.value("phones_id").toDouble());
+    QCOMPARE(id, first);
+    const QString number = subscriber.value("sub_number").toString();
+    const QJsonObject body{{"sip_name", "changed"}};
+    const auto status = [](const QJsonValue &reply) { return reply.toObject().value("status").toString(); };
+
+    QCOMPARE(status(demo.answer("PUT", 101, "subscrib", QString::number(qint32(id)), body)), QStringLiteral("error"));
+    QCOMPARE(status(demo.answer("PUT", 101, "subscrib", QString::number(id), body)), QStringLiteral("ok"));
+    QCOMPARE(demo.answer("GET", 101, "subscrib", number, {}).toArray().first().toObject().value("sip_name").toString(),
+             QStringLiteral("changed"));
+    // A new subscriber gets the next id, past 32 bits too.
+    QCOMPARE(status(demo.answer("POST", 101, "subscrib", QString(), QJsonObject{{"sub_number", "9999"}})),
+             QStringLiteral("ok"));
+    const QJsonArray made = demo.answer("GET", 101, "subscrib", "9999", {}).toArray();
+    QCOMPARE(qint64(made.first().toObject().value("phones_id").toDouble()), first + list.size());
+
+    QCOMPARE(status(demo.answer("DELETE", 101, "subscrib", QString::number(id), {})), QStringLiteral("ok"));
+    QVERIFY(demo.answer("GET", 101, "subscrib", number, {}).toArray().isEmpty());
 }
 
 QTEST_MAIN(TestSubscribersDemo)

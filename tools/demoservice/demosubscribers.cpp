@@ -17,6 +17,17 @@ const char *const EditableKeys[] = {"sub_number", "dialplan",  "binded_ip", "sip
                                     "v52_port",   "v52_cid",   "sip_name",  "sip_pass",  "dtmf_mode",
                                     "dtmf_payl",  "fax_mode",  "voice_codec"};
 
+// A subscriber id from a path part or a reply field; 0 when there is none.
+qint64 idOf(const QString &text)
+{
+    return text.toLongLong();
+}
+
+qint64 idOf(const QJsonValue &value)
+{
+    return qint64(value.toDouble());
+}
+
 } // namespace
 
 bool DemoSubscribers::handles(const QString &what)
@@ -27,14 +38,14 @@ bool DemoSubscribers::handles(const QString &what)
     return paths.contains(what);
 }
 
-QMap<int, QJsonObject> &DemoSubscribers::subscribersOf(int deviceId)
+QMap<qint64, QJsonObject> &DemoSubscribers::subscribersOf(int deviceId)
 {
     auto it = m_subscribers.find(deviceId);
     if (it != m_subscribers.end())
         return it.value();
-    QMap<int, QJsonObject> &made = m_subscribers[deviceId];
+    QMap<qint64, QJsonObject> &made = m_subscribers[deviceId];
     for (int i = 0; i < 6; ++i) {
-        const int id = m_nextId++;
+        const qint64 id = m_nextId++;
         const QString number = QString::number(2100 + deviceId % 10 * 100 + i);
         made.insert(id, QJsonObject{{"phones_id", id},
                                     {"sub_number", number},
@@ -87,7 +98,7 @@ QJsonValue DemoSubscribers::answer(const QString &method, int deviceId, const QS
         return regs;
     }
 
-    QMap<int, QJsonObject> &subscribers = subscribersOf(deviceId);
+    QMap<qint64, QJsonObject> &subscribers = subscribersOf(deviceId);
     if (what == QLatin1String("subscrib") && get) {
         if (key.isEmpty())
             return listOf(deviceId);
@@ -100,7 +111,7 @@ QJsonValue DemoSubscribers::answer(const QString &method, int deviceId, const QS
     }
     if ((what == QLatin1String("subscrib") || what == QLatin1String("save-subscrib"))
         && method == QLatin1String("DELETE")) {
-        const QJsonObject removed = subscribers.take(key.toInt());
+        const QJsonObject removed = subscribers.take(idOf(key));
         QJsonObject reply = removed.isEmpty() ? refused(QStringLiteral("no such subscriber")) : ok();
         if (!removed.isEmpty())
             *change = {Change::Deleted, removed.value("sub_number").toString()};
@@ -113,9 +124,9 @@ QJsonValue DemoSubscribers::answer(const QString &method, int deviceId, const QS
 
     // New and changed subscribers: a number is used once per gateway.
     const QString number = body.value("sub_number").toString();
-    const int id = method == QLatin1String("PUT") ? key.toInt() : 0;
+    const qint64 id = method == QLatin1String("PUT") ? idOf(key) : 0;
     for (const QJsonObject &s : subscribers) {
-        if (s.value("sub_number").toString() == number && s.value("phones_id").toInt() != id)
+        if (s.value("sub_number").toString() == number && idOf(s.value("phones_id")) != id)
             return refused(QStringLiteral("number in use"));
     }
     if (method == QLatin1String("POST")) {

@@ -14,6 +14,10 @@
 class DemoSubscribers
 {
 public:
+    // Subscriber ids are 64-bit, as the client reads them; `firstId` is the
+    // first one handed out.
+    explicit DemoSubscribers(qint64 firstId = 1) : m_nextId(firstId) {}
+
     // True for the last path part of a path this class answers.
     static bool handles(const QString &what);
 
@@ -31,9 +35,9 @@ public:
                       const QJsonObject &body, Change *change = nullptr);
 
 private:
-    QMap<int, QJsonObject> &subscribersOf(int deviceId);
+    QMap<qint64, QJsonObject> &subscribersOf(int deviceId);
     QJsonArray listOf(int deviceId);
 
-    QMap<int, QMap<int, QJsonObject>> m_subscribers;    // device id -> phones_id -> subscriber
-    int m_nextId = 1;
+    QMap<int, QMap<qint64, QJsonObject>> m_subscribers;    // device id -> phones_id -> subscriber
+    qint64 m_nextId;
 };
