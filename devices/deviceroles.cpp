@@ -95,6 +95,18 @@ void DeviceRoles::rolesReceived(ObjREST *request)
         qCDebug(lcXolClient) << "getRESTRoles" << "reply for a window no longer shown, ignored";
         return;
     }
+    if (!doc.isArray()) {
+        // A refusal, an error object or a failed transfer says nothing
+        // about the rights: an empty table would read as "nobody has any".
+        // The window goes, and the operator learns why.
+        qWarning() << "getRESTRoles" << "no list of users in the reply; the role window is closed";
+        m_window->clearRows();
+        m_userIds.clear();
+        m_window->hide();
+        m_errors.tell(tr("The user roles could not be loaded from the service.\n"
+                         "Open the window again to try once more."));
+        return;
+    }
     const QJsonArray users = doc.array();
     // One line per reply, not one per row.
     qCDebug(lcXolClient) << "addRowRole" << "dev_type:" << m_captionKind << "rows:" << users.size();

@@ -63,7 +63,7 @@ public:
     void open(const QString &deviceName, const QString &rolesPath, int deviceId, int captionKind);
     // The GET reply: one row per element of the array, in reply order.
     // A reply for a window that has since been replaced or reloaded is
-    // ignored.
+    // ignored; a reply that holds no list hides the window and is told.
     void rolesReceived(ObjREST *request);
     // Sends one PUT per row changed since the last Apply.
     void save();

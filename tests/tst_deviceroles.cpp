@@ -5,6 +5,7 @@
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "logcapture.h"
+#include "outcometable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -65,6 +66,8 @@ private slots:
     void reopenedWindowKeepsItsTicksWhenAnOldSaveEnds();
     void everySaveIsStoredOrTold_data();
     void everySaveIsStoredOrTold();
+    void everyLoadIsShownOrTold_data();
+    void everyLoadIsShownOrTold();
 
 private:
     static const QString RolesPath;
@@ -168,11 +171,15 @@ void TestDeviceRoles::replyThatIsNoArrayAddsNoRows()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     server->route(QStringLiteral("GET"), RolesPath, status, body);
+    DialogScript script;
     LogCapture log;
     page->sltAdminRole();
     QTRY_VERIFY(log.contains(QStringLiteral("getRESTRoles")));
     QCOMPARE(page->roles.window()->table()->rowCount(), 0);
     QVERIFY(page->roles.userIds().isEmpty());
+    // Not shown empty, as if nobody had a right: told instead.
+    QVERIFY(!page->roles.window()->isVisible());
+    QCOMPARE(script.seen.size(), 1);
 }
 
 void TestDeviceRoles::applySendsOnePutPerChangedRow()
@@ -382,46 +389,21 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
 // again; a window opened in its place keeps the operator's ticks.
 void TestDeviceRoles::everySaveIsStoredOrTold_data()
 {
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("drop");
-    QTest::addColumn<bool>("hang");
+    QTest::addColumn<int>("outcome");
     QTest::addColumn<bool>("reopened");
-    QTest::addColumn<bool>("stored");
-    const struct {
-        const char *name;
-        int status;
-        QByteArray body;
-        bool drop;
-        bool hang;
-        bool stored;
-    } ends[] = {
-        {"ok", 200, R"({"status":"ok"})", false, false, true},
-        {"refused word", 200, R"({"status":"error","error":"not allowed"})", false, false, false},
-        {"error object without status", 200, R"({"error":"not allowed"})", false, false, false},
-        {"HTTP 500", 500, R"({"status":"ok"})", false, false, false},
-        {"dropped", 200, QByteArray(), true, false, false},
-        {"no answer", 200, QByteArray(), false, true, false},
-    };
     for (const bool reopened : {false, true}) {
-        for (const auto &end : ends)
-            QTest::addRow("%s, %s", reopened ? "reopened window" : "same window", end.name)
-                << end.status << end.body << end.drop << end.hang << reopened << end.stored;
+        for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
+            QTest::addRow("%s, %s", reopened ? "reopened window" : "same window", Outcomes::name(outcome))
+                << outcome << reopened;
     }
 }
 
 void TestDeviceRoles::everySaveIsStoredOrTold()
 {
-    QFETCH(int, status);
-    QFETCH(QByteArray, body);
-    QFETCH(bool, drop);
-    QFETCH(bool, hang);
+    QFETCH(int, outcome);
     QFETCH(bool, reopened);
-    QFETCH(bool, stored);
-    FakeRestServer::Response end{status, body};
-    end.drop = drop;
-    end.hang = hang;
-    routePuts(end);
+    const bool stored = Outcomes::stored(outcome);
+    routePuts(Outcomes::answer(outcome, R"({"status":"ok"})"));
     DialogScript script;
     if (!stored)
         script.push(DialogScript::button(QMessageBox::Ok));
@@ -475,6 +457,50 @@ void TestDeviceRoles::everySaveIsStoredOrTold()
         QCOMPARE(row, 2);
     }
     QCOMPARE(script.seen.size(), stored ? 0 : 1);
+}
+
+// The GET that loads the window, against every way it can end: a list
+// fills the window; anything else is told once, no empty window stays on
+// screen, and opening the window again asks again.
+void TestDeviceRoles::everyLoadIsShownOrTold_data()
+{
+    QTest::addColumn<int>("outcome");
+    for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
+        QTest::addRow("%s", Outcomes::name(outcome)) << outcome;
+}
+
+void TestDeviceRoles::everyLoadIsShownOrTold()
+{
+    QFETCH(int, outcome);
+    server->route(QStringLiteral("GET"), RolesPath, Outcomes::answer(outcome, Users, R"({"status":"norole"})"));
+    DialogScript script;
+    LogCapture log;
+    page->sltAdminRole();
+    AdminRoleDialog *w = page->roles.window();
+    QVERIFY(w);
+    // No answer ends with the client's transfer time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("addRowRole")) || !script.seen.isEmpty(),
+                             4 * c_rest::TransferTimeoutMs);
+    if (outcome == Outcomes::Ok) {
+        QCOMPARE(w->table()->rowCount(), 3);
+        QVERIFY(w->isVisible());
+        QCOMPARE(script.seen.size(), 0);
+        return;
+    }
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
+    QCOMPARE(script.seen[0].icon, int(QMessageBox::Critical));
+    QVERIFY(script.seen[0].text.startsWith(QLatin1String("The user roles could not be loaded")));
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->table()->rowCount(), 0);
+    QVERIFY(page->roles.userIds().isEmpty());
+
+    server->route(QStringLiteral("GET"), RolesPath, 200, Users);
+    AdminRoleDialog *again = loadedWindow();
+    QVERIFY(again);
+    QVERIFY(again->isVisible());
+    QCOMPARE(page->roles.userIds(), (QList<int>{12, 13, 14}));
+    QCOMPARE(script.seen.size(), 1);
 }
 
 QTEST_MAIN(TestDeviceRoles)
