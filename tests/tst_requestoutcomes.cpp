@@ -14,6 +14,7 @@
 #include "gatewayreftables.h"
 #include "indicator.h"
 #include "logcapture.h"
+#include "outcometable.h"
 #include "login.h"
 #include "mainwindowfixture.h"
 #include "ui_AlarmsDialog.h"
@@ -44,10 +45,13 @@ const QByteArray TreeReply = R"({"userId":2,"array":[
    "<device>":{"device_id":41,"ipaddr":"10.0.0.4","descrpt":"ping","stop_comm":1,"dev_role":7}}
 ]})";
 
-enum Outcome { Ok, RefusedWord, ErrorObject, Http500, Dropped, NoAnswer };
+using namespace Outcomes;
 
-const char *const OutcomeNames[] = {"ok", "refused word", "error object without status", "HTTP 500",
-                                    "dropped connection", "no answer"};
+// The service's answers that make a new folder (tree id 50) and a new
+// gateway (tree id 60, device id 61).
+const QByteArray NewFolderMade = R"({"status":"ok","tree_id":50})";
+const QByteArray NewObjectMade = R"({"status":"ok","tree_id":60})";
+const QByteArray NewDeviceMade = R"({"status":"ok","dev_id":61})";
 
 // What the operator is shown when the request does not succeed.
 enum class Shown {
@@ -94,6 +98,9 @@ struct RequestCase
     QByteArray refusedBody = R"({"status":"error"})";
     Shown shown = Shown::Box;
     QString boxText;
+    // A box the request's own success does not spare (the failure that
+    // made the client send it).
+    QString alsoShown;
     // Routes and state the request needs (the other requests are answered
     // as a working service does).
     std::function<void(Fixture &)> arrange = [](Fixture &) {};
@@ -106,18 +113,30 @@ struct RequestCase
     std::function<void(Fixture &)> checkNotLost = [](Fixture &) {};
 };
 
-FakeRestServer::Response answer(Outcome outcome, const RequestCase &c)
+// A row of the table: its request, the answer that succeeds, and what a
+// failure shows (a box with `boxText`, or `shown`).
+RequestCase request(const char *name, const char *method, const QString &path, const QByteArray &okBody,
+                    Shown shown, const char *boxText = "")
 {
-    FakeRestServer::Response r;
-    switch (outcome) {
-    case Ok: r.body = c.okBody; break;
-    case RefusedWord: r.body = c.refusedBody; break;
-    case ErrorObject: r.body = R"({"error":"internal error"})"; break;
-    case Http500: r.status = 500; r.body = R"({"error":"internal error"})"; break;
-    case Dropped: r.drop = true; break;
-    case NoAnswer: r.hang = true; break;
-    }
-    return r;
+    RequestCase c;
+    c.name = QString::fromUtf8(name);
+    c.method = QString::fromLatin1(method);
+    c.path = path;
+    c.okBody = okBody;
+    c.shown = shown;
+    c.boxText = QString::fromUtf8(boxText);
+    return c;
+}
+
+RequestCase request(const char *name, const char *method, const QString &path, const QByteArray &okBody,
+                    const char *boxText)
+{
+    return request(name, method, path, okBody, Shown::Box, boxText);
+}
+
+FakeRestServer::Response answer(int outcome, const RequestCase &c)
+{
+    return Outcomes::answer(outcome, c.okBody, c.refusedBody);
 }
 
 QString addedRowName(const Fixture &f, const QString &name)
@@ -148,12 +167,8 @@ QList<RequestCase> requestCases()
     };
 
     {
-        RequestCase c;
-        c.name = QStringLiteral("tree GET");
-        c.method = QStringLiteral("GET");
-        c.path = Rest::PathObjDevice;
-        c.okBody = TreeReply;
-        c.boxText = QStringLiteral("The object tree could not be loaded");
+        RequestCase c = request("tree GET", "GET", Rest::PathObjDevice,
+                                TreeReply, "The object tree could not be loaded");
         c.send = [](Fixture &f) { f.w->form()->actionReloadObjects->trigger(); };
         c.checkDone = [](Fixture &f) {
             QVERIFY(f.w->rootTreeItem());
@@ -169,13 +184,9 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("background re-login POST");
-        c.method = QStringLiteral("POST");
-        c.path = Rest::PathLogin;
-        c.okBody = R"({"status":"ok"})";
+        RequestCase c = request("background re-login POST", "POST", Rest::PathLogin,
+                                R"({"status":"ok"})", Shown::SignIn);
         c.refusedBody = Rest::LogoutBody;   // how the service refuses a login
-        c.shown = Shown::SignIn;
         c.arrange = [](Fixture &f) {
             f.w->loginDialog()->form()->lineEdit_name->setText(QStringLiteral("operator"));
             f.w->loginDialog()->form()->lineEdit_password->setText(QStringLiteral("pw"));
@@ -194,12 +205,8 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("status GET");
-        c.method = QStringLiteral("GET");
-        c.path = Rest::PathDevicesStatus;
-        c.okBody = R"([{"dev_id":41,"status":2}])";
-        c.shown = Shown::Kept;
+        RequestCase c = request("status GET", "GET", Rest::PathDevicesStatus,
+                                R"([{"dev_id":41,"status":2}])", Shown::Kept);
         c.send = [](Fixture &f) {
             f.w->slotTimerStatusAll();
             f.w->statusTimer()->stop();
@@ -215,12 +222,7 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("logout GET");
-        c.method = QStringLiteral("GET");
-        c.path = Rest::PathLogout;
-        c.okBody = R"({"status":"ok"})";
-        c.boxText = QStringLiteral("Error logout!");
+        RequestCase c = request("logout GET", "GET", Rest::PathLogout, R"({"status":"ok"})", "Error logout!");
         c.send = [](Fixture &f) {
             f.w->form()->actionLogin->setChecked(false);
             f.w->sltLogInOut(false);
@@ -233,12 +235,8 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("folder object POST");
-        c.method = QStringLiteral("POST");
-        c.path = Rest::PathObjects;
-        c.okBody = R"({"status":"ok","tree_id":50})";
-        c.boxText = QStringLiteral("Error create object!");
+        RequestCase c = request("folder object POST", "POST", Rest::PathObjects,
+                                NewFolderMade, "Error create object!");
         c.send = newFolder;
         c.checkDone = [](Fixture &f) {
             QVERIFY(f.node(50) && f.node(50)->item);
@@ -251,28 +249,20 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("new folder's parent PUT");
-        c.method = QStringLiteral("PUT");
-        c.path = Rest::PathObjects + QStringLiteral("/50");
-        c.okBody = R"({"status":"ok","tree_id":50,"type":0})";
-        c.boxText = QStringLiteral("Error create object!");
+        RequestCase c = request("new folder's parent PUT", "PUT", Rest::PathObjects + QStringLiteral("/50"),
+                                R"({"status":"ok","tree_id":50,"type":0})", "Error create object!");
         c.arrange = [](Fixture &f) {
-            f.server->route(QStringLiteral("POST"), Rest::PathObjects, 200, R"({"status":"ok","tree_id":50})");
+            f.server->route(QStringLiteral("POST"), Rest::PathObjects, 200, NewFolderMade);
         };
         c.send = newFolder;
         c.checkDone = [](Fixture &f) { QVERIFY(f.node(50) && f.node(50)->item); };
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("device object POST");
-        c.method = QStringLiteral("POST");
-        c.path = Rest::PathObjects;
-        c.okBody = R"({"status":"ok","tree_id":60})";
-        c.boxText = QStringLiteral("Error create object!");
+        RequestCase c = request("device object POST", "POST", Rest::PathObjects,
+                                NewObjectMade, "Error create object!");
         c.arrange = [](Fixture &f) {
-            f.server->route(QStringLiteral("POST"), Rest::PathDevices, 200, R"({"status":"ok","dev_id":61})");
+            f.server->route(QStringLiteral("POST"), Rest::PathDevices, 200, NewDeviceMade);
         };
         c.send = newGateway;
         c.checkDone = [](Fixture &f) {
@@ -287,14 +277,10 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("device record POST");
-        c.method = QStringLiteral("POST");
-        c.path = Rest::PathDevices;
-        c.okBody = R"({"status":"ok","dev_id":61})";
-        c.boxText = QStringLiteral("Error create object!");
+        RequestCase c = request("device record POST", "POST", Rest::PathDevices,
+                                NewDeviceMade, "Error create object!");
         c.arrange = [](Fixture &f) {
-            f.server->route(QStringLiteral("POST"), Rest::PathObjects, 200, R"({"status":"ok","tree_id":60})");
+            f.server->route(QStringLiteral("POST"), Rest::PathObjects, 200, NewObjectMade);
         };
         c.send = newGateway;
         c.checkDone = [](Fixture &f) {
@@ -314,15 +300,38 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("new device's role PUT");
-        c.method = QStringLiteral("PUT");
-        c.path = Rest::rolePath(Rest::DeviceWordGateway, 61) + QStringLiteral("/0");
-        c.okBody = R"({"status":"ok"})";
-        c.boxText = QStringLiteral("Error edit device!");
+        // The device record was refused: the object made a step before is
+        // deleted again, and a failure of that is told too.
+        RequestCase c = request("withdrawn device's object DELETE", "DELETE", Rest::PathObjects + QStringLiteral("/60"),
+                                R"({"status":"ok"})", "Error delete object!");
+        c.alsoShown = QStringLiteral("Error create object!");
         c.arrange = [](Fixture &f) {
-            f.server->route(QStringLiteral("POST"), Rest::PathObjects, 200, R"({"status":"ok","tree_id":60})");
-            f.server->route(QStringLiteral("POST"), Rest::PathDevices, 200, R"({"status":"ok","dev_id":61})");
+            f.server->route(QStringLiteral("POST"), Rest::PathObjects, 200, NewObjectMade);
+            f.server->route(QStringLiteral("POST"), Rest::PathDevices, 200, R"({"status":"error"})");
+        };
+        c.send = newGateway;
+        c.checkDone = [](Fixture &f) {
+            QVERIFY(!f.node(60));
+            QCOMPARE(f.rows(), 4);
+        };
+        c.checkNotLost = [](Fixture &f) {
+            // Told as not created, and no device without an id in view.
+            QVERIFY(!f.node(60));
+            QCOMPARE(f.rows(), 4);
+            int told = 0;
+            for (const DialogScript::Seen &seen : f.script->seen)
+                told += seen.text == QLatin1String("Error create object!");
+            QCOMPARE(told, 1);
+        };
+        cases << c;
+    }
+    {
+        RequestCase c = request("new device's role PUT", "PUT",
+                                Rest::rolePath(Rest::DeviceWordGateway, 61) + QStringLiteral("/0"), R"({"status":"ok"})",
+                                "Error edit device!");
+        c.arrange = [](Fixture &f) {
+            f.server->route(QStringLiteral("POST"), Rest::PathObjects, 200, NewObjectMade);
+            f.server->route(QStringLiteral("POST"), Rest::PathDevices, 200, NewDeviceMade);
         };
         c.send = newGateway;
         c.checkDone = [](Fixture &f) { QCOMPARE(f.node(60)->device_id, 61); };
@@ -330,12 +339,8 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("object edit PUT");
-        c.method = QStringLiteral("PUT");
-        c.path = Rest::PathObjects + QStringLiteral("/4");
-        c.okBody = R"({"status":"ok","tree_id":4,"type":5})";
-        c.boxText = QStringLiteral("Error create object!");
+        RequestCase c = request("object edit PUT", "PUT", Rest::PathObjects + QStringLiteral("/4"),
+                                R"({"status":"ok","tree_id":4,"type":5})", "Error create object!");
         c.send = [](Fixture &f) {
             f.node(4)->name = QStringLiteral("Renamed");
             f.w->editNode(f.node(4));
@@ -349,12 +354,8 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("device edit PUT");
-        c.method = QStringLiteral("PUT");
-        c.path = Rest::PathDevices + QStringLiteral("/41");
-        c.okBody = R"({"status":"ok"})";
-        c.boxText = QStringLiteral("Error edit device!");
+        RequestCase c = request("device edit PUT", "PUT", Rest::PathDevices + QStringLiteral("/41"),
+                                R"({"status":"ok"})", "Error edit device!");
         c.arrange = [](Fixture &f) {
             f.server->route(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/4"), 200,
                             R"({"status":"ok","tree_id":4,"type":5})");
@@ -367,12 +368,8 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("object DELETE");
-        c.method = QStringLiteral("DELETE");
-        c.path = Rest::PathObjects + QStringLiteral("/4");
-        c.okBody = R"({"status":"ok"})";
-        c.boxText = QStringLiteral("Error delete object!");
+        RequestCase c = request("object DELETE", "DELETE", Rest::PathObjects + QStringLiteral("/4"),
+                                R"({"status":"ok"})", "Error delete object!");
         c.send = [](Fixture &f) {
             f.script->push(DialogScript::button(QMessageBox::Ok));   // the question
             f.w->form()->treeWidget->setCurrentItem(f.node(4)->item);
@@ -390,13 +387,11 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("current alarms GET");
-        c.method = QStringLiteral("GET");
-        c.path = Rest::PathAlarms;
-        c.okBody = R"([{"alarm_id":7,"event_id":20,"device_id":41,"user_id":0,"start_date":"2026-12-14 10:00:00","descr":"a"},
-                       {"alarm_id":8,"event_id":20,"device_id":41,"user_id":0,"start_date":"2026-12-14 10:01:00","descr":"b"}])";
-        c.shown = Shown::Kept;
+        RequestCase c = request(
+            "current alarms GET", "GET", Rest::PathAlarms,
+            R"([{"alarm_id":7,"event_id":20,"device_id":41,"user_id":0,"start_date":"2026-12-14 10:00:00","descr":"a"},
+                {"alarm_id":8,"event_id":20,"device_id":41,"user_id":0,"start_date":"2026-12-14 10:01:00","descr":"b"}])",
+            Shown::Kept);
         c.arrange = [](Fixture &f) { f.w->alarmsDialog()->addRowView(f.alarm(7), ALARM_TAB_CURRENT); };
         c.send = [](Fixture &f) { f.w->sltGetFilterCurrAlarms(); };
         c.checkDone = [](Fixture &f) { QCOMPARE(f.w->alarmsDialog()->currentRows().size(), 2); };
@@ -413,13 +408,11 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("alarm archive POST");
-        c.method = QStringLiteral("POST");
-        c.path = Rest::PathArchAlarms;
-        c.okBody = R"([{"alarm_id":9,"event_id":20,"device_id":41,"user_id":2,"start_date":"2026-12-14 10:00:00","end_date":"2026-12-14 11:00:00","descr":"a"},
-                       {"alarm_id":10,"event_id":20,"device_id":41,"user_id":2,"start_date":"2026-12-14 10:00:00","end_date":"2026-12-14 11:00:00","descr":"b"}])";
-        c.boxText = QStringLiteral("The alarm archive could not be loaded");
+        RequestCase c = request(
+            "alarm archive POST", "POST", Rest::PathArchAlarms,
+            R"([{"alarm_id":9,"event_id":20,"device_id":41,"user_id":2,"start_date":"2026-12-14 10:00:00","end_date":"2026-12-14 11:00:00","descr":"a"},
+                {"alarm_id":10,"event_id":20,"device_id":41,"user_id":2,"start_date":"2026-12-14 10:00:00","end_date":"2026-12-14 11:00:00","descr":"b"}])",
+            "The alarm archive could not be loaded");
         c.arrange = [](Fixture &f) {
             f.w->alarmsDialog()->addRowView(f.alarm(9, QStringLiteral("2026-12-14 11:00:00")), ALARM_TAB_ARCHIVE);
         };
@@ -429,12 +422,8 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("alarm control PUT");
-        c.method = QStringLiteral("PUT");
-        c.path = Rest::PathAlarms + QStringLiteral("7");
-        c.okBody = R"({"status":"ok"})";
-        c.boxText = QStringLiteral("Control of the alarm was not taken.");
+        RequestCase c = request("alarm control PUT", "PUT", Rest::PathAlarms + QStringLiteral("7"),
+                                R"({"status":"ok"})", "Control of the alarm was not taken.");
         c.arrange = [](Fixture &f) {
             AlarmsDialog *dlg = f.w->alarmsDialog();
             dlg->addRowView(f.alarm(7), ALARM_TAB_CURRENT);
@@ -452,12 +441,8 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("archive alarms control PUT");
-        c.method = QStringLiteral("PUT");
-        c.path = Rest::PathArchAlarms + QStringLiteral("0");
-        c.okBody = R"({"status":"ok"})";
-        c.boxText = QStringLiteral("Control of the alarm was not taken.");
+        RequestCase c = request("archive alarms control PUT", "PUT", Rest::PathArchAlarms + QStringLiteral("0"),
+                                R"({"status":"ok"})", "Control of the alarm was not taken.");
         c.arrange = [](Fixture &f) {
             f.server->route(QStringLiteral("POST"), Rest::PathArchAlarms, 200, "[]");
             AlarmsDialog *dlg = f.w->alarmsDialog();
@@ -476,12 +461,8 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("gateway parameters GET");
-        c.method = QStringLiteral("GET");
-        c.path = Rest::PathGwParams.arg(31);
-        c.okBody = R"({"uptime":"9d 09:09:09","cpu_load":"7%","fw_vers":"4.2.17"})";
-        c.shown = Shown::Kept;
+        RequestCase c = request("gateway parameters GET", "GET", Rest::PathGwParams.arg(31),
+                                R"({"uptime":"9d 09:09:09","cpu_load":"7%","fw_vers":"4.2.17"})", Shown::Kept);
         c.arrange = [](Fixture &f) {
             // A good reply first: a failure must not blank what it showed.
             f.server->route(QStringLiteral("GET"), Rest::PathGwParams.arg(31), 200,
@@ -498,12 +479,8 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
-        RequestCase c;
-        c.name = QStringLiteral("gateway link names GET");
-        c.method = QStringLiteral("GET");
-        c.path = Rest::PathGwTdmLinkNames.arg(31);
-        c.okBody = R"({"link_name":["North"]})";
-        c.shown = Shown::Kept;
+        RequestCase c = request("gateway link names GET", "GET", Rest::PathGwTdmLinkNames.arg(31),
+                                R"({"link_name":["North"]})", Shown::Kept);
         c.arrange = [](Fixture &f) {
             f.server->route(QStringLiteral("GET"), Rest::PathGwTdmLinkNames.arg(31), 200,
                             R"({"link_name":["South"]})");
@@ -538,12 +515,7 @@ QList<RequestCase> requestCases()
          "[[5,5]]", "[[4,4]]", QColor(0, 255, 255), [](gatewayForm *g) { return g->sipLamp(0, 0); }},
     };
     for (const LampCase &l : lamps) {
-        RequestCase c;
-        c.name = QString::fromLatin1(l.name);
-        c.method = QStringLiteral("GET");
-        c.path = l.path;
-        c.okBody = l.after;
-        c.shown = Shown::Kept;
+        RequestCase c = request(l.name, "GET", l.path, l.after, Shown::Kept);
         c.arrange = [l](Fixture &f) {
             f.server->route(QStringLiteral("GET"), l.path, 200, l.before);
             (f.gateway()->*l.send)();
@@ -584,12 +556,8 @@ QList<RequestCase> requestCases()
             f.w->sltReloadObjects();
             QTRY_VERIFY(f.w->refTablesReady() != nullptr);
         };
-        RequestCase c;
-        c.name = QString::fromLatin1(t.name);
-        c.method = QStringLiteral("GET");
-        c.path = t.path;
-        c.okBody = body(t, "new");
-        c.boxText = QStringLiteral("The gateway reference tables could not be loaded");
+        RequestCase c = request(t.name, "GET", t.path, body(t, "new"),
+                                "The gateway reference tables could not be loaded");
         c.arrange = [t, body, reload](Fixture &f) {
             f.server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, TreeReply);
             for (const RefTableCase &other : refTables)
@@ -699,8 +667,8 @@ void TestRequestOutcomes::everyRequestEveryOutcome_data()
     QTest::addColumn<int>("outcome");
     const QList<RequestCase> cases = requestCases();
     for (int i = 0; i < cases.size(); ++i)
-        for (int o = Ok; o <= NoAnswer; ++o)
-            QTest::addRow("%s: %s", qPrintable(cases.at(i).name), OutcomeNames[o]) << i << o;
+        for (int o = 0; o < Outcomes::Count; ++o)
+            QTest::addRow("%s: %s", qPrintable(cases.at(i).name), Outcomes::name(o)) << i << o;
 }
 
 void TestRequestOutcomes::everyRequestEveryOutcome()
@@ -719,7 +687,7 @@ void TestRequestOutcomes::everyRequestEveryOutcome()
         // The background re-login: one transfer failure is tried again, a
         // refusal is not. The service gives a session to a login it takes.
         FakeRestServer *server = f.server;
-        const FakeRestServer::Response reply = answer(Outcome(outcome), c);
+        const FakeRestServer::Response reply = answer(outcome, c);
         server->route(c.method, c.path, [server, reply, outcome](const FakeRestServer::Request &) {
             if (outcome == Ok) {
                 server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
@@ -743,13 +711,12 @@ void TestRequestOutcomes::everyRequestEveryOutcome()
         QVERIFY(!f.w->loginDialog()->shownMessage().isEmpty());
         QCOMPARE(f.w->form()->actionLogin->text(), QStringLiteral("Login"));
         QCOMPARE(f.w->windowTitle(), QStringLiteral("XOL Zevaved"));
-        const bool transfer = outcome == Http500 || outcome == Dropped || outcome == NoAnswer;
-        const int tries = transfer ? int(Login::ReloginTries) : 1;
+        const int tries = transferFailed(outcome) ? int(Login::ReloginTries) : 1;
         QVERIFY(sent(c, outcome) >= tries && sent(c, outcome) <= tries * resends(outcome));
         return;
     }
 
-    f.server->route(c.method, c.path, answer(Outcome(outcome), c));
+    f.server->route(c.method, c.path, answer(outcome, c));
     c.send(f);
     QTRY_VERIFY_WITH_TIMEOUT(answered(c.method, c.path) >= 1, 20000);
     QVERIFY(sent(c, outcome) >= 1 && sent(c, outcome) <= resends(outcome));
@@ -762,8 +729,10 @@ void TestRequestOutcomes::everyRequestEveryOutcome()
         if (QTest::currentTestFailed())
             return;
         // Success shows no box (the question before a delete aside).
-        for (int i = boxesBefore; i < script->seen.size(); ++i)
-            QCOMPARE(script->seen.at(i).icon, int(QMessageBox::Question));
+        for (int i = boxesBefore; i < script->seen.size(); ++i) {
+            if (c.alsoShown.isEmpty() || script->seen.at(i).text != c.alsoShown)
+                QCOMPARE(script->seen.at(i).icon, int(QMessageBox::Question));
+        }
         return;
     }
     switch (c.shown) {
@@ -909,7 +878,7 @@ void TestRequestOutcomes::newNodeInAFolderDeletedMeanwhileIsNotShown()
             creation = r;
     QVERIFY(creation);
     LogCapture log;
-    creation->body = R"({"status":"ok","tree_id":60})";
+    creation->body = NewObjectMade;
     f.w->postRESTObjects_addDevice(creation);
     QCOMPARE(log.count(QStringLiteral("the folder of the new node was deleted")), 1);
     QVERIFY(!f.node(60));
