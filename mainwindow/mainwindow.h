@@ -414,6 +414,9 @@ private:
     // reply asks for it again.
     bool m_alarmListStale = false;
     bool m_hashArmed = false;
+    // The operator was told that the event kinds did not arrive; told again
+    // only after a list has come.
+    bool m_eventKindsFailureTold = false;
     // The operator went from the alarm window to a device ("Goto"): the
     // main window stays in front, the status replies no longer bring the
     // alarm window back over it, until a new alarm comes.

@@ -22,11 +22,6 @@ namespace {
 // Call directions are numbered 23 below the event kinds of the call report.
 constexpr int CallDirectionOffset = 23;
 
-QJsonArray arrayOf(const QByteArray &body)
-{
-    return QJsonDocument::fromJson(body).array();
-}
-
 QString logPath(int deviceId, const QString &perDevice, const QString &all)
 {
     return deviceId > 0 ? perDevice.arg(deviceId) : all;
@@ -61,13 +56,38 @@ LogDialog *MainWindow::logDialog() const
 
 void MainWindow::sltGetEvents()
 {
+    // The status poll asks every 2 s while the kinds are missing: one
+    // request on its way is enough, its reply feeds every window.
+    for (const ObjREST *r : qAsConst(listObjRest))
+        if (r->path() == Rest::PathLogEvents && r->heldByClient() && !r->fl_remove)
+            return;
     m_rest.get(ObjREST::create(this, Rest::PathLogEvents, &MainWindow::getRESTEvents));
 }
 
 void MainWindow::getRESTEvents(ObjREST *request)
 {
-    const QJsonArray array = arrayOf(request->body);
+    const QJsonDocument doc = QJsonDocument::fromJson(request->body);
     qCDebug(lcXolClient) << "getRESTEvents";
+    if (!doc.isArray()) {
+        // A refusal, an error object or a failed transfer says nothing about
+        // the kinds: the windows keep the list they have. Without one the
+        // alarm check stays unarmed, so that no alarm comes up without the
+        // name of its kind; every status reply asks again meanwhile.
+        if (m_hashArmed) {
+            qWarning() << "getRESTEvents" << "no list of event kinds in the reply; the last list is kept";
+            return;
+        }
+        qWarning() << "getRESTEvents" << "no list of event kinds in the reply; new alarms wait for it";
+        if (!m_eventKindsFailureTold) {
+            m_eventKindsFailureTold = true;
+            m_listErrors.tell(tr("The event kinds could not be loaded from the service.\n"
+                                 "New alarms are shown once they are; the client asks for them "
+                                 "again with every status poll."));
+        }
+        return;
+    }
+    m_eventKindsFailureTold = false;
+    const QJsonArray array = doc.array();
 
     // The old records stay alive until both windows hold the new list.
     EventDescList fresh;

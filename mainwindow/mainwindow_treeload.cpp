@@ -513,6 +513,7 @@ void MainWindow::closeAllForm()
     m_alarmHash = 0;
     m_alarmListStale = false;
     m_hashArmed = false;
+    m_eventKindsFailureTold = false;
 }
 
 BaseDevice *MainWindow::createXolPage(GatewayDesc *desc)

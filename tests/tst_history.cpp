@@ -13,6 +13,7 @@
 #include "gatewaydesc.h"
 #include "logcapture.h"
 #include "logdialog.h"
+#include "outcometable.h"
 #include "mainwindowfixture.h"
 #include "ui_LogDialog.h"
 
@@ -79,6 +80,8 @@ private slots:
     void eventKindsFeedBothWindows_data();
     void eventKindsFeedBothWindows();
     void eventKindsArmTheAlarmHashCheck();
+    void failedEventKindsAreToldAndAskedForAgain_data();
+    void failedEventKindsAreToldAndAskedForAgain();
     void queryPathsByDevice_data();
     void queryPathsByDevice();
     void usersAndDevicesBodies();
@@ -197,9 +200,6 @@ void TestHistory::eventKindsFeedBothWindows_data()
     QTest::addColumn<QStringList>("devicesChoice");
     QTest::newRow("kinds") << false << EventKinds << QStringList{"All", "Connection lost", "Loop alarm"};
     QTest::newRow("empty array") << false << QByteArray("[]") << QStringList{"All"};
-    QTest::newRow("not an array") << false << QByteArray(R"({"status":"error"})") << QStringList{"All"};
-    // A failed GET is answered with an empty body while the allowance lasts.
-    QTest::newRow("failed transfer") << true << QByteArray() << QStringList{"All"};
 }
 
 void TestHistory::eventKindsFeedBothWindows()
@@ -262,6 +262,70 @@ void TestHistory::eventKindsArmTheAlarmHashCheck()
     QVERIFY(!w->eventsLoaded());
     status(QStringLiteral("222"));
     QCOMPARE(log.count(QStringLiteral("New Alarms!")), 1);
+}
+
+// A reply that holds no list of kinds: the windows keep the kinds they
+// have, the alarm check stays unarmed so that no alarm comes up without the
+// name of its kind, the operator is told once, and every status reply asks
+// again until the list comes.
+void TestHistory::failedEventKindsAreToldAndAskedForAgain_data()
+{
+    QTest::addColumn<int>("outcome");
+    for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
+        QTest::addRow("%s", Outcomes::name(outcome)) << outcome;
+}
+
+void TestHistory::failedEventKindsAreToldAndAskedForAgain()
+{
+    QFETCH(int, outcome);
+    LogDialog *history = openHistory();
+    QVERIFY(history);
+    const QStringList kinds = comboTexts(history->form()->comboBoxEventDevices);
+    QCOMPARE(kinds, (QStringList{"All", "Connection lost", "Loop alarm"}));
+    w->closeAllForm();   // as at logout: the kinds count as not loaded
+    QVERIFY(!w->eventsLoaded());
+    const auto status = [this](const QString &hash) {
+        ObjREST request;
+        request.body = QJsonDocument(QJsonArray{QJsonObject{{"alarm_id_hash", hash}}}).toJson();
+        w->getRESTStatusAll(&request);
+    };
+
+    server->route(QStringLiteral("GET"), Rest::PathLogEvents,
+                  Outcomes::answer(outcome, EventKinds, R"({"status":"error"})"));
+    DialogScript script;
+    LogCapture log;
+    const QString waiting = QStringLiteral("no list of event kinds in the reply; new alarms wait for it");
+    w->sltGetEvents();
+    if (outcome == Outcomes::Ok) {
+        QTRY_VERIFY(w->eventsLoaded());
+        QCOMPARE(script.seen.size(), 0);
+        return;
+    }
+    // No answer ends with the client's transfer time-out.
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, 4 * c_rest::TransferTimeoutMs);
+    QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
+    QVERIFY(script.seen[0].text.startsWith(QLatin1String("The event kinds could not be loaded")));
+    QCOMPARE(log.count(waiting), 1);
+    QVERIFY(!w->eventsLoaded());
+    QCOMPARE(comboTexts(history->form()->comboBoxEventDevices), kinds);
+    QCOMPARE(w->eventList().size(), 6);
+
+    // A status reply meanwhile brings no alarm up, and asks again; a second
+    // failure is not told again.
+    status(QStringLiteral("111"));
+    QVERIFY(!log.contains(QStringLiteral("New Alarms!")));
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(waiting), 2, 4 * c_rest::TransferTimeoutMs);
+    QCOMPARE(script.seen.size(), 1);
+
+    // The service is back: the next status reply loads the kinds and arms
+    // the check.
+    server->route(QStringLiteral("GET"), Rest::PathLogEvents, 200, EventKinds);
+    status(QStringLiteral("111"));
+    QTRY_VERIFY(w->eventsLoaded());
+    status(QStringLiteral("222"));
+    QCOMPARE(log.count(QStringLiteral("New Alarms!")), 1);
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(log.count(waiting), 2);
 }
 
 void TestHistory::queryPathsByDevice_data()
