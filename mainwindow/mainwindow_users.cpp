@@ -320,10 +320,18 @@ void MainWindow::sltReloadUsersSess()
 
 void MainWindow::getRESTUsersSess(ObjREST *request)
 {
-    const QJsonArray array = QJsonDocument::fromJson(request->body).array();
-    qCDebug(lcXolClient) << "getRESTUsersSess" << array;
+    const QJsonDocument doc = QJsonDocument::fromJson(request->body);
     if (!m_usersDialog)
         return;
+    if (!doc.isArray()) {
+        // No list says nothing about who is connected: an emptied table
+        // would read as "nobody". The rows shown stay.
+        qWarning() << "getRESTUsersSess" << "no list of connected users in the reply; the rows shown are kept";
+        m_userErrors.tell(tr("Error loading the connected users! The rows shown are kept."));
+        return;
+    }
+    const QJsonArray array = doc.array();
+    qCDebug(lcXolClient) << "getRESTUsersSess" << array;
     m_usersDialog->clearSess();
     for (const QJsonValue &value : array) {
         const QJsonObject session = value.toObject();

@@ -69,6 +69,12 @@ private slots:
     void statusPollAsksForUserStateWhileWindowOnScreen();
     void everyWriteIsStoredOrTold_data();
     void everyWriteIsStoredOrTold();
+    void everyListIsShownOrTold_data();
+    void everyListIsShownOrTold();
+    void everyPasswordChangeIsTold_data();
+    void everyPasswordChangeIsTold();
+    void everyUserStateIsReadOrLeft_data();
+    void everyUserStateIsReadOrLeft();
 
 private:
     // Makes the users window (administrator) and leaves it closed.
@@ -570,10 +576,14 @@ void TestUsersExchange::sessionsReplyFillsTheSessionsTable()
     QCOMPARE(t->item(1, 1)->text(), QStringLiteral("10.1.1.2"));
     QCOMPARE(t->item(1, 2)->text(), QStringLiteral("1.3"));
     QCOMPARE(t->item(1, 3)->text(), QStringLiteral("oper"));
-    // A failed GET clears the table.
+    // A failed GET is told and keeps the rows: an empty table would read
+    // as "nobody is connected".
+    DialogScript script;
     ObjREST req;
     w->getRESTUsersSess(&req);
-    QCOMPARE(t->rowCount(), 0);
+    QCOMPARE(t->rowCount(), 2);
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen[0].text, QStringLiteral("Error loading the connected users! The rows shown are kept."));
 }
 
 void TestUsersExchange::statusPollAsksForUserStateWhileWindowOnScreen()
@@ -709,6 +719,139 @@ void TestUsersExchange::everyWriteIsStoredOrTold()
     QCOMPARE(script.seen.size(), question + 1);
     QCOMPARE(script.unexpected, 0);
     QVERIFY(!log.all().contains(QStringLiteral("secret")));
+}
+
+// The two lists of the users window, the accounts and the connected users,
+// against every way their GET can end: a list replaces the rows; anything
+// else is told once and the rows shown stay.
+void TestUsersExchange::everyListIsShownOrTold_data()
+{
+    QTest::addColumn<bool>("sessions");
+    QTest::addColumn<int>("outcome");
+    for (const bool sessions : {false, true}) {
+        for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
+            QTest::addRow("%s, %s", sessions ? "connected users GET" : "accounts GET", Outcomes::name(outcome))
+                << sessions << outcome;
+    }
+}
+
+void TestUsersExchange::everyListIsShownOrTold()
+{
+    QFETCH(bool, sessions);
+    QFETCH(int, outcome);
+    const auto session = [](const char *name) {
+        return QJsonObject{{"date_conn", "2026-12-14 09:00"}, {"ip_users", "10.1.1.1"}, {"vers", "1.2"}, {"name", name}};
+    };
+    UsersDialog *users = makeUsersWindow();
+    QTRY_VERIFY(pending().isEmpty());
+    QTableWidget *table = sessions ? users->sessionsTable() : users->usersTable();
+    ObjREST shown;
+    shown.body = sessions ? json(QJsonArray{session("admin"), session("oper")})
+                          : json(QJsonArray{account(1, "admin"), account(2, "oper")});
+    if (sessions)
+        w->getRESTUsersSess(&shown);
+    else
+        w->getRESTUsers(&shown);
+    QCOMPARE(table->rowCount(), 2);
+
+    const QString path = sessions ? Rest::PathActUsers : Rest::PathUsers;
+    const QByteArray three = sessions ? json(QJsonArray{session("admin"), session("oper"), session("night")})
+                                      : json(QJsonArray{account(1, "admin"), account(2, "oper"), account(3, "night")});
+    server->route("GET", path, Outcomes::answer(outcome, three));
+    DialogScript script;
+    if (sessions)
+        w->sltReloadUsersSess();
+    else
+        w->sltReloadUsers();
+    // The reply has been handled once the request has left the list; no
+    // answer ends with the client's transfer time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), 4 * c_rest::TransferTimeoutMs);
+    if (outcome == Outcomes::Ok) {
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(script.seen.size(), 0);
+        return;
+    }
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
+    QCOMPARE(script.seen[0].text, sessions ? QStringLiteral("Error loading the connected users! The rows shown are kept.")
+                                           : QStringLiteral("Error loading users! The last list is kept."));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(1, sessions ? 3 : 0)->text(), QStringLiteral("oper"));
+}
+
+// The operator's own password change against every way its PUT can end:
+// only "ok" says it was changed, every other end says it was not.
+void TestUsersExchange::everyPasswordChangeIsTold_data()
+{
+    QTest::addColumn<int>("outcome");
+    for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
+        QTest::addRow("%s", Outcomes::name(outcome)) << outcome;
+}
+
+void TestUsersExchange::everyPasswordChangeIsTold()
+{
+    QFETCH(int, outcome);
+    server->route("PUT", Rest::PathUsers + "/2", Outcomes::answer(outcome, R"({"status":"ok"})"));
+    DialogScript script;
+    auto *change = new passwdUser;
+    change->oldPasswd = Secret;
+    change->newPasswd = change->retPasswd = Secret + "2";
+    w->sltChangePasswd(change);
+    // No answer ends with the client's transfer time-out.
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, 4 * c_rest::TransferTimeoutMs);
+    if (outcome == Outcomes::Ok) {
+        QCOMPARE(script.seen[0].icon, int(QMessageBox::Information));
+        QCOMPARE(script.seen[0].text, QStringLiteral("Password change successfully!"));
+    } else {
+        QCOMPARE(script.seen[0].icon, int(QMessageBox::Critical));
+        QCOMPARE(script.seen[0].text, QStringLiteral("Password not changed!"));
+    }
+    QTRY_VERIFY(pending().isEmpty());
+    QCOMPARE(script.seen.size(), 1);
+}
+
+// The status poll's question whether the accounts changed, against every
+// way it can end: a state reloads the page shown; anything else shows and
+// reloads nothing, and the next status reply asks again.
+void TestUsersExchange::everyUserStateIsReadOrLeft_data()
+{
+    QTest::addColumn<int>("outcome");
+    for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
+        QTest::addRow("%s", Outcomes::name(outcome)) << outcome;
+}
+
+void TestUsersExchange::everyUserStateIsReadOrLeft()
+{
+    QFETCH(int, outcome);
+    w->sltSetLoginName(QStringLiteral("operator"));
+    // The event kinds are in: a status reply asks for nothing else.
+    w->sltGetEvents();
+    QTRY_VERIFY(w->eventsLoaded());
+    UsersDialog *users = makeUsersWindow();
+    users->show();
+    QTRY_VERIFY(pending().isEmpty());
+    server->route("GET", Rest::PathUsersState, Outcomes::answer(outcome, R"({"state":1})"));
+    server->clearRequests();
+    DialogScript script;
+    const auto statusReply = [this] {
+        ObjREST req;
+        req.body = "[]";
+        w->getRESTStatusAll(&req);
+    };
+    statusReply();
+    QVERIFY(pending().contains(Rest::PathUsersState));
+    // No answer ends with the client's transfer time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(!pending().contains(Rest::PathUsersState), 4 * c_rest::TransferTimeoutMs);
+    if (outcome == Outcomes::Ok) {
+        QVERIFY(pending().contains(Rest::PathUsers) || server->count("GET", Rest::PathUsers) == 1);
+    } else {
+        QVERIFY(!pending().contains(Rest::PathUsers));
+        QCOMPARE(server->count("GET", Rest::PathUsers), 0);
+        statusReply();
+        QVERIFY(pending().contains(Rest::PathUsersState));
+    }
+    QTRY_VERIFY(pending().isEmpty());
+    QCOMPARE(script.seen.size(), 0);
 }
 
 QTEST_MAIN(TestUsersExchange)
