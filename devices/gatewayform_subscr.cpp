@@ -285,6 +285,10 @@ void gatewayForm::getRESTsubscrib(ObjREST *request)
         window->setAddFormData();
         window->fillAllCombo();
         window->enableControl(true);
+        // On screen, the kept table would pass for the service's list.
+        if (window->isVisible())
+            criticalBox(this, tr("Error"), tr("The subscriber list could not be loaded.\n"
+                                              "The table shows the last list; press Reload to try again."));
         return;
     }
     // An empty list is the list of a gateway without subscribers: the

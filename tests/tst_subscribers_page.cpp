@@ -12,6 +12,7 @@
 #include "gatewayform.h"
 #include "gatewayreftables.h"
 #include "logcapture.h"
+#include "outcometable.h"
 #include "sipsbscrb.h"
 #include "sipsubscrib.h"
 #include "ui_AddSubscibers.h"
@@ -164,6 +165,8 @@ private slots:
     void loadChainFillsTablesAndRecords();
     void emptyListAndNoList_data();
     void emptyListAndNoList();
+    void everyListLoadIsShownOrTold_data();
+    void everyListLoadIsShownOrTold();
     void retryAsksAgainAfterAPause();
     void denyShowsTheUserAndClosesTheWindow();
     void registrationsUpdateOnlyTheirRows();
@@ -429,6 +432,43 @@ void TestSubscribersPage::emptyListAndNoList()
     QVERIFY(window()->form()->tableWidgetSubscr->isEnabled());
     QVERIFY(log.contains(QStringLiteral("NO data!")));
     QCOMPARE(gw.subs_open, quint8(0));      // an empty list starts no lock requests
+}
+
+// The list GET against every way it can end, with the window on screen: a
+// list fills the table; anything else keeps the rows and is told once.
+void TestSubscribersPage::everyListLoadIsShownOrTold_data()
+{
+    QTest::addColumn<int>("outcome");
+    for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
+        QTest::addRow("%s", Outcomes::name(outcome)) << outcome;
+}
+
+void TestSubscribersPage::everyListLoadIsShownOrTold()
+{
+    QFETCH(int, outcome);
+    load({subscriber(7, "101"), subscriber(8, "102")});
+    window()->show();
+    const QByteArray three = json({subscriber(7, "101"), subscriber(8, "102"), subscriber(9, "103")});
+    server->route(Get, List, Outcomes::answer(outcome, three, R"({"status":"error"})"));
+    if (outcome != Outcomes::Ok)
+        dialogs->push(DialogScript::button(QMessageBox::Ok));
+    const int boxes = dialogs->seen.size();
+    page->sltSIPSubscrReload();
+    QTRY_VERIFY(server->count(Get, List) >= 2);
+    // No answer ends with the client's transfer time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), 4 * c_rest::TransferTimeoutMs);
+    const QTableWidget *table = window()->form()->tableWidgetSubscr;
+    if (outcome == Outcomes::Ok) {
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(dialogs->seen.size(), boxes);
+        return;
+    }
+    QCOMPARE(dialogs->seen.size(), boxes + 1);
+    QCOMPARE(dialogs->seen.last().icon, int(QMessageBox::Critical));
+    QVERIFY(dialogs->seen.last().text.startsWith(QLatin1String("The subscriber list could not be loaded")));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(window()->listSubscr.size(), 2);
+    QVERIFY(table->isEnabled());
 }
 
 void TestSubscribersPage::retryAsksAgainAfterAPause()
