@@ -60,11 +60,16 @@ GatewayRefTables &ownTables(gatewayForm *page)
 }
 
 // Fills a per-gateway map; the first element with an id wins.
-void fillFirstWins(GatewayRefTables::Table &table, const QByteArray &body, const QString &textKey,
+// A reply that is no array (a refusal, an error object, a failed transfer)
+// leaves the table as it is and returns false.
+bool fillFirstWins(GatewayRefTables::Table &table, const QByteArray &body, const QString &textKey,
                    const char *logText)
 {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isArray())
+        return false;
     table.clear();
-    const QJsonArray array = QJsonDocument::fromJson(body).array();
+    const QJsonArray array = doc.array();
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
         const qint32 id = SubscrJson::number(element, QStringLiteral("id"));
@@ -74,6 +79,7 @@ void fillFirstWins(GatewayRefTables::Table &table, const QByteArray &body, const
         table.insert(id, text);
         qCDebug(lcXolClient) << logText << id << text;
     }
+    return true;
 }
 
 QString statusOf(const QJsonObject &reply)
@@ -96,6 +102,20 @@ bool messageBox(QObject *page, QMessageBox::Icon icon, const QString &title, con
 bool criticalBox(QObject *page, const QString &title, const QString &text)
 {
     return messageBox(page, QMessageBox::Critical, title, text);
+}
+
+// A table of the gateway's own whose reply failed: it keeps what it had,
+// and the operator is told while the window whose choice lists it fills is
+// on screen.
+void tableNotLoaded(gatewayForm *page, const QString &what)
+{
+    qWarning() << "the gateway's" << what << "were not loaded; the last ones are kept";
+    SIPSubscrib *window = page->subscriberWindow();
+    if (window && window->isVisible())
+        criticalBox(page, gatewayForm::tr("Error"),
+                    gatewayForm::tr("The %1 of the gateway could not be loaded.\n"
+                                    "The choice lists keep what they showed; press Reload to try again.")
+                        .arg(what));
 }
 
 // Elements of a reply whose id is no positive whole number are left out,
@@ -235,14 +255,16 @@ void gatewayForm::sltSIPSubscrReload()
 void gatewayForm::getRESTv52interf(ObjREST *request)
 {
     qCDebug(lcXolClient) << "getRESTv52interf";
-    fillFirstWins(ownTables(this).v52Interfaces, request->body, QStringLiteral("interf"), "v52_interf.insert:");
+    if (!fillFirstWins(ownTables(this).v52Interfaces, request->body, QStringLiteral("interf"), "v52_interf.insert:"))
+        tableNotLoaded(this, tr("V5.2 interfaces"));
     sendGet(Rest::PathGwDialPlan, &gatewayForm::getRESTdialplans);
 }
 
 void gatewayForm::getRESTdialplans(ObjREST *request)
 {
     qCDebug(lcXolClient) << "getRESTdialplans";
-    fillFirstWins(ownTables(this).dialPlans, request->body, QStringLiteral("own_dialp"), "insert");
+    if (!fillFirstWins(ownTables(this).dialPlans, request->body, QStringLiteral("own_dialp"), "insert"))
+        tableNotLoaded(this, tr("dial plans"));
     sendGet(Rest::PathGwSubscrib, &gatewayForm::getRESTsubscrib);
 }
 

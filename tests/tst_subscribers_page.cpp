@@ -434,41 +434,58 @@ void TestSubscribersPage::emptyListAndNoList()
     QCOMPARE(gw.subs_open, quint8(0));      // an empty list starts no lock requests
 }
 
-// The list GET against every way it can end, with the window on screen: a
-// list fills the table; anything else keeps the rows and is told once.
+// The three GETs of a reload against every way each can end, with the
+// window on screen: the gateway's V5.2 interfaces, its dial plans and the
+// subscriber list. A good reply replaces what is shown; anything else keeps
+// it, is told once, and the reload goes on.
 void TestSubscribersPage::everyListLoadIsShownOrTold_data()
 {
+    QTest::addColumn<int>("load");
     QTest::addColumn<int>("outcome");
-    for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
-        QTest::addRow("%s", Outcomes::name(outcome)) << outcome;
+    const char *const loads[] = {"subscriber list GET", "V5.2 interfaces GET", "dial plans GET"};
+    for (int load = 0; load < 3; ++load) {
+        for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
+            QTest::addRow("%s, %s", loads[load], Outcomes::name(outcome)) << load << outcome;
+    }
 }
 
 void TestSubscribersPage::everyListLoadIsShownOrTold()
 {
+    QFETCH(int, load);
     QFETCH(int, outcome);
-    load({subscriber(7, "101"), subscriber(8, "102")});
+    enum { ListLoad, InterfacesLoad, DialPlansLoad };
+    const QByteArray interfaces = R"([{"id":0,"interf":"IF-A"}])";
+    const QByteArray dialPlans = R"([{"id":1,"own_dialp":"DP1"}])";
+    this->load({subscriber(7, "101"), subscriber(8, "102")}, interfaces, dialPlans);
     window()->show();
-    const QByteArray three = json({subscriber(7, "101"), subscriber(8, "102"), subscriber(9, "103")});
-    server->route(Get, List, Outcomes::answer(outcome, three, R"({"status":"error"})"));
+    const QString paths[] = {List, Interfaces, DialPlans};
+    const QByteArray goodReplies[] = {json({subscriber(7, "101"), subscriber(8, "102"), subscriber(9, "103")}),
+                                      R"([{"id":0,"interf":"IF-B"}])", R"([{"id":1,"own_dialp":"DP2"}])"};
+    server->route(Get, paths[load], Outcomes::answer(outcome, goodReplies[load], R"({"status":"error"})"));
     if (outcome != Outcomes::Ok)
         dialogs->push(DialogScript::button(QMessageBox::Ok));
     const int boxes = dialogs->seen.size();
     page->sltSIPSubscrReload();
-    QTRY_VERIFY(server->count(Get, List) >= 2);
-    // No answer ends with the client's transfer time-out.
+    // No answer ends with the client's transfer time-out; the reload goes on
+    // after it.
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, List) >= 2, 4 * c_rest::TransferTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), 4 * c_rest::TransferTimeoutMs);
+    const bool ok = outcome == Outcomes::Ok;
     const QTableWidget *table = window()->form()->tableWidgetSubscr;
-    if (outcome == Outcomes::Ok) {
-        QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->rowCount(), ok && load == ListLoad ? 3 : 2);
+    QCOMPARE(window()->listSubscr.size(), table->rowCount());
+    QCOMPARE(page->sipSbsrData->v52Interfaces.value(0), ok && load == InterfacesLoad ? "IF-B" : "IF-A");
+    QCOMPARE(page->sipSbsrData->dialPlans.value(1), ok && load == DialPlansLoad ? "DP2" : "DP1");
+    QVERIFY(table->isEnabled());
+    if (ok) {
         QCOMPARE(dialogs->seen.size(), boxes);
         return;
     }
     QCOMPARE(dialogs->seen.size(), boxes + 1);
     QCOMPARE(dialogs->seen.last().icon, int(QMessageBox::Critical));
-    QVERIFY(dialogs->seen.last().text.startsWith(QLatin1String("The subscriber list could not be loaded")));
-    QCOMPARE(table->rowCount(), 2);
-    QCOMPARE(window()->listSubscr.size(), 2);
-    QVERIFY(table->isEnabled());
+    const char *const told[] = {"The subscriber list could not be loaded", "The V5.2 interfaces of the gateway",
+                                "The dial plans of the gateway"};
+    QVERIFY2(dialogs->seen.last().text.startsWith(QLatin1String(told[load])), qPrintable(dialogs->seen.last().text));
 }
 
 void TestSubscribersPage::retryAsksAgainAfterAPause()
