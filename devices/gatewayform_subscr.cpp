@@ -113,7 +113,7 @@ void tableNotLoaded(gatewayForm *page, const QString &what)
     SIPSubscrib *window = page->subscriberWindow();
     if (window && window->isVisible())
         criticalBox(page, gatewayForm::tr("Error"),
-                    gatewayForm::tr("The %1 of the gateway could not be loaded.\n"
+                    gatewayForm::tr("A table of the gateway could not be loaded: %1.\n"
                                     "The choice lists keep what they showed; press Reload to try again.")
                         .arg(what));
 }

@@ -114,7 +114,7 @@ void MainWindow::getRESTv52cid(ObjREST *request)
         m_refTablesMissing.clear();
         m_listErrors.tell(tr("The gateway reference tables could not be loaded: %1.\n"
                              "The subscriber lists keep what they showed before; "
-                             "log in again or press Reload to load them again.")
+                             "log in again or press Reload Objects to load them again.")
                               .arg(missing));
     }
 }

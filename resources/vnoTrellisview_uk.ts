@@ -420,6 +420,12 @@
         <source>Error edit user role!</source>
         <translation>Помилка зміни ролі користувача!</translation>
     </message>
+    <message>
+        <source>The user roles could not be loaded from the service.
+Open the window again to try once more.</source>
+        <translation>Не вдалося завантажити ролі користувачів із сервісу.
+Відкрийте вікно ще раз, щоб спробувати знову.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceTab</name>
@@ -1087,6 +1093,38 @@ The service did not confirm it; try again.</source>
 Press Reload to try again.</source>
         <translation>Не вдалося завантажити дерево об&apos;єктів із сервісу.
 Натисніть «Оновити об&apos;єкти», щоб спробувати ще раз.</translation>
+    </message>
+    <message>
+        <source>The event kinds could not be loaded from the service.
+New alarms are shown once they are; the client asks for them again with every status poll.</source>
+        <translation>Не вдалося завантажити види подій із сервісу.
+Нові тривоги буде показано, щойно їх завантажено; клієнт запитує їх знову з кожним опитуванням стану.</translation>
+    </message>
+    <message>
+        <source>codecs</source>
+        <translation>кодеки</translation>
+    </message>
+    <message>
+        <source>fax modes</source>
+        <translation>режими факсу</translation>
+    </message>
+    <message>
+        <source>DTMF modes</source>
+        <translation>режими DTMF</translation>
+    </message>
+    <message>
+        <source>V5.2 CIDs</source>
+        <translation>CID V5.2</translation>
+    </message>
+    <message>
+        <source>The gateway reference tables could not be loaded: %1.
+The subscriber lists keep what they showed before; log in again or press Reload Objects to load them again.</source>
+        <translation>Не вдалося завантажити довідкові таблиці шлюзів: %1.
+Списки абонентів зберігають попередній вміст; увійдіть знову або натисніть «Оновити об&apos;єкти», щоб завантажити їх ще раз.</translation>
+    </message>
+    <message>
+        <source>Error loading the connected users! The rows shown are kept.</source>
+        <translation>Помилка завантаження підключених користувачів! Показані рядки залишено.</translation>
     </message>
 </context>
 <context>
@@ -3222,6 +3260,26 @@ The list is read again from the service.</source>
 %2</source>
         <translation>Сервер не зберіг ці зміни абонентів на %1:
 %2</translation>
+    </message>
+    <message>
+        <source>A table of the gateway could not be loaded: %1.
+The choice lists keep what they showed; press Reload to try again.</source>
+        <translation>Не вдалося завантажити таблицю шлюзу: %1.
+Списки вибору зберігають попередній вміст; натисніть «Оновити», щоб спробувати ще раз.</translation>
+    </message>
+    <message>
+        <source>V5.2 interfaces</source>
+        <translation>інтерфейси V5.2</translation>
+    </message>
+    <message>
+        <source>dial plans</source>
+        <translation>плани набору</translation>
+    </message>
+    <message>
+        <source>The subscriber list could not be loaded.
+The table shows the last list; press Reload to try again.</source>
+        <translation>Не вдалося завантажити список абонентів.
+Таблиця показує останній список; натисніть «Оновити», щоб спробувати ще раз.</translation>
     </message>
 </context>
 </TS>

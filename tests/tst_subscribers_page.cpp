@@ -483,8 +483,9 @@ void TestSubscribersPage::everyListLoadIsShownOrTold()
     }
     QCOMPARE(dialogs->seen.size(), boxes + 1);
     QCOMPARE(dialogs->seen.last().icon, int(QMessageBox::Critical));
-    const char *const told[] = {"The subscriber list could not be loaded", "The V5.2 interfaces of the gateway",
-                                "The dial plans of the gateway"};
+    const char *const told[] = {"The subscriber list could not be loaded",
+                                "A table of the gateway could not be loaded: V5.2 interfaces",
+                                "A table of the gateway could not be loaded: dial plans"};
     QVERIFY2(dialogs->seen.last().text.startsWith(QLatin1String(told[load])), qPrintable(dialogs->seen.last().text));
 }
 
