@@ -235,11 +235,16 @@ void MainWindow::sendSubsLock(GatewayDesc *desc)
     ObjREST *req = ObjREST::create(this, Rest::PathSubsLock.arg(uint(desc->device_id)),
                                    &MainWindow::putRESTSubsLock);
     req->device = desc;
+    // A renewal lost in transfer leaves the request: the next status reply
+    // renews the lock again, and none are kept waiting meanwhile.
+    req->setFailHandler(&MainWindow::putRESTSubsLock);
     m_rest.put(req, QJsonDocument(body));
 }
 
 void MainWindow::putRESTSubsLock(ObjREST *request)
 {
+    if (request->body.isEmpty())
+        qWarning() << "putRESTSubsLock" << "the lock renewal failed in transfer:" << request->path();
     GatewayDesc *desc = request->device;
     if (!desc || !gatList.contains(desc)) {
         qCDebug(lcXolClient) << "desc=NULL";

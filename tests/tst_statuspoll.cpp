@@ -3,12 +3,16 @@
 #include "constants.h"
 #include "devicecodes.h"
 #include "devicetab.h"
+#include "dialogscript.h"
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
+#include "gatewayform.h"
 #include "logcapture.h"
 #include "mainwindowfixture.h"
+#include "outcometable.h"
 #include "showntext.h"
 #include "settingdialog.h"
+#include "sipsubscrib.h"
 #include "ui_MainWindow.h"
 #include "xolform.h"
 
@@ -61,6 +65,8 @@ private slots:
     void elementWithoutDeviceIdIsNoDevice();
     void alarmHashCountsOnlyOnceArmed();
     void subscriberLockRenewedOncePerReply();
+    void subscriberLockRenewalEveryOutcome_data();
+    void subscriberLockRenewalEveryOutcome();
 
 private:
     void reply(const QByteArray &body);
@@ -342,6 +348,52 @@ void TestStatusPoll::subscriberLockRenewedOncePerReply()
     QCOMPARE(locks(), 1);
     QTRY_COMPARE(server->count(QStringLiteral("PUT"), lockPath), 1);
     QCOMPARE(gw->status, 1);   // the last entry counts
+}
+
+// The renewal of an open subscriber window's lock against every way it can
+// end: "ok" ends the window's wait; anything else leaves the wait on, shows
+// no box and leaves no request behind, and the next status reply renews
+// the lock again.
+void TestStatusPoll::subscriberLockRenewalEveryOutcome_data()
+{
+    QTest::addColumn<int>("outcome");
+    for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
+        QTest::addRow("%s", Outcomes::name(outcome)) << outcome;
+}
+
+void TestStatusPoll::subscriberLockRenewalEveryOutcome()
+{
+    QFETCH(int, outcome);
+    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
+        {"userId", 2},
+        {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
+                             deviceNode(2, "Gateway", DeviceTypeGateway, 0, 40)}}}).toJson()));
+    w->statusTimer()->stop();
+    GatewayDesc *gw = w->searchDesc(2);
+    auto *page = qobject_cast<gatewayForm *>(gw ? gw->form : nullptr);
+    QVERIFY(page);
+    page->sltSIPSubscrReload();   // makes the subscriber window
+    QTRY_VERIFY(page->listObjRest.isEmpty());
+    SIPSubscrib *window = page->subscriberWindow();
+    QVERIFY(window);
+    window->setWaitLock(true);
+    gw->subs_open = 1;
+    const QString lockPath = Rest::PathSubsLock.arg(40);
+    server->route(QStringLiteral("PUT"), lockPath, Outcomes::answer(outcome, R"({"status":"ok"})"));
+    const auto locks = [&] {
+        return std::count_if(w->listObjRest.cbegin(), w->listObjRest.cend(),
+                             [&](const ObjREST *r) { return r->path() == lockPath; });
+    };
+    DialogScript script;
+    for (int renewal = 1; renewal <= 2; ++renewal) {
+        reply(statusBody({{40, 1}}));
+        QCOMPARE(locks(), 1);
+        // No answer ends with the client's transfer time-out.
+        QTRY_VERIFY_WITH_TIMEOUT(locks() == 0, 4 * c_rest::TransferTimeoutMs);
+        QCOMPARE(window->isWaitingLock(), outcome != Outcomes::Ok);
+        QVERIFY(server->count(QStringLiteral("PUT"), lockPath) >= renewal);
+    }
+    QCOMPARE(script.seen.size(), 0);
 }
 
 QTEST_MAIN(TestStatusPoll)
