@@ -9,6 +9,7 @@
 #include "constants.h"
 #include "dialogrunner.h"
 #include "gatewaydesc.h"
+#include "replystatus.h"
 #include "servicetext.h"
 #include "sipsubscrib.h"
 #include "windowstack.h"
@@ -118,6 +119,21 @@ void gatewayForm::sltReloadSIPsubscrib()
 void gatewayForm::getRESTsubscribRead(ObjREST *request)
 {
     qCDebug(lcXolClient) << "gatewayForm::" << "getRESTsubscribRead" << request->body.size();
+    // The reply carries nothing to show; a refusal, a named error or a
+    // failed transfer means the gateway was not asked, and the operator
+    // would wait in vain.
+    const ReplyStatus::Reply reply = ReplyStatus::classify(request->body);
+    const bool notAsked = reply.outcome == ReplyStatus::Outcome::Refused
+                          || reply.outcome == ReplyStatus::Outcome::Denied
+                          || reply.outcome == ReplyStatus::Outcome::NoAnswer
+                          || reply.object.contains(QStringLiteral("error"));
+    if (!notAsked)
+        return;
+    qWarning() << "getRESTsubscribRead" << "the read from the gateway was not started:"
+               << (reply.word.isEmpty() ? QStringLiteral("no answer") : reply.word);
+    QMessageBox box(QMessageBox::Critical, tr("Error"),
+                    tr("The gateway could not be asked to read its subscribers again."), QMessageBox::Ok);
+    DialogRunner::exec(&box);
 }
 
 void gatewayForm::sltSIPSubscrbItmChng(int row)

@@ -3281,5 +3281,9 @@ The table shows the last list; press Reload to try again.</source>
         <translation>Не вдалося завантажити список абонентів.
 Таблиця показує останній список; натисніть «Оновити», щоб спробувати ще раз.</translation>
     </message>
+    <message>
+        <source>The gateway could not be asked to read its subscribers again.</source>
+        <translation>Не вдалося попросити шлюз ще раз прочитати абонентів.</translation>
+    </message>
 </context>
 </TS>

@@ -167,6 +167,8 @@ private slots:
     void emptyListAndNoList();
     void everyListLoadIsShownOrTold_data();
     void everyListLoadIsShownOrTold();
+    void readFromGatewayIsToldWhenNotAsked_data();
+    void readFromGatewayIsToldWhenNotAsked();
     void retryAsksAgainAfterAPause();
     void denyShowsTheUserAndClosesTheWindow();
     void registrationsUpdateOnlyTheirRows();
@@ -487,6 +489,37 @@ void TestSubscribersPage::everyListLoadIsShownOrTold()
                                 "A table of the gateway could not be loaded: V5.2 interfaces",
                                 "A table of the gateway could not be loaded: dial plans"};
     QVERIFY2(dialogs->seen.last().text.startsWith(QLatin1String(told[load])), qPrintable(dialogs->seen.last().text));
+}
+
+// Asking the gateway to read its subscribers again, against every way the
+// GET can end: anything but its answer is told once, since the operator
+// would otherwise wait for a list that does not change.
+void TestSubscribersPage::readFromGatewayIsToldWhenNotAsked_data()
+{
+    QTest::addColumn<int>("outcome");
+    for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
+        QTest::addRow("%s", Outcomes::name(outcome)) << outcome;
+}
+
+void TestSubscribersPage::readFromGatewayIsToldWhenNotAsked()
+{
+    QFETCH(int, outcome);
+    const QString path = QStringLiteral("/api/devices/rk24/17/read-subscrib");
+    server->route(Get, path, Outcomes::answer(outcome, R"({"status":"ok"})", R"({"status":"error"})"));
+    if (outcome != Outcomes::Ok)
+        dialogs->push(DialogScript::button(QMessageBox::Ok));
+    const int boxes = dialogs->seen.size();
+    page->sltReloadSIPsubscrib();
+    QTRY_VERIFY(server->count(Get, path) >= 1);
+    // No answer ends with the client's transfer time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), 4 * c_rest::TransferTimeoutMs);
+    if (outcome == Outcomes::Ok) {
+        QCOMPARE(dialogs->seen.size(), boxes);
+        return;
+    }
+    QCOMPARE(dialogs->seen.size(), boxes + 1);
+    QCOMPARE(dialogs->seen.last().icon, int(QMessageBox::Critical));
+    QCOMPARE(dialogs->seen.last().text, QStringLiteral("The gateway could not be asked to read its subscribers again."));
 }
 
 void TestSubscribersPage::retryAsksAgainAfterAPause()
