@@ -1,13 +1,34 @@
 #!/usr/bin/env bash
 # Runs inside a private D-Bus session: starts gnome-keyring's Secret
 # Service, unlocked with a throw-away password, then runs the command.
+# XOL_KEYRING_AVAILABLE=1 is exported only when the Secret Service answers
+# on the session bus with its default collection unlocked; otherwise the
+# credential store tests skip instead of failing.
 set -u
+
+# True when the session bus has a Secret Service whose default collection
+# is unlocked.
+keyring_unlocked() {
+    command -v dbus-send >/dev/null 2>&1 || return 1
+    local reply
+    reply=$(dbus-send --session --print-reply --dest=org.freedesktop.secrets \
+        /org/freedesktop/secrets/aliases/default \
+        org.freedesktop.DBus.Properties.Get \
+        string:org.freedesktop.Secret.Collection string:Locked 2>/dev/null) || return 1
+    printf '%s\n' "$reply" | grep -q 'boolean false'
+}
+
 if command -v gnome-keyring-daemon >/dev/null 2>&1; then
     export XDG_DATA_HOME
     XDG_DATA_HOME=$(mktemp -d)
-    eval "$(printf 'throwaway\n' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
-    export GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
-    export XOL_KEYRING_AVAILABLE=1
+    if started=$(printf 'throwaway\n' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null) \
+        && eval "$started" && keyring_unlocked; then
+        export GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
+        export XOL_KEYRING_AVAILABLE=1
+    else
+        unset XOL_KEYRING_AVAILABLE
+        echo "keyring-session: the keyring could not be unlocked; the credential store tests skip" >&2
+    fi
 fi
 "$@"
 rc=$?
