@@ -11,6 +11,7 @@
 #include "mainwindowfixture.h"
 #include "mytableview.h"
 #include "programsettings.h"
+#include "settled.h"
 #include "settingdialog.h"
 #include "ui_AlarmsDialog.h"
 #include "ui_MainWindow.h"
@@ -200,20 +201,25 @@ void TestAlarmExchange::bringAlarms(const QJsonArray &rows)
     QTRY_COMPARE(dlg->currentRows().size(), rows.size());
     // The archive of today follows every reload of the current alarms.
     QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
-    QTest::qWait(50);
+    QVERIFY(allReplied(w->rest().networkManager()));
 }
 
 void TestAlarmExchange::newAlarmsReloadShowAndSound()
 {
     LogCapture log;
+    const QDate dayBefore = QDate::currentDate();
     bringAlarms({alarm(1, 20, 0), alarm(2, 20, 5)});
+    const QDate dayAfter = QDate::currentDate();
     QVERIFY(log.contains("New Alarms!"));
     QVERIFY(dlg->isVisible());
     QCOMPARE(dlg->currentModel()->text(0, 1), QStringLiteral("Boiler"));
     QCOMPARE(dlg->currentModel()->text(1, 3), QStringLiteral("night"));
 
     const QJsonObject archive = bodyOf(server->requests("POST", "/api/arch_alarms/").last());
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    // The program's today: the day before or after it was asked (they
+    // differ only across midnight).
+    const QString today = archive.value("to_date_time").toString().left(10);
+    QVERIFY2(today == dayBefore.toString("yyyy-MM-dd") || today == dayAfter.toString("yyyy-MM-dd"), qPrintable(today));
     QCOMPARE(archive.value("from_date_time").toString(), today + "T00:00:00");
     QCOMPARE(archive.value("to_date_time").toString(), today + "T23:59:59");
     QCOMPARE(archive.value("count").toInt(), 100);
@@ -231,7 +237,7 @@ void TestAlarmExchange::newAlarmsReloadShowAndSound()
     const int gets = count("GET", "/api/alarms/");
     reply(QString::number(hash));
     reply(QStringLiteral("0"));
-    QTest::qWait(100);
+    QVERIFY(allReplied(w->rest().networkManager()));
     QCOMPARE(count("GET", "/api/alarms/"), gets);
 
     // Everything under control: the sound stops at the next reply.
@@ -301,9 +307,9 @@ void TestAlarmExchange::failedListKeepsTheAlarms()
     QCOMPARE(device->currentData().toInt(), 20);
     QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
     // And once loaded, the hash is nothing new any more.
-    QTest::qWait(50);
+    QVERIFY(allReplied(w->rest().networkManager()));
     reply(QString::number(hash));
-    QTest::qWait(100);
+    QVERIFY(allReplied(w->rest().networkManager()));
     QCOMPARE(count("GET", "/api/alarms/"), failedGets + 1);
     QCOMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
 
@@ -427,7 +433,7 @@ void TestAlarmExchange::controlRepliesShowBoxes()
         QCOMPARE(script.seen.first().icon, icon);
         QCOMPARE(format, int(Qt::PlainText));
     } else {
-        QTest::qWait(100);
+        QVERIFY(allReplied(w->rest().networkManager()));
         QVERIFY(script.seen.isEmpty());
     }
     QCOMPARE(count("GET", "/api/alarms/"), gets);             // no reload but after "ok"
@@ -507,10 +513,15 @@ void TestAlarmExchange::archiveQueryUsesTheArchiveFilters()
     f->lineEditDescArchive->setText(QStringLiteral("door"));
     f->comboBoxLimitArch->setCurrentIndex(0);
     posts = count("POST", "/api/arch_alarms/");
+    const QDate dayBefore = QDate::currentDate();
     f->btnFilterArchive->click();
+    const QDate dayAfter = QDate::currentDate();
     QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
     const QJsonObject body = bodyOf(server->requests("POST", "/api/arch_alarms/").last());
-    const QDate today = QDate::currentDate();
+    // The program's today: the day before or after the click (they differ
+    // only across midnight).
+    const QDate today = QDate::fromString(body.value("to_date_time").toString().left(10), "yyyy-MM-dd");
+    QVERIFY2(today == dayBefore || today == dayAfter, qPrintable(body.value("to_date_time").toString()));
     QCOMPARE(body, (QJsonObject{{"device_id", 20},
                                 {"user_id", 5},
                                 {"descr", "door"},

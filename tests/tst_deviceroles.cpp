@@ -6,6 +6,7 @@
 #include "fakerestserver.h"
 #include "logcapture.h"
 #include "outcometable.h"
+#include "settled.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -303,7 +304,10 @@ void TestDeviceRoles::replacedWindowIgnoresTheOldReply()
     QVERIFY(first.isNull());
     QVERIFY(second);
 
-    QTRY_VERIFY(log.contains(QStringLiteral("no longer shown")));
+    // Both replies have come: the second window's, and the first one's,
+    // which was dropped.
+    QTRY_VERIFY(log.contains(QStringLiteral("no longer shown")) && log.contains(QStringLiteral("addRowRole")));
+    QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
     QCOMPARE(second->table()->rowCount(), 3);
     QCOMPARE(page->roles.userIds(), (QList<int>{12, 13, 14}));
