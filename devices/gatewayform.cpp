@@ -631,7 +631,7 @@ void gatewayForm::sendTDMstatus()
 {
     qCDebug(lcXolClient) << "sendTDMstatus";
     sendGet(Rest::PathGwTdmChans, &gatewayForm::getRESTtdmstatus);
-    QTimer::singleShot(LinkNameDelayMs, this, &gatewayForm::getTdmLinkName);
+    QTimer::singleShot(m_delays.linkNameMs, this, &gatewayForm::getTdmLinkName);
 }
 
 void gatewayForm::getTdmLinkName()
@@ -652,7 +652,7 @@ bool gatewayForm::handleWait(const QJsonObject &reply, WaitKind kind, Operation 
         return false;
     if (m_waitAllowance[kind]) {
         m_waitAllowance[kind] = false;
-        QTimer::singleShot(WaitResendMs, this, [this, resend] { (this->*resend)(); });
+        QTimer::singleShot(m_delays.waitResendMs, this, [this, resend] { (this->*resend)(); });
     }
     return true;
 }

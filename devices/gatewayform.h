@@ -143,6 +143,18 @@ public:
     static constexpr int SubscrStepMs = 200;    // next commit step after a reply
     static constexpr int SubscrReloadMs = 1000; // reload after the last change / a refusal
     static constexpr int SubscrResends = 3;     // a change answered "retry" goes again this often
+    // The pauses before the page's own follow-up steps: the constants above
+    // unless a test shortens them.
+    struct Delays {
+        int waitResendMs = WaitResendMs;
+        int linkNameMs = LinkNameDelayMs;
+        int reloadSipLockMs = ReloadSipLockMs;
+        int subscrRetryMs = SubscrRetryMs;
+        int subscrStepMs = SubscrStepMs;
+        int subscrReloadMs = SubscrReloadMs;
+    };
+    void setDelays(const Delays &delays) { m_delays = delays; }
+    const Delays &delays() const { return m_delays; }
     // Enters a record into the indexes, the window's table and its list.
     void insertSubscrIndex(sipSbscrb *record, bool addMode);
     // The body of a changed or new subscriber; "nosave" false for the last.
@@ -334,6 +346,7 @@ private:
     // is answered (or fails) or the page goes.
     std::vector<std::unique_ptr<sipSbscrb>> m_subscrRecords;
     DeviceRoles *m_roles;
+    Delays m_delays;
 
     std::array<Indicator *, E1Ports> m_e1Lamps{};
     std::array<Indicator *, E1Ports> m_dLamps{};

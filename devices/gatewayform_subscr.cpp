@@ -272,7 +272,7 @@ bool gatewayForm::handleListStatus(const QJsonObject &reply)
 {
     const QString status = statusOf(reply);
     if (status == QLatin1String("retry")) {
-        QTimer::singleShot(SubscrRetryMs, this,
+        QTimer::singleShot(m_delays.subscrRetryMs, this,
                            [this] { sendGet(Rest::PathGwSubscrib, &gatewayForm::getRESTsubscrib); });
         return true;
     }
@@ -723,7 +723,7 @@ void gatewayForm::scheduleCommitReload()
         m_commitReload->setSingleShot(true);
         connect(m_commitReload, &QTimer::timeout, this, &gatewayForm::reloadAfterCommit);
     }
-    m_commitReload->start(SubscrReloadMs);
+    m_commitReload->start(m_delays.subscrReloadMs);
 }
 
 void gatewayForm::reloadAfterCommit()
@@ -772,7 +772,7 @@ void gatewayForm::changeAnswered(ObjREST *request)
         // Sent again as it was; it stays under way meanwhile.
         qCDebug(lcXolClient) << name << "retry" << sent.resends + 1;
         const int number = request->number;
-        QTimer::singleShot(SubscrStepMs, this, [this, number] {
+        QTimer::singleShot(m_delays.subscrStepMs, this, [this, number] {
             const auto waiting = m_writesOut.find(number);
             if (waiting == m_writesOut.end())
                 return;
@@ -807,7 +807,7 @@ void gatewayForm::changeAnswered(ObjREST *request)
             qWarning() << "ERROR" << error;
         changeNotStored(sent, reason);
     }
-    QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
+    QTimer::singleShot(m_delays.subscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
 }
 
 void gatewayForm::changeNotStored(const SentChange &sent, const QString &reason)
@@ -908,7 +908,7 @@ void gatewayForm::onWriteRefused(ObjREST *request)
         const SentChange sent = it.value();
         m_writesOut.erase(it);
         changeNotStored(sent, tr("the session had ended"));
-        QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
+        QTimer::singleShot(m_delays.subscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
     } else {
         failRESTdelSubscrib(request);
     }
@@ -956,14 +956,14 @@ void gatewayForm::delRESTSubscrib(ObjREST *request)
             m_subscrib->flgDel = false;
             m_subscrib->setflgLoad(true);
         }
-        QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
+        QTimer::singleShot(m_delays.subscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
     } else if (reply.denied()) {
         qCDebug(lcXolClient) << "Error delete subscr";
         refuseSubscrCommit();
     } else {
         qCDebug(lcXolClient) << (reply.is("retry") ? "Wait delete subscr" : "Error delete subscr");
         flgDelReady = true;
-        QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
+        QTimer::singleShot(m_delays.subscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
     }
 }
 
@@ -1009,7 +1009,7 @@ void gatewayForm::failRESTdelSubscrib(ObjREST *request)
     noteNotDeleted(request);
     releaseDeleted(request);
     flgDelReady = true;
-    QTimer::singleShot(SubscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
+    QTimer::singleShot(m_delays.subscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
 }
 
 void gatewayForm::putRESTSubscrib(ObjREST *request)

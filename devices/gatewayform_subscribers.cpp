@@ -113,7 +113,7 @@ void gatewayForm::sltReloadSIPsubscrib()
     ensureForm();
     toolButton_reloadSIP->setEnabled(false);
     sendGet(Rest::PathGwReadSubscrib, &gatewayForm::getRESTsubscribRead);
-    QTimer::singleShot(ReloadSipLockMs, this, [this] { toolButton_reloadSIP->setEnabled(true); });
+    QTimer::singleShot(m_delays.reloadSipLockMs, this, [this] { toolButton_reloadSIP->setEnabled(true); });
 }
 
 void gatewayForm::getRESTsubscribRead(ObjREST *request)

@@ -724,7 +724,7 @@ void SIPSubscrib::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     sortColumn = -1;
     sortOrder = Qt::AscendingOrder;
-    QTimer::singleShot(FilterResetDelayMs, this, &SIPSubscrib::on_pushButtonFilterReset_clicked);
+    QTimer::singleShot(m_filterResetDelayMs, this, &SIPSubscrib::on_pushButtonFilterReset_clicked);
 }
 
 void SIPSubscrib::focusInEvent(QFocusEvent *event)

@@ -39,6 +39,9 @@ public:
     static constexpr int KeyRole = Qt::UserRole; // the record's key in the id cell
     static constexpr int MaxDelete = 20;        // rows one Delete takes at most
     static constexpr int FilterResetDelayMs = 500;
+    // The pause before the filters are reset after the window is shown
+    // (FilterResetDelayMs unless a test shortens it).
+    void setFilterResetDelayMs(int ms) { m_filterResetDelayMs = ms; }
 
     explicit SIPSubscrib(QWidget *parent = nullptr);
     ~SIPSubscrib() override;
@@ -234,4 +237,5 @@ private:
     int m_batchDepth = 0;
     bool m_filterResizePending = false;
     QWidget *m_filterRow = nullptr;         // the filters, in the strip
+    int m_filterResetDelayMs = FilterResetDelayMs;
 };

@@ -37,6 +37,9 @@ const QString TdmNames = QStringLiteral("/api/devices/rk24/17/tdm_lname");
 const QString SipChans = QStringLiteral("/api/devices/rk24/17/sip_chans");
 const QString Roles = QStringLiteral("/api/devices/rk24/17/user/roles");
 const QString Get = QStringLiteral("GET");
+// The page's own delays (a "wait" resent, the link names after a TDM
+// request) in these tests: short, so that no test waits them out long.
+constexpr int ShortDelayMs = 40;
 
 QString rgb(const QColor &c)
 {
@@ -113,6 +116,8 @@ private slots:
     void failedGetLeavesLampsAsTheyWere();
     void waitIsResentOnce_data();
     void waitIsResentOnce();
+    void waitResendWaitsForItsDelay_data();
+    void waitResendWaitsForItsDelay();
 
     void removeObjRestDropsRequestsAndWindows();
     void pageDeletedWhileItsGetIsInFlight();
@@ -150,6 +155,10 @@ void TestGatewayFormPage::init()
     page->device_id = 17;
     page->pollInterval = 1;
     page->pollUnitMs = 100;
+    gatewayForm::Delays delays;
+    delays.waitResendMs = ShortDelayMs;
+    delays.linkNameMs = ShortDelayMs;
+    page->setDelays(delays);
     page->show();
 }
 
@@ -238,6 +247,13 @@ void TestGatewayFormPage::constructionState()
     QVERIFY(!fresh.isAccessible());
     QVERIFY(!fresh.isPolling());
     QVERIFY(!fresh.pollTimer());
+    // The page's own delays, as the product has them.
+    QCOMPARE(fresh.delays().waitResendMs, 500);
+    QCOMPARE(fresh.delays().linkNameMs, 500);
+    QCOMPARE(fresh.delays().reloadSipLockMs, 10000);
+    QCOMPARE(fresh.delays().subscrRetryMs, 100);
+    QCOMPARE(fresh.delays().subscrStepMs, 200);
+    QCOMPARE(fresh.delays().subscrReloadMs, 1000);
     QVERIFY(!fresh.isSfpView());
     QVERIFY(fresh.sipFirstBlockShown() && fresh.sipSecondBlockShown());
     QVERIFY(!fresh.sipSbsrData);
@@ -356,7 +372,9 @@ void TestGatewayFormPage::stopRequestsEndsPollingAtTheNextTick()
     QTRY_VERIFY(!page->pollTimer()->isActive());
     QTRY_VERIFY(page->listObjRest.isEmpty());
     const int sent = server->count(Get, SipChans);
-    QTest::qWait(300);
+    // Past the next tick the poll would have had.
+    QVERIFY(timersDueWithin(2 * page->pollInterval * page->pollUnitMs));
+    QVERIFY(settled());
     QCOMPARE(server->count(Get, SipChans), sent);
 
     // An index that is no inner page stops polling as well.
@@ -946,7 +964,8 @@ void TestGatewayFormPage::garbageRepliesAreHarmless()
             QVERIFY2(!page->pcmCaption(r)->text().isEmpty(), body);
     }
     // No "wait" among them, so nothing is sent again.
-    QTest::qWait(gatewayForm::WaitResendMs + 100);
+    QVERIFY(timersDueWithin(4 * ShortDelayMs));
+    QVERIFY(settled());
     QCOMPARE(server->count(Get, path), junk.size());
     if (tab == gatewayForm::PageTdm)
         QTRY_COMPARE(server->count(Get, TdmNames), 2 * junk.size());
@@ -985,19 +1004,17 @@ void TestGatewayFormPage::waitIsResentOnce()
     paintAllLamps(Marker);
     page->labelUpTime_d->setText(QStringLiteral("kept"));
     server->route(Get, path, 200, R"({"status":"wait"})");
-    QElapsedTimer clock;
-    clock.start();
     page->tabSelected(tab);
     page->stopRequests();
-    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, path), 2, 3000);
-    QVERIFY(clock.elapsed() >= gatewayForm::WaitResendMs - 50);
+    QTRY_COMPARE(server->count(Get, path), 2);
     QTRY_VERIFY(page->listObjRest.isEmpty());
 
     // The next "wait" of the same kind brings no resend.
     page->tabSelected(tab);
     page->stopRequests();
     QTRY_COMPARE(server->count(Get, path), 3);
-    QTest::qWait(gatewayForm::WaitResendMs + 150);
+    QVERIFY(timersDueWithin(4 * ShortDelayMs));
+    QVERIFY(settled());
     QCOMPARE(server->count(Get, path), 3);
 
     // Nothing of a "wait" is shown.
@@ -1009,6 +1026,31 @@ void TestGatewayFormPage::waitIsResentOnce()
     // Every TDM request, the resend too, asks for the link names.
     if (tab == gatewayForm::PageTdm)
         QTRY_COMPARE(server->count(Get, TdmNames), 3);
+}
+
+void TestGatewayFormPage::waitResendWaitsForItsDelay_data()
+{
+    waitIsResentOnce_data();
+}
+
+// A "wait" is resent after the page's delay, not at once: with a delay
+// longer than any test, nothing follows the handled "wait" reply (with a
+// short one the resend comes, as above).
+void TestGatewayFormPage::waitResendWaitsForItsDelay()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, path);
+    server->route(Get, path, 200, R"({"status":"wait"})");
+    gatewayForm::Delays delays = page->delays();
+    delays.waitResendMs = 24 * 3600 * 1000;
+    page->setDelays(delays);
+    page->tabSelected(tab);
+    page->stopRequests();
+    QTRY_COMPARE(server->count(Get, path), 1);
+    QVERIFY(settled());
+    QVERIFY(timersDueWithin(4 * ShortDelayMs));     // the link names of a TDM request too
+    QVERIFY(settled());
+    QCOMPARE(server->count(Get, path), 1);
 }
 
 // --- leaving the tree ---------------------------------------------------------------------------
@@ -1054,7 +1096,9 @@ void TestGatewayFormPage::removeObjRestDropsRequestsAndWindows()
     QVERIFY(log.contains(QStringLiteral("getLockSubs NULL")));
 
     // The late replies change nothing, and the page asks for nothing more.
-    QTest::qWait(400);
+    QVERIFY(settled());
+    QVERIFY(timersDueWithin(4 * ShortDelayMs));
+    QVERIFY(settled());
     QVERIFY(!log.contains(QStringLiteral("getRESTdevparams")));
     QVERIFY(!log.contains(QStringLiteral("getRESTe1status")));
     QCOMPARE(page->labelUpTime_d->text(), QStringLiteral("--:--:--"));
@@ -1072,13 +1116,17 @@ void TestGatewayFormPage::pageDeletedWhileItsGetIsInFlight()
     server->route(Get, TdmNames, slow);
     LogCapture log;
     page->tabSelected(gatewayForm::PageTdm);
-    QVERIFY(server->waitForRequests(1));
+    // Gone before its link-name timer could run, with its GET on the way.
+    QCOMPARE(page->listObjRest.size(), 1);
     page->close();
     page->removeObjRest();
     page.reset();
     // The reply comes to a page that is gone; the link-name timer went
     // with the page.
-    QTest::qWait(800);
+    QVERIFY(settled());
+    QVERIFY(timersDueWithin(4 * ShortDelayMs));
+    QVERIFY(settled());
+    QCOMPARE(server->count(Get, TdmChans), 1);
     QVERIFY(!log.contains(QStringLiteral("getRESTtdmstatus")));
     QCOMPARE(server->count(Get, TdmNames), 0);
 }
@@ -1091,7 +1139,8 @@ void TestGatewayFormPage::pageDeletedWhileAWaitResendIsPending()
     QTRY_VERIFY(page->listObjRest.isEmpty());
     QCOMPARE(server->count(Get, E1Ports), 1);
     page->removeObjRest();
-    QTest::qWait(gatewayForm::WaitResendMs + 200);
+    QVERIFY(timersDueWithin(4 * ShortDelayMs));
+    QVERIFY(settled());
     QCOMPARE(server->count(Get, E1Ports), 1);
     page.reset();
 }

@@ -13,12 +13,12 @@
 #include "gatewayreftables.h"
 #include "logcapture.h"
 #include "outcometable.h"
+#include "settled.h"
 #include "sipsbscrb.h"
 #include "sipsubscrib.h"
 #include "ui_AddSubscibers.h"
 #include "ui_SIPSubscrib.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <algorithm>
@@ -32,6 +32,8 @@
 namespace {
 
 const QString Get = QStringLiteral("GET");
+// The pauses of the commit (retry, next step, reload) in these tests.
+constexpr int ShortDelayMs = 10;
 const QString Put = QStringLiteral("PUT");
 const QString Post = QStringLiteral("POST");
 const QString Delete = QStringLiteral("DELETE");
@@ -169,6 +171,7 @@ private slots:
     void everyListLoadIsShownOrTold();
     void readFromGatewayIsToldWhenNotAsked_data();
     void readFromGatewayIsToldWhenNotAsked();
+    void retryAsksAgainAfterAPause_data();
     void retryAsksAgainAfterAPause();
     void denyShowsTheUserAndClosesTheWindow();
     void registrationsUpdateOnlyTheirRows();
@@ -179,6 +182,8 @@ private slots:
     void deletionsGoOneAfterAnother();
     void rowsNeverSentNeedNoRequest();
     void changesCarryNosaveUntilTheLast();
+    void commitWaitsItsPauses_data();
+    void commitWaitsItsPauses();
     void deletionAnsweredRetryGoesOn();
     void refusalDropsTheQueueAndReloads_data();
     void refusalDropsTheQueueAndReloads();
@@ -255,6 +260,9 @@ private:
     void load(const QJsonArray &list, const QByteArray &interfaces = "[]",
               const QByteArray &dialPlans = "[]");
     void waitIdle();
+    // Every request has had its reply and every step due within a few of
+    // the page's pauses has run: what was not sent by now is not sent.
+    bool settled();
     sipSbscrb *record(qint64 phId) const { return window()->findSubscrPhId(phId); }
     SIPSubscrib *window() const { return page->subscriberWindow(); }
 
@@ -291,6 +299,13 @@ void TestSubscribersPage::init()
     page->device_id = 17;
     page->dev_role = 4;
     page->enToolButton(5);
+    // The commit's pauses after a reply, short: the tests do not wait them
+    // out. The reload keeps its pause: it is timed from the sending of the
+    // last change, and must not overtake that change's own reply.
+    gatewayForm::Delays delays;
+    delays.subscrRetryMs = ShortDelayMs;
+    delays.subscrStepMs = ShortDelayMs;
+    page->setDelays(delays);
 }
 
 void TestSubscribersPage::cleanup()
@@ -310,6 +325,12 @@ void TestSubscribersPage::cleanup()
 void TestSubscribersPage::waitIdle()
 {
     QTRY_VERIFY(page->listObjRest.isEmpty());
+}
+
+bool TestSubscribersPage::settled()
+{
+    return allReplied(rest->networkManager()) && timersDueWithin(4 * ShortDelayMs)
+           && allReplied(rest->networkManager());
 }
 
 void TestSubscribersPage::load(const QJsonArray &list, const QByteArray &interfaces,
@@ -522,19 +543,37 @@ void TestSubscribersPage::readFromGatewayIsToldWhenNotAsked()
     QCOMPARE(dialogs->seen.last().text, QStringLiteral("The gateway could not be asked to read its subscribers again."));
 }
 
+void TestSubscribersPage::retryAsksAgainAfterAPause_data()
+{
+    QTest::addColumn<bool>("longPause");
+    QTest::newRow("after the pause") << false;
+    QTest::newRow("not before it") << true;
+}
+
+// "retry" asks for the list again after the page's pause, not at once: with
+// a pause longer than any test nothing follows the handled reply.
 void TestSubscribersPage::retryAsksAgainAfterAPause()
 {
+    QFETCH(bool, longPause);
     server->route(Get, List, [this](const FakeRestServer::Request &) {
         FakeRestServer::Response r;
         r.body = server->count(Get, List) == 1 ? QByteArray(R"({"status":"retry"})") : json(QJsonArray{subscriber(7, "101")});
         return r;
     });
-    QElapsedTimer clock;
+    if (longPause) {
+        gatewayForm::Delays delays = page->delays();
+        delays.subscrRetryMs = 24 * 3600 * 1000;
+        page->setDelays(delays);
+    }
     page->sltSIPSubscrReload();
-    QTRY_COMPARE(server->count(Get, List), 1);
-    clock.start();
+    QTRY_VERIFY(server->count(Get, List) >= 1);
+    if (longPause) {
+        QVERIFY(settled());
+        QCOMPARE(server->count(Get, List), 1);
+        QVERIFY(!record(7));
+        return;
+    }
     QTRY_COMPARE(server->count(Get, List), 2);
-    QVERIFY(clock.elapsed() >= gatewayForm::SubscrRetryMs - 10);
     QTRY_VERIFY(record(7));
     waitIdle();
 }
@@ -716,7 +755,7 @@ void TestSubscribersPage::rowsNeverSentNeedNoRequest()
     QVERIFY(page->listDelSubscr.isEmpty());
     QCOMPARE(page->subscriberRecordCount(), records - 1);
     page->sltSIPSubscrbChg();
-    QTest::qWait(100);
+    QVERIFY(settled());
     QVERIFY(server->requests().isEmpty());
 }
 
@@ -734,18 +773,24 @@ void TestSubscribersPage::changesCarryNosaveUntilTheLast()
     w->listChgKey = {record(8)->key, record(7)->key, made->key};
     w->listPhId = {8, 7};
     LogCapture log;
-    QElapsedTimer clock;
-    clock.start();
     page->sltSIPSubscrbChg();
     QVERIFY(w->listPhId.isEmpty());
-    QTRY_COMPARE(server->requests().size(), 3);
-    const qint64 lastSent = clock.elapsed();
-    QCOMPARE(server->requests().at(0).method + server->requests().at(0).path, Put + List + "/8");
-    QCOMPARE(server->requests().at(1).method + server->requests().at(1).path, Put + List + "/7");
-    QCOMPARE(server->requests().at(2).method + server->requests().at(2).path, Post + List);
-    QCOMPARE(bodyOf(server->requests().at(0)).value("nosave").toBool(), true);
-    QCOMPARE(bodyOf(server->requests().at(1)).value("nosave").toBool(), true);
-    const QJsonObject last = bodyOf(server->requests().at(2));
+    // The changes, in the order they went (the reload that follows the
+    // last may arrive before it).
+    const auto changes = [this] {
+        QList<FakeRestServer::Request> sent;
+        for (const FakeRestServer::Request &r : server->requests())
+            if (r.method != Get)
+                sent << r;
+        return sent;
+    };
+    QTRY_COMPARE(changes().size(), 3);
+    QCOMPARE(changes().at(0).method + changes().at(0).path, Put + List + "/8");
+    QCOMPARE(changes().at(1).method + changes().at(1).path, Put + List + "/7");
+    QCOMPARE(changes().at(2).method + changes().at(2).path, Post + List);
+    QCOMPARE(bodyOf(changes().at(0)).value("nosave").toBool(), true);
+    QCOMPARE(bodyOf(changes().at(1)).value("nosave").toBool(), true);
+    const QJsonObject last = bodyOf(changes().at(2));
     QCOMPARE(last.value("nosave").toBool(), false);
     QCOMPARE(last.size(), 17);
     QCOMPARE(last.value("device_id").toInt(), 17);
@@ -755,12 +800,41 @@ void TestSubscribersPage::changesCarryNosaveUntilTheLast()
     QVERIFY(!last.contains("reg_ip"));
     QVERIFY(!log.all().contains(QStringLiteral("hush-hush")));
     QVERIFY(log.contains(QStringLiteral("prepJSONSubscrib")));
-    QVERIFY(lastSent >= 2 * gatewayForm::SubscrStepMs - 20);
 
-    // The list reloads a second after the last change left.
+    // The list reloads after the last change left.
     QTRY_COMPARE(server->count(Get, Interfaces), 1);
-    QVERIFY(clock.elapsed() - lastSent >= gatewayForm::SubscrReloadMs - 300);
     waitIdle();
+}
+
+void TestSubscribersPage::commitWaitsItsPauses_data()
+{
+    QTest::addColumn<bool>("longStep");
+    QTest::addColumn<int>("sent");          // requests by the time all is answered
+    QTest::newRow("the next change after the step pause") << true << 1;
+    QTest::newRow("the reload after the reload pause") << false << 2;
+}
+
+// The changes of a commit go out one pause apart, and the reload a pause
+// after the last: with a pause longer than any test, nothing follows the
+// handled reply it waits after.
+void TestSubscribersPage::commitWaitsItsPauses()
+{
+    QFETCH(bool, longStep);
+    QFETCH(int, sent);
+    load({subscriber(7, "101"), subscriber(8, "102")});
+    server->route(Put, List + "/7", 200, R"({"status":"ok"})");
+    server->route(Put, List + "/8", 200, R"({"status":"ok"})");
+    gatewayForm::Delays delays = page->delays();
+    (longStep ? delays.subscrStepMs : delays.subscrReloadMs) = 24 * 3600 * 1000;
+    page->setDelays(delays);
+    server->clearRequests();
+    window()->listChgKey = {record(8)->key, record(7)->key};
+    window()->listPhId = {8, 7};
+    page->sltSIPSubscrbChg();
+    QTRY_COMPARE(server->requests().size(), sent);
+    QVERIFY(settled());
+    QCOMPARE(server->requests().size(), sent);
+    QCOMPARE(server->count(Get, Interfaces), 0);
 }
 
 void TestSubscribersPage::deletionAnsweredRetryGoesOn()
@@ -774,7 +848,7 @@ void TestSubscribersPage::deletionAnsweredRetryGoesOn()
     page->sltSIPSubscrbDel();
     dialogs->push(DialogScript::button(QMessageBox::Ok));   // 102 was not deleted
     page->sltSIPSubscrbChg();
-    QTRY_COMPARE(server->requests().size(), 2);
+    QTRY_VERIFY(server->requests().size() >= 2);
     QCOMPARE(server->requests().at(1).path, SaveList + "/7");
     QTRY_COMPARE(dialogs->seen.size(), 1);
     QVERIFY(dialogs->seen.first().text.contains(QStringLiteral("102")));
@@ -887,9 +961,9 @@ void TestSubscribersPage::stepWhileADeleteIsOutstandingSendsNothing()
     QVERIFY(!page->flgDelReady);
     page->sltSIPSubscrbChg();
     page->sltSIPSubscrbChg();
-    QTest::qWait(150);
-    QCOMPARE(server->requests().size(), 1);
-    QTRY_COMPARE(server->requests().size(), 2);          // the next one after the reply
+    // The calls made while the first reply is awaited sent nothing.
+    QCOMPARE(repliesAwaited(rest->networkManager()), 1);
+    QTRY_VERIFY(server->requests().size() >= 2);         // the next one after the reply
     QCOMPARE(server->requests().at(1).path, SaveList + "/7");
     waitIdle();
 }
@@ -938,7 +1012,7 @@ void TestSubscribersPage::addCancelledSendsNothing()
     QVERIFY(!page->setv52Port[1].contains(2));
     QVERIFY(!window()->flgDel);           // nothing is being committed
     QVERIFY(!window()->flgAdd);
-    QTest::qWait(100);
+    QVERIFY(settled());
     QVERIFY(server->requests().isEmpty());
 }
 
@@ -1242,7 +1316,7 @@ void TestSubscribersPage::dialogSurvivesAResort()
 
     QVERIFY(deletes().isEmpty());
     if (method.isEmpty()) {
-        QTest::qWait(gatewayForm::SubscrStepMs + 100);
+        QVERIFY(settled());
         for (const FakeRestServer::Request &r : server->requests())
             QCOMPARE(r.method, Get);
         QCOMPARE(tableNumbers(), (QStringList{"101", "102", "103"}));
@@ -1453,7 +1527,7 @@ void TestSubscribersPage::numbersBeyond32Bits()
     });
     if (sent.isEmpty()) {
         QCOMPARE(marks, QStringLiteral(" [No Subs.Num.]"));
-        QTest::qWait(gatewayForm::SubscrStepMs);
+        QVERIFY(settled());
         QCOMPARE(server->count(Put, List + "/1"), 0);
         return;
     }
@@ -1666,23 +1740,23 @@ void TestSubscribersPage::readBackUpdatesOneSubscriber()
     service.install(server.get());
     reloadFromService();
     // The commit's own reload comes late, so the read-back is what is seen.
-    FakeRestServer::Response slow;
-    slow.body = "[]";
-    slow.delayMs = 3000;
-    server->route(Get, Interfaces, slow);
+    gatewayForm::Delays delays = page->delays();
+    delays.subscrReloadMs = 24 * 3600 * 1000;
+    page->setDelays(delays);
+    const int interfaceGets = server->count(Get, Interfaces);
     selectNumber("102");
     dialogs->push(DialogScript::accept());
     window()->sltButtonAdd();
     QTRY_COMPARE(server->count(Get, List + "/103"), 1);
     QTRY_COMPARE(server->count(Get, List), listGets);
     QTRY_VERIFY(newId == 0 || record(newId));
-    QTest::qWait(gatewayForm::SubscrRetryMs * 2);
+    QVERIFY(settled());
     QCOMPARE(tableNumbers(), (QStringList{"101", "102", "103"}));
     const QTableWidget *table = window()->form()->tableWidgetSubscr;
     QCOMPARE(table->item(rowOf("103"), SIPSubscrib::IdColumn)->text().toInt(), newId);
     QCOMPARE(table->item(rowOf("101"), SIPSubscrib::IdColumn)->text().toInt(), 1);
     QCOMPARE(server->count(Get, List), listGets);
-    QTRY_COMPARE(server->count(Get, Interfaces), 2);
+    QCOMPARE(server->count(Get, Interfaces), interfaceGets);
     waitIdle();
 }
 

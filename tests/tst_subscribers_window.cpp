@@ -7,6 +7,7 @@
 #include "dialogscript.h"
 #include "gatewayreftables.h"
 #include "logcapture.h"
+#include "settled.h"
 #include "sipsbscrb.h"
 #include "sipsubscrib.h"
 #include "ui_AddSubscibers.h"
@@ -19,6 +20,10 @@
 #include <QtTest>
 #include <memory>
 #include <vector>
+
+// The pause before the filters are reset after the window is shown, in
+// these tests.
+constexpr int ShortDelayMs = 10;
 
 class TestSubscribersWindow : public QObject
 {
@@ -76,6 +81,7 @@ void TestSubscribersWindow::init()
     w->constSubs = &progTables;
     w->setReadOnly(false);
     w->setflgLoad(true);
+    w->setFilterResetDelayMs(ShortDelayMs);
 }
 
 void TestSubscribersWindow::cleanup()
@@ -539,13 +545,18 @@ void TestSubscribersWindow::showClearsSortAndLaterTheFilters()
     w->headerSort(0);
     w->form()->lineEditNumber->setText(QStringLiteral("1"));
     QCOMPARE(w->subscriberCount(), 1);
-    QElapsedTimer clock;
-    clock.start();
+    // With a pause longer than any test, the filters stay once the showing
+    // is over: they are reset after the pause, not at once.
+    w->setFilterResetDelayMs(24 * 3600 * 1000);
     w->show();
     QCOMPARE(w->sortedColumn(), -1);
+    QVERIFY(timersDueWithin(4 * ShortDelayMs));
+    QCOMPARE(w->filterBits(), 1);
+    w->hide();
+    w->setFilterResetDelayMs(ShortDelayMs);
+    w->show();
     QCOMPARE(w->filterBits(), 1);
     QTRY_COMPARE(w->filterBits(), 0);
-    QVERIFY(clock.elapsed() >= SIPSubscrib::FilterResetDelayMs - 50);
     QCOMPARE(w->subscriberCount(), 2);
     QCOMPARE(w->form()->lineEditNumber->text(), QString());
 }

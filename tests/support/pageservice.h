@@ -4,6 +4,7 @@
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
+#include "settled.h"
 
 #include <memory>
 
@@ -53,6 +54,10 @@ struct PageService
             return r;
         });
     }
+
+    // Every request sent so far has had its reply, and the reply was
+    // handled: what was not sent by now is not sent.
+    bool settled() const { return allReplied(rest->networkManager()); }
 
     // Takes the page down before the service it talks to; returns the
     // number of dialogs that came up without a scripted answer.
