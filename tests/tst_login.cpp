@@ -6,6 +6,7 @@
 #include "mainwindowfixture.h"
 #include "programsettings.h"
 #include "settingdialog.h"
+#include "settled.h"
 #include "ui_Login.h"
 #include "ui_MainWindow.h"
 
@@ -201,7 +202,7 @@ void TestLogin::badLoginKeepsTheDialogOpen()
         QTest::keyClicks(ui->lineEdit_password, QStringLiteral("wrong"));
         QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
         [&] { QVERIFY(QTest::qWaitFor([&] { return login->windowTitle() == title; }, 5000)); }();
-        QTest::qWait(20);
+        [&] { QVERIFY(allReplied(w.rest().networkManager())); }();
         stillOpen = login->isVisible();
         okEnabledAgain = ui->buttonBox->button(QDialogButtonBox::Ok)->isEnabled();
         login->reject();
@@ -234,13 +235,13 @@ void TestLogin::returnKeyRule()
         [&] { QCOMPARE(QApplication::focusWidget(), ui->lineEdit_password); }();
         // Return in the empty password field sends nothing.
         QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
-        QTest::qWait(50);
+        [&] { QVERIFY(allReplied(w.rest().networkManager())); }();
         [&] { QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 0); }();
         // Leaving the server field for the password field sends nothing either.
         ui->pushButtonHide->click();
         ui->comboBox_srv_ip->setFocus();
         ui->lineEdit_password->setFocus();
-        QTest::qWait(50);
+        [&] { QVERIFY(allReplied(w.rest().networkManager())); }();
         [&] { QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 0); }();
         QTest::keyClicks(ui->lineEdit_password, QStringLiteral("pw"));
         QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
@@ -288,7 +289,12 @@ void TestLogin::oneBackgroundReloginPerTreeLoad()
     for (int i = 0; i < 3; ++i)
         w.slotTimerStatusAll();
     QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathDevicesStatus) >= 3; }));
-    QTest::qWait(100);
+    // Every status reply has been handled: what is still awaited is the
+    // unanswered background login.
+    QVERIFY(QTest::qWaitFor([&] {
+        const int logins = server->count(QStringLiteral("POST"), Rest::PathLogin);
+        return logins >= 1 && repliesAwaited(w.rest().networkManager()) == logins;
+    }));
     QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
     const QJsonObject body = QJsonDocument::fromJson(
         server->requests(QStringLiteral("POST"), Rest::PathLogin).first().body).object();

@@ -619,10 +619,10 @@ private slots:
 
         GatewayDesc *desc = w.searchDesc(10);
         QVERIFY(desc && desc->form && desc->item);
-        QElapsedTimer clock;
-        clock.start();
         raise(desc, DeviceFlagHumidity);
-        QVERIFY(clock.elapsed() < 1000);
+        // Back from the alarm with the mail's connection still being tried:
+        // no notice yet, the time limit has not been reached.
+        QCOMPARE(notices.count(), 0);
         QCOMPARE(desc->item->background(0).color(), QColor(255, 255, 128));
         QVERIFY(w.isAlarmSoundPlaying());
         QVERIFY(w.isMailUnderWay());

@@ -7,6 +7,7 @@
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
 #include "mainwindowfixture.h"
+#include "settled.h"
 #include "showntext.h"
 #include "ui_MainWindow.h"
 #include "xolform.h"
@@ -164,7 +165,7 @@ void TestObjectEdit::refusedOrFailedCreationAddsNothing()
     QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }));
     QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
     QCOMPARE(script.seen.first().text, QStringLiteral("Error create object!"));
-    QTest::qWait(50);
+    QVERIFY(allReplied(w->rest().networkManager()));
     QCOMPARE(w->descriptors().size(), before);
     QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathDevices), 0);
     QCOMPARE(node(2)->item->childCount(), 2);
@@ -187,7 +188,7 @@ void TestObjectEdit::editDeviceSendsObjectThenDevice()
     server->route(QStringLiteral("PUT"), Rest::PathObjects + "/3", 200, "{\"status\":\"ok\",\"tree_id\":3,\"type\":0}");
     w->editNode(node(3));
     QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("PUT"), Rest::PathObjects + "/3") == 1; }));
-    QTest::qWait(50);
+    QVERIFY(allReplied(w->rest().networkManager()));
     for (const FakeRestServer::Request &r : server->requests())
         QVERIFY(r.method == QLatin1String("GET") || r.path == Rest::PathObjects + "/3");
 }
@@ -242,7 +243,7 @@ void TestObjectEdit::removeCancelledSendsNothing()
              QStringLiteral("Delete the device and all related data in the database Site\\Host?"));
     // The button that deletes says so.
     QCOMPARE(acceptText, QStringLiteral("Delete"));
-    QTest::qWait(50);
+    QVERIFY(allReplied(w->rest().networkManager()));
     for (const FakeRestServer::Request &r : server->requests())
         QCOMPARE(r.method, QStringLiteral("GET"));   // the status poll only
     // The top node is never removed, even if asked.
@@ -365,7 +366,7 @@ void TestObjectEdit::treeChangesWhileTheQuestionIsOpen()
         QTRY_COMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/5"), 1);
         QTRY_VERIFY(!w->searchDesc(5));
     } else {
-        QTest::qWait(100);
+        QVERIFY(allReplied(w->rest().networkManager()));
         QCOMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/5"), 0);
     }
 }

@@ -8,6 +8,7 @@
 #include "logcapture.h"
 #include "pingform.h"
 #include "settingdialog.h"
+#include "settled.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,7 +175,7 @@ void TestPingForm::removeObjRestClosesTheWindowAndIgnoresTheReply()
     QVERIFY(w.isNull());
     QVERIFY(page->listObjRest.isEmpty());
     // The reply arrives after the drop and reaches no handler.
-    QTest::qWait(400);
+    QVERIFY(allReplied(rest->networkManager()));
     QVERIFY(!log.contains(QStringLiteral("getRESTRoles")));
 }
 

@@ -3,6 +3,7 @@
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "logcapture.h"
+#include "settled.h"
 #include "replystatus.h"
 #include "login.h"
 #include "ui_Login.h"
@@ -135,7 +136,7 @@ void TestRest::logoutBodyIsRecognisedByteForByte()
         QVERIFY(QTest::qWaitFor([&] {
             return rest->statusText() == QStringLiteral("XOL Zevaved. Bad login or password");
         }));
-        QTest::qWait(50);
+        QVERIFY(allReplied(rest->networkManager()));
         QVERIFY(QTest::qWaitFor([&] { return owner.listObjRest.size() == 4; }));
         QVERIFY(owner.bodies.isEmpty());
     }
@@ -150,7 +151,7 @@ void TestRest::logoutOnGetAsksForBackgroundLogin()
     rest->post(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
     rest->get(owner.request(QStringLiteral("/api/x")));
     QVERIFY(resend.wait());
-    QTest::qWait(20);
+    QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(resend.count(), 1);   // only the GET asks
 }
 
@@ -249,7 +250,7 @@ void TestRest::goodGetRestoresTheAllowanceOthersDoNot()
     rest->put(owner.request(QStringLiteral("/api/bad")), QJsonDocument(QJsonObject()));
     rest->post(owner.request(QStringLiteral("/api/good")), QJsonDocument(QJsonObject()));
     QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 3 && server->requests().size() == 4; }));
-    QTest::qWait(20);
+    QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(c_rest::getAllowance(), 1);
 
     rest->get(owner.request(QStringLiteral("/api/good")));
@@ -349,7 +350,7 @@ void TestRest::droppedRequestOfADeletedOwnerIsIgnored()
     owner.reset();   // the page is gone; its replies arrive later
     LogCapture log;
     QVERIFY(QTest::qWaitFor([&] { return log.contains("fl_remove"); }, 3000));
-    QTest::qWait(150);
+    QVERIFY(allReplied(rest->networkManager()));
     // Nothing touched the freed owner (AddressSanitizer would have stopped here).
     QCOMPARE(c_rest::getAllowance(), 3);
 }
@@ -404,7 +405,7 @@ void TestRest::logoutReplyClosesTheReconnectBox()
         [](QDialog *d) { return d->result(); }));
     rest->get(owner.request(QStringLiteral("/api/x")));
     QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1 && script.pendingAnswers() == 0; }));
-    QTest::qWait(20);
+    QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(relogin.count(), 2);
     QCOMPARE(relogin.at(1).at(0).toBool(), true);
     QCOMPARE(login.count(), 0);

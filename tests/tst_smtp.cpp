@@ -347,18 +347,44 @@ private slots:
         auto *smtp = new Smtp(User, Password, QStringLiteral("127.0.0.1"), port, 700);
         QPointer<Smtp> alive(smtp);
         QSignalSpy done(smtp, &Smtp::done);
-        QElapsedTimer clock;
-        clock.start();
         smtp->sendMail(From, To, QStringLiteral("Trellisview"), QStringLiteral("text"));
-        QVERIFY(clock.elapsed() < 500);
+        // Back from the call with the connection still under way.
+        QCOMPARE(done.count(), 0);
+        QVERIFY(smtp->socket()->state() != QAbstractSocket::UnconnectedState);
+        QVERIFY(!smtp->socket()->isEncrypted());
         // The event loop is not held: a timer of this thread fires meanwhile.
         bool ticked = false;
-        QTimer::singleShot(50, [&] { ticked = true; });
+        QTimer::singleShot(0, [&] { ticked = true; });
         QVERIFY(done.wait(10000));
         QVERIFY(ticked);
         QCOMPARE(done.first().at(0).toBool(), false);
         QVERIFY2(done.first().at(1).toString().contains(QStringLiteral("within 1 s")),
                  qPrintable(done.first().at(1).toString()));
+        QTRY_VERIFY(alive.isNull());
+        QCOMPARE(done.count(), 1);
+    }
+
+    // sendMail returns while the server still holds its greeting, however
+    // long the time limit: only the server's hanging up, which the test
+    // does after the call, ends the mail. A call that waited for the
+    // server would never come back.
+    void returnsWhileTheServerHolds()
+    {
+        QTcpServer holding;
+        QVERIFY(holding.listen(QHostAddress::LocalHost, 0));
+        auto *smtp = new Smtp(User, Password, QStringLiteral("127.0.0.1"), holding.serverPort(),
+                              24 * 3600 * 1000);
+        QPointer<Smtp> alive(smtp);
+        QSignalSpy done(smtp, &Smtp::done);
+        smtp->sendMail(From, To, QStringLiteral("Trellisview"), QStringLiteral("text"));
+        QCOMPARE(done.count(), 0);
+        QVERIFY(holding.waitForNewConnection(10000));
+        QTcpSocket *peer = holding.nextPendingConnection();
+        QVERIFY(peer);
+        QCOMPARE(done.count(), 0);
+        peer->abort();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.first().at(0).toBool(), false);
         QTRY_VERIFY(alive.isNull());
         QCOMPARE(done.count(), 1);
     }

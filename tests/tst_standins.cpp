@@ -214,8 +214,7 @@ private slots:
         QVERIFY(second.open());
         known.setTcpConnection(second.pageSide);
         QCOMPARE(second.receive(2), QByteArray("\xFE\x11", 2));
-        QTest::qWait(50);
-        QCOMPARE(second.controller.bytesAvailable(), qint64(0));
+        QCOMPARE(second.sentByPage(), QByteArray());
     }
 
     // A broken connection makes the page lost at once, whatever the loss

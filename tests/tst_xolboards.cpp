@@ -826,7 +826,7 @@ void TestXolBoards::choosingABoardWhileEditing()
         QCOMPARE(stubs.size(), 1);
         QCOMPARE(stubs.at(0).toObject().value("name").toString(), QStringLiteral("renamed"));
     }
-    QTest::qWait(30);
+    QVERIFY(f.settled());
     QCOMPARE(f.server->count(Put, Board1), puts);
 }
 
@@ -1102,7 +1102,7 @@ void TestXolBoards::discardedEditsAreNeverSent()
     p.radioButton_InputPU->setChecked(true);
     p.on_pushButton_Discard_pressed();
     QVERIFY(!p.boardEditMode);
-    QTest::qWait(20);
+    QVERIFY(f.settled());
     QCOMPARE(f.server->count(Put, Board1), 0);
 
     // A loop power button right after: only the power goes out.

@@ -325,7 +325,7 @@ void TestXolCan::leavingARenamedModule()
         QVERIFY(f.waitFor(Put, modulePath(12)));
         QCOMPARE(f.lastBody(Put, modulePath(12)), (QJsonObject{{"modName", "renamed"}}));
     }
-    QTest::qWait(30);
+    QVERIFY(f.settled());
     QCOMPARE(f.server->count(Put, modulePath(12)), puts);
     QCOMPARE(f.server->count(Put, modulePath(13)), 0);
 }

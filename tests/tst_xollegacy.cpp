@@ -698,8 +698,7 @@ void TestXolLegacy::pollStepSendsEveryIntervalThStep()
     // While the reply is pending, the step sends nothing.
     for (int i = 0; i < 3; ++i)
         page.pollStep();
-    QTest::qWait(30);
-    QCOMPARE(link.controller.bytesAvailable(), qint64(0));
+    QCOMPARE(link.sentByPage(), QByteArray());
 
     link.controller.write(Data().frame());
     QTRY_VERIFY(!page.waitReply);
@@ -766,8 +765,7 @@ void TestXolLegacy::pollStepSendsNothing()
     page.waitReply = false;
     for (int i = 0; i < 5; ++i)
         page.pollStep();
-    QTest::qWait(30);
-    QCOMPARE(link.controller.bytesAvailable(), qint64(0));
+    QCOMPARE(link.sentByPage(), QByteArray());
     QVERIFY(!page.requestTimer->isActive());
     QVERIFY(!page.waitReply);
 }
@@ -1479,14 +1477,13 @@ void TestXolLegacy::connectionBrokenBeforeIdentity()
     QPointer<XolLink> link(w->unidentifiedXols().at(0));
     QCOMPARE(receive(*controller, 4), GetInfo + GetData);
     controller->write(Data().frame());
-    QTest::qWait(50);
-    QCOMPARE(rootChildren(), rows);
-    QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
-
+    // The connection ends after the DATA reply: once the link is gone, the
+    // reply has been read and handled before.
     controller->disconnectFromHost();
     QTRY_VERIFY(link.isNull());
     QVERIFY(w->unidentifiedXols().isEmpty());
     QCOMPARE(rootChildren(), rows);
+    QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
 }
 
 // A controller in alarm that answers DATA before INFO joins the tree all
@@ -1496,15 +1493,15 @@ void TestXolLegacy::alarmFirstDataThenInfoJoinsTheTree()
     initMain();
     auto controller = connectController();
     QCOMPARE(receive(*controller, 4), GetInfo + GetData);
+    QSignalSpy identified(w->unidentifiedXols().at(0), &XolLink::identified);
     Data d;
     d.loops[1] = 0x22;
     d.temp = 60;
     controller->write(d.frame());
-    controller->flush();
-    QTest::qWait(50);
-    QCOMPARE(w->unidentifiedXols().size(), 1);
     controller->write(::infoFrame(404, 4, "Boiler room"));
     QTRY_VERIFY(listed(404, 4));
+    // The DATA reply, read before the INFO reply, identified nothing.
+    QCOMPARE(identified.count(), 1);
     GatewayDesc *desc = listed(404, 4);
     XolForm *page = pageOf(desc);
     QVERIFY(page);

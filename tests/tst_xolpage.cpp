@@ -228,7 +228,7 @@ void TestXolPage::pageSets()
     // Arranging the pages is no selection: nothing is polled yet.
     QVERIFY(!page->polling);
     QVERIFY(!page->pollTimer);
-    QTest::qWait(20);
+    QVERIFY(settled());
     QCOMPARE(server->requests().size(), 0);
 }
 
@@ -305,7 +305,7 @@ void TestXolPage::pageWithoutDescriptorNeverPolls()
     QVERIFY(!bare.pollTimer);
     bare.slotTimerStatus();
     QVERIFY(log.contains(QStringLiteral("desc = 0")));
-    QTest::qWait(20);
+    QVERIFY(settled());
     QCOMPARE(server->requests().size(), 0);
 }
 
@@ -426,8 +426,10 @@ void TestXolPage::firstRequestAtOnceThenEveryInterval()
     QVERIFY(page->polling);
     QVERIFY(page->pollTimer->isActive());
     QCOMPARE(page->pollTimer->interval(), 600);
-    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, ParamsAll), 1, 400);
-    QTRY_COMPARE(server->count(Get, ParamsAll), 2);
+    // The first request is on its way before the timer could have run.
+    QCOMPARE(page->listObjRest.size(), 1);
+    QCOMPARE(repliesAwaited(rest->networkManager()), 1);
+    QTRY_VERIFY(server->count(Get, ParamsAll) >= 2);
 }
 
 void TestXolPage::hiddenPageSendsNothingUntilShown()
@@ -439,7 +441,10 @@ void TestXolPage::hiddenPageSendsNothingUntilShown()
     page->hide();
     QTRY_VERIFY(page->listObjRest.isEmpty());
     const int before = server->count(Get, ParamsAll);
-    QTest::qWait(200);
+    // A tick of the poll while hidden sends nothing.
+    QSignalSpy tick(page->pollTimer, &QTimer::timeout);
+    QVERIFY(tick.wait());
+    QVERIFY(settled());
     QCOMPARE(server->count(Get, ParamsAll), before);
     QVERIFY(page->pollTimer->isActive());
     page->show();
@@ -554,7 +559,7 @@ void TestXolPage::settingsEditKeepsTheOperatorOnThePage()
     QCOMPARE(page->currentPage(), 1);
     QCOMPARE(dialogs->seen.size(), 2);
     QCOMPARE(dialogs->pendingAnswers(), 0);
-    QTest::qWait(20);
+    QVERIFY(settled());
     QCOMPARE(server->count(Put, ParamsAll), 1);
 }
 
@@ -1040,7 +1045,7 @@ void TestXolPage::discardClearsTheMarks()
     page->comboBoxCanMode->setCurrentIndex(1);
     page->on_pushButton_SettDiscard_R3_pressed();
     QVERIFY(!page->settingsEditMode);
-    QTest::qWait(20);
+    QVERIFY(settled());
     QCOMPARE(server->count(Put, ParamsAll), 0);
     feed(QJsonObject{{"dev", revision3Dev()}});   // the device's values again
     page->on_pushButton_SettEdit_R3_pressed();

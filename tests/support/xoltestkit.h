@@ -47,4 +47,24 @@ struct Link
             qWarning() << "receive: only" << got.size() << "of" << count << "bytes";
         return got;
     }
+
+    // Everything the page side has written by now that the controller has
+    // not read: a marker written after it on the page's socket arrives
+    // after all of it, so an empty result means the page sent nothing.
+    QByteArray sentByPage()
+    {
+        const QByteArray marker("\x7f<end of what the page sent>\x7f");
+        pageSide->write(marker);
+        QByteArray got;
+        const bool complete = QTest::qWaitFor([&] {
+            got += controller.readAll();
+            return got.endsWith(marker);
+        }, 5000);
+        if (!complete) {
+            qWarning() << "sentByPage: the marker did not come back";
+            return got + QByteArray("<incomplete>");
+        }
+        got.chop(marker.size());
+        return got;
+    }
 };
