@@ -1,5 +1,6 @@
 #include "accntuser.h"
 #include "alarmsdialog.h"
+#include "programday.h"
 #include "alarmtablemodel.h"
 #include "devicecodes.h"
 #include "eventdesc.h"
@@ -79,6 +80,7 @@ private:
     QString cell(int tab, int r, int c) const;
 
     std::unique_ptr<AlarmsDialog> w;
+    QDate dayBefore;                // the test's clock before the window was made
     std::vector<std::unique_ptr<GatewayDesc>> descs;
     std::vector<std::unique_ptr<EventDesc>> events;
     std::vector<std::unique_ptr<accntUser>> users;
@@ -86,6 +88,7 @@ private:
 
 void TestAlarmsDialog::init()
 {
+    dayBefore = QDate::currentDate();
     w = std::make_unique<AlarmsDialog>();
     addDevice(10, "Hall", DeviceTypeXol2);
     addDevice(11, "Hall2", DeviceTypeGateway);
@@ -388,7 +391,8 @@ void TestAlarmsDialog::filterGettersFollowTheTab()
     QCOMPARE(w->getEventIdFilter(), f->comboBoxEventArchive->itemData(1).toInt());
     QCOMPARE(w->getUserIdFilter(), 5);
     QCOMPARE(w->getDescFilter(), QStringLiteral("door"));
-    const QDate today = QDate::currentDate();
+    const QDate today = dayOf(w->getToDateFilter());
+    QVERIFY(isDayBetween(today, dayBefore, QDate::currentDate()));
     QCOMPARE(w->getFromDateFilter(), today.addDays(-2).toString("yyyy-MM-dd") + "T00:00:00");
     QCOMPARE(w->getToDateFilter(), today.toString("yyyy-MM-dd") + "T23:59:59");
 }

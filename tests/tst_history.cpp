@@ -10,6 +10,7 @@
 #include "dialogscript.h"
 #include "eventdesc.h"
 #include "fakerestserver.h"
+#include "programday.h"
 #include "gatewaydesc.h"
 #include "logcapture.h"
 #include "logdialog.h"
@@ -373,10 +374,15 @@ void TestHistory::queryPathsByDevice()
 
 void TestHistory::usersAndDevicesBodies()
 {
+    const QDate dayBefore = QDate::currentDate();
     LogDialog *log = openHistory();
+    const QDate dayAfter = QDate::currentDate();
     QVERIFY(log);
     Ui_LogDialog *ui = log->form();
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    // The day the window was opened on.
+    const QDate shown = dayOf(bodyOf(w->prepJSONLogUsers()).value("to_date_time").toString());
+    QVERIFY(isDayBetween(shown, dayBefore, dayAfter));
+    const QString today = shown.toString(QStringLiteral("yyyy-MM-dd"));
 
     // "All" and empty fields leave their keys out; the dates are always sent.
     QCOMPARE(bodyOf(w->prepJSONLogUsers()),

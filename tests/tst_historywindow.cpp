@@ -9,6 +9,7 @@
 #include "logcapture.h"
 #include "logdialog.h"
 #include "logtablemodel.h"
+#include "programday.h"
 #include "rowheightfitter.h"
 #include "startup.h"
 #include "ui_LogDialog.h"
@@ -413,8 +414,11 @@ void TestHistoryWindow::gettersByTab()
 
 void TestHistoryWindow::dateGettersCoverWholeDays()
 {
+    const QDate dayBefore = QDate::currentDate();
     dlg->show();
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QDate shown = dayOf(dlg->getDateTo(0));
+    QVERIFY(isDayBetween(shown, dayBefore, QDate::currentDate()));
+    const QString today = shown.toString(QStringLiteral("yyyy-MM-dd"));
     for (int tab = 0; tab < 4; ++tab) {
         QCOMPARE(dlg->getDateFrom(tab), today + QStringLiteral("T00:00:00"));
         QCOMPARE(dlg->getDateTo(tab), today + QStringLiteral("T23:59:59"));

@@ -1,4 +1,5 @@
 #include "alarmsdialog.h"
+#include "programday.h"
 #include "c_rest.h"
 #include "devicecodes.h"
 #include "dialogscript.h"
@@ -316,10 +317,14 @@ private slots:
         connect(&alarms, &AlarmsDialog::sgnGetUsers, this, [&] { order << "users"; });
         connect(&alarms, &AlarmsDialog::sgnGetEvents, this, [&] { order << "events"; });
         connect(&alarms, &AlarmsDialog::sgnGetDevices, this, [&] { order << "devices"; });
+        const QDate dayBefore = QDate::currentDate();
         alarms.initArchiveFilter();
+        const QDate dayAfter = QDate::currentDate();
         QCOMPARE(order, (QStringList{"users", "events", "devices"}));
-        QCOMPARE(alarms.archiveFrom(), QDateTime(QDate::currentDate().addDays(-2), QTime(0, 0)));
-        QCOMPARE(alarms.archiveTo(), QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+        const QDate today = alarms.archiveTo().date();
+        QVERIFY(isDayBetween(today, dayBefore, dayAfter));
+        QCOMPARE(alarms.archiveFrom(), QDateTime(today.addDays(-2), QTime(0, 0)));
+        QCOMPARE(alarms.archiveTo(), QDateTime(today, QTime(23, 59, 59)));
         alarms.checkBoxConfirm()->setChecked(true);
         QVERIFY(alarms.isConfirmChecked());
         alarms.resetFilterAlarms();
