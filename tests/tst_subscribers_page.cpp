@@ -102,8 +102,26 @@ struct ServiceList
         return result;
     }
 
+    ServiceList() = default;
+    ServiceList(const ServiceList &) = delete;
+    ServiceList &operator=(const ServiceList &) = delete;
+    // The server outlives the test function that made this list (a failed
+    // check returns early, and cleanup still lets late requests in): they
+    // get the plain "[]" again rather than a list that is gone.
+    ~ServiceList()
+    {
+        if (m_server) {
+            m_server->setFallback([](const FakeRestServer::Request &) {
+                FakeRestServer::Response r;
+                r.body = "[]";
+                return r;
+            });
+        }
+    }
+
     void install(FakeRestServer *server)
     {
+        m_server = server;
         server->setFallback([this](const FakeRestServer::Request &request) {
             if (request.method != Get && !scripted.value(request.method).isEmpty())
                 return scripted[request.method].takeFirst();
@@ -151,6 +169,9 @@ struct ServiceList
             return r;
         });
     }
+
+private:
+    FakeRestServer *m_server = nullptr;
 };
 
 } // namespace
@@ -310,6 +331,7 @@ void TestSubscribersPage::init()
 
 void TestSubscribersPage::cleanup()
 {
+    dialogs->dropAnswers();
     if (page)
         page->removeObjRest();
     // A notice of work the page left undone is this test's.
@@ -835,6 +857,16 @@ void TestSubscribersPage::commitWaitsItsPauses()
     QVERIFY(settled());
     QCOMPARE(server->requests().size(), sent);
     QCOMPARE(server->count(Get, Interfaces), 0);
+    if (!longStep)
+        return;
+    // The change still waiting for its pause is told when the page goes;
+    // the one stored is not.
+    dialogs->push(DialogScript::button(QMessageBox::Ok));
+    page->removeObjRest();
+    QTRY_COMPARE(notices().size(), 1);
+    const QString text = notices().first().text;
+    QVERIFY2(text.contains(QStringLiteral("101: change not sent")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("102")), qPrintable(text));
 }
 
 void TestSubscribersPage::deletionAnsweredRetryGoesOn()
@@ -1847,6 +1879,20 @@ void TestSubscribersPage::everyWriteIsToldUnlessStored()
         answerDeleteYes();
         window()->sltButtonDel();
     }
+    // The box may come as soon as the events run: its answer is ready
+    // before the first write has even left. One box names the subscriber;
+    // a change is sent again as the operator made it (the service stores
+    // it this time).
+    int sentBeforeBox = 0;
+    if (!stored) {
+        dialogs->push(DialogScript::during(
+            [&](QDialog *) {
+                sentBeforeBox = server->count(method, path);
+                service.scripted.remove(method);
+                rest->setTransferTimeout(c_rest::TransferTimeoutMs);
+            },
+            DialogScript::button(method == Delete ? QMessageBox::Ok : QMessageBox::Retry)));
+    }
     QTRY_VERIFY(server->count(method, path) >= 1);
 
     if (stored) {
@@ -1860,17 +1906,8 @@ void TestSubscribersPage::everyWriteIsToldUnlessStored()
         return;
     }
 
-    // One box names the subscriber; a change is sent again as the operator
-    // made it (the service stores it this time), a deletion not confirmed
-    // leaves the subscriber in the service's list on screen.
-    int sentBeforeBox = 0;
-    dialogs->push(DialogScript::during(
-        [&](QDialog *) {
-            sentBeforeBox = server->count(method, path);
-            service.scripted.remove(method);
-            rest->setTransferTimeout(c_rest::TransferTimeoutMs);
-        },
-        DialogScript::button(method == Delete ? QMessageBox::Ok : QMessageBox::Retry)));
+    // A deletion not confirmed leaves the subscriber in the service's list
+    // on screen.
     QTRY_COMPARE(notices().size(), 1);
     const DialogScript::Seen box = notices().first();
     QVERIFY2(box.text.contains(number), qPrintable(box.text));

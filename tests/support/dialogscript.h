@@ -31,6 +31,9 @@ public:
 
     void push(Answer answer);
     int pendingAnswers() const { return m_answers.size(); }
+    // Forgets the answers not taken: a test that ended early leaves none
+    // behind that still refer to its locals.
+    void dropAnswers() { m_answers.clear(); }
 
     // Clicks the standard button of a QMessageBox, as the operator would.
     static Answer button(QMessageBox::StandardButton which);
