@@ -10,8 +10,14 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# What the command run by the script sees in XOL_KEYRING_AVAILABLE.
-seen() { "$@" bash "$script" bash -c 'printf %s "${XOL_KEYRING_AVAILABLE:-unset}"'; }
+# What the command run by the script sees in XOL_KEYRING_AVAILABLE. It is
+# written to a file, not read from the output: a keyring daemon that the
+# session bus starts on demand prints its own variables there.
+seen() {
+    rm -f "$scratch/seen"
+    "$@" bash "$script" bash -c 'printf %s "${XOL_KEYRING_AVAILABLE:-unset}" >"$1"' _ "$scratch/seen" >/dev/null
+    cat "$scratch/seen" 2>/dev/null || printf 'not run'
+}
 
 # A stand-in keyring daemon: "ok" says it started but unlocks nothing,
 # "fail" exits with an error.
@@ -37,10 +43,14 @@ env PATH="$scratch/ok:$PATH" DBUS_SESSION_BUS_ADDRESS="$nobus" bash "$script" ba
 rc=$?
 [ $rc = 7 ] || fail "the command's status 7 came back as $rc"
 
-# A real, unlocked keyring in a private session bus.
+# A real, unlocked keyring in a private session bus, every time: the
+# daemon's Secret Service comes on the bus a moment after the daemon
+# returns, and asking it too soon starts a second, empty one.
 if command -v gnome-keyring-daemon >/dev/null 2>&1 && command -v dbus-run-session >/dev/null 2>&1; then
-    got=$(seen dbus-run-session -- 2>/dev/null)
-    [ "$got" = 1 ] || fail "an unlocked keyring gave XOL_KEYRING_AVAILABLE=$got"
+    for run in 1 2 3 4 5; do
+        got=$(seen dbus-run-session -- 2>/dev/null)
+        [ "$got" = 1 ] || fail "an unlocked keyring gave XOL_KEYRING_AVAILABLE=$got (run $run)"
+    done
 else
     echo "SKIP: no gnome-keyring-daemon or dbus-run-session for the unlocked case"
 fi
