@@ -1065,23 +1065,27 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("refused") << 200 << QByteArray(R"({"status":"error","error":"busy"})");
-    QTest::newRow("no answer") << 503 << QByteArray("{}");
+    // Whether the page's own watch on the answer ends the wait: otherwise
+    // it is longer than any test, and only the answer can tell.
+    QTest::addColumn<bool>("watchEnds");
+    QTest::newRow("refused") << 200 << QByteArray(R"({"status":"error","error":"busy"})") << false;
+    QTest::newRow("no answer") << 503 << QByteArray("{}") << false;
     // The client leaves a write unanswered when the login has expired.
-    QTest::newRow("login expired") << 200 << QByteArray(R"({"error":"logout"})");
+    QTest::newRow("login expired") << 200 << QByteArray(R"({"error":"logout"})") << true;
 }
 
 void TestXolPage::failedSettingsSaveKeepsTheEdits()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
+    QFETCH(bool, watchEnds);
     makePage(DeviceTypeXol3);
-    page->writeAnswerMs = 400;
+    constexpr int NeverMs = 24 * 3600 * 1000;
+    page->writeAnswerMs = watchEnds ? 50 : NeverMs;
     feed(QJsonObject{{"dev", revision3Dev()}});
     FakeRestServer::Response answer;
     answer.status = status;
     answer.body = body;
-    answer.delayMs = 150;
     server->route(Put, ParamsAll, answer);
     dialogs->push(DialogScript::button(QMessageBox::Ok));
 
@@ -1100,12 +1104,16 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits()
     QCOMPARE(page->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
     QVERIFY(page->settingsPutsPending.isEmpty());
 
-    // Sent again with the next Save.
+    // Sent again with the next Save, and stored this time.
+    page->writeAnswerMs = NeverMs;
     server->route(Put, ParamsAll, 200, "{\"status\":\"ok\"}");
     page->on_pushButton_SettSave_R3_pressed();
     QTRY_COMPARE(server->count(Put, ParamsAll), 2);
     const QJsonObject expected{{"snmp_traps2", "10.9.9.9"}};
     QCOMPARE(putBodies().at(1), expected);
+    QTRY_VERIFY(page->settingsPutsPending.isEmpty());
+    QVERIFY(!page->settingsEditMode);
+    QCOMPARE(dialogs->seen.size(), 1);
 }
 
 void TestXolPage::addressAndNameAreSentToo()
