@@ -6,7 +6,6 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -64,17 +63,14 @@ class TestMailQueue : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    TestCertificates m_certificates;
     TestCertificate m_certificate;
 
     static ModemWorkSettings account(quint16 port)
     {
         ModemWorkSettings m;
-        m.smtp_server = QStringLiteral("127.0.0.1");
-        m.smtp_port = QString::number(port);
-        m.smtp_username = QStringLiteral("monitor@example.org");
+        useLocalSmtp(m, port);
         m.smtp_password = QStringLiteral("pw");
-        m.smtp_recipient = QStringLiteral("duty@example.org");
         return m;
     }
     // The bodies the server took, in the order it took them.
@@ -101,11 +97,9 @@ class TestMailQueue : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
         QString error;
-        QVERIFY2(TestCertificate::make(m_dir.path(), QStringLiteral("smtp"), &m_certificate, &error),
-                 qPrintable(error));
-        m_certificate.trust();
+        QVERIFY2(m_certificates.make({QStringLiteral("smtp")}, &error), qPrintable(error));
+        m_certificate = m_certificates.get(QStringLiteral("smtp"));
     }
 
     // By default a mail gets 3 tries over 10 minutes.

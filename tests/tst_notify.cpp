@@ -24,7 +24,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -74,7 +73,7 @@ class TestNotify : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    TestCertificates m_certificates;
     TestCertificate m_certificate;
 
     // A device of the given type with a test page; the page raises flags.
@@ -97,14 +96,7 @@ class TestNotify : public QObject
 
     // Points the window's notification settings at the server.
     static void useServer(MainWindow &w, const SmtpTestServer &server) { useServer(w, server.port()); }
-    static void useServer(MainWindow &w, int port)
-    {
-        ModemWorkSettings &m = w.notificationSettings();
-        m.smtp_server = QStringLiteral("127.0.0.1");
-        m.smtp_port = QString::number(port);
-        m.smtp_username = QStringLiteral("monitor@example.org");
-        m.smtp_recipient = QStringLiteral("duty@example.org");
-    }
+    static void useServer(MainWindow &w, int port) { useLocalSmtp(w.notificationSettings(), port); }
 
     static void setWords(MainWindow &w, const ModemWorkSettings &choice)
     {
@@ -156,11 +148,9 @@ class TestNotify : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
         QString error;
-        QVERIFY2(TestCertificate::make(m_dir.path(), QStringLiteral("smtp"), &m_certificate, &error),
-                 qPrintable(error));
-        m_certificate.trust();
+        QVERIFY2(m_certificates.make({QStringLiteral("smtp")}, &error), qPrintable(error));
+        m_certificate = m_certificates.get(QStringLiteral("smtp"));
     }
 
     void texts_data()

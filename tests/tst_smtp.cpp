@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -24,7 +23,7 @@ class TestSmtp : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    TestCertificates m_certificates;
     TestCertificate m_trusted;
     TestCertificate m_stranger;
 
@@ -72,13 +71,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(QSslSocket::supportsSsl());
-        QVERIFY(m_dir.isValid());
         QString error;
-        QVERIFY2(TestCertificate::make(m_dir.path(), QStringLiteral("trusted"), &m_trusted, &error),
+        QVERIFY2(m_certificates.make({QStringLiteral("trusted"), QStringLiteral("stranger")}, &error),
                  qPrintable(error));
-        QVERIFY2(TestCertificate::make(m_dir.path(), QStringLiteral("stranger"), &m_stranger, &error),
-                 qPrintable(error));
-        m_trusted.trust();
+        m_trusted = m_certificates.get(QStringLiteral("trusted"));
+        m_stranger = m_certificates.get(QStringLiteral("stranger"));
     }
 
     void messageLayout_data()

@@ -2,11 +2,14 @@
 
 // An SMTP server for tests on 127.0.0.1: TLS from the first byte, AUTH
 // LOGIN, scripted refusals, and a record of what each client sent. Its
-// certificate is made at test time with the openssl command.
+// certificate is made at test time with the openssl command. Also the
+// certificates of a test case and the mail account that points at such a
+// server, as the mail tests set them up.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
@@ -18,7 +21,10 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include "modemworksettings.h"
 
 #include <memory>
 #include <vector>
@@ -83,6 +89,46 @@ struct TestCertificate
         QSslConfiguration::setDefaultConfiguration(config);
     }
 };
+
+// The certificates of one test case, made in a directory of their own.
+// The first one named is trusted by every socket made from then on; the
+// others are certificates no client trusts.
+class TestCertificates
+{
+public:
+    // On failure *error says why.
+    bool make(const QStringList &names, QString *error)
+    {
+        if (!m_dir.isValid()) {
+            *error = QStringLiteral("no temporary directory for the test certificates");
+            return false;
+        }
+        for (const QString &name : names) {
+            TestCertificate made;
+            if (!TestCertificate::make(m_dir.path(), name, &made, error))
+                return false;
+            m_made.insert(name, made);
+        }
+        if (!names.isEmpty())
+            m_made.value(names.first()).trust();
+        return true;
+    }
+    TestCertificate get(const QString &name) const { return m_made.value(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QHash<QString, TestCertificate> m_made;
+};
+
+// Points the mail settings at a test server on 127.0.0.1 with its account
+// and recipient; the password is left as it is.
+inline void useLocalSmtp(ModemWorkSettings &m, int port)
+{
+    m.smtp_server = QStringLiteral("127.0.0.1");
+    m.smtp_port = QString::number(port);
+    m.smtp_username = QStringLiteral("monitor@example.org");
+    m.smtp_recipient = QStringLiteral("duty@example.org");
+}
 
 class SmtpTestServer : public QTcpServer
 {
