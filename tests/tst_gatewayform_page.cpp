@@ -1059,7 +1059,7 @@ void TestGatewayFormPage::removeObjRestDropsRequestsAndWindows()
 {
     FakeRestServer::Response slow;
     slow.body = R"({"uptime":"late","E1":[10],"DC":[2]})";
-    slow.delayMs = 200;
+    slow.held = true;
     server->route(Get, Params, slow);
     server->route(Get, E1Ports, slow);
     server->route(Get, SipChans, slow);
@@ -1096,6 +1096,8 @@ void TestGatewayFormPage::removeObjRestDropsRequestsAndWindows()
     QVERIFY(log.contains(QStringLiteral("getLockSubs NULL")));
 
     // The late replies change nothing, and the page asks for nothing more.
+    QCOMPARE(server->heldCount(), 5);
+    server->releaseHeld();
     QVERIFY(settled());
     QVERIFY(timersDueWithin(4 * ShortDelayMs));
     QVERIFY(settled());

@@ -304,7 +304,7 @@ void TestObjectEdit::removeFolderWhileRequestsBelowAreInFlight()
 {
     FakeRestServer::Response slow;
     slow.body = "{\"status\":\"ok\",\"dev_id\":555}";
-    slow.delayMs = 600;
+    slow.held = true;
     server->route(QStringLiteral("POST"), Rest::PathDevices, slow);
     bool deviceReplyHandled = false;
     connect(w->rest().networkManager(), &QNetworkAccessManager::finished, this, [&](QNetworkReply *r) {
@@ -325,6 +325,8 @@ void TestObjectEdit::removeFolderWhileRequestsBelowAreInFlight()
     w->removeDevice();
     QTRY_VERIFY(!w->searchDesc(2));
     QVERIFY(!deviceReplyHandled);   // the removal came first
+    QCOMPARE(server->heldCount(), 1);
+    server->releaseHeld();
     QTRY_VERIFY(deviceReplyHandled);
     QCOMPARE(w->descriptors().size(), 1);
     // Nothing was done for the removed device: no role request for it.

@@ -165,7 +165,7 @@ void TestPingForm::roleChangeIsSaved()
 void TestPingForm::removeObjRestClosesTheWindowAndIgnoresTheReply()
 {
     FakeRestServer::Response slow{200, R"([{"role":1,"user_id":9,"name":"op"}])"};
-    slow.delayMs = 200;
+    slow.held = true;
     server->route(QStringLiteral("GET"), RolesPath, slow);
     LogCapture log;
     page->sltAdminRole();
@@ -175,6 +175,7 @@ void TestPingForm::removeObjRestClosesTheWindowAndIgnoresTheReply()
     QVERIFY(w.isNull());
     QVERIFY(page->listObjRest.isEmpty());
     // The reply arrives after the drop and reaches no handler.
+    server->releaseHeld();
     QVERIFY(allReplied(rest->networkManager()));
     QVERIFY(!log.contains(QStringLiteral("getRESTRoles")));
 }

@@ -337,7 +337,7 @@ void TestRest::droppedRequestOfADeletedOwnerIsIgnored()
 {
     FakeRestServer::Response slow;
     slow.body = "{\"a\":1}";
-    slow.delayMs = 100;
+    slow.held = true;
     server->route(QStringLiteral("GET"), QStringLiteral("/api/slow"), slow);
     server->route(QStringLiteral("PUT"), QStringLiteral("/api/slow"), slow);
     server->route(QStringLiteral("POST"), QStringLiteral("/api/slow"), slow);
@@ -349,6 +349,8 @@ void TestRest::droppedRequestOfADeletedOwnerIsIgnored()
     owner->dropPendingRequests();
     owner.reset();   // the page is gone; its replies arrive later
     LogCapture log;
+    QCOMPARE(server->heldCount(), 3);
+    server->releaseHeld();
     QVERIFY(QTest::qWaitFor([&] { return log.contains("fl_remove"); }, 3000));
     QVERIFY(allReplied(rest->networkManager()));
     // Nothing touched the freed owner (AddressSanitizer would have stopped here).

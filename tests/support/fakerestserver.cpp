@@ -111,6 +111,16 @@ bool FakeRestServer::waitForRequests(int n, int timeoutMs)
     return QTest::qWaitFor([&] { return m_requests.size() >= n; }, timeoutMs);
 }
 
+void FakeRestServer::releaseHeld()
+{
+    const auto held = m_held;
+    m_held.clear();
+    for (const auto &answer : held) {
+        if (answer.first)
+            write(answer.first, answer.second);
+    }
+}
+
 void FakeRestServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
@@ -184,6 +194,10 @@ void FakeRestServer::answer(QTcpSocket *socket, const Request &request)
         m_buffers.remove(socket);
         socket->abort();
         socket->deleteLater();
+        return;
+    }
+    if (response.held) {
+        m_held.append({QPointer<QTcpSocket>(socket), response});
         return;
     }
     if (response.delayMs > 0) {

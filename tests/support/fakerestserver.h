@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -37,6 +38,7 @@ public:
         int delayMs = 0;                        // answer after this long
         bool drop = false;                      // close without answering
         bool hang = false;                      // never answer, keep open
+        bool held = false;                      // answer when releaseHeld() is called
         QList<QPair<QByteArray, QByteArray>> setCookies{};   // name, value
         QList<QPair<QByteArray, QByteArray>> extraHeaders{};
     };
@@ -71,6 +73,11 @@ public:
     // received; false on time-out.
     bool waitForRequests(int n, int timeoutMs = 5000);
 
+    // Held answers not given yet; releaseHeld() sends them all, in the
+    // order their requests came.
+    int heldCount() const { return m_held.size(); }
+    void releaseHeld();
+
 signals:
     void requestReceived(const FakeRestServer::Request &request);
 
@@ -86,4 +93,5 @@ private:
     Handler m_fallback;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QPair<QPointer<QTcpSocket>, Response>> m_held;
 };
