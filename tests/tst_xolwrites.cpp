@@ -61,8 +61,13 @@ void TestXolWrites::writes()
     XolForm &p = *f.page;
     const QPointer<XolForm> alive(&p);
     const bool saved = outcome == Ok;
-    if (outcome == NoAnswer)
-        p.writeAnswerMs = 300;   // the page's own limit, instead of the transfer's
+    // Set just before the write under test: the page's own limit on an
+    // answer that never comes, instead of the transfer's. Writes made on
+    // the way there keep the long one, however slow their answer.
+    const auto watchTheWrite = [&] {
+        if (outcome == NoAnswer)
+            p.writeAnswerMs = 300;
+    };
     f.server->route(Get, ModulesAll, 200, compact(moduleList("relay")));
     f.showRecord();
     f.showBoard();
@@ -82,6 +87,7 @@ void TestXolWrites::writes()
         p.on_pushButton_SettEdit_R3_pressed();
         p.lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
         emit p.lineEditTrapSrv_2->editingFinished();
+        watchTheWrite();
         p.on_pushButton_SettSave_R3_pressed();
         QVERIFY(f.waitFor(Put, ParamsAll));
         failure = SettingsNotSaved;
@@ -91,12 +97,14 @@ void TestXolWrites::writes()
         p.on_pushButton_Edit_pressed();
         p.ui_mass_loop[0].nameEdit->setText(QStringLiteral("front door"));
         emit p.ui_mass_loop[0].nameEdit->editingFinished();
+        watchTheWrite();
         p.on_pushButton_Save_pressed();
         QVERIFY(f.waitFor(Put, Board1));
         failure = ModuleNotSaved;
         break;
     case LoopPower:
         f.server->route(Put, Board1, reply);
+        watchTheWrite();
         p.on_ButtonDisconPower_1_pressed();
         QVERIFY(f.waitFor(Put, Board1));
         QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("StubsPower")).toInt(), 2);
@@ -104,6 +112,7 @@ void TestXolWrites::writes()
         break;
     case OutputSwitch:
         f.server->route(Put, Board1, reply);
+        watchTheWrite();
         p.ui_mass_do[0].switchButton->click();
         QVERIFY(f.waitFor(Put, Board1));
         QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("do")).toArray().at(0).toObject().value("state").toInt(),
@@ -114,6 +123,7 @@ void TestXolWrites::writes()
         f.server->route(Put, modulePath(13), reply);
         f.choose(2);
         p.lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
+        watchTheWrite();
         emit p.pushButton_CAN_Save->pressed();
         QVERIFY(f.waitFor(Put, modulePath(13)));
         failure = ModuleNotSaved;
@@ -123,12 +133,14 @@ void TestXolWrites::writes()
         p.on_pushButton_Change_pressed();
         QVERIFY(f.settled());
         f.choose(1);
+        watchTheWrite();
         emit p.pushButton_Down->pressed();
         QVERIFY(f.waitFor(Post, modulePath(12)));
         failure = ActionNotDone;
         break;
     case ModuleEditMode:
         f.server->route(Post, ModulesAll, reply);
+        watchTheWrite();
         p.on_pushButton_Change_pressed();
         QVERIFY(f.waitFor(Post, ModulesAll));
         failure = ActionNotDone;
@@ -235,7 +247,9 @@ void TestXolWrites::refusedRenameOfAModuleLeftBehind()
     QVERIFY(p.canNameChanged);
     QVERIFY(p.tableViewCanDevs->selectionModel()->isRowSelected(1, QModelIndex()));
 
-    // Saved again from there: the typed name goes out once more.
+    // Saved again from there: the typed name goes out once more, and its
+    // answer is waited for however long it takes.
+    p.writeAnswerMs = 24 * 3600 * 1000;
     f.server->route(Put, modulePath(12), 200, R"({"status":"ok"})");
     emit p.pushButton_CAN_Save->pressed();
     QVERIFY(f.waitFor(Put, modulePath(12), 2));
