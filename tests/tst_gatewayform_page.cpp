@@ -1135,13 +1135,23 @@ void TestGatewayFormPage::pageDeletedWhileItsGetIsInFlight()
 
 void TestGatewayFormPage::pageDeletedWhileAWaitResendIsPending()
 {
+    // The page goes in the very pass of the event loop that handled the
+    // "wait" answer, long before its resend is due: polling for the
+    // answer could outlast a short resend pause on a loaded machine.
+    constexpr int ResendMs = 200;
+    gatewayForm::Delays delays = page->delays();
+    delays.waitResendMs = ResendMs;
+    page->setDelays(delays);
     server->route(Get, E1Ports, 200, R"({"status":"wait"})");
     page->tabSelected(gatewayForm::PageE1);
     page->stopRequests();
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QDeadlineTimer hung(10000);
+    while (!page->listObjRest.isEmpty() && !hung.hasExpired())
+        QCoreApplication::processEvents();
+    QVERIFY(page->listObjRest.isEmpty());
     QCOMPARE(server->count(Get, E1Ports), 1);
     page->removeObjRest();
-    QVERIFY(timersDueWithin(4 * ShortDelayMs));
+    QVERIFY(timersDueWithin(2 * ResendMs));
     QVERIFY(settled());
     QCOMPARE(server->count(Get, E1Ports), 1);
     page.reset();
