@@ -409,14 +409,18 @@ void TestLogin::unansweredRequestsDoNotPileUp()
         if (r->url().path() == Rest::PathDevicesStatus)
             ++statusReplies;
     });
+    // What the login started (its first status round among it) has been
+    // answered: each round below starts with nothing on its way.
+    QVERIFY(allReplied(w.rest().networkManager()));
+    const int before = statusReplies;
     for (int i = 1; i <= 6; ++i) {
         // Only these rounds ask for the status: a round of the window's
         // own timer, were it due meanwhile, would be one more at the count.
         w.slotTimerStatusAll();
         w.statusTimer()->stop();
-        QTRY_VERIFY(statusReplies >= i);
+        QVERIFY(allReplied(w.rest().networkManager()));
+        QCOMPARE(statusReplies, before + i);
     }
-    QVERIFY(allReplied(w.rest().networkManager()));
     QVERIFY(w.isLoggedIn());
     QVERIFY2(w.listObjRest.size() <= 1, qPrintable(QString::number(w.listObjRest.size())));
 }
