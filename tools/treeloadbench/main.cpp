@@ -1,15 +1,16 @@
 // Tree load and status poll of the main window on a generated network:
 // N devices in 50 site folders, 20 % digital gateways, 10 % SFP converters,
-// 20 % XOL rev. 2, 20 % XOL rev. 3 and 30 % ping hosts. For each N it
-// prints the time from the tree reply's arrival to an idle event loop, the
-// time to handle one status reply in which a tenth of the devices change,
-// the resident memory after the load and after opening one page of each
-// kind, and the time of each first opening. Then the shapes a service
-// sends once other operators have changed the network since this client's
-// load: status replies that also name 100 and 1,000 device ids the tree
-// does not hold, and a tree with 1,000 more nodes whose folder or previous
-// sibling is not in the reply; and one folder of N ping hosts whose
-// "preceding" chain the reply lists in order and in reverse.
+// 20 % XOL rev. 2, 20 % XOL rev. 3 and 30 % ping hosts. It prints first
+// the size of each kind of page object, then for each N the time from the
+// tree reply's arrival to an idle event loop, the time to handle one
+// status reply in which a tenth of the devices change, the resident memory
+// after the load and after opening one page of each kind, and the time of
+// each first opening. Then the shapes a service sends once other
+// operators have changed the network since this client's load: status
+// replies that also name 100 and 1,000 device ids the tree does not hold,
+// and a tree with 1,000 more nodes whose folder or previous sibling is not
+// in the reply; and one folder of N ping hosts whose "preceding" chain the
+// reply lists in order and in reverse.
 //
 //   bench_treeload [N ...]        default: 100 1000 5000
 //
@@ -20,9 +21,12 @@
 #include "devicecodes.h"
 #include "devicetab.h"
 #include "gatewaydesc.h"
+#include "gatewayform.h"
 #include "gatewaylist.h"
 #include "mainwindow.h"
 #include "objrest.h"
+#include "pingform.h"
+#include "xolform.h"
 
 #include "../benchutil.h"
 #include "../benchwindow.h"
@@ -390,6 +394,11 @@ int main(int argc, char *argv[])
     }
     if (sizes.empty())
         sizes = {100, 1000, 5000};
+
+    // What a page object holds before its form is built (its widgets and
+    // their private data come on first show).
+    std::printf("page objects: gateway %zu bytes, XOL %zu bytes, ping host %zu bytes\n", sizeof(gatewayForm),
+                sizeof(XolForm), sizeof(PingForm));
 
     Responder responder;
     for (int n : sizes)
