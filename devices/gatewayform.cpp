@@ -191,7 +191,6 @@ void setPlainText(QLabel *label, const QString &text)
 gatewayForm::gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
     : GatewayBaseFunc(desc, parent),
       par_rest_interf(rest),
-      Ui::gatewayForm(),   // every widget pointer null until the form is built
       m_roles(new DeviceRoles(this, &gatewayForm::getRESTRoles, &gatewayForm::putRESTAddRole,
                               &gatewayForm::sltOkAdminRole))
 {
@@ -213,16 +212,17 @@ gatewayForm::gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
 
 void gatewayForm::buildForm()
 {
-    setupUi(this);
+    ui = std::make_unique<Widgets>();
+    ui->setupUi(this);
     paintLegends();
     gatherWidgets();
 
-    toolButton_confirm->hide();
+    ui->toolButton_confirm->hide();
 
     // The page never shows the lost-connection page of its form.
-    const int lost = tabDeviceWidget->indexOf(tab_lost_conn);
+    const int lost = ui->tabDeviceWidget->indexOf(ui->tab_lost_conn);
     if (lost >= 0)
-        tabDeviceWidget->removeTab(lost);
+        ui->tabDeviceWidget->removeTab(lost);
 
     // What the page was told before its form existed. The form's own font
     // gives way to the one of the settings.
@@ -231,9 +231,9 @@ void gatewayForm::buildForm()
         f.setPointSize(m_fontSize);
         setFont(f);
     }
-    label_3->setText(desc ? desc->ip.toString() : QString());
+    ui->label_3->setText(desc ? desc->ip.toString() : QString());
     if (!title.isEmpty())
-        setPlainText(label, title);
+        setPlainText(ui->label, title);
     if (m_hasDescription)
         descriptionWork(m_description);
     if (m_iconSide > 0)
@@ -244,7 +244,7 @@ void gatewayForm::buildForm()
         setViewSFP();
     if (m_paramsCleared)
         clearDevParams();
-    tabDeviceWidget->setCurrentIndex(m_pendingPage);
+    ui->tabDeviceWidget->setCurrentIndex(m_pendingPage);
 }
 
 gatewayForm::~gatewayForm()
@@ -259,22 +259,22 @@ gatewayForm::~gatewayForm()
 
 void gatewayForm::paintLegends()
 {
-    paint(chn1_407, e1LegendColor(10));
-    paint(chn1_408, e1LegendColor(2));
-    paint(chn1_197, e1LegendColor(11));
-    paint(chn1_196, e1LegendColor(12));
-    paint(chn1_198, Rest::DChannelColors[2]);
-    paint(chn1_195, Rest::DChannelColors[3]);
-    paint(chn1_405, e1LegendColor(1));
-    paint(chn1_406, e1LegendColor(0));
+    paint(ui->chn1_407, e1LegendColor(10));
+    paint(ui->chn1_408, e1LegendColor(2));
+    paint(ui->chn1_197, e1LegendColor(11));
+    paint(ui->chn1_196, e1LegendColor(12));
+    paint(ui->chn1_198, Rest::DChannelColors[2]);
+    paint(ui->chn1_195, Rest::DChannelColors[3]);
+    paint(ui->chn1_405, e1LegendColor(1));
+    paint(ui->chn1_406, e1LegendColor(0));
 
-    const std::array<Indicator *, 7> tdmLegend = {chn1_21, chn1_22, chn1_23, chn1_24,
-                                                  chn1_25, chn1_26, chn1_27};
+    const std::array<Indicator *, 7> tdmLegend = {ui->chn1_21, ui->chn1_22, ui->chn1_23, ui->chn1_24,
+                                                  ui->chn1_25, ui->chn1_26, ui->chn1_27};
     for (std::size_t i = 0; i < tdmLegend.size(); ++i)
         paint(tdmLegend[i], tdmStates()[i].color);
 
-    const std::array<Indicator *, 7> sipLegend = {chn1_188, chn1_189, chn1_190, chn1_191,
-                                                  chn1_192, chn1_193, chn1_194};
+    const std::array<Indicator *, 7> sipLegend = {ui->chn1_188, ui->chn1_189, ui->chn1_190, ui->chn1_191,
+                                                  ui->chn1_192, ui->chn1_193, ui->chn1_194};
     for (std::size_t i = 0; i < sipLegend.size(); ++i)
         paint(sipLegend[i], sipStates()[i].color);
 }
@@ -282,36 +282,36 @@ void gatewayForm::paintLegends()
 void gatewayForm::gatherWidgets()
 {
     for (int p = 0; p < E1Ports; ++p) {
-        m_e1Headers[p] = cellAt<QLabel>(gridLayout_8, 0, p + 1);
-        m_e1Lamps[p] = cellAt<Indicator>(gridLayout_8, 1, p + 1);
-        m_dLamps[p] = cellAt<Indicator>(gridLayout_8, 2, p + 1);
+        ui->e1Headers[p] = cellAt<QLabel>(ui->gridLayout_8, 0, p + 1);
+        ui->e1Lamps[p] = cellAt<Indicator>(ui->gridLayout_8, 1, p + 1);
+        ui->dLamps[p] = cellAt<Indicator>(ui->gridLayout_8, 2, p + 1);
     }
     for (int r = 0; r < TdmLinks; ++r) {
-        m_pcmCaptions[r] = cellAt<QLabel>(gridLayout_9, r + 1, 0);
+        ui->pcmCaptions[r] = cellAt<QLabel>(ui->gridLayout_9, r + 1, 0);
         for (int c = 0; c < TdmSlots; ++c)
-            m_tdmLamps[r * TdmSlots + c] = cellAt<Indicator>(gridLayout_9, r + 1, c + 1);
+            ui->tdmLamps[r * TdmSlots + c] = cellAt<Indicator>(ui->gridLayout_9, r + 1, c + 1);
     }
     for (int c = 0; c < SipChannels; ++c)
-        m_sipHeaders[c] = cellAt<QLabel>(gridLayout_10, 0, c + 1);
+        ui->sipHeaders[c] = cellAt<QLabel>(ui->gridLayout_10, 0, c + 1);
     for (int r = 0; r < SipCores; ++r) {
-        m_sipCaptions[r] = cellAt<QLabel>(gridLayout_10, r + 1, 0);
+        ui->sipCaptions[r] = cellAt<QLabel>(ui->gridLayout_10, r + 1, 0);
         for (int c = 0; c < SipChannels; ++c)
-            m_sipLamps[r * SipChannels + c] = cellAt<Indicator>(gridLayout_10, r + 1, c + 1);
+            ui->sipLamps[r * SipChannels + c] = cellAt<Indicator>(ui->gridLayout_10, r + 1, c + 1);
     }
 }
 
 Indicator *gatewayForm::tdmLamp(int link, int slot) const
 {
-    if (link < 0 || link >= TdmLinks || slot < 0 || slot >= TdmSlots)
+    if (!ui || link < 0 || link >= TdmLinks || slot < 0 || slot >= TdmSlots)
         return nullptr;
-    return m_tdmLamps[link * TdmSlots + slot];
+    return ui->tdmLamps[link * TdmSlots + slot];
 }
 
 Indicator *gatewayForm::sipLamp(int core, int channel) const
 {
-    if (core < 0 || core >= SipCores || channel < 0 || channel >= SipChannels)
+    if (!ui || core < 0 || core >= SipCores || channel < 0 || channel >= SipChannels)
         return nullptr;
-    return m_sipLamps[core * SipChannels + channel];
+    return ui->sipLamps[core * SipChannels + channel];
 }
 
 // --- page operations -------------------------------------------------------
@@ -323,13 +323,13 @@ void gatewayForm::descriptionWork(const QString &text)
     if (!formBuilt())
         return;
     if (text.isEmpty()) {
-        groupBox_Descrpt->hide();
-        label_Descrpt->hide();
+        ui->groupBox_Descrpt->hide();
+        ui->label_Descrpt->hide();
         return;
     }
-    groupBox_Descrpt->show();
-    label_Descrpt->show();
-    setPlainText(label_Descrpt, text);
+    ui->groupBox_Descrpt->show();
+    ui->label_Descrpt->show();
+    setPlainText(ui->label_Descrpt, text);
 }
 
 void gatewayForm::setDeviceDesc(GatewayDesc *d)
@@ -340,8 +340,8 @@ void gatewayForm::setDeviceDesc(GatewayDesc *d)
     const QString address = d->ip.toString();
     title = getLongName(d);
     if (formBuilt()) {
-        setPlainText(label, title);
-        label_3->setText(address);
+        setPlainText(ui->label, title);
+        ui->label_3->setText(address);
     }
     if (detached)
         setWindowTitle(windowCaption());
@@ -355,12 +355,12 @@ void gatewayForm::setCurrentPage(int index)
             m_pendingPage = index;
         return;
     }
-    tabDeviceWidget->setCurrentIndex(index);
+    ui->tabDeviceWidget->setCurrentIndex(index);
 }
 
 int gatewayForm::currentPage()
 {
-    return formBuilt() ? tabDeviceWidget->currentIndex() : m_pendingPage;
+    return formBuilt() ? ui->tabDeviceWidget->currentIndex() : m_pendingPage;
 }
 
 void gatewayForm::applySettings(SettingDialog *settings)
@@ -387,8 +387,8 @@ void gatewayForm::applySettings(SettingDialog *settings)
 void gatewayForm::applyIconSize()
 {
     const QSize iconSize(m_iconSide, m_iconSide);
-    for (QToolButton *button : {toolButton_confirm, toolButton_WEB, toolButton_role,
-                                toolButton_reloadSIP, toolButton_subscribe})
+    for (QToolButton *button : {ui->toolButton_confirm, ui->toolButton_WEB, ui->toolButton_role,
+                                ui->toolButton_reloadSIP, ui->toolButton_subscribe})
         button->setIconSize(iconSize);
 }
 
@@ -468,12 +468,12 @@ void gatewayForm::sltAcknowlageLostConnGateway()
 {
     qCDebug(lcXolClient) << "sltAcknowlageLostConnGateway";
     ensureForm();
-    const int lost = tabDeviceWidget->indexOf(tab_lost_conn);
+    const int lost = ui->tabDeviceWidget->indexOf(ui->tab_lost_conn);
     if (lost >= 0)
-        tabDeviceWidget->removeTab(lost);
-    tabDeviceWidget->setCurrentWidget(tab);
+        ui->tabDeviceWidget->removeTab(lost);
+    ui->tabDeviceWidget->setCurrentWidget(ui->tab);
     if (!isLostConnection())
-        tabDeviceWidget->setEnabled(true);
+        ui->tabDeviceWidget->setEnabled(true);
 }
 
 void gatewayForm::enToolButton(int userId)
@@ -494,24 +494,24 @@ void gatewayForm::enToolButton(int userId)
 void gatewayForm::enableToolButtons()
 {
     const int userId = m_toolUserId;
-    toolButton_role->setEnabled(false);
-    toolButton_reloadSIP->setEnabled(false);
-    toolButton_subscribe->setEnabled(false);
-    toolButton_WEB->setEnabled(false);
+    ui->toolButton_role->setEnabled(false);
+    ui->toolButton_reloadSIP->setEnabled(false);
+    ui->toolButton_subscribe->setEnabled(false);
+    ui->toolButton_WEB->setEnabled(false);
 
     if (m_toolRole & DeviceRoleConfig) {
         if (userId == 2) {
-            toolButton_role->setEnabled(true);
-            toolButton_WEB->setEnabled(true);
-            toolButton_reloadSIP->setEnabled(true);
+            ui->toolButton_role->setEnabled(true);
+            ui->toolButton_WEB->setEnabled(true);
+            ui->toolButton_reloadSIP->setEnabled(true);
         }
-        toolButton_subscribe->setEnabled(true);
-        toolButton_reloadSIP->setEnabled(true);
+        ui->toolButton_subscribe->setEnabled(true);
+        ui->toolButton_reloadSIP->setEnabled(true);
     } else if (m_toolRole & DeviceRoleManage) {
-        toolButton_subscribe->setEnabled(true);
-        toolButton_reloadSIP->setEnabled(true);
+        ui->toolButton_subscribe->setEnabled(true);
+        ui->toolButton_reloadSIP->setEnabled(true);
     } else if (m_toolRole & DeviceRoleView) {
-        toolButton_subscribe->setEnabled(true);
+        ui->toolButton_subscribe->setEnabled(true);
     }
 }
 
@@ -520,13 +520,13 @@ void gatewayForm::setViewSFP()
     m_sfpView = true;
     if (!formBuilt())
         return;
-    label_9->setText(tr("SFP VoIP converter"));
-    groupBox_Mediacore->hide();
+    ui->label_9->setText(tr("SFP VoIP converter"));
+    ui->groupBox_Mediacore->hide();
     // A converter has no media cores, no input air, no second LAN and no SD
     // card: those rows go, values included (they would stand without a
     // caption when the parameters come).
-    for (QLabel *row : {label514_t, label514_d, label515_t, label515_d, label516_t, label516_d,
-                        label519_t, label519_d, label510_t, label510_d, label511_t, label511_d})
+    for (QLabel *row : {ui->label514_t, ui->label514_d, ui->label515_t, ui->label515_d, ui->label516_t, ui->label516_d,
+                        ui->label519_t, ui->label519_d, ui->label510_t, ui->label510_d, ui->label511_t, ui->label511_d})
         row->hide();
 }
 
@@ -538,13 +538,13 @@ void gatewayForm::clearDevParams()
     if (!formBuilt())
         return;
     const QString dash = QStringLiteral("-");
-    labelUpTime_d->setText(QStringLiteral("--:--:--"));
-    for (QLabel *value : {labelCpuLoad_d, label50_d, label51_d, label52_d, label58_d, label59_d,
-                          label510_d, label511_d, label514_d, label515_d, label516_d, label517_d,
-                          label518_d, label519_d, label512_d, label513_d})
+    ui->labelUpTime_d->setText(QStringLiteral("--:--:--"));
+    for (QLabel *value : {ui->labelCpuLoad_d, ui->label50_d, ui->label51_d, ui->label52_d, ui->label58_d, ui->label59_d,
+                          ui->label510_d, ui->label511_d, ui->label514_d, ui->label515_d, ui->label516_d,
+                          ui->label517_d, ui->label518_d, ui->label519_d, ui->label512_d, ui->label513_d})
         value->setText(dash);
-    label_5->setText(QStringLiteral("XX:XX:XX:XX:XX:XX"));
-    label_7->setText(QStringLiteral("X.X"));
+    ui->label_5->setText(QStringLiteral("XX:XX:XX:XX:XX:XX"));
+    ui->label_7->setText(QStringLiteral("X.X"));
 }
 
 // --- polling ---------------------------------------------------------------
@@ -666,7 +666,7 @@ void gatewayForm::applyLinkNames(const QJsonArray &names)
         qWarning() << "link_name" << "names beyond the last PCM link ignored:" << names.size() - TdmLinks;
     for (int i = 0; i < count; ++i) {
         const QString name = shownText(names.at(i).toString(), "link_name");
-        if (QLabel *caption = m_pcmCaptions[i])
+        if (QLabel *caption = ui->pcmCaptions[i])
             setPlainText(caption, name.isEmpty() ? QStringLiteral("PCM-%1").arg(i) : name);
     }
 }
@@ -726,25 +726,25 @@ void gatewayForm::getRESTdevparams(ObjREST *request)
         }
     };
 
-    setPlainText(labelUpTime_d, text("uptime"));
-    labelCpuLoad_d->setText(bold(text("cpu_load")));
-    label50_d->setText(boldNumber(number("succs_calls")));
-    label51_d->setText(boldNumber(number("norm_calls")));
-    label52_d->setText(boldNumber(number("fail_calls")));
-    label58_d->setText(bold(text("total_mem")));
-    label59_d->setText(bold(text("used_mem")));
-    label510_d->setText(bold(text("total_mem_sd")));
-    label511_d->setText(bold(text("used_mem_sd")));
-    label514_d->setText(temperature("mc0_temp", QStringLiteral("-    ")));
-    label515_d->setText(temperature("mc1_temp", QStringLiteral("-    ")));
-    label516_d->setText(temperature("input_air", QStringLiteral("-    ")));
-    label517_d->setText(temperature("cpu_temp", QStringLiteral("-.-  ")));
-    setPlainText(label_5, text("hw_address"));
-    setPlainText(label_7, text("fw_vers"));
-    label518_d->setText(link("eth1"));
-    label519_d->setText(link("eth2"));
-    label512_d->setText(core("ac0"));
-    label513_d->setText(core("ac1"));
+    setPlainText(ui->labelUpTime_d, text("uptime"));
+    ui->labelCpuLoad_d->setText(bold(text("cpu_load")));
+    ui->label50_d->setText(boldNumber(number("succs_calls")));
+    ui->label51_d->setText(boldNumber(number("norm_calls")));
+    ui->label52_d->setText(boldNumber(number("fail_calls")));
+    ui->label58_d->setText(bold(text("total_mem")));
+    ui->label59_d->setText(bold(text("used_mem")));
+    ui->label510_d->setText(bold(text("total_mem_sd")));
+    ui->label511_d->setText(bold(text("used_mem_sd")));
+    ui->label514_d->setText(temperature("mc0_temp", QStringLiteral("-    ")));
+    ui->label515_d->setText(temperature("mc1_temp", QStringLiteral("-    ")));
+    ui->label516_d->setText(temperature("input_air", QStringLiteral("-    ")));
+    ui->label517_d->setText(temperature("cpu_temp", QStringLiteral("-.-  ")));
+    setPlainText(ui->label_5, text("hw_address"));
+    setPlainText(ui->label_7, text("fw_vers"));
+    ui->label518_d->setText(link("eth1"));
+    ui->label519_d->setText(link("eth2"));
+    ui->label512_d->setText(core("ac0"));
+    ui->label513_d->setText(core("ac1"));
 }
 
 void gatewayForm::showE1Port(int port, bool visible)
@@ -753,9 +753,9 @@ void gatewayForm::showE1Port(int port, bool visible)
         qCritical() << "bad port " << port;
         return;
     }
-    setShown(m_e1Lamps[port], visible);
-    setShown(m_dLamps[port], visible);
-    setShown(m_e1Headers[port], visible);
+    setShown(ui->e1Lamps[port], visible);
+    setShown(ui->dLamps[port], visible);
+    setShown(ui->e1Headers[port], visible);
 }
 
 void gatewayForm::getRESTe1status(ObjREST *request)
@@ -781,7 +781,7 @@ void gatewayForm::getRESTe1status(ObjREST *request)
     for (int i = 0; i < ports; ++i) {
         QColor color;
         if (e1Color(e1.at(i).toInt(), &color))
-            paint(m_e1Lamps[i], color);
+            paint(ui->e1Lamps[i], color);
         showE1Port(i, true);
     }
     for (int p = e1.size(); p < E1Ports; ++p)
@@ -798,7 +798,7 @@ void gatewayForm::getRESTe1status(ObjREST *request)
         if (code < 0 || std::size_t(code) >= Rest::DChannelColors.size())
             continue;
         if (position < E1Ports)
-            paint(m_dLamps[position], Rest::DChannelColors[std::size_t(code)]);
+            paint(ui->dLamps[position], Rest::DChannelColors[std::size_t(code)]);
         ++position;
     }
 }
@@ -810,8 +810,8 @@ void gatewayForm::showTdmRow(int link, bool visible)
         return;
     }
     for (int c = 0; c < TdmSlots; ++c)
-        setShown(m_tdmLamps[link * TdmSlots + c], visible);
-    setShown(m_pcmCaptions[link], visible);
+        setShown(ui->tdmLamps[link * TdmSlots + c], visible);
+    setShown(ui->pcmCaptions[link], visible);
 }
 
 void gatewayForm::getRESTtdmstatus(ObjREST *request)
@@ -826,7 +826,7 @@ void gatewayForm::getRESTtdmstatus(ObjREST *request)
         return;
     }
     const QJsonArray rows = doc.array();
-    const auto counts = layChannels(rows, m_tdmLamps, tdmStates(), [this](int row) {
+    const auto counts = layChannels(rows, ui->tdmLamps, tdmStates(), [this](int row) {
         if (row < TdmLinks)
             showTdmRow(row, true);
     });
@@ -834,7 +834,7 @@ void gatewayForm::getRESTtdmstatus(ObjREST *request)
     if (rows.size() > TdmLinks)
         qCritical() << "bad channel " << int(TdmLinks) << "and" << rows.size() - TdmLinks - 1
                     << "more rows of this reply";
-    label_TDMcnt->setText(tr("Free: %1  Busy: %2  Active: %3  Block: %4")
+    ui->label_TDMcnt->setText(tr("Free: %1  Busy: %2  Active: %3  Block: %4")
                               .arg(counts[CountFree])
                               .arg(counts[CountBusy])
                               .arg(counts[CountActive])
@@ -855,14 +855,14 @@ void gatewayForm::getRESTsipstatus(ObjREST *request)
         return;
     }
     const QJsonArray rows = doc.array();
-    const auto counts = layChannels(rows, m_sipLamps, sipStates(), [this](int row) {
+    const auto counts = layChannels(rows, ui->sipLamps, sipStates(), [this](int row) {
         if (row < SipCores)
             removeSIPstatus(row, true);
     });
     if (rows.size() > SipCores)
         qCDebug(lcXolClient) << "removeSIPstatus" << "Undefine" << rows.size() - SipCores
                              << "rows beyond the last core of this reply";
-    label_SIPcnt->setText(tr("Free: %1  Busy: %2  Active: %3  Block: %4")
+    ui->label_SIPcnt->setText(tr("Free: %1  Busy: %2  Active: %3  Block: %4")
                               .arg(counts[CountFree])
                               .arg(counts[CountBusy])
                               .arg(counts[CountActive])
@@ -884,7 +884,7 @@ void gatewayForm::getRESTtdmlname(ObjREST *request)
 void gatewayForm::setSipCells(int core, int firstChannel, int lastChannel, bool visible)
 {
     for (int c = firstChannel; c <= lastChannel; ++c)
-        setShown(m_sipLamps[core * SipChannels + c], visible);
+        setShown(ui->sipLamps[core * SipChannels + c], visible);
 }
 
 void gatewayForm::sipHeaderRule(bool visible, bool otherBlock)
@@ -892,12 +892,12 @@ void gatewayForm::sipHeaderRule(bool visible, bool otherBlock)
     if (visible) {
         for (int c = 0; c < SipChannels; ++c)
             if (c < 32 || !m_sfpView)
-                setShown(m_sipHeaders[c], true);
+                setShown(ui->sipHeaders[c], true);
         return;
     }
     if (otherBlock)
         return;
-    for (QLabel *header : m_sipHeaders)
+    for (QLabel *header : ui->sipHeaders)
         setShown(header, false);
 }
 
@@ -908,13 +908,13 @@ void gatewayForm::removeSIPstatus(int part, bool visible)
         setSipCells(0, 32, SipChannels - 1, visible);
         for (int core = 1; core <= 5; ++core) {
             setSipCells(core, 0, SipChannels - 1, visible);
-            setShown(m_sipCaptions[core], visible);
+            setShown(ui->sipCaptions[core], visible);
         }
     };
     switch (part) {
     case 0:
         setSipCells(0, 0, 31, visible);
-        setShown(m_sipCaptions[0], visible);
+        setShown(ui->sipCaptions[0], visible);
         middleSet();
         sipHeaderRule(visible, m_sipSecondBlock);
         m_sipFirstBlock = visible;
@@ -922,7 +922,7 @@ void gatewayForm::removeSIPstatus(int part, bool visible)
     case 6:
         for (int core = 6; core < SipCores; ++core) {
             setSipCells(core, 0, SipChannels - 1, visible);
-            setShown(m_sipCaptions[core], visible);
+            setShown(ui->sipCaptions[core], visible);
         }
         sipHeaderRule(visible, m_sipFirstBlock);
         m_sipSecondBlock = visible;
@@ -931,7 +931,7 @@ void gatewayForm::removeSIPstatus(int part, bool visible)
         middleSet();
         removeSIPstatus(6, visible);
         for (int c = 32; c < SipChannels; ++c)
-            setShown(m_sipHeaders[c], visible);
+            setShown(ui->sipHeaders[c], visible);
         break;
     default:
         qCDebug(lcXolClient) << "removeSIPstatus" << "Undefine";

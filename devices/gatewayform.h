@@ -40,10 +40,10 @@ class c_rest;
 // and shows them as labels and lamp grids. It owns the gateway's subscriber
 // window and its role window.
 //
-// The lamps and captions of the form's grids are gathered once, by their
-// grid position, into the arrays below; every later change goes through
-// those arrays.
-class gatewayForm : public GatewayBaseFunc, public par_rest_interf, public Ui::gatewayForm
+// The form and the lamps and captions of its grids, gathered once by their
+// grid position, live in `ui`, made when the form is built; every later
+// change goes through those arrays. A page never shown holds none of it.
+class gatewayForm : public GatewayBaseFunc, public par_rest_interf
 {
     Q_OBJECT
 public:
@@ -64,6 +64,20 @@ public:
 
     gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent = nullptr);
     ~gatewayForm() override;
+
+    // The form's widgets and the grids' lamps and captions by position.
+    struct Widgets : Ui::gatewayForm {
+        std::array<Indicator *, E1Ports> e1Lamps{};
+        std::array<Indicator *, E1Ports> dLamps{};
+        std::array<QLabel *, E1Ports> e1Headers{};
+        std::array<Indicator *, TdmLinks * TdmSlots> tdmLamps{};
+        std::array<QLabel *, TdmLinks> pcmCaptions{};
+        std::array<Indicator *, SipCores * SipChannels> sipLamps{};
+        std::array<QLabel *, SipCores> sipCaptions{};
+        std::array<QLabel *, SipChannels> sipHeaders{};
+    };
+    // Null until the form is built (first show, or ensureForm()).
+    std::unique_ptr<Widgets> ui;
 
     // --- page operations -------------------------------------------------
     void descriptionWork(const QString &text) override;
@@ -183,14 +197,15 @@ public:
     int subscriberRecordCount() const { return int(m_subscrRecords.size()); }
 
     // --- the gathered widgets ---------------------------------------------------
-    Indicator *e1Lamp(int port) const { return at(m_e1Lamps, port); }
-    Indicator *dChannelLamp(int port) const { return at(m_dLamps, port); }
-    QLabel *e1Header(int port) const { return at(m_e1Headers, port); }
+    // Null before the form is built.
+    Indicator *e1Lamp(int port) const { return ui ? at(ui->e1Lamps, port) : nullptr; }
+    Indicator *dChannelLamp(int port) const { return ui ? at(ui->dLamps, port) : nullptr; }
+    QLabel *e1Header(int port) const { return ui ? at(ui->e1Headers, port) : nullptr; }
     Indicator *tdmLamp(int link, int slot) const;
-    QLabel *pcmCaption(int link) const { return at(m_pcmCaptions, link); }
+    QLabel *pcmCaption(int link) const { return ui ? at(ui->pcmCaptions, link) : nullptr; }
     Indicator *sipLamp(int core, int channel) const;
-    QLabel *sipCaption(int core) const { return at(m_sipCaptions, core); }
-    QLabel *sipHeader(int channel) const { return at(m_sipHeaders, channel); }
+    QLabel *sipCaption(int core) const { return ui ? at(ui->sipCaptions, core) : nullptr; }
+    QLabel *sipHeader(int channel) const { return ui ? at(ui->sipHeaders, channel) : nullptr; }
     bool sipFirstBlockShown() const { return m_sipFirstBlock; }
     bool sipSecondBlockShown() const { return m_sipSecondBlock; }
 
@@ -347,13 +362,4 @@ private:
     std::vector<std::unique_ptr<sipSbscrb>> m_subscrRecords;
     DeviceRoles *m_roles;
     Delays m_delays;
-
-    std::array<Indicator *, E1Ports> m_e1Lamps{};
-    std::array<Indicator *, E1Ports> m_dLamps{};
-    std::array<QLabel *, E1Ports> m_e1Headers{};
-    std::array<Indicator *, TdmLinks * TdmSlots> m_tdmLamps{};
-    std::array<QLabel *, TdmLinks> m_pcmCaptions{};
-    std::array<Indicator *, SipCores * SipChannels> m_sipLamps{};
-    std::array<QLabel *, SipCores> m_sipCaptions{};
-    std::array<QLabel *, SipChannels> m_sipHeaders{};
 };

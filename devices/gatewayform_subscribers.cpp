@@ -111,9 +111,9 @@ void gatewayForm::sltReloadSIPsubscrib()
 {
     qCDebug(lcXolClient) << "sltReloadSIPsubscrib";
     ensureForm();
-    toolButton_reloadSIP->setEnabled(false);
+    ui->toolButton_reloadSIP->setEnabled(false);
     sendGet(Rest::PathGwReadSubscrib, &gatewayForm::getRESTsubscribRead);
-    QTimer::singleShot(m_delays.reloadSipLockMs, this, [this] { toolButton_reloadSIP->setEnabled(true); });
+    QTimer::singleShot(m_delays.reloadSipLockMs, this, [this] { ui->toolButton_reloadSIP->setEnabled(true); });
 }
 
 void gatewayForm::getRESTsubscribRead(ObjREST *request)

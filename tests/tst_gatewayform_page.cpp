@@ -205,19 +205,19 @@ void TestGatewayFormPage::constructionGathersTheGridsByPosition()
         QCOMPARE(page->dChannelLamp(p)->objectName(), QStringLiteral("chnD_%1").arg(p));
         QCOMPARE(page->e1Header(p)->text(), QString::number(p));
     }
-    QCOMPARE(page->e1Header(0), page->label_79);
-    QCOMPARE(page->e1Header(15), page->label_72);
+    QCOMPARE(page->e1Header(0), page->ui->label_79);
+    QCOMPARE(page->e1Header(15), page->ui->label_72);
     // The irregular names of the TDM grid, by position.
-    QCOMPARE(page->tdmLamp(0, 0), page->chn1_28);
-    QCOMPARE(page->tdmLamp(0, 16), page->chn1_93);
-    QCOMPARE(page->tdmLamp(0, 31), page->chn1_97);
-    QCOMPARE(page->tdmLamp(3, 11), page->chn1_135);
-    QCOMPARE(page->tdmLamp(11, 0), page->chn14_0);
-    QCOMPARE(page->tdmLamp(12, 31), page->chn16_31);
-    QCOMPARE(page->tdmLamp(15, 31), page->chn19_31);
-    QCOMPARE(page->pcmCaption(0), page->label_28);
-    QCOMPARE(page->pcmCaption(11), page->label_56);
-    QCOMPARE(page->pcmCaption(12), page->label_58);
+    QCOMPARE(page->tdmLamp(0, 0), page->ui->chn1_28);
+    QCOMPARE(page->tdmLamp(0, 16), page->ui->chn1_93);
+    QCOMPARE(page->tdmLamp(0, 31), page->ui->chn1_97);
+    QCOMPARE(page->tdmLamp(3, 11), page->ui->chn1_135);
+    QCOMPARE(page->tdmLamp(11, 0), page->ui->chn14_0);
+    QCOMPARE(page->tdmLamp(12, 31), page->ui->chn16_31);
+    QCOMPARE(page->tdmLamp(15, 31), page->ui->chn19_31);
+    QCOMPARE(page->pcmCaption(0), page->ui->label_28);
+    QCOMPARE(page->pcmCaption(11), page->ui->label_56);
+    QCOMPARE(page->pcmCaption(12), page->ui->label_58);
     for (int r = 0; r < gatewayForm::TdmLinks; ++r) {
         QCOMPARE(page->pcmCaption(r)->text(), QStringLiteral("PCM-%1").arg(r));
         for (int c = 0; c < gatewayForm::TdmSlots; ++c)
@@ -258,11 +258,11 @@ void TestGatewayFormPage::constructionState()
     QVERIFY(fresh.sipFirstBlockShown() && fresh.sipSecondBlockShown());
     QVERIFY(!fresh.sipSbsrData);
     QVERIFY(fresh.flgDelReady);
-    QCOMPARE(fresh.tabDeviceWidget->count(), 4);
-    QCOMPARE(fresh.tabDeviceWidget->currentIndex(), 0);
-    QCOMPARE(fresh.tabDeviceWidget->indexOf(fresh.tab_lost_conn), -1);
-    QVERIFY(fresh.toolButton_confirm->isHidden());
-    QCOMPARE(fresh.label_3->text(), QStringLiteral("192.0.2.10"));
+    QCOMPARE(fresh.ui->tabDeviceWidget->count(), 4);
+    QCOMPARE(fresh.ui->tabDeviceWidget->currentIndex(), 0);
+    QCOMPARE(fresh.ui->tabDeviceWidget->indexOf(fresh.ui->tab_lost_conn), -1);
+    QVERIFY(fresh.ui->toolButton_confirm->isHidden());
+    QCOMPARE(fresh.ui->label_3->text(), QStringLiteral("192.0.2.10"));
     SIPSubscrib *window = fresh.subscriberWindow();
     QVERIFY(window);
     QVERIFY(!window->parentWidget());
@@ -396,31 +396,31 @@ void TestGatewayFormPage::parametersFillTheLabels()
     answer(gatewayForm::PageParams, Params, body);
 
     const QList<QPair<QLabel *, QString>> expected = {
-        {page->labelUpTime_d, "3d 04:05:06"},
-        {page->labelCpuLoad_d, "<b>17%</b>"},
-        {page->label50_d, "<b>120</b>"},
-        {page->label51_d, "<b>98</b>"},
-        {page->label52_d, "<b>3</b>"},
-        {page->label58_d, "<b>512M</b>"},
-        {page->label59_d, "<b>200M</b>"},
-        {page->label510_d, "<b>4G</b>"},
-        {page->label511_d, "<b>1G</b>"},
-        {page->label514_d, QString::fromUtf8("<b>52</b>\u00B0C")},
-        {page->label515_d, QString::fromUtf8("<b>49</b>\u00B0C")},
-        {page->label516_d, QString::fromUtf8("<b>31</b>\u00B0C")},
-        {page->label517_d, QString::fromUtf8("<b>60</b>\u00B0C")},
-        {page->label_5, "00:11:22:33:44:55"},
-        {page->label_7, "2.7"},
-        {page->label518_d, "<b>Up</b>"},
-        {page->label519_d, "<b>Down</b>"},
-        {page->label512_d, "Present"},
-        {page->label513_d, "Started"},
+        {page->ui->labelUpTime_d, "3d 04:05:06"},
+        {page->ui->labelCpuLoad_d, "<b>17%</b>"},
+        {page->ui->label50_d, "<b>120</b>"},
+        {page->ui->label51_d, "<b>98</b>"},
+        {page->ui->label52_d, "<b>3</b>"},
+        {page->ui->label58_d, "<b>512M</b>"},
+        {page->ui->label59_d, "<b>200M</b>"},
+        {page->ui->label510_d, "<b>4G</b>"},
+        {page->ui->label511_d, "<b>1G</b>"},
+        {page->ui->label514_d, QString::fromUtf8("<b>52</b>\u00B0C")},
+        {page->ui->label515_d, QString::fromUtf8("<b>49</b>\u00B0C")},
+        {page->ui->label516_d, QString::fromUtf8("<b>31</b>\u00B0C")},
+        {page->ui->label517_d, QString::fromUtf8("<b>60</b>\u00B0C")},
+        {page->ui->label_5, "00:11:22:33:44:55"},
+        {page->ui->label_7, "2.7"},
+        {page->ui->label518_d, "<b>Up</b>"},
+        {page->ui->label519_d, "<b>Down</b>"},
+        {page->ui->label512_d, "Present"},
+        {page->ui->label513_d, "Started"},
     };
     for (const auto &e : expected)
         QCOMPARE(e.first->text(), e.second);
     // The description is shown with the parameters page.
-    QVERIFY(!page->groupBox_Descrpt->isHidden());
-    QCOMPARE(page->label_Descrpt->text(), QStringLiteral("rack 4"));
+    QVERIFY(!page->ui->groupBox_Descrpt->isHidden());
+    QCOMPARE(page->ui->label_Descrpt->text(), QStringLiteral("rack 4"));
 }
 
 void TestGatewayFormPage::parameterValueRules_data()
@@ -477,8 +477,8 @@ void TestGatewayFormPage::emptyParametersChangeNothing()
     QFETCH(QByteArray, body);
     answer(gatewayForm::PageParams, Params, R"({"uptime":"1d","fw_vers":"2.0","link_name":["A"]})");
     answer(gatewayForm::PageParams, Params, body);
-    QCOMPARE(page->labelUpTime_d->text(), QStringLiteral("1d"));
-    QCOMPARE(page->label_7->text(), QStringLiteral("2.0"));
+    QCOMPARE(page->ui->labelUpTime_d->text(), QStringLiteral("1d"));
+    QCOMPARE(page->ui->label_7->text(), QStringLiteral("2.0"));
     QCOMPARE(page->pcmCaption(0)->text(), QStringLiteral("A"));
 }
 
@@ -616,11 +616,11 @@ void TestGatewayFormPage::tdmGrid()
                                    QColor(255, 243, 115), QColor(156, 0, 255), QColor(0, 255, 255),
                                    QColor(206, 206, 206)};
     answer(gatewayForm::PageTdm, TdmChans, rowsJson({repeat(6, 32), repeat(6, 32), repeat(6, 32)}));
-    page->label_TDMcnt->setText(QStringLiteral("kept"));
+    page->ui->label_TDMcnt->setText(QStringLiteral("kept"));
     paintAllLamps(Marker);
     LogCapture log;
     answer(gatewayForm::PageTdm, TdmChans, body);
-    QCOMPARE(page->label_TDMcnt->text(), counters);
+    QCOMPARE(page->ui->label_TDMcnt->text(), counters);
     const QColor expected = cell.at(2) < 0 ? Marker : colours.at(cell.at(2));
     QCOMPARE(rgb(page->tdmLamp(cell.at(0), cell.at(1))->color()), rgb(expected));
     for (int r = 0; r < gatewayForm::TdmLinks; ++r) {
@@ -667,7 +667,7 @@ void TestGatewayFormPage::sipGrid()
     for (int k = 0; k < rows; ++k)
         reply << (QList<int>{0, 1, 2, 3, 4, 5} + repeat(6, 32 - 6) + (rows > 1 ? repeat(7, 7) : QList<int>()));
     answer(gatewayForm::PageSip, SipChans, rowsJson(reply));
-    QCOMPARE(page->label_SIPcnt->text(), QStringLiteral("Free: %1  Busy: %1  Active: %2  Block: %1")
+    QCOMPARE(page->ui->label_SIPcnt->text(), QStringLiteral("Free: %1  Busy: %1  Active: %2  Block: %1")
                                              .arg(rows).arg(2 * rows));
     for (int k = 0; k < gatewayForm::SipCores; ++k) {
         const bool shown = k < shownCores;
@@ -698,7 +698,7 @@ void TestGatewayFormPage::oversizedChannelRepliesWriteOneLinePerKind()
 
     log.clear();
     answer(gatewayForm::PageSip, SipChans, rowsJson(QVector<QList<int>>(2000, repeat(1, 39)).toList()));
-    QCOMPARE(page->label_SIPcnt->text(), QStringLiteral("Free: 0  Busy: 0  Active: %1  Block: 0").arg(12 * 39));
+    QCOMPARE(page->ui->label_SIPcnt->text(), QStringLiteral("Free: 0  Busy: 0  Active: %1  Block: 0").arg(12 * 39));
     QCOMPARE(log.count(QStringLiteral("rows beyond the last core of this reply")), 1);
     QVERIFY(log.contains(QStringLiteral("Undefine 1988 rows beyond the last core of this reply")));
     QCOMPARE(log.count(QStringLiteral("cells beyond the grid ignored")), 1);
@@ -738,22 +738,23 @@ void TestGatewayFormPage::sfpView()
 {
     page->setViewSFP();
     QVERIFY(page->isSfpView());
-    QCOMPARE(page->label_9->text(), QStringLiteral("SFP VoIP converter"));
-    QVERIFY(page->groupBox_Mediacore->isHidden());
-    const QList<QLabel *> gone = {page->label514_t, page->label514_d, page->label515_t, page->label515_d,
-                                  page->label516_t, page->label516_d, page->label519_t, page->label519_d,
-                                  page->label510_t, page->label510_d, page->label511_t, page->label511_d};
+    QCOMPARE(page->ui->label_9->text(), QStringLiteral("SFP VoIP converter"));
+    QVERIFY(page->ui->groupBox_Mediacore->isHidden());
+    const QList<QLabel *> gone = {page->ui->label514_t, page->ui->label514_d, page->ui->label515_t,
+                                  page->ui->label515_d, page->ui->label516_t, page->ui->label516_d,
+                                  page->ui->label519_t, page->ui->label519_d, page->ui->label510_t,
+                                  page->ui->label510_d, page->ui->label511_t, page->ui->label511_d};
     for (QLabel *row : gone)
         QVERIFY(row->isHidden());
-    QVERIFY(!page->label517_t->isHidden());
+    QVERIFY(!page->ui->label517_t->isHidden());
     // Parameters that carry values for those rows bring none of them back:
     // no value stands without its caption.
     answer(gatewayForm::PageParams, Params,
            R"({"eth1":1,"eth2":1,"total_mem_sd":"8G","used_mem_sd":"2G","mc0_temp":"40C"})");
     for (QLabel *row : gone)
         QVERIFY(row->isHidden());
-    QCOMPARE(page->label518_d->text(), QStringLiteral("<b>Up</b>"));
-    QVERIFY(!page->label518_d->isHidden());
+    QCOMPARE(page->ui->label518_d->text(), QStringLiteral("<b>Up</b>"));
+    QVERIFY(!page->ui->label518_d->isHidden());
 }
 
 void TestGatewayFormPage::clearDevParamsAndRefill()
@@ -761,17 +762,17 @@ void TestGatewayFormPage::clearDevParamsAndRefill()
     answer(gatewayForm::PageParams, Params,
            R"({"uptime":"2h","cpu_load":"5%","hw_address":"aa:bb","fw_vers":"1.0","ac0":1})");
     page->clearDevParams();
-    QCOMPARE(page->labelUpTime_d->text(), QStringLiteral("--:--:--"));
-    for (QLabel *value : {page->labelCpuLoad_d, page->label50_d, page->label51_d, page->label52_d,
-                          page->label58_d, page->label59_d, page->label510_d, page->label511_d,
-                          page->label514_d, page->label515_d, page->label516_d, page->label517_d,
-                          page->label518_d, page->label519_d, page->label512_d, page->label513_d})
+    QCOMPARE(page->ui->labelUpTime_d->text(), QStringLiteral("--:--:--"));
+    for (QLabel *value : {page->ui->labelCpuLoad_d, page->ui->label50_d, page->ui->label51_d, page->ui->label52_d,
+                          page->ui->label58_d, page->ui->label59_d, page->ui->label510_d, page->ui->label511_d,
+                          page->ui->label514_d, page->ui->label515_d, page->ui->label516_d, page->ui->label517_d,
+                          page->ui->label518_d, page->ui->label519_d, page->ui->label512_d, page->ui->label513_d})
         QCOMPARE(value->text(), QStringLiteral("-"));
-    QCOMPARE(page->label_5->text(), QStringLiteral("XX:XX:XX:XX:XX:XX"));
-    QCOMPARE(page->label_7->text(), QStringLiteral("X.X"));
+    QCOMPARE(page->ui->label_5->text(), QStringLiteral("XX:XX:XX:XX:XX:XX"));
+    QCOMPARE(page->ui->label_7->text(), QStringLiteral("X.X"));
     answer(gatewayForm::PageParams, Params, R"({"uptime":"3h","fw_vers":"1.1"})");
-    QCOMPARE(page->labelUpTime_d->text(), QStringLiteral("3h"));
-    QCOMPARE(page->label_7->text(), QStringLiteral("1.1"));
+    QCOMPARE(page->ui->labelUpTime_d->text(), QStringLiteral("3h"));
+    QCOMPARE(page->ui->label_7->text(), QStringLiteral("1.1"));
 }
 
 void TestGatewayFormPage::toolButtonsByRole_data()
@@ -802,10 +803,10 @@ void TestGatewayFormPage::toolButtonsByRole()
     page->enToolButton(2);
     page->dev_role = role;
     page->enToolButton(user);
-    QCOMPARE(page->toolButton_role->isEnabled(), enabled.contains('r'));
-    QCOMPARE(page->toolButton_WEB->isEnabled(), enabled.contains('w'));
-    QCOMPARE(page->toolButton_reloadSIP->isEnabled(), enabled.contains('l'));
-    QCOMPARE(page->toolButton_subscribe->isEnabled(), enabled.contains('s'));
+    QCOMPARE(page->ui->toolButton_role->isEnabled(), enabled.contains('r'));
+    QCOMPARE(page->ui->toolButton_WEB->isEnabled(), enabled.contains('w'));
+    QCOMPARE(page->ui->toolButton_reloadSIP->isEnabled(), enabled.contains('l'));
+    QCOMPARE(page->ui->toolButton_subscribe->isEnabled(), enabled.contains('s'));
     QCOMPARE(page->subscriberWindow()->isReadOnly(), readOnly);
 }
 
@@ -830,8 +831,8 @@ void TestGatewayFormPage::settingsApplied()
     settings.settings().gatInterval = 6;
     page->applySettings(&settings);
     QCOMPARE(page->font().pointSize(), 13);
-    for (QToolButton *b : {page->toolButton_confirm, page->toolButton_WEB, page->toolButton_role,
-                           page->toolButton_reloadSIP, page->toolButton_subscribe})
+    for (QToolButton *b : {page->ui->toolButton_confirm, page->ui->toolButton_WEB, page->ui->toolButton_role,
+                           page->ui->toolButton_reloadSIP, page->ui->toolButton_subscribe})
         QCOMPARE(b->iconSize(), QSize(18, 18));
     QVERIFY(page->copySipPassName);
     QCOMPARE(page->pollInterval, interval);
@@ -843,17 +844,17 @@ void TestGatewayFormPage::descriptionAndDeviceDesc()
 {
     page->descriptionWork(QStringLiteral("first"));
     page->descriptionWork(QString());
-    QVERIFY(page->groupBox_Descrpt->isHidden());
-    QVERIFY(page->label_Descrpt->isHidden());
-    QCOMPARE(page->label_Descrpt->text(), QStringLiteral("first"));
+    QVERIFY(page->ui->groupBox_Descrpt->isHidden());
+    QVERIFY(page->ui->label_Descrpt->isHidden());
+    QCOMPARE(page->ui->label_Descrpt->text(), QStringLiteral("first"));
     page->descriptionWork(QStringLiteral("second"));
-    QVERIFY(!page->groupBox_Descrpt->isHidden());
-    QCOMPARE(page->label_Descrpt->text(), QStringLiteral("second"));
+    QVERIFY(!page->ui->groupBox_Descrpt->isHidden());
+    QCOMPARE(page->ui->label_Descrpt->text(), QStringLiteral("second"));
 
     const QString title = page->windowTitle();
     page->setDeviceDesc(&gw);
-    QCOMPARE(page->label->text(), QStringLiteral("Site\\gw-north"));
-    QCOMPARE(page->label_3->text(), QStringLiteral("192.0.2.10"));
+    QCOMPARE(page->ui->label->text(), QStringLiteral("Site\\gw-north"));
+    QCOMPARE(page->ui->label_3->text(), QStringLiteral("192.0.2.10"));
     QCOMPARE(page->title, QStringLiteral("Site\\gw-north"));
     QCOMPARE(page->windowTitle(), title);
     page->detached = true;
@@ -876,38 +877,38 @@ void TestGatewayFormPage::serviceTextsShowLiterally()
     QJsonObject params{{"uptime", tags + "u"}, {"hw_address", tags + "h"}, {"fw_vers", tags + "f"},
                        {"cpu_load", tags + "c"}, {"link_name", QJsonArray{tags + "l"}}};
     answer(gatewayForm::PageParams, Params, QJsonDocument(params).toJson());
-    QCOMPARE(page->labelUpTime_d->text(), tags + "u");
-    QCOMPARE(page->label_5->text(), tags + "h");
-    QCOMPARE(page->label_7->text(), tags + "f");
+    QCOMPARE(page->ui->labelUpTime_d->text(), tags + "u");
+    QCOMPARE(page->ui->label_5->text(), tags + "h");
+    QCOMPARE(page->ui->label_7->text(), tags + "f");
     QCOMPARE(page->pcmCaption(0)->text(), tags + "l");
-    for (QLabel *label : {page->labelUpTime_d, page->label_5, page->label_7, page->pcmCaption(0)})
+    for (QLabel *label : {page->ui->labelUpTime_d, page->ui->label_5, page->ui->label_7, page->pcmCaption(0)})
         QCOMPARE(label->textFormat(), Qt::PlainText);
     // A bold value keeps its bold, the text inside escaped.
-    QCOMPARE(page->labelCpuLoad_d->text(), QStringLiteral("<b>%1</b>").arg((tags + "c").toHtmlEscaped()));
+    QCOMPARE(page->ui->labelCpuLoad_d->text(), QStringLiteral("<b>%1</b>").arg((tags + "c").toHtmlEscaped()));
 
     page->descriptionWork(tags + "d");
-    QCOMPARE(page->label_Descrpt->text(), tags + "d");
-    QCOMPARE(page->label_Descrpt->textFormat(), Qt::PlainText);
+    QCOMPARE(page->ui->label_Descrpt->text(), tags + "d");
+    QCOMPARE(page->ui->label_Descrpt->textFormat(), Qt::PlainText);
 
     gw.name = tags;
     page->setDeviceDesc(&gw);
-    QVERIFY(page->label->text().endsWith(tags));
-    QCOMPARE(page->label->textFormat(), Qt::PlainText);
+    QVERIFY(page->ui->label->text().endsWith(tags));
+    QCOMPARE(page->ui->label->textFormat(), Qt::PlainText);
 }
 
 void TestGatewayFormPage::acknowledgeLostConnection()
 {
     page->setCurrentPage(gatewayForm::PageSip);
-    page->tabDeviceWidget->setEnabled(false);
+    page->ui->tabDeviceWidget->setEnabled(false);
     page->sltAcknowlageLostConnGateway();
-    QCOMPARE(page->tabDeviceWidget->currentWidget(), page->tab);
-    QCOMPARE(page->tabDeviceWidget->count(), 4);
-    QVERIFY(page->tabDeviceWidget->isEnabled());
+    QCOMPARE(page->ui->tabDeviceWidget->currentWidget(), page->ui->tab);
+    QCOMPARE(page->ui->tabDeviceWidget->count(), 4);
+    QVERIFY(page->ui->tabDeviceWidget->isEnabled());
     // A page counted as lost stays disabled.
     page->statusFlags |= DeviceFlagConnectionLost;
-    page->tabDeviceWidget->setEnabled(false);
+    page->ui->tabDeviceWidget->setEnabled(false);
     page->sltAcknowlageLostConnGateway();
-    QVERIFY(!page->tabDeviceWidget->isEnabled());
+    QVERIFY(!page->ui->tabDeviceWidget->isEnabled());
     QVERIFY(page->logEvent());
 }
 
@@ -983,7 +984,7 @@ void TestGatewayFormPage::failedGetLeavesLampsAsTheyWere()
     QCOMPARE(rgb(page->e1Lamp(0)->color()), QStringLiteral("0,255,0"));
     answer(gatewayForm::PageTdm, TdmChans, rowsJson({repeat(1, 32)}));
     answer(gatewayForm::PageTdm, TdmChans, rowsJson({repeat(0, 32)}), 503);
-    QCOMPARE(page->label_TDMcnt->text(), QStringLiteral("Free: 0  Busy: 0  Active: 32  Block: 0"));
+    QCOMPARE(page->ui->label_TDMcnt->text(), QStringLiteral("Free: 0  Busy: 0  Active: 32  Block: 0"));
     QVERIFY(!page->pcmCaption(0)->isHidden());
 }
 
@@ -1002,7 +1003,7 @@ void TestGatewayFormPage::waitIsResentOnce()
     QFETCH(int, tab);
     QFETCH(QString, path);
     paintAllLamps(Marker);
-    page->labelUpTime_d->setText(QStringLiteral("kept"));
+    page->ui->labelUpTime_d->setText(QStringLiteral("kept"));
     server->route(Get, path, 200, R"({"status":"wait"})");
     page->tabSelected(tab);
     page->stopRequests();
@@ -1018,7 +1019,7 @@ void TestGatewayFormPage::waitIsResentOnce()
     QCOMPARE(server->count(Get, path), 3);
 
     // Nothing of a "wait" is shown.
-    QCOMPARE(page->labelUpTime_d->text(), QStringLiteral("kept"));
+    QCOMPARE(page->ui->labelUpTime_d->text(), QStringLiteral("kept"));
     QVERIFY(!page->e1Lamp(0)->isHidden());
     QVERIFY(!page->tdmLamp(0, 0)->isHidden());
     QVERIFY(!page->sipLamp(11, 38)->isHidden());
@@ -1103,7 +1104,7 @@ void TestGatewayFormPage::removeObjRestDropsRequestsAndWindows()
     QVERIFY(settled());
     QVERIFY(!log.contains(QStringLiteral("getRESTdevparams")));
     QVERIFY(!log.contains(QStringLiteral("getRESTe1status")));
-    QCOMPARE(page->labelUpTime_d->text(), QStringLiteral("--:--:--"));
+    QCOMPARE(page->ui->labelUpTime_d->text(), QStringLiteral("--:--:--"));
     QCOMPARE(rgb(page->e1Lamp(0)->color()), rgb(Marker));
     page->tabSelected(gatewayForm::PageE1);
     QVERIFY(page->listObjRest.isEmpty());
@@ -1207,10 +1208,10 @@ void TestGatewayFormPage::reloadFromGateway()
     page->dev_role = 4;
     page->enToolButton(5);
     page->sltReloadSIPsubscrib();
-    QVERIFY(!page->toolButton_reloadSIP->isEnabled());
+    QVERIFY(!page->ui->toolButton_reloadSIP->isEnabled());
     QTRY_COMPARE(server->count(Get, QStringLiteral("/api/devices/rk24/17/read-subscrib")), 1);
     QTRY_VERIFY(log.contains(QStringLiteral("getRESTsubscribRead")));
-    QVERIFY(!page->toolButton_reloadSIP->isEnabled());
+    QVERIFY(!page->ui->toolButton_reloadSIP->isEnabled());
 }
 
 void TestGatewayFormPage::devicePagesMakeAndPrepareGatewayPages()
@@ -1232,11 +1233,11 @@ void TestGatewayFormPage::devicePagesMakeAndPrepareGatewayPages()
         QVERIFY(!gateway->formBuilt());
         gateway->ensureForm();
         QCOMPARE(gateway->isSfpView(), type == DeviceTypeSfp);
-        QCOMPARE(gateway->groupBox_Mediacore->isHidden(), type == DeviceTypeSfp);
+        QCOMPARE(gateway->ui->groupBox_Mediacore->isHidden(), type == DeviceTypeSfp);
         QCOMPARE(gateway->pollInterval, 5);
         QCOMPARE(gateway->font().pointSize(), 12);
-        QVERIFY(gateway->toolButton_subscribe->isEnabled());
-        QVERIFY(!gateway->toolButton_reloadSIP->isEnabled());
+        QVERIFY(gateway->ui->toolButton_subscribe->isEnabled());
+        QVERIFY(!gateway->ui->toolButton_reloadSIP->isEnabled());
 
         GatewayRefTables tables;
         DevicePages::setConstTables(made.get(), &tables);
@@ -1244,7 +1245,7 @@ void TestGatewayFormPage::devicePagesMakeAndPrepareGatewayPages()
         DevicePages::setAccessible(made.get(), true);
         QVERIFY(gateway->isAccessible());
         DevicePages::clearDevParams(made.get());
-        QCOMPARE(gateway->label_7->text(), QStringLiteral("X.X"));
+        QCOMPARE(gateway->ui->label_7->text(), QStringLiteral("X.X"));
         made->removeObjRest();
     }
 }

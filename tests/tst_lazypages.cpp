@@ -283,7 +283,7 @@ void TestLazyPages::openingATabBuildsTheForm()
     }
     QVERIFY2(!log.contains(QStringLiteral("connectSlotsByName")), qPrintable(log.all()));
     if (auto *xol = qobject_cast<XolForm *>(page(lazyId(DeviceTypeXol3))))
-        QCOMPARE(xol->lineEditSettingsObjectName_R3->text(), QStringLiteral("Twin %1").arg(DeviceTypeXol3));
+        QCOMPARE(xol->ui->lineEditSettingsObjectName_R3->text(), QStringLiteral("Twin %1").arg(DeviceTypeXol3));
     else
         QFAIL("no XOL page");
 }

@@ -147,36 +147,36 @@ void TestXolBoards::inputRowsFillInTheirOwnOrder()
     reply({{"stubs", QJsonArray{stub(2, 21, "mains", 50), stub(1, 1, "door", 3, 1, 1, 2),
                                 stub(3, 31, "switch", 101, 0, 0, 1), stub(9, 99, "other", 0),
                                 stub(2, 22, "generator", 53), stub(1, 2, "smoke", 7)}}});
-    QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("door"));
-    QCOMPARE(p.ui_mass_loop[0].typeCombo->currentText(), QStringLiteral("Flooding"));
-    QCOMPARE(p.ui_mass_loop[0].idLabel->text(), QStringLiteral("#1"));
-    QCOMPARE(p.ui_mass_loop[0].enableButton->text(), QStringLiteral("ON"));
-    QVERIFY(p.ui_mass_loop[0].enableButton->isChecked());
-    QVERIFY(p.ui_mass_loop[0].snmpTrapCheck->isChecked());
-    QVERIFY(p.ui_mass_loop[0].do1Check->isChecked() && !p.ui_mass_loop[0].do2Check->isChecked());
-    QCOMPARE(p.ui_mass_loop[1].typeCombo->currentText(), QStringLiteral("DryCont-(NC)"));
-    QVERIFY(!p.ui_mass_loop[1].container->isHidden());
-    QVERIFY(p.ui_mass_loop[2].container->isHidden());
+    QCOMPARE(p.ui->loopRows[0].nameEdit->text(), QStringLiteral("door"));
+    QCOMPARE(p.ui->loopRows[0].typeCombo->currentText(), QStringLiteral("Flooding"));
+    QCOMPARE(p.ui->loopRows[0].idLabel->text(), QStringLiteral("#1"));
+    QCOMPARE(p.ui->loopRows[0].enableButton->text(), QStringLiteral("ON"));
+    QVERIFY(p.ui->loopRows[0].enableButton->isChecked());
+    QVERIFY(p.ui->loopRows[0].snmpTrapCheck->isChecked());
+    QVERIFY(p.ui->loopRows[0].do1Check->isChecked() && !p.ui->loopRows[0].do2Check->isChecked());
+    QCOMPARE(p.ui->loopRows[1].typeCombo->currentText(), QStringLiteral("DryCont-(NC)"));
+    QVERIFY(!p.ui->loopRows[1].container->isHidden());
+    QVERIFY(p.ui->loopRows[2].container->isHidden());
 
     // The second type-2 element fills ACDI row 2 wherever it stands.
-    QCOMPARE(p.ui_mass_acdi[0].nameEdit->text(), QStringLiteral("mains"));
-    QCOMPARE(p.ui_mass_acdi[1].nameEdit->text(), QStringLiteral("generator"));
-    QCOMPARE(p.ui_mass_acdi[1].typeCombo->currentText(), QStringLiteral("AC 220V"));
-    QCOMPARE(p.ui_mass_acdi[1].idLabel->text(), QStringLiteral("#22"));
+    QCOMPARE(p.ui->acdiRows[0].nameEdit->text(), QStringLiteral("mains"));
+    QCOMPARE(p.ui->acdiRows[1].nameEdit->text(), QStringLiteral("generator"));
+    QCOMPARE(p.ui->acdiRows[1].typeCombo->currentText(), QStringLiteral("AC 220V"));
+    QCOMPARE(p.ui->acdiRows[1].idLabel->text(), QStringLiteral("#22"));
 
-    QCOMPARE(p.ui_mass_di[0].typeCombo->currentText(), QStringLiteral("DI+"));
-    QCOMPARE(p.ui_mass_di[0].enableButton->text(), QStringLiteral("OFF"));
-    QVERIFY(!p.ui_mass_di[0].do1Check->isChecked() && p.ui_mass_di[0].do2Check->isChecked());
-    QVERIFY(p.ui_mass_di[1].container->isHidden());
+    QCOMPARE(p.ui->diRows[0].typeCombo->currentText(), QStringLiteral("DI+"));
+    QCOMPARE(p.ui->diRows[0].enableButton->text(), QStringLiteral("OFF"));
+    QVERIFY(!p.ui->diRows[0].do1Check->isChecked() && p.ui->diRows[0].do2Check->isChecked());
+    QVERIFY(p.ui->diRows[1].container->isHidden());
 
-    QVERIFY(!p.groupBox_Loops->isHidden() && !p.groupBox_ACDIs->isHidden() && !p.groupBox_DIs->isHidden());
-    QVERIFY(!p.widget_Power_1->isHidden() && p.widget_Power_2->isHidden());
+    QVERIFY(!p.ui->groupBox_Loops->isHidden() && !p.ui->groupBox_ACDIs->isHidden() && !p.ui->groupBox_DIs->isHidden());
+    QVERIFY(!p.ui->widget_Power_1->isHidden() && p.ui->widget_Power_2->isHidden());
 
     // Groups follow the latest reply; rows it does not mention keep their content.
     reply({{"stubs", QJsonArray{stub(1, 1, "door", 1)}}});
-    QVERIFY(p.groupBox_ACDIs->isHidden() && p.groupBox_DIs->isHidden());
-    QCOMPARE(p.ui_mass_acdi[1].nameEdit->text(), QStringLiteral("generator"));
-    QCOMPARE(p.ui_mass_loop[1].nameEdit->text(), QStringLiteral("smoke"));
+    QVERIFY(p.ui->groupBox_ACDIs->isHidden() && p.ui->groupBox_DIs->isHidden());
+    QCOMPARE(p.ui->acdiRows[1].nameEdit->text(), QStringLiteral("generator"));
+    QCOMPARE(p.ui->loopRows[1].nameEdit->text(), QStringLiteral("smoke"));
 }
 
 void TestXolBoards::loopPowerRows_data()
@@ -196,11 +196,11 @@ void TestXolBoards::loopPowerRows()
     QFETCH(bool, loopsShown);
     QFETCH(bool, power2Shown);
     reply({{"stubs", loops(count)}});
-    QCOMPARE(!f.page->groupBox_Loops->isHidden(), loopsShown);
-    QCOMPARE(!f.page->widget_Power_1->isHidden(), loopsShown);
-    QCOMPARE(!f.page->widget_Power_2->isHidden(), power2Shown);
+    QCOMPARE(!f.page->ui->groupBox_Loops->isHidden(), loopsShown);
+    QCOMPARE(!f.page->ui->widget_Power_1->isHidden(), loopsShown);
+    QCOMPARE(!f.page->ui->widget_Power_2->isHidden(), power2Shown);
     for (int i = 0; i < XolForm::LoopRows; ++i)
-        QCOMPARE(!f.page->ui_mass_loop[i].container->isHidden(), i < count);
+        QCOMPARE(!f.page->ui->loopRows[i].container->isHidden(), i < count);
 }
 
 void TestXolBoards::inputStates_data()
@@ -230,7 +230,7 @@ void TestXolBoards::inputStates()
     QFETCH(QString, text);
     QFETCH(QColor, base);
     // The edit starts salmon, so "white" must come from the undefined code.
-    QLineEdit *edit = f.page->ui_mass_loop[0].stateEdit;
+    QLineEdit *edit = f.page->ui->loopRows[0].stateEdit;
     edit->setPalette(XolForm::paletteSalmon());
     QJsonObject element = stub(1, 1, "door", 1);
     element.remove(QStringLiteral("state"));
@@ -282,10 +282,10 @@ void TestXolBoards::outputRows()
     QFETCH(bool, relayOn);
     element.insert(QStringLiteral("id"), 7);
     element.insert(QStringLiteral("name"), QStringLiteral("siren"));
-    f.page->ui_mass_do[1].switchButton->setChecked(true);
-    f.page->ui_mass_do[1].stateEdit->setPalette(XolForm::paletteSalmon());
+    f.page->ui->doRows[1].switchButton->setChecked(true);
+    f.page->ui->doRows[1].stateEdit->setPalette(XolForm::paletteSalmon());
     reply({{"do", QJsonArray{QJsonObject{{"type", 1}, {"id", 1}}, element}}});
-    const XolForm::OutputRow &r = f.page->ui_mass_do[1];
+    const XolForm::OutputRow &r = f.page->ui->doRows[1];
     QStringList shown;
     for (int i = 0; i < r.modeCombo->count(); ++i)
         shown << r.modeCombo->itemText(i);
@@ -299,9 +299,9 @@ void TestXolBoards::outputRows()
     QCOMPARE(r.nameEdit->text(), QStringLiteral("siren"));
     QCOMPARE(r.mode, element.value("mode").toInt());
     QCOMPARE(r.type, element.value("type").toInt());
-    QVERIFY(!f.page->groupBox_DOs->isHidden());
+    QVERIFY(!f.page->ui->groupBox_DOs->isHidden());
     reply({{"do", QJsonArray{}}});
-    QVERIFY(f.page->groupBox_DOs->isHidden());
+    QVERIFY(f.page->ui->groupBox_DOs->isHidden());
 }
 
 void TestXolBoards::analogScaling()
@@ -311,7 +311,7 @@ void TestXolBoards::analogScaling()
                                   {"divider", 10}, {"Unit", 2}, {"low", 105}, {"high", 355}, {"current", 21},
                                   {"enbl", 1}, {"trap", 1}, {"do", 3}, {"state", 2}};
     reply({{"ai", QJsonArray{temperature}}});
-    const XolForm::AnalogRow &t = p.ui_mass_ai[0];
+    const XolForm::AnalogRow &t = p.ui->aiRows[0];
     QCOMPARE(t.lowerSpin->value(), 10.0);
     QCOMPARE(t.upperSpin->value(), 35.0);
     QCOMPARE(t.lowerSpin->decimals(), 0);
@@ -322,12 +322,12 @@ void TestXolBoards::analogScaling()
     QCOMPARE(t.modeCombo->currentText(), QStringLiteral("ON"));
     QCOMPARE(t.divider, 10);
     QVERIFY(t.do1Check->isChecked() && t.do2Check->isChecked() && t.snmpTrapCheck->isChecked());
-    QVERIFY(!t.container->isHidden() && !p.groupBox_ASIs->isHidden());
+    QVERIFY(!t.container->isHidden() && !p.ui->groupBox_ASIs->isHidden());
 
     const QJsonObject voltage{{"type", 3}, {"id", 2}, {"precision", 1}, {"divider", 10}, {"Unit", 1},
                               {"low", 105}, {"high", 142}, {"current", 126}};
     reply({{"ai", QJsonArray{voltage}}});
-    const XolForm::AnalogRow &v = p.ui_mass_ai[0];
+    const XolForm::AnalogRow &v = p.ui->aiRows[0];
     QCOMPARE(p.battLow, 10.5);
     QCOMPARE(p.battHigh, 14.2);
     // Shown with the row's precision, not cut to whole volts.
@@ -342,7 +342,7 @@ void TestXolBoards::analogScaling()
     absent.insert(QStringLiteral("state"), 203);
     absent.insert(QStringLiteral("none"), -100);
     reply({{"ai", QJsonArray{absent}}});
-    QCOMPARE(p.ui_mass_ai[0].currentEdit->text(), QStringLiteral("N/A"));
+    QCOMPARE(p.ui->aiRows[0].currentEdit->text(), QStringLiteral("N/A"));
 }
 
 void TestXolBoards::analogWithoutDivider()
@@ -351,10 +351,10 @@ void TestXolBoards::analogWithoutDivider()
     XolForm &p = *f.page;
     reply({{"ai", QJsonArray{QJsonObject{{"type", 1}, {"id", 4}, {"precision", 0}, {"low", -20}, {"high", 60},
                                          {"current", 20}}}}});
-    QCOMPARE(p.ui_mass_ai[0].lowerSpin->value(), -20.0);
-    QCOMPARE(p.ui_mass_ai[0].upperSpin->value(), 60.0);
+    QCOMPARE(p.ui->aiRows[0].lowerSpin->value(), -20.0);
+    QCOMPARE(p.ui->aiRows[0].upperSpin->value(), 60.0);
     p.on_pushButton_Edit_pressed();
-    p.ui_mass_ai[0].upperSpin->setValue(61);
+    p.ui->aiRows[0].upperSpin->setValue(61);
     const QJsonArray ai = savedBody().value("ai").toArray();
     QCOMPARE(ai.size(), 1);
     QCOMPARE(ai.at(0).toObject().value("high").toInt(), 61);
@@ -379,8 +379,8 @@ void TestXolBoards::analogRowsOfOneKindShareTheAlarm()
     QCOMPARE(cleared.size(), 0);
     QCOMPARE(f.page->getStatusFlags() & DeviceFlagTemperature, int(DeviceFlagTemperature));
     // Each row is still coloured by its own value.
-    QCOMPARE(baseOf(f.page->ui_mass_ai[0].currentEdit), XolForm::paletteSalmon().color(QPalette::Base));
-    QCOMPARE(baseOf(f.page->ui_mass_ai[1].currentEdit), XolForm::paletteGreen().color(QPalette::Base));
+    QCOMPARE(baseOf(f.page->ui->aiRows[0].currentEdit), XolForm::paletteSalmon().color(QPalette::Base));
+    QCOMPARE(baseOf(f.page->ui->aiRows[1].currentEdit), XolForm::paletteGreen().color(QPalette::Base));
 
     // Both in range: cleared once.
     reply({{"ai", QJsonArray{temperature(1, 25), temperature(2, 20)}}});
@@ -409,7 +409,7 @@ void TestXolBoards::batteryOnItsLimitIsInRange()
                                          {"low", 126}, {"high", 143}, {"current", current}}}}});
     QCOMPARE(bool(f.page->getStatusFlags() & DeviceFlagBattery), alarm);
     if (!alarm)
-        QCOMPARE(baseOf(f.page->ui_mass_ai[0].currentEdit), XolForm::paletteLightYellow().color(QPalette::Base));
+        QCOMPARE(baseOf(f.page->ui->aiRows[0].currentEdit), XolForm::paletteLightYellow().color(QPalette::Base));
 }
 
 // Extreme codes in a reply neither overflow nor show as a valid choice; an
@@ -421,11 +421,11 @@ void TestXolBoards::extremeCodesShowAsUnknown()
                                 stub(2, 21, "mains", std::numeric_limits<int>::max())}},
            {"ai", QJsonArray{QJsonObject{{"type", 1}, {"id", 1}, {"divider", -1},
                                          {"low", std::numeric_limits<int>::min()}, {"high", 5}, {"current", 1}}}}});
-    QCOMPARE(p.ui_mass_loop[0].typeCombo->currentIndex(), -1);
-    QCOMPARE(p.ui_mass_acdi[0].typeCombo->currentIndex(), -1);
+    QCOMPARE(p.ui->loopRows[0].typeCombo->currentIndex(), -1);
+    QCOMPARE(p.ui->acdiRows[0].typeCombo->currentIndex(), -1);
     p.on_pushButton_Edit_pressed();
-    p.ui_mass_loop[0].nameEdit->setText(QStringLiteral("front door"));
-    emit p.ui_mass_loop[0].nameEdit->editingFinished();
+    p.ui->loopRows[0].nameEdit->setText(QStringLiteral("front door"));
+    emit p.ui->loopRows[0].nameEdit->editingFinished();
     const QJsonObject body = savedBody();
     const QJsonObject sent = body.value("stubs").toArray().at(0).toObject();
     QCOMPARE(sent.value("name").toString(), QStringLiteral("front door"));
@@ -465,8 +465,8 @@ void TestXolBoards::thresholdRoundTrip()
 
     // A rename leaves both limits as they were read.
     p.on_pushButton_Edit_pressed();
-    p.ui_mass_ai[0].nameEdit->setText(QStringLiteral("humidity"));
-    emit p.ui_mass_ai[0].nameEdit->editingFinished();
+    p.ui->aiRows[0].nameEdit->setText(QStringLiteral("humidity"));
+    emit p.ui->aiRows[0].nameEdit->editingFinished();
     QJsonObject sent = savedBody().value("ai").toArray().at(0).toObject();
     QCOMPARE(sent.value("name").toString(), QStringLiteral("humidity"));
     QCOMPARE(sent.value("low").toInt(), low);
@@ -475,8 +475,8 @@ void TestXolBoards::thresholdRoundTrip()
     // A changed limit is entered with the row's precision and range.
     reply({{"ai", QJsonArray{row}}});
     p.on_pushButton_Edit_pressed();
-    p.ui_mass_ai[0].upperSpin->setValue(newHigh);
-    QCOMPARE(p.ui_mass_ai[0].upperSpin->value(), newHigh);
+    p.ui->aiRows[0].upperSpin->setValue(newHigh);
+    QCOMPARE(p.ui->aiRows[0].upperSpin->value(), newHigh);
     sent = savedBody().value("ai").toArray().at(0).toObject();
     QCOMPARE(sent.value("low").toInt(), low);
     QCOMPARE(sent.value("high").toInt(), sentHigh);
@@ -497,13 +497,13 @@ void TestXolBoards::staleBoardReplyIsDropped()
     LogCapture log;
     p.getRESTdevparamsmodule(&request);
     QVERIFY(log.contains(QStringLiteral("dropped")));
-    QVERIFY(p.ui_mass_loop[0].container->isHidden());
-    QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("board one loop"));
+    QVERIFY(p.ui->loopRows[0].container->isHidden());
+    QCOMPARE(p.ui->loopRows[0].nameEdit->text(), QStringLiteral("board one loop"));
 
     // The request carries its board: the real round trip fills board 3.
     f.server->route(Get, Board3, 200, XolR3Fixture::json({{"stubs", QJsonArray{stub(1, 9, "board three", 1)}}}));
     p.getDeviceParamsModule(3);
-    QTRY_COMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("board three"));
+    QTRY_COMPARE(p.ui->loopRows[0].nameEdit->text(), QStringLiteral("board three"));
 }
 
 // A board PUT that the service refuses, or that gets no answer, is told to
@@ -528,17 +528,17 @@ void TestXolBoards::failedBoardSaveKeepsTheEdits()
         f.server->route(Put, Board1, 500, "{}");
     f.dialogs->push(DialogScript::button(QMessageBox::Ok));
     p.on_pushButton_Edit_pressed();
-    p.ui_mass_loop[0].nameEdit->setText(QStringLiteral("front door"));
-    emit p.ui_mass_loop[0].nameEdit->editingFinished();
-    p.comboBox1Wire->setCurrentIndex(2);
+    p.ui->loopRows[0].nameEdit->setText(QStringLiteral("front door"));
+    emit p.ui->loopRows[0].nameEdit->editingFinished();
+    p.ui->comboBox1Wire->setCurrentIndex(2);
     p.on_pushButton_Save_pressed();
     QVERIFY(!p.boardEditMode);
     // Until the answer, no board reply overwrites what was sent: neither a
     // reading asked for before the Save and answered now, nor a new one,
     // which shows only the loop's new state.
     reply(deviceSays);
-    QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("front door"));
-    QCOMPARE(p.comboBox1Wire->currentIndex(), 2);
+    QCOMPARE(p.ui->loopRows[0].nameEdit->text(), QStringLiteral("front door"));
+    QCOMPARE(p.ui->comboBox1Wire->currentIndex(), 2);
     QJsonObject alarmed = deviceSays;
     QJsonObject loop = stub(1, 1, "door", 1);
     loop.insert(QStringLiteral("state"), 3);
@@ -546,13 +546,13 @@ void TestXolBoards::failedBoardSaveKeepsTheEdits()
     f.server->route(Get, Board1, 200, XolR3Fixture::json(alarmed));
     p.getDeviceParamsModule(1);
     QTRY_VERIFY(p.boardEditMode);
-    QTRY_COMPARE(p.ui_mass_loop[0].stateEdit->text(), QStringLiteral("Alarm"));
+    QTRY_COMPARE(p.ui->loopRows[0].stateEdit->text(), QStringLiteral("Alarm"));
     QCOMPARE(f.dialogs->seen.size(), 1);
     QCOMPARE(f.dialogs->seen.last().title, QStringLiteral("Error"));
     QCOMPARE(f.dialogs->seen.last().text, QStringLiteral("The module settings were not saved."));
-    QVERIFY(p.ui_mass_loop[0].changed);
-    QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("front door"));
-    QCOMPARE(p.comboBox1Wire->currentIndex(), 2);
+    QVERIFY(p.ui->loopRows[0].changed);
+    QCOMPARE(p.ui->loopRows[0].nameEdit->text(), QStringLiteral("front door"));
+    QCOMPARE(p.ui->comboBox1Wire->currentIndex(), 2);
     QVERIFY(p.boardPutsPending.isEmpty());
 
     // The next Save sends the kept edits.
@@ -569,18 +569,18 @@ void TestXolBoards::boardValues()
 {
     XolForm &p = *f.page;
     reply({{"DIpullup", 0}, {"StubsPower", 2}, {"OneWireSensorsCnt", 0}, {"OneWireMode", 2}});
-    QVERIFY(p.radioButton_InputPD->isChecked());
+    QVERIFY(p.ui->radioButton_InputPD->isChecked());
     QCOMPARE(p.stubsPower, 2);
-    QVERIFY(!p.ButtonDisconPower_1->isEnabled() && p.ButtonDisconPower_2->isEnabled());
-    QVERIFY(p.frame1wire->isHidden());
-    QCOMPARE(p.comboBox1Wire->currentIndex(), 2);
+    QVERIFY(!p.ui->ButtonDisconPower_1->isEnabled() && p.ui->ButtonDisconPower_2->isEnabled());
+    QVERIFY(p.ui->frame1wire->isHidden());
+    QCOMPARE(p.ui->comboBox1Wire->currentIndex(), 2);
     // What the device reports is no change of the operator's.
     QVERIFY(!p.diPullupChanged && !p.oneWireChanged);
 
     reply({{"DIpullup", 1}, {"StubsPower", 1}, {"OneWireSensorsCnt", 2}, {"OneWireMode", 1}});
-    QVERIFY(p.radioButton_InputPU->isChecked());
-    QVERIFY(p.ButtonDisconPower_1->isEnabled() && !p.ButtonDisconPower_2->isEnabled());
-    QVERIFY(!p.frame1wire->isHidden());
+    QVERIFY(p.ui->radioButton_InputPU->isChecked());
+    QVERIFY(p.ui->ButtonDisconPower_1->isEnabled() && !p.ui->ButtonDisconPower_2->isEnabled());
+    QVERIFY(!p.ui->frame1wire->isHidden());
 }
 
 void TestXolBoards::loopPowerLabels_data()
@@ -607,14 +607,14 @@ void TestXolBoards::loopPowerLabels()
         loop.remove(QStringLiteral("state"));
     const QJsonObject analog{{"type", 1}, {"id", 1}, {"divider", 1}, {"current", 20}};
     reply({{"StubsPower", power}, {"stubs", QJsonArray{loop}}, {"ai", QJsonArray{analog}}});
-    QCOMPARE(f.page->label_PowerLoop_1->text(), label1);
-    QCOMPARE(f.page->label_PowerLoop_2->text(), label2);
+    QCOMPARE(f.page->ui->label_PowerLoop_1->text(), label1);
+    QCOMPARE(f.page->ui->label_PowerLoop_2->text(), label2);
 
     // Without analogue points the labels stay and the group hides.
     reply({{"StubsPower", power ^ 3}, {"stubs", QJsonArray{stub(1, 1, "door", 1)}}});
-    QCOMPARE(f.page->label_PowerLoop_1->text(), label1);
-    QCOMPARE(f.page->label_PowerLoop_2->text(), label2);
-    QVERIFY(f.page->groupBox_ASIs->isHidden());
+    QCOMPARE(f.page->ui->label_PowerLoop_1->text(), label1);
+    QCOMPARE(f.page->ui->label_PowerLoop_2->text(), label2);
+    QVERIFY(f.page->ui->groupBox_ASIs->isHidden());
 }
 
 void TestXolBoards::waitAndEmptyReplies()
@@ -624,7 +624,7 @@ void TestXolBoards::waitAndEmptyReplies()
     p.setCursor(Qt::WaitCursor);
     reply({{"status", "wait"}, {"stubs", loops(5)}});
     QCOMPARE(p.cursor().shape(), Qt::WaitCursor);
-    QVERIFY(p.ui_mass_loop[4].container->isHidden());
+    QVERIFY(p.ui->loopRows[4].container->isHidden());
 
     // A failed GET (empty body) and an unparsable one only reset the cursor.
     for (const QByteArray &body : {QByteArray(), QByteArray("not json")}) {
@@ -634,8 +634,8 @@ void TestXolBoards::waitAndEmptyReplies()
         request.usrPtr = &f.xol;
         p.getRESTdevparamsmodule(&request);
         QCOMPARE(p.cursor().shape(), Qt::ArrowCursor);
-        QVERIFY(!p.ui_mass_loop[1].container->isHidden());
-        QVERIFY(!p.groupBox_Loops->isHidden());
+        QVERIFY(!p.ui->loopRows[1].container->isHidden());
+        QVERIFY(!p.ui->groupBox_Loops->isHidden());
     }
 }
 
@@ -648,9 +648,9 @@ void TestXolBoards::surplusPointsAreIgnored()
         analog.append(QJsonObject{{"type", 1}, {"id", i}, {"divider", 1}, {"current", 1}});
     }
     reply({{"stubs", loops(20)}, {"do", outputs}, {"ai", analog}});
-    QCOMPARE(f.page->ui_mass_loop[15].idLabel->text(), QStringLiteral("#16"));
-    QCOMPARE(f.page->ui_mass_do[2].idLabel->text(), QStringLiteral("#3"));
-    QCOMPARE(int(f.page->ui_mass_ai[4].id), 5);
+    QCOMPARE(f.page->ui->loopRows[15].idLabel->text(), QStringLiteral("#16"));
+    QCOMPARE(f.page->ui->doRows[2].idLabel->text(), QStringLiteral("#3"));
+    QCOMPARE(int(f.page->ui->aiRows[4].id), 5);
 }
 
 // A reply far longer than the board: the rows show its first points of
@@ -688,13 +688,13 @@ void TestXolBoards::surplusRowsWriteOneLinePerKind()
 
     XolForm &p = *f.page;
     for (int i = 0; i < XolForm::LoopRows; ++i)
-        QCOMPARE(p.ui_mass_loop[i].idLabel->text(), QStringLiteral("#%1").arg(50 + i));
-    QCOMPARE(p.ui_mass_acdi[1].idLabel->text(), QStringLiteral("#101"));
-    QCOMPARE(p.ui_mass_di[3].idLabel->text(), QStringLiteral("#153"));
-    QCOMPARE(p.ui_mass_do[2].idLabel->text(), QStringLiteral("#3"));
-    QCOMPARE(p.ui_mass_do[2].switchButton->text(), QStringLiteral("ON"));
-    QCOMPARE(int(p.ui_mass_ai[4].id), 5);
-    QVERIFY(!p.groupBox_Loops->isHidden() && !p.widget_Power_2->isHidden());
+        QCOMPARE(p.ui->loopRows[i].idLabel->text(), QStringLiteral("#%1").arg(50 + i));
+    QCOMPARE(p.ui->acdiRows[1].idLabel->text(), QStringLiteral("#101"));
+    QCOMPARE(p.ui->diRows[3].idLabel->text(), QStringLiteral("#153"));
+    QCOMPARE(p.ui->doRows[2].idLabel->text(), QStringLiteral("#3"));
+    QCOMPARE(p.ui->doRows[2].switchButton->text(), QStringLiteral("ON"));
+    QCOMPARE(int(p.ui->aiRows[4].id), 5);
+    QVERIFY(!p.ui->groupBox_Loops->isHidden() && !p.ui->widget_Power_2->isHidden());
     // The readings beyond the rows are out of range; the rows shown are not.
     QCOMPARE(raised.size(), 0);
     QCOMPARE(p.getStatusFlags() & DeviceFlagTemperature, 0);
@@ -731,15 +731,15 @@ void TestXolBoards::boardRequestFollowsTheDeviceRecord()
 
     // Until board 1's reply is shown, what the form holds is no board's:
     // no relay, power button or Edit acts on it.
-    QVERIFY(p.groupBox_DOs->isHidden());
-    p.ui_mass_do[0].switchButton->click();
-    emit p.ButtonDisconPower_1->pressed();
+    QVERIFY(p.ui->groupBox_DOs->isHidden());
+    p.ui->doRows[0].switchButton->click();
+    emit p.ui->ButtonDisconPower_1->pressed();
     p.on_pushButton_Edit_pressed();
     QVERIFY(!p.boardEditMode);
     QCOMPARE(p.nextBoardPut, 0);
     QVERIFY(f.waitFor(Get, Board1));
-    QTRY_VERIFY(p.pushButton_Edit->isEnabled());
-    QVERIFY(!p.groupBox_DOs->isHidden() && p.ButtonDisconPower_1->isEnabled());
+    QTRY_VERIFY(p.ui->pushButton_Edit->isEnabled());
+    QVERIFY(!p.ui->groupBox_DOs->isHidden() && p.ui->ButtonDisconPower_1->isEnabled());
 
     // The board is asked for while its rows are edited too (the reply then
     // brings only the readings), and after.
@@ -757,30 +757,30 @@ void TestXolBoards::choosingABoard()
     XolForm &p = *f.page;
     reply({{"stubs", loops(3)}, {"ai", QJsonArray{QJsonObject{{"type", 1}, {"divider", 1}}}},
            {"do", QJsonArray{QJsonObject{{"type", 1}}}}});
-    p.btn_Brd_1->setEnabled(true);
-    p.btn_Brd_3->setEnabled(true);
+    p.ui->btn_Brd_1->setEnabled(true);
+    p.ui->btn_Brd_3->setEnabled(true);
 
     // The board already shown: nothing changes.
-    p.btn_Brd_1->click();
+    p.ui->btn_Brd_1->click();
     QCOMPARE(p.currentBoard, 1);
-    QVERIFY(!p.ui_mass_loop[0].container->isHidden());
+    QVERIFY(!p.ui->loopRows[0].container->isHidden());
     QVERIFY(p.cursor().shape() != Qt::WaitCursor);
 
-    p.btn_Brd_3->click();
+    p.ui->btn_Brd_3->click();
     QCOMPARE(p.currentBoard, 3);
-    QVERIFY(p.ui_mass_loop[0].container->isHidden());
-    QVERIFY(p.ui_mass_ai[0].container->isHidden());
+    QVERIFY(p.ui->loopRows[0].container->isHidden());
+    QVERIFY(p.ui->aiRows[0].container->isHidden());
     // The outputs shown are the previous board's: out of sight until the
     // new board's reply.
-    QVERIFY(p.groupBox_DOs->isHidden());
+    QVERIFY(p.ui->groupBox_DOs->isHidden());
     QCOMPARE(p.cursor().shape(), Qt::WaitCursor);
     QCOMPARE(f.dialogs->seen.size(), 0);
 
     f.server->route(Get, Board3, 200,
                     XolR3Fixture::json({{"stubs", loops(1)}, {"do", QJsonArray{QJsonObject{{"type", 1}}}}}));
     p.getDeviceParamsModule(3);
-    QTRY_VERIFY(!p.ui_mass_loop[0].container->isHidden());
-    QVERIFY(!p.groupBox_DOs->isHidden());
+    QTRY_VERIFY(!p.ui->loopRows[0].container->isHidden());
+    QVERIFY(!p.ui->groupBox_DOs->isHidden());
     QVERIFY(p.cursor().shape() != Qt::WaitCursor);
 }
 
@@ -803,12 +803,12 @@ void TestXolBoards::choosingABoardWhileEditing()
     QFETCH(int, puts);
     XolForm &p = *f.page;
     reply({{"stubs", loops(3)}});
-    p.btn_Brd_3->setEnabled(true);
+    p.ui->btn_Brd_3->setEnabled(true);
     p.on_pushButton_Edit_pressed();
-    p.ui_mass_loop[1].nameEdit->setText(QStringLiteral("renamed"));
-    emit p.ui_mass_loop[1].nameEdit->editingFinished();
+    p.ui->loopRows[1].nameEdit->setText(QStringLiteral("renamed"));
+    emit p.ui->loopRows[1].nameEdit->editingFinished();
     f.dialogs->push(DialogScript::button(QMessageBox::StandardButton(answer)));
-    p.btn_Brd_3->click();
+    p.ui->btn_Brd_3->click();
 
     QCOMPARE(f.dialogs->seen.size(), 1);
     QCOMPARE(f.dialogs->seen.at(0).title, QStringLiteral("XOL Zevaved"));
@@ -818,7 +818,7 @@ void TestXolBoards::choosingABoardWhileEditing()
     QCOMPARE(p.boardEditMode, editing);
     // Still editing, or another board chosen whose rows are not there yet:
     // either way Edit waits.
-    QVERIFY(!p.pushButton_Edit->isEnabled());
+    QVERIFY(!p.ui->pushButton_Edit->isEnabled());
     if (puts) {
         // The rows of the board still shown go to that board.
         QVERIFY(f.waitFor(Put, Board1));
@@ -848,25 +848,25 @@ void TestXolBoards::nothingOfTheOldBoardIsWrittenToTheNew()
     XolForm &p = *f.page;
     reply({{"stubs", loops(8)}, {"StubsPower", 3}, {"DIpullup", 1}, {"OneWireSensorsCnt", 1}, {"OneWireMode", 2},
            {"do", QJsonArray{QJsonObject{{"type", 1}, {"id", 7}, {"mode", 1}, {"state", 2}}}}});
-    p.btn_Brd_3->setEnabled(true);
-    p.btn_Brd_3->click();
+    p.ui->btn_Brd_3->setEnabled(true);
+    p.ui->btn_Brd_3->click();
     QCOMPARE(p.currentBoard, 3);
-    QVERIFY(!p.ButtonDisconPower_1->isEnabled() && !p.ButtonDisconPower_2->isEnabled());
-    QVERIFY(!p.pushButton_Edit->isEnabled());
+    QVERIFY(!p.ui->ButtonDisconPower_1->isEnabled() && !p.ui->ButtonDisconPower_2->isEnabled());
+    QVERIFY(!p.ui->pushButton_Edit->isEnabled());
 
     const int putsBefore = p.nextBoardPut;
     if (action == QLatin1String("power1")) {
-        emit p.ButtonDisconPower_1->pressed();
+        emit p.ui->ButtonDisconPower_1->pressed();
     } else if (action == QLatin1String("power2")) {
-        emit p.ButtonDisconPower_2->pressed();
+        emit p.ui->ButtonDisconPower_2->pressed();
     } else if (action == QLatin1String("relay")) {
-        p.ui_mass_do[0].switchButton->click();
-        QVERIFY(!p.ui_mass_do[0].switchButton->isChecked());
+        p.ui->doRows[0].switchButton->click();
+        QVERIFY(!p.ui->doRows[0].switchButton->isChecked());
     } else {
         p.on_pushButton_Edit_pressed();
         QVERIFY(!p.boardEditMode);
-        p.radioButton_InputPD->setChecked(true);
-        p.comboBox1Wire->setCurrentIndex(1);
+        p.ui->radioButton_InputPD->setChecked(true);
+        p.ui->comboBox1Wire->setCurrentIndex(1);
         p.on_pushButton_Save_pressed();
     }
     // Nothing went out, nothing is waiting to.
@@ -879,10 +879,10 @@ void TestXolBoards::nothingOfTheOldBoardIsWrittenToTheNew()
     f.server->route(Get, Board3, 200,
                     XolR3Fixture::json({{"stubs", loops(8)}, {"StubsPower", 1}, {"DIpullup", 0}}));
     p.getDeviceParamsModule(3);
-    QTRY_VERIFY(p.ButtonDisconPower_1->isEnabled());
-    QVERIFY(!p.ButtonDisconPower_2->isEnabled());
-    QVERIFY(p.pushButton_Edit->isEnabled());
-    emit p.ButtonDisconPower_1->pressed();
+    QTRY_VERIFY(p.ui->ButtonDisconPower_1->isEnabled());
+    QVERIFY(!p.ui->ButtonDisconPower_2->isEnabled());
+    QVERIFY(p.ui->pushButton_Edit->isEnabled());
+    emit p.ui->ButtonDisconPower_1->pressed();
     QVERIFY(f.waitFor(Put, Board3));
     QCOMPARE(f.server->count(Put, Board3), 1);
     QCOMPARE(f.lastBody(Put, Board3),
@@ -895,30 +895,33 @@ void TestXolBoards::nothingOfTheOldBoardIsWrittenToTheNew()
 void TestXolBoards::editModeLocksAndUnlocks()
 {
     XolForm &p = *f.page;
-    QVERIFY(!p.pushButton_Save->isEnabled() && !p.pushButton_Discard->isEnabled() && p.pushButton_Edit->isEnabled());
-    QVERIFY(p.ui_mass_loop[0].nameEdit->isReadOnly());
-    QVERIFY(!p.ui_mass_ai[4].lowerSpin->isEnabled());
+    QVERIFY(!p.ui->pushButton_Save->isEnabled() && !p.ui->pushButton_Discard->isEnabled()
+            && p.ui->pushButton_Edit->isEnabled());
+    QVERIFY(p.ui->loopRows[0].nameEdit->isReadOnly());
+    QVERIFY(!p.ui->aiRows[4].lowerSpin->isEnabled());
 
     p.on_pushButton_Edit_pressed();
     QVERIFY(p.boardEditMode);
-    QVERIFY(p.pushButton_Save->isEnabled() && p.pushButton_Discard->isEnabled() && !p.pushButton_Edit->isEnabled());
-    for (const auto &r : p.ui_mass_di) {
+    QVERIFY(p.ui->pushButton_Save->isEnabled() && p.ui->pushButton_Discard->isEnabled()
+            && !p.ui->pushButton_Edit->isEnabled());
+    for (const auto &r : p.ui->diRows) {
         QVERIFY(!r.nameEdit->isReadOnly());
         QVERIFY(r.typeCombo->isEnabled() && r.enableButton->isEnabled());
         QVERIFY(!r.do1Check->testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(r.snmpTrapCheck->focusPolicy(), Qt::StrongFocus);
     }
-    QVERIFY(p.ui_mass_ai[4].lowerSpin->isEnabled() && p.ui_mass_ai[4].upperSpin->isEnabled());
-    QVERIFY(!p.ui_mass_do[2].nameEdit->isReadOnly() && p.ui_mass_do[2].modeCombo->isEnabled());
-    QVERIFY(p.radioButton_InputPU->isEnabled() && p.radioButton_InputPD->isEnabled() && p.frame1wire->isEnabled());
+    QVERIFY(p.ui->aiRows[4].lowerSpin->isEnabled() && p.ui->aiRows[4].upperSpin->isEnabled());
+    QVERIFY(!p.ui->doRows[2].nameEdit->isReadOnly() && p.ui->doRows[2].modeCombo->isEnabled());
+    QVERIFY(p.ui->radioButton_InputPU->isEnabled() && p.ui->radioButton_InputPD->isEnabled()
+            && p.ui->frame1wire->isEnabled());
 
     p.on_pushButton_Discard_pressed();
     QVERIFY(!p.boardEditMode);
-    QVERIFY(p.ui_mass_do[2].nameEdit->isReadOnly() && !p.ui_mass_do[2].modeCombo->isEnabled());
-    QVERIFY(p.ui_mass_acdi[1].do2Check->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QVERIFY(!p.frame1wire->isEnabled());
+    QVERIFY(p.ui->doRows[2].nameEdit->isReadOnly() && !p.ui->doRows[2].modeCombo->isEnabled());
+    QVERIFY(p.ui->acdiRows[1].do2Check->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(!p.ui->frame1wire->isEnabled());
     // The relay buttons act outside edit mode too.
-    QVERIFY(p.ui_mass_do[0].switchButton->isEnabled());
+    QVERIFY(p.ui->doRows[0].switchButton->isEnabled());
 }
 
 void TestXolBoards::senderMarksItsRow_data()
@@ -963,11 +966,11 @@ void TestXolBoards::senderMarksItsRow()
             if (rows[i].changed)
                 marked << (name == kind ? i : -1000 - i);
     };
-    collect(p.ui_mass_loop, QStringLiteral("L"));
-    collect(p.ui_mass_acdi, QStringLiteral("ACDI"));
-    collect(p.ui_mass_di, QStringLiteral("DI"));
-    collect(p.ui_mass_ai, QStringLiteral("AI"));
-    collect(p.ui_mass_do, QStringLiteral("DO"));
+    collect(p.ui->loopRows, QStringLiteral("L"));
+    collect(p.ui->acdiRows, QStringLiteral("ACDI"));
+    collect(p.ui->diRows, QStringLiteral("DI"));
+    collect(p.ui->aiRows, QStringLiteral("AI"));
+    collect(p.ui->doRows, QStringLiteral("DO"));
     QCOMPARE(marked, QList<int>{row});
     if (widget.startsWith(QLatin1String("toolButton_En"))) {
         auto *button = static_cast<QToolButton *>(w);
@@ -978,14 +981,14 @@ void TestXolBoards::senderMarksItsRow()
 void TestXolBoards::outsideEditModeNothingIsMarked()
 {
     XolForm &p = *f.page;
-    p.ui_mass_loop[2].typeCombo->setCurrentIndex(3);
-    emit p.ui_mass_loop[2].nameEdit->editingFinished();
-    p.ui_mass_ai[0].upperSpin->setValue(40);
-    p.ui_mass_acdi[0].enableButton->click();
-    p.ui_mass_di[0].snmpTrapCheck->click();
-    for (const auto &r : p.ui_mass_loop)
+    p.ui->loopRows[2].typeCombo->setCurrentIndex(3);
+    emit p.ui->loopRows[2].nameEdit->editingFinished();
+    p.ui->aiRows[0].upperSpin->setValue(40);
+    p.ui->acdiRows[0].enableButton->click();
+    p.ui->diRows[0].snmpTrapCheck->click();
+    for (const auto &r : p.ui->loopRows)
         QVERIFY(!r.changed);
-    QVERIFY(!p.ui_mass_ai[0].changed && !p.ui_mass_acdi[0].changed && !p.ui_mass_di[0].changed);
+    QVERIFY(!p.ui->aiRows[0].changed && !p.ui->acdiRows[0].changed && !p.ui->diRows[0].changed);
 }
 
 void TestXolBoards::saveWithNothingMarked()
@@ -998,7 +1001,7 @@ void TestXolBoards::saveWithNothingMarked()
 
     // A 1-Wire choice goes out once, with the Save after it.
     p.on_pushButton_Edit_pressed();
-    p.comboBox1Wire->setCurrentIndex(1);
+    p.ui->comboBox1Wire->setCurrentIndex(1);
     QJsonObject expected{{"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}, {"OneWireMode", 1}};
     QCOMPARE(savedBody(), expected);
     p.on_pushButton_Edit_pressed();
@@ -1020,14 +1023,14 @@ void TestXolBoards::savedRowBodies()
     p.on_pushButton_Edit_pressed();
 
     // Loop 3: a name typed back to its old value still counts.
-    emit p.ui_mass_loop[2].nameEdit->editingFinished();
+    emit p.ui->loopRows[2].nameEdit->editingFinished();
     // DI 1: both output boxes.
-    p.ui_mass_di[0].do1Check->click();
-    p.ui_mass_di[0].do2Check->click();
+    p.ui->diRows[0].do1Check->click();
+    p.ui->diRows[0].do2Check->click();
     // AI 1: lower limit -5 with divider 10.
-    p.ui_mass_ai[0].lowerSpin->setValue(-5);
+    p.ui->aiRows[0].lowerSpin->setValue(-5);
     // DO 1 (type 2): "Ping".
-    p.ui_mass_do[0].modeCombo->setCurrentIndex(2);
+    p.ui->doRows[0].modeCombo->setCurrentIndex(2);
 
     const QJsonObject body = savedBody();
     QCOMPARE(body.value("stubs").toArray(),
@@ -1042,8 +1045,8 @@ void TestXolBoards::savedRowBodies()
              (QJsonArray{QJsonObject{{"id", 4}, {"name", "ping"}, {"mode", 3}, {"state", 3}}}));
     QVERIFY(!body.contains("DIpullup") && !body.contains("StubsPower") && !body.contains("OneWireMode"));
     // The marks went with the PUT.
-    QVERIFY(!p.ui_mass_loop[2].changed && !p.ui_mass_di[0].changed && !p.ui_mass_ai[0].changed
-            && !p.ui_mass_do[0].changed);
+    QVERIFY(!p.ui->loopRows[2].changed && !p.ui->diRows[0].changed && !p.ui->aiRows[0].changed
+            && !p.ui->doRows[0].changed);
 }
 
 void TestXolBoards::relaySwitchesAtOnce()
@@ -1052,17 +1055,17 @@ void TestXolBoards::relaySwitchesAtOnce()
     reply({{"do", QJsonArray{QJsonObject{{"type", 1}, {"id", 1}},
                              QJsonObject{{"type", 2}, {"id", 5}, {"name", "fan"}, {"mode", 3}, {"state", 2}}}}});
     QVERIFY(!p.boardEditMode);
-    p.ui_mass_do[1].switchButton->click();
+    p.ui->doRows[1].switchButton->click();
     QVERIFY(f.waitFor(Put, Board1));
     QCOMPARE(f.lastBody(Put, Board1),
              (QJsonObject{{"do", QJsonArray{QJsonObject{{"id", 5}, {"mode", 3}, {"type", 2}, {"state", 3}}}}}));
-    QCOMPARE(p.ui_mass_do[1].switchButton->text(), QStringLiteral("ON"));
-    QVERIFY(!p.ui_mass_do[1].changed);
+    QCOMPARE(p.ui->doRows[1].switchButton->text(), QStringLiteral("ON"));
+    QVERIFY(!p.ui->doRows[1].changed);
 
-    p.ui_mass_do[1].switchButton->click();
+    p.ui->doRows[1].switchButton->click();
     QVERIFY(f.waitFor(Put, Board1, 2));
     QCOMPARE(f.lastBody(Put, Board1).value("do").toArray().at(0).toObject().value("state").toInt(), 2);
-    QCOMPARE(p.ui_mass_do[1].switchButton->text(), QStringLiteral("OFF"));
+    QCOMPARE(p.ui->doRows[1].switchButton->text(), QStringLiteral("OFF"));
 }
 
 void TestXolBoards::loopPowerButton()
@@ -1071,23 +1074,23 @@ void TestXolBoards::loopPowerButton()
     reply({{"StubsPower", 3}});
     p.diPullupChanged = false;
     p.oneWireChanged = false;
-    QVERIFY(p.ButtonDisconPower_2->isEnabled());
-    emit p.ButtonDisconPower_2->pressed();
-    QVERIFY(!p.ButtonDisconPower_2->isEnabled());
+    QVERIFY(p.ui->ButtonDisconPower_2->isEnabled());
+    emit p.ui->ButtonDisconPower_2->pressed();
+    QVERIFY(!p.ui->ButtonDisconPower_2->isEnabled());
     QVERIFY(f.waitFor(Put, Board1));
     QCOMPARE(f.lastBody(Put, Board1).value("StubsPower").toInt(), 1);
     QVERIFY(!p.powerOff2Pending);
 
-    emit p.ButtonDisconPower_1->pressed();
+    emit p.ui->ButtonDisconPower_1->pressed();
     QVERIFY(f.waitFor(Put, Board1, 2));
     QCOMPARE(f.lastBody(Put, Board1).value("StubsPower").toInt(), 2);
-    QVERIFY(!p.ButtonDisconPower_1->isEnabled());
+    QVERIFY(!p.ui->ButtonDisconPower_1->isEnabled());
 
     // The next board reply, once the writes are answered, enables a button
     // whose power group is on.
     QTRY_VERIFY(p.boardPutsPending.isEmpty());
     reply({{"StubsPower", 3}});
-    QVERIFY(p.ButtonDisconPower_1->isEnabled() && p.ButtonDisconPower_2->isEnabled());
+    QVERIFY(p.ui->ButtonDisconPower_1->isEnabled() && p.ui->ButtonDisconPower_2->isEnabled());
 }
 
 void TestXolBoards::discardedEditsAreNeverSent()
@@ -1095,18 +1098,18 @@ void TestXolBoards::discardedEditsAreNeverSent()
     XolForm &p = *f.page;
     reply({{"stubs", loops(2)}, {"StubsPower", 1}, {"OneWireMode", 0}});
     p.on_pushButton_Edit_pressed();
-    p.ui_mass_loop[1].nameEdit->setText(QStringLiteral("edited"));
-    emit p.ui_mass_loop[1].nameEdit->editingFinished();
-    p.ui_mass_ai[0].lowerSpin->setValue(5);
-    p.comboBox1Wire->setCurrentIndex(2);
-    p.radioButton_InputPU->setChecked(true);
+    p.ui->loopRows[1].nameEdit->setText(QStringLiteral("edited"));
+    emit p.ui->loopRows[1].nameEdit->editingFinished();
+    p.ui->aiRows[0].lowerSpin->setValue(5);
+    p.ui->comboBox1Wire->setCurrentIndex(2);
+    p.ui->radioButton_InputPU->setChecked(true);
     p.on_pushButton_Discard_pressed();
     QVERIFY(!p.boardEditMode);
     QVERIFY(f.settled());
     QCOMPARE(f.server->count(Put, Board1), 0);
 
     // A loop power button right after: only the power goes out.
-    emit p.ButtonDisconPower_1->pressed();
+    emit p.ui->ButtonDisconPower_1->pressed();
     QVERIFY(f.waitFor(Put, Board1));
     QCOMPARE(f.lastBody(Put, Board1),
              (QJsonObject{{"StubsPower", 0}, {"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}}));
@@ -1134,9 +1137,9 @@ void TestXolBoards::onlyBoardValuesTheOperatorChangedAreSent()
     reply({{"stubs", loops(1)}, {"OneWireSensorsCnt", 1}});
     p.on_pushButton_Edit_pressed();
     if (pullup)
-        p.radioButton_InputPU->click();
+        p.ui->radioButton_InputPU->click();
     if (oneWire)
-        p.comboBox1Wire->setCurrentIndex(1);
+        p.ui->comboBox1Wire->setCurrentIndex(1);
     QJsonObject expected{{"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}};
     if (pullup)
         expected.insert(QStringLiteral("DIpullup"), 1);
@@ -1157,7 +1160,7 @@ void TestXolBoards::leavingThePageWhileEditing()
     p.setCurrentPage(0);
     reply({{"stubs", loops(1)}});
     p.on_pushButton_Edit_pressed();
-    emit p.ui_mass_loop[0].nameEdit->editingFinished();
+    emit p.ui->loopRows[0].nameEdit->editingFinished();
     f.dialogs->push(DialogScript::button(QMessageBox::Save));
     p.setCurrentPage(1);
     QCOMPARE(f.dialogs->seen.size(), 1);
@@ -1195,10 +1198,10 @@ void TestXolBoards::pageDeletedWhileAsking()
         DialogScript::button(QMessageBox::StandardButton(answer))));
     if (where == QLatin1String("board")) {
         reply({{"stubs", loops(1)}});
-        p.btn_Brd_3->setEnabled(true);
+        p.ui->btn_Brd_3->setEnabled(true);
         p.on_pushButton_Edit_pressed();
-        emit p.ui_mass_loop[0].nameEdit->editingFinished();
-        p.btn_Brd_3->click();
+        emit p.ui->loopRows[0].nameEdit->editingFinished();
+        p.ui->btn_Brd_3->click();
     } else if (where == QLatin1String("settings")) {
         p.settingsEditMode = true;
         p.lastAcceptedTab = 0;
@@ -1274,18 +1277,20 @@ void TestXolBoards::readingsLiveWhileTheBoardIsEditedOrWritten()
     };
     const auto shown = [&p, &reading]() -> QString {
         if (reading == QLatin1String("analogue value"))
-            return p.ui_mass_ai[0].currentEdit->text();
+            return p.ui->aiRows[0].currentEdit->text();
         if (reading == QLatin1String("analogue value lost"))
-            return p.ui_mass_ai[1].currentEdit->text();
+            return p.ui->aiRows[1].currentEdit->text();
         if (reading == QLatin1String("analogue alarm"))
             return (p.getStatusFlags() & DeviceFlagTemperature) ? QStringLiteral("on") : QStringLiteral("off");
         if (reading == QLatin1String("input state"))
-            return p.ui_mass_loop[0].stateEdit->text();
+            return p.ui->loopRows[0].stateEdit->text();
         if (reading == QLatin1String("output state"))
-            return p.ui_mass_do[0].stateEdit->text();
+            return p.ui->doRows[0].stateEdit->text();
         if (reading == QLatin1String("loop power"))
-            return p.label_PowerLoop_1->text();
-        return QStringLiteral("%1 %2").arg(p.comboBox_AuxPowerMode->currentIndex()).arg(p.spinBoxTim_AuxOffDelay->value());
+            return p.ui->label_PowerLoop_1->text();
+        return QStringLiteral("%1 %2")
+            .arg(p.ui->comboBox_AuxPowerMode->currentIndex())
+            .arg(p.ui->spinBoxTim_AuxOffDelay->value());
     };
     reply(board(2, 20, 2, 1, false));
     QCOMPARE(shown(), before);
@@ -1293,10 +1298,10 @@ void TestXolBoards::readingsLiveWhileTheBoardIsEditedOrWritten()
     // The operator renames the loop, widens the first limit and picks the
     // pull-down mode.
     p.on_pushButton_Edit_pressed();
-    p.ui_mass_loop[0].nameEdit->setText(QStringLiteral("front door"));
-    emit p.ui_mass_loop[0].nameEdit->editingFinished();
-    p.ui_mass_ai[0].upperSpin->setValue(40);
-    p.radioButton_InputPD->setChecked(true);
+    p.ui->loopRows[0].nameEdit->setText(QStringLiteral("front door"));
+    emit p.ui->loopRows[0].nameEdit->editingFinished();
+    p.ui->aiRows[0].upperSpin->setValue(40);
+    p.ui->radioButton_InputPD->setChecked(true);
     if (writing) {
         // The write stays unanswered however long the machine takes.
         FakeRestServer::Response hang;
@@ -1308,8 +1313,8 @@ void TestXolBoards::readingsLiveWhileTheBoardIsEditedOrWritten()
     }
     QCOMPARE(p.boardEditMode, !writing);
     QCOMPARE(p.boardPutsPending.size(), writing ? 1 : 0);
-    const bool loopMark = p.ui_mass_loop[0].changed;
-    const bool analogMark = p.ui_mass_ai[0].changed;
+    const bool loopMark = p.ui->loopRows[0].changed;
+    const bool analogMark = p.ui->aiRows[0].changed;
     const bool pullupMark = p.diPullupChanged;
     QCOMPARE(loopMark && analogMark && pullupMark, !writing);
 
@@ -1327,25 +1332,25 @@ void TestXolBoards::readingsLiveWhileTheBoardIsEditedOrWritten()
     QTRY_COMPARE(shown(), after);
     // Every reading comes with the same board reply: its loop state tells it
     // was handled.
-    QTRY_COMPARE(p.ui_mass_loop[0].stateEdit->text(), QStringLiteral("Alarm"));
+    QTRY_COMPARE(p.ui->loopRows[0].stateEdit->text(), QStringLiteral("Alarm"));
     QCOMPARE(raised.size(), 1);
 
-    QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("front door"));
-    QCOMPARE(p.ui_mass_ai[0].upperSpin->value(), 40.0);
-    QVERIFY(p.radioButton_InputPD->isChecked());
-    QCOMPARE(p.ui_mass_loop[0].changed, loopMark);
-    QCOMPARE(p.ui_mass_ai[0].changed, analogMark);
+    QCOMPARE(p.ui->loopRows[0].nameEdit->text(), QStringLiteral("front door"));
+    QCOMPARE(p.ui->aiRows[0].upperSpin->value(), 40.0);
+    QVERIFY(p.ui->radioButton_InputPD->isChecked());
+    QCOMPARE(p.ui->loopRows[0].changed, loopMark);
+    QCOMPARE(p.ui->aiRows[0].changed, analogMark);
     QCOMPARE(p.diPullupChanged, pullupMark);
     QCOMPARE(p.boardEditMode, !writing);
     QCOMPARE(p.boardPutsPending.size(), writing ? 1 : 0);
     // The limit boxes stay as the operator has them while editing, also on
     // the row whose value went missing.
-    QCOMPARE(p.ui_mass_ai[1].upperSpin->isEnabled(), !writing);
-    QCOMPARE(p.ui_mass_ai[1].lowerSpin->isEnabled(), !writing);
+    QCOMPARE(p.ui->aiRows[1].upperSpin->isEnabled(), !writing);
+    QCOMPARE(p.ui->aiRows[1].lowerSpin->isEnabled(), !writing);
     // The relay and loop power buttons follow the device, except while a
     // write may be switching them.
-    QCOMPARE(p.ui_mass_do[0].switchButton->isChecked(), !writing);
-    QCOMPARE(p.ButtonDisconPower_1->isEnabled(), writing);
+    QCOMPARE(p.ui->doRows[0].switchButton->isChecked(), !writing);
+    QCOMPARE(p.ui->ButtonDisconPower_1->isEnabled(), writing);
 }
 
 #include "tst_xolboards.moc"

@@ -100,13 +100,13 @@ void TestXolCan::list(const QByteArray &body)
 
 void TestXolCan::choose(int row)
 {
-    f.page->tableViewCanDevs->selectRow(row);
+    f.page->ui->tableViewCanDevs->selectRow(row);
     f.page->on_tableViewCanDevs_clicked(f.page->canModel->index(row, 0));
 }
 
 int TestXolCan::selectedRow() const
 {
-    const QModelIndexList rows = f.page->tableViewCanDevs->selectionModel()->selectedRows();
+    const QModelIndexList rows = f.page->ui->tableViewCanDevs->selectionModel()->selectedRows();
     return rows.size() == 1 ? rows.first().row() : -1;
 }
 
@@ -116,7 +116,7 @@ void TestXolCan::firstListFillsTableAndModule()
     list(QJsonArray{module(1, 255, "head", 1, 2, 0, 127), module(2, 0x1a2b, "relay", 2, 1, 1),
                     module(3, 3, "spare", 4, 0, 9)});
     QStandardItemModel *model = p.canModel.get();
-    QCOMPARE(p.tableViewCanDevs->model(), model);
+    QCOMPARE(p.ui->tableViewCanDevs->model(), model);
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(model->columnCount(), 3);
     QCOMPARE(model->item(0, 0)->text(), QStringLiteral("1"));
@@ -127,31 +127,31 @@ void TestXolCan::firstListFillsTableAndModule()
     QCOMPARE(model->item(0, 2)->foreground().color(), QColor(Qt::darkGreen));
     QCOMPARE(model->item(1, 0)->foreground().color(), QColor(Qt::red));
     QCOMPARE(model->item(2, 1)->foreground().color(), QColor(Qt::black));
-    QCOMPARE(p.tableViewCanDevs->columnWidth(0), 30);
-    QVERIFY(!p.tableViewCanDevs->showGrid());
+    QCOMPARE(p.ui->tableViewCanDevs->columnWidth(0), 30);
+    QVERIFY(!p.ui->tableViewCanDevs->showGrid());
     QCOMPARE(selectedRow(), 0);
 
-    QCOMPARE(p.lineEdit_CAN_ID->text(), QStringLiteral("0x000000FF"));
-    QCOMPARE(p.lineEdit_CAN_Addr->text(), QStringLiteral("0x07F"));
-    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("head"));
-    QCOMPARE(p.lineEdit_CAN_Type->text(), QStringLiteral("XOL-08"));
-    QCOMPARE(p.lineEdit_CAN_Satus->text(), QStringLiteral("Online"));
-    QCOMPARE(p.lineEdit_CAN_Satus->styleSheet(), QStringLiteral("background-color: #00CC5B; color: white;"));
-    QCOMPARE(p.comboBox_CAN_Mode->currentIndex(), 2);
-    QVERIFY(!p.comboBox_CAN_Mode->isEnabled());
-    QVERIFY(!p.pushButton_Up->isEnabled() && !p.pushButton_Down->isEnabled());
+    QCOMPARE(p.ui->lineEdit_CAN_ID->text(), QStringLiteral("0x000000FF"));
+    QCOMPARE(p.ui->lineEdit_CAN_Addr->text(), QStringLiteral("0x07F"));
+    QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("head"));
+    QCOMPARE(p.ui->lineEdit_CAN_Type->text(), QStringLiteral("XOL-08"));
+    QCOMPARE(p.ui->lineEdit_CAN_Satus->text(), QStringLiteral("Online"));
+    QCOMPARE(p.ui->lineEdit_CAN_Satus->styleSheet(), QStringLiteral("background-color: #00CC5B; color: white;"));
+    QCOMPARE(p.ui->comboBox_CAN_Mode->currentIndex(), 2);
+    QVERIFY(!p.ui->comboBox_CAN_Mode->isEnabled());
+    QVERIFY(!p.ui->pushButton_Up->isEnabled() && !p.ui->pushButton_Down->isEnabled());
     QVERIFY(!p.canNameChanged && !p.canModeChanged);
     QVERIFY(!p.canEditMode);
 
     // An offline module, and one of an unknown type.
     choose(1);
-    QCOMPARE(p.lineEdit_CAN_Type->text(), QStringLiteral("RE-1"));
-    QCOMPARE(p.lineEdit_CAN_Satus->text(), QStringLiteral("Offline"));
-    QCOMPARE(p.lineEdit_CAN_Satus->styleSheet(), QStringLiteral("background-color: #FA8072; color: white;"));
-    QVERIFY(p.comboBox_CAN_Mode->isEnabled());
+    QCOMPARE(p.ui->lineEdit_CAN_Type->text(), QStringLiteral("RE-1"));
+    QCOMPARE(p.ui->lineEdit_CAN_Satus->text(), QStringLiteral("Offline"));
+    QCOMPARE(p.ui->lineEdit_CAN_Satus->styleSheet(), QStringLiteral("background-color: #FA8072; color: white;"));
+    QVERIFY(p.ui->comboBox_CAN_Mode->isEnabled());
     choose(2);
-    QCOMPARE(p.lineEdit_CAN_Type->text(), QStringLiteral("Unknown (9)"));
-    QCOMPARE(p.lineEdit_CAN_ID->text(), QStringLiteral("0x00000003"));
+    QCOMPARE(p.ui->lineEdit_CAN_Type->text(), QStringLiteral("Unknown (9)"));
+    QCOMPARE(p.ui->lineEdit_CAN_ID->text(), QStringLiteral("0x00000003"));
 }
 
 void TestXolCan::laterListsUpdateTheTableOnly()
@@ -162,14 +162,14 @@ void TestXolCan::laterListsUpdateTheTableOnly()
     renamed[0] = module(11, 0x100, "renamed on the device");
     list(renamed);
     QCOMPARE(p.canModel->item(0, 2)->text(), QStringLiteral("renamed on the device"));
-    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("head"));
+    QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("head"));
     QCOMPARE(p.canModules, renamed);
 
     // After an empty list the next one fills the module group again.
     list(QJsonArray());
     QCOMPARE(p.canModel->rowCount(), 0);
     list(renamed);
-    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("renamed on the device"));
+    QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("renamed on the device"));
 }
 
 // A failed GET (empty body), a refusal or a broken body is no module list:
@@ -187,7 +187,7 @@ void TestXolCan::notAnArrayKeepsTheList()
         QCOMPARE(p.canModel->rowCount(), 4);
         QCOMPARE(p.canModules.size(), 4);
         QCOMPARE(p.canModel->item(1, 2)->text(), QStringLiteral("relay"));
-        QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("relay"));
+        QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("relay"));
     }
     list(QJsonArray());
     QCOMPARE(p.canModel->rowCount(), 0);
@@ -200,8 +200,8 @@ void TestXolCan::emptyFirstListShowsAnEmptyModule()
     XolForm &p = *f.page;
     list(QJsonArray());
     QCOMPARE(p.canModel->rowCount(), 0);
-    QCOMPARE(p.lineEdit_CAN_ID->text(), QStringLiteral("0x00000000"));
-    QCOMPARE(p.lineEdit_CAN_Name->text(), QString());
+    QCOMPARE(p.ui->lineEdit_CAN_ID->text(), QStringLiteral("0x00000000"));
+    QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QString());
 }
 
 // A list of thousands of modules: every row as with a short list, and a
@@ -218,11 +218,11 @@ void TestXolCan::longListFillsEveryRow()
     }
     p.canPendingRow = 2600;
     p.canPendingId = 0x1000 + 2600;
-    p.groupBox_CAN_System->setEnabled(false);
+    p.ui->groupBox_CAN_System->setEnabled(false);
     list(modules);
 
     QStandardItemModel *model = p.canModel.get();
-    QCOMPARE(p.tableViewCanDevs->model(), model);
+    QCOMPARE(p.ui->tableViewCanDevs->model(), model);
     QCOMPARE(model->rowCount(), count);
     const QColor colours[] = {QColor(Qt::black), QColor(Qt::darkGreen), QColor(Qt::red), QColor(Qt::red)};
     for (int i : {0, 1, 2, 3, 1234, count - 1}) {
@@ -236,7 +236,7 @@ void TestXolCan::longListFillsEveryRow()
     }
     // The moved module has arrived: its row is chosen, the list usable.
     QCOMPARE(selectedRow(), 2600);
-    QVERIFY(p.groupBox_CAN_System->isEnabled());
+    QVERIFY(p.ui->groupBox_CAN_System->isEnabled());
     QCOMPARE(p.canPendingRow, -1);
 
     // A shorter list after it leaves only its rows.
@@ -252,13 +252,13 @@ void TestXolCan::rowsFitTheirNamesInView()
     XolForm &p = *f.page;
     p.resize(800, 600);
     p.show();
-    p.tabWidgetXOL->setCurrentWidget(p.tabCAN);
+    p.ui->tabWidgetXOL->setCurrentWidget(p.ui->tabCAN);
     QVERIFY(QTest::qWaitForWindowExposed(&p));
     QJsonArray modules;
     for (int i = 0; i < 600; ++i)
         modules.append(module(i, 0x1000 + i, i == 1 || i == 500 ? "two\nlines" : "module"));
     list(modules);
-    myTableView *view = p.tableViewCanDevs;
+    myTableView *view = p.ui->tableViewCanDevs;
     QVERIFY(view->rowHeight(1) > view->rowHeight(0));
     QCOMPARE(view->rowHeight(500), view->rowHeight(0));
     view->scrollTo(p.canModel->index(500, 0));
@@ -270,11 +270,11 @@ void TestXolCan::deviceInEditModeIsFollowed()
     XolForm &p = *f.page;
     list(QJsonArray{module(1, 7, "head", 0x81), module(2, 8, "tail")});
     QVERIFY(p.canEditMode);
-    QCOMPARE(p.pushButton_Change->text(), QStringLiteral("Save"));
+    QCOMPARE(p.ui->pushButton_Change->text(), QStringLiteral("Save"));
     QCOMPARE(p.canModel->item(0, 0)->foreground().color(), QColor(Qt::darkGreen));
-    QCOMPARE(p.lineEdit_CAN_Satus->text(), QStringLiteral("Online"));
-    QVERIFY(p.pushButton_Up->isEnabled() && p.pushButton_Down->isEnabled());
-    QVERIFY(!p.groupBox_CAN_Modul->isEnabled());
+    QCOMPARE(p.ui->lineEdit_CAN_Satus->text(), QStringLiteral("Online"));
+    QVERIFY(p.ui->pushButton_Up->isEnabled() && p.ui->pushButton_Down->isEnabled());
+    QVERIFY(!p.ui->groupBox_CAN_Modul->isEnabled());
     QVERIFY(f.waitFor(Post, ModulesAll));
     QCOMPARE(f.lastBody(Post, ModulesAll), (QJsonObject{{"action", 1}}));
     QVERIFY(f.waitFor(Get, ModulesAll));
@@ -283,7 +283,7 @@ void TestXolCan::deviceInEditModeIsFollowed()
     p.on_pushButton_Change_pressed();
     QVERIFY(f.waitFor(Post, ModulesAll, 2));
     QCOMPARE(f.lastBody(Post, ModulesAll), (QJsonObject{{"action", 2}}));
-    QCOMPARE(p.pushButton_Change->text(), QStringLiteral("Edit Mode"));
+    QCOMPARE(p.ui->pushButton_Change->text(), QStringLiteral("Edit Mode"));
 }
 
 void TestXolCan::leavingARenamedModule_data()
@@ -309,7 +309,7 @@ void TestXolCan::leavingARenamedModule()
     p.show();
     list(fourModules());
     choose(1);
-    p.lineEdit_CAN_Name->setText(QStringLiteral("renamed"));
+    p.ui->lineEdit_CAN_Name->setText(QStringLiteral("renamed"));
     QVERIFY(p.canNameChanged);
     f.dialogs->push(DialogScript::button(QMessageBox::StandardButton(answer)));
     choose(2);
@@ -318,7 +318,7 @@ void TestXolCan::leavingARenamedModule()
     QCOMPARE(f.dialogs->seen.at(0).text, QStringLiteral("<p align='center'>Module parameters changed"));
     QCOMPARE(p.canSelectedRow, row);
     QCOMPARE(selectedRow(), row);
-    QCOMPARE(p.lineEdit_CAN_Name->text(), name);
+    QCOMPARE(p.ui->lineEdit_CAN_Name->text(), name);
     QCOMPARE(p.canNameChanged, marked);
     if (puts) {
         // The module that was edited is renamed, not the one now chosen.
@@ -337,20 +337,20 @@ void TestXolCan::leavingTheCanPageCancelled()
     p.setCurrentPage(3);
     QVERIFY(p.pollRequest == &XolForm::getDeviceModules);
     list(fourModules());
-    p.lineEdit_CAN_Name->setText(QStringLiteral("renamed"));
+    p.ui->lineEdit_CAN_Name->setText(QStringLiteral("renamed"));
     f.dialogs->push(DialogScript::button(QMessageBox::Cancel));
     p.setCurrentPage(0);
     QCOMPARE(f.dialogs->seen.size(), 1);
     QCOMPARE(p.currentPage(), 3);
     QVERIFY(p.canNameChanged);
-    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("renamed"));
+    QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("renamed"));
 
     // Discard on the next try restores the stored name and lets the page go.
     f.dialogs->push(DialogScript::button(QMessageBox::Discard));
     p.setCurrentPage(0);
     QCOMPARE(f.dialogs->seen.size(), 2);
     QCOMPARE(p.currentPage(), 0);
-    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("head"));
+    QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("head"));
     QVERIFY(!p.canNameChanged);
 }
 
@@ -359,7 +359,7 @@ void TestXolCan::hiddenPageNeverAsks()
     XolForm &p = *f.page;
     list(fourModules());
     QVERIFY(!p.CanDevsChanged(2));   // uses up the guard of the first call
-    p.lineEdit_CAN_Name->setText(QStringLiteral("renamed"));
+    p.ui->lineEdit_CAN_Name->setText(QStringLiteral("renamed"));
     p.setCurrentPage(1);
     QCOMPARE(f.dialogs->seen.size(), 0);
     QVERIFY(p.canNameChanged);
@@ -387,16 +387,16 @@ void TestXolCan::moveButtonsFollowTheRow()
     XolForm &p = *f.page;
     list(fourModules());
     p.on_pushButton_Change_pressed();
-    QVERIFY(p.pushButton_Up->isEnabled() && p.pushButton_Down->isEnabled());
+    QVERIFY(p.ui->pushButton_Up->isEnabled() && p.ui->pushButton_Down->isEnabled());
     choose(row == 2 ? 1 : 2);
     choose(row);
-    QCOMPARE(p.pushButton_Up->isEnabled(), up);
-    QCOMPARE(p.pushButton_Down->isEnabled(), down);
-    QCOMPARE(p.comboBox_CAN_Mode->isEnabledTo(p.groupBox_CAN_Modul), row != 0);
+    QCOMPARE(p.ui->pushButton_Up->isEnabled(), up);
+    QCOMPARE(p.ui->pushButton_Down->isEnabled(), down);
+    QCOMPARE(p.ui->comboBox_CAN_Mode->isEnabledTo(p.ui->groupBox_CAN_Modul), row != 0);
     // Outside edit mode the move buttons stay off.
     p.on_pushButton_Change_pressed();
     choose(row == 2 ? 1 : 2);
-    QVERIFY(!p.pushButton_Up->isEnabled() && !p.pushButton_Down->isEnabled());
+    QVERIFY(!p.ui->pushButton_Up->isEnabled() && !p.ui->pushButton_Down->isEnabled());
 }
 
 void TestXolCan::moveWaitsForTheModule()
@@ -405,8 +405,8 @@ void TestXolCan::moveWaitsForTheModule()
     list(fourModules());
     p.on_pushButton_Change_pressed();
     choose(3);
-    emit p.pushButton_Up->pressed();
-    QVERIFY(!p.groupBox_CAN_System->isEnabled());
+    emit p.ui->pushButton_Up->pressed();
+    QVERIFY(!p.ui->groupBox_CAN_System->isEnabled());
     QVERIFY(p.canMovePending);
     QVERIFY(f.waitFor(Post, modulePath(14)));
     QCOMPARE(f.lastBody(Post, modulePath(14)), (QJsonObject{{"actCan", 4}}));
@@ -414,13 +414,13 @@ void TestXolCan::moveWaitsForTheModule()
 
     // A list without the module at its new place keeps the group disabled.
     list(fourModules());
-    QVERIFY(!p.groupBox_CAN_System->isEnabled());
+    QVERIFY(!p.ui->groupBox_CAN_System->isEnabled());
     QCOMPARE(p.canSelectedRow, 3);
 
     const QJsonArray moved{module(11, 0x100, "head"), module(12, 0x101, "relay"), module(13, 0x103, "tail"),
                            module(14, 0x102, "inputs")};
     list(moved);
-    QVERIFY(p.groupBox_CAN_System->isEnabled());
+    QVERIFY(p.ui->groupBox_CAN_System->isEnabled());
     QCOMPARE(p.canSelectedRow, 2);
     QCOMPARE(selectedRow(), 2);
     QCOMPARE(p.canPendingRow, -1);
@@ -434,13 +434,13 @@ void TestXolCan::moveReleasedAfterTheReply()
     list(fourModules());
     p.on_pushButton_Change_pressed();
     choose(1);
-    emit p.pushButton_Down->pressed();
+    emit p.ui->pushButton_Down->pressed();
     QVERIFY(f.waitFor(Post, modulePath(12)));
     QCOMPARE(f.lastBody(Post, modulePath(12)), (QJsonObject{{"actCan", 5}}));
     QCOMPARE(p.canPendingRow, 2);
-    QVERIFY(!p.groupBox_CAN_System->isEnabled());
+    QVERIFY(!p.ui->groupBox_CAN_System->isEnabled());
     QTRY_VERIFY(!p.canMovePending);
-    QTRY_VERIFY(p.groupBox_CAN_System->isEnabled());
+    QTRY_VERIFY(p.ui->groupBox_CAN_System->isEnabled());
 }
 
 void TestXolCan::moduleButtons()
@@ -450,20 +450,20 @@ void TestXolCan::moduleButtons()
     choose(2);
 
     // Save with nothing changed.
-    emit p.pushButton_CAN_Save->pressed();
+    emit p.ui->pushButton_CAN_Save->pressed();
     QVERIFY(f.waitFor(Put, modulePath(13)));
     QCOMPARE(f.lastBody(Put, modulePath(13)), QJsonObject());
 
     // Name and mode changed.
-    p.lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
-    p.comboBox_CAN_Mode->setCurrentIndex(1);
-    emit p.pushButton_CAN_Save->pressed();
+    p.ui->lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
+    p.ui->comboBox_CAN_Mode->setCurrentIndex(1);
+    emit p.ui->pushButton_CAN_Save->pressed();
     QVERIFY(f.waitFor(Put, modulePath(13), 2));
     QCOMPARE(f.lastBody(Put, modulePath(13)), (QJsonObject{{"modName", "inputs 2"}, {"modMode", 1}}));
     // The reply clears the marks.
     QTRY_VERIFY(!p.canNameChanged && !p.canModeChanged);
 
-    emit p.pushButton_CAN_Reset->pressed();
+    emit p.ui->pushButton_CAN_Reset->pressed();
     QVERIFY(f.waitFor(Post, modulePath(13)));
     QCOMPARE(f.lastBody(Post, modulePath(13)), (QJsonObject{{"actCan", 3}}));
 }
@@ -489,9 +489,9 @@ void TestXolCan::failedMoveReleasesTheList()
     list(fourModules());
     p.on_pushButton_Change_pressed();
     choose(1);
-    emit p.pushButton_Down->pressed();
-    QVERIFY(!p.groupBox_CAN_System->isEnabled());
-    QTRY_VERIFY(p.groupBox_CAN_System->isEnabled());
+    emit p.ui->pushButton_Down->pressed();
+    QVERIFY(!p.ui->groupBox_CAN_System->isEnabled());
+    QTRY_VERIFY(p.ui->groupBox_CAN_System->isEnabled());
     QVERIFY(!p.canMovePending);
     QCOMPARE(p.canPendingRow, -1);
     QCOMPARE(f.dialogs->seen.size(), 1);
@@ -506,12 +506,12 @@ void TestXolCan::failedModuleSaveKeepsTheMarks()
     f.dialogs->push(DialogScript::button(QMessageBox::Ok));
     list(fourModules());
     choose(2);
-    p.lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
-    emit p.pushButton_CAN_Save->pressed();
+    p.ui->lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
+    emit p.ui->pushButton_CAN_Save->pressed();
     QTRY_COMPARE(f.dialogs->seen.size(), 1);
     QCOMPARE(f.dialogs->seen.last().text, QStringLiteral("The module settings were not saved."));
     QVERIFY(p.canNameChanged);
-    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("inputs 2"));
+    QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("inputs 2"));
 }
 
 QTEST_MAIN(TestXolCan)

@@ -91,15 +91,15 @@ public:
 QStringList shown(const XolForm &page, const GatewayDesc &desc)
 {
     QStringList texts;
-    for (const QLineEdit *field : {page.lineEditSt1, page.lineEditSt2, page.lineEditSt3, page.lineEditSt4,
-                                   page.lineEditHumCrr, page.lineEditTempCrr, page.lineEditBtrCrr,
-                                   page.lineEdit220V1St, page.lineEdit220V2St})
+    for (const QLineEdit *field : {page.ui->lineEditSt1, page.ui->lineEditSt2, page.ui->lineEditSt3,
+                                   page.ui->lineEditSt4, page.ui->lineEditHumCrr, page.ui->lineEditTempCrr,
+                                   page.ui->lineEditBtrCrr, page.ui->lineEdit220V1St, page.ui->lineEdit220V2St})
         texts << field->text() << field->palette().color(QPalette::Active, QPalette::Base).name();
     texts << QString::number(page.humLow) << QString::number(page.humHigh) << QString::number(page.tempLow)
           << QString::number(page.tempHigh) << QString::number(page.battLow) << QString::number(page.battHigh)
           << QString::number(page.auxPowerMode) << QString::number(page.auxPowerOffDelay)
           << QString::number(page.loopKinds[0]) << QString::number(page.loopKinds[3])
-          << QString::number(page.spinBoxTempUpr->value()) << QString::number(page.fillOnNextData)
+          << QString::number(page.ui->spinBoxTempUpr->value()) << QString::number(page.fillOnNextData)
           << QString::number(page.tcpIdent32) << QString::number(page.tcpIdent16) << desc.name
           << QString::number(page.getStatusFlags());
     return texts;
@@ -282,13 +282,13 @@ void TestXolLegacy::dataFrame()
     QTEST(int(page.loopKinds[0]), "kind1");
     QCOMPARE(page.loopKinds[1], 2);
     QCOMPARE(page.loopKinds[3], 4);
-    QTEST(page.lineEditSt1->text(), "loop1");
-    QCOMPARE(page.lineEditSt2->text(), QStringLiteral("Normal"));
-    QTEST(page.lineEditHumCrr->text(), "humidity");
-    QTEST(page.lineEditTempCrr->text(), "temperature");
-    QTEST(page.lineEditBtrCrr->text(), "battery");
-    QTEST(page.lineEdit220V1St->text(), "ac1");
-    QTEST(page.lineEdit220V2St->text(), "ac2");
+    QTEST(page.ui->lineEditSt1->text(), "loop1");
+    QCOMPARE(page.ui->lineEditSt2->text(), QStringLiteral("Normal"));
+    QTEST(page.ui->lineEditHumCrr->text(), "humidity");
+    QTEST(page.ui->lineEditTempCrr->text(), "temperature");
+    QTEST(page.ui->lineEditBtrCrr->text(), "battery");
+    QTEST(page.ui->lineEdit220V1St->text(), "ac1");
+    QTEST(page.ui->lineEdit220V2St->text(), "ac2");
     QCOMPARE(page.humLow, 20);
     QCOMPARE(page.humHigh, 80);
     QCOMPARE(page.tempLow, -10);
@@ -342,7 +342,7 @@ void TestXolLegacy::brokenReads()
     page.requestTimer->start(60000);
     page.waitReply = true;
     page.lostCount = 2;
-    const QString loopBefore = page.lineEditSt1->text();
+    const QString loopBefore = page.ui->lineEditSt1->text();
 
     LogCapture log;
     page.handleTcpRead(bytes);
@@ -357,7 +357,7 @@ void TestXolLegacy::brokenReads()
     QVERIFY(page.requestTimer->isActive());
     QVERIFY(page.waitReply);
     QCOMPARE(page.lostCount, 2);
-    QCOMPARE(page.lineEditSt1->text(), loopBefore);
+    QCOMPARE(page.ui->lineEditSt1->text(), loopBefore);
     QCOMPARE(page.loopKinds[0], 0);
     QVERIFY(page.fillOnNextData);
     QCOMPARE(ready.count(), 0);
@@ -429,8 +429,8 @@ void TestXolLegacy::infoFrame()
     QCOMPARE(desc.ident32, qint32(id32));
     QCOMPARE(desc.ident16, quint16(id16));
     QCOMPARE(desc.name, name);
-    QCOMPARE(page.lineEditSettingsObjectName->text(), name);
-    QCOMPARE(page.labelName->textFormat(), Qt::PlainText);
+    QCOMPARE(page.ui->lineEditSettingsObjectName->text(), name);
+    QCOMPARE(page.ui->labelName->textFormat(), Qt::PlainText);
     QCOMPARE(page.fillOnNextData, !dataToo);
     QCOMPARE(page.loopKinds[0], dataToo ? 1 : 0);
 }
@@ -586,26 +586,26 @@ void TestXolLegacy::configFilledOnceAfterHandOver()
     Data d;
     link.controller.write(d.frame());
     QTRY_VERIFY(!page.fillOnNextData);
-    QCOMPARE(page.lineEditNm1->text(), QStringLiteral("Door"));
-    QCOMPARE(page.lineEditNm4->text(), QStringLiteral("Water"));
-    QCOMPARE(page.lineEditNm220V2->text(), QStringLiteral("Generator"));
-    QCOMPARE(page.comboBox_Tp2->currentIndex(), 2);
-    QCOMPARE(page.spinBoxTempLwr->value(), -10);
-    QCOMPARE(page.spinBoxHumUpr->value(), 80);
-    QCOMPARE(page.doubleSpinBoxBtrUpr->value(), 14.0);
-    QCOMPARE(page.comboBox_AuxPowerMode->currentIndex(), 1);
-    QCOMPARE(page.spinBoxTim_AuxOffDelay->value(), 5);
+    QCOMPARE(page.ui->lineEditNm1->text(), QStringLiteral("Door"));
+    QCOMPARE(page.ui->lineEditNm4->text(), QStringLiteral("Water"));
+    QCOMPARE(page.ui->lineEditNm220V2->text(), QStringLiteral("Generator"));
+    QCOMPARE(page.ui->comboBox_Tp2->currentIndex(), 2);
+    QCOMPARE(page.ui->spinBoxTempLwr->value(), -10);
+    QCOMPARE(page.ui->spinBoxHumUpr->value(), 80);
+    QCOMPARE(page.ui->doubleSpinBoxBtrUpr->value(), 14.0);
+    QCOMPARE(page.ui->comboBox_AuxPowerMode->currentIndex(), 1);
+    QCOMPARE(page.ui->spinBoxTim_AuxOffDelay->value(), 5);
 
     d.loops[1] = 0x11;
     d.tempLow = -20;
     d.humHigh = 90;
     d.temp = 30;
     link.controller.write(d.frame());
-    QTRY_COMPARE(page.lineEditTempCrr->text(), QStringLiteral("30"));
+    QTRY_COMPARE(page.ui->lineEditTempCrr->text(), QStringLiteral("30"));
     QCOMPARE(page.tempLow, -20);
-    QCOMPARE(page.comboBox_Tp2->currentIndex(), 2);
-    QCOMPARE(page.spinBoxTempLwr->value(), -10);
-    QCOMPARE(page.spinBoxHumUpr->value(), 80);
+    QCOMPARE(page.ui->comboBox_Tp2->currentIndex(), 2);
+    QCOMPARE(page.ui->spinBoxTempLwr->value(), -10);
+    QCOMPARE(page.ui->spinBoxHumUpr->value(), 80);
 
     // A page that knows its controller asks only for DATA, and fills again.
     Link second;
@@ -615,9 +615,9 @@ void TestXolLegacy::configFilledOnceAfterHandOver()
     QCOMPARE(receive(second.controller, 2), GetData);
     QVERIFY(page.fillOnNextData);
     second.controller.write(d.frame());
-    QTRY_COMPARE(page.spinBoxTempLwr->value(), -20);
-    QCOMPARE(page.comboBox_Tp2->currentIndex(), 1);
-    QCOMPARE(page.spinBoxHumUpr->value(), 90);
+    QTRY_COMPARE(page.ui->spinBoxTempLwr->value(), -20);
+    QCOMPARE(page.ui->comboBox_Tp2->currentIndex(), 1);
+    QCOMPARE(page.ui->spinBoxHumUpr->value(), 90);
     // The first connection was let go and closes.
     QTRY_COMPARE(link.controller.state(), QAbstractSocket::UnconnectedState);
 }
@@ -656,14 +656,14 @@ void TestXolLegacy::configValues()
     d.loops[0] = quint8(loopByte);
     page.handleTcpRead(d.frame());
 
-    QCOMPARE(page.doubleSpinBoxBtrLwr->value(), battLow / 10.0);
-    QCOMPARE(page.doubleSpinBoxBtrUpr->value(), shownUpper);
+    QCOMPARE(page.ui->doubleSpinBoxBtrLwr->value(), battLow / 10.0);
+    QCOMPARE(page.ui->doubleSpinBoxBtrUpr->value(), shownUpper);
     QVERIFY(qFuzzyCompare(page.battHigh, shownUpper));
-    QTEST(page.comboBox_Tp1->currentIndex(), "kindIndex");
+    QTEST(page.ui->comboBox_Tp1->currentIndex(), "kindIndex");
     QCOMPARE(page.loopKinds[0], loopByte >> 4);
     // The 220 V configurations never change: "Inactive".
-    QCOMPARE(page.comboBox220V1Cnt->currentIndex(), 0);
-    QCOMPARE(page.comboBox220V2Cnt->currentIndex(), 0);
+    QCOMPARE(page.ui->comboBox220V1Cnt->currentIndex(), 0);
+    QCOMPARE(page.ui->comboBox220V2Cnt->currentIndex(), 0);
 }
 
 // One GET DATA every poll-interval-th step, each supervised by the reply
@@ -686,8 +686,8 @@ void TestXolLegacy::pollStepSendsEveryIntervalThStep()
 
     page.pollStep();
     page.pollStep();
-    QVERIFY(!page.lineEdit_TimePC->text().isEmpty());
-    QCOMPARE(page.lineEdit_TimePC_R3->text(), page.lineEdit_TimePC->text());
+    QVERIFY(!page.ui->lineEdit_TimePC->text().isEmpty());
+    QCOMPARE(page.ui->lineEdit_TimePC_R3->text(), page.ui->lineEdit_TimePC->text());
     QVERIFY(!page.requestTimer->isActive());
     page.pollStep();
     QCOMPARE(receive(link.controller, 2), GetData);
@@ -731,7 +731,7 @@ void TestXolLegacy::computerTimeFollowsTheProgramLocale()
     const QDate first = QDate::currentDate();
     page.pollStep();
     const QDate last = QDate::currentDate();
-    const QString shown = page.lineEdit_TimePC_R3->text();
+    const QString shown = page.ui->lineEdit_TimePC_R3->text();
     const QString date = shown.section(QStringLiteral(" ("), 1).section(QStringLiteral(") "), 0, 0);
     QVERIFY2(date == locale.toString(first, QLocale::ShortFormat) || date == locale.toString(last, QLocale::ShortFormat),
              qPrintable(shown));
@@ -823,10 +823,10 @@ void TestXolLegacy::lossEndsTheConnection()
     QCOMPARE(page.eventCode, int(DeviceEventConnectionLost));
     QCOMPARE(events.count(), 1);
     page.ensureForm();   // never shown: its form shows what it was told
-    QCOMPARE(page.tabWidget()->currentWidget(), page.tab_lost_conn);
-    QVERIFY(page.tabWidget()->indexOf(page.tabStatistics) >= 0);
-    QVERIFY(page.tabWidget()->indexOf(page.tabSettings) >= 0);
-    QCOMPARE(page.lineEditSt1->text(), QStringLiteral("--"));
+    QCOMPARE(page.tabWidget()->currentWidget(), page.ui->tab_lost_conn);
+    QVERIFY(page.tabWidget()->indexOf(page.ui->tabStatistics) >= 0);
+    QVERIFY(page.tabWidget()->indexOf(page.ui->tabSettings) >= 0);
+    QCOMPARE(page.ui->lineEditSt1->text(), QStringLiteral("--"));
 
     // Without a socket, nothing more goes out and nothing times out.
     page.pollStep();
@@ -855,14 +855,14 @@ void TestXolLegacy::timeOutRefillsConfig()
     d.auxDelay = 9;
     link.controller.write(d.frame());
     QTRY_COMPARE(page.tempHigh, 35);
-    QCOMPARE(page.spinBoxTempUpr->value(), 40);
+    QCOMPARE(page.ui->spinBoxTempUpr->value(), 40);
 
     page.pollStep();
     QCOMPARE(receive(link.controller, 2), GetData);
     QTRY_VERIFY(!page.waitReply);
     QCOMPARE(page.lostCount, 1);
-    QCOMPARE(page.spinBoxTempUpr->value(), 35);
-    QCOMPARE(page.spinBoxTim_AuxOffDelay->value(), 9);
+    QCOMPARE(page.ui->spinBoxTempUpr->value(), 35);
+    QCOMPARE(page.ui->spinBoxTim_AuxOffDelay->value(), 9);
     QVERIFY(!page.isLostConnection());
     QVERIFY(page.tcpConnection());
 }
@@ -986,7 +986,7 @@ void TestXolLegacy::junkClosesOnlyAUselessConnection()
         for (int round = 0; running.elapsed() < 3 * CloseAfterMs; ++round) {
             d.temp = qint8(round % 40);
             link.controller.write(junk + d.frame());
-            QTRY_COMPARE(page.lineEditTempCrr->text(), QString::number(round % 40));
+            QTRY_COMPARE(page.ui->lineEditTempCrr->text(), QString::number(round % 40));
         }
         QCOMPARE(link.controller.state(), QAbstractSocket::ConnectedState);
         QVERIFY(page.tcpConnection());
@@ -1218,13 +1218,14 @@ void TestXolLegacy::lateShownPageShowsWhatAnEarlyOneShows()
 
     const auto config = [](const XolForm &p) {
         QStringList values;
-        for (const QComboBox *combo : {p.comboBox_Tp1, p.comboBox_Tp2, p.comboBox_Tp3, p.comboBox_Tp4,
-                                       p.comboBox_AuxPowerMode})
+        for (const QComboBox *combo : {p.ui->comboBox_Tp1, p.ui->comboBox_Tp2, p.ui->comboBox_Tp3, p.ui->comboBox_Tp4,
+                                       p.ui->comboBox_AuxPowerMode})
             values << QString::number(combo->currentIndex());
-        for (const QSpinBox *spin : {p.spinBoxTempLwr, p.spinBoxTempUpr, p.spinBoxHumLwr, p.spinBoxHumUpr,
-                                     p.spinBoxTim_AuxOffDelay})
+        for (const QSpinBox *spin : {p.ui->spinBoxTempLwr, p.ui->spinBoxTempUpr, p.ui->spinBoxHumLwr,
+                                     p.ui->spinBoxHumUpr, p.ui->spinBoxTim_AuxOffDelay})
             values << QString::number(spin->value());
-        values << QString::number(p.doubleSpinBoxBtrLwr->value()) << QString::number(p.doubleSpinBoxBtrUpr->value());
+        values << QString::number(p.ui->doubleSpinBoxBtrLwr->value())
+               << QString::number(p.ui->doubleSpinBoxBtrUpr->value());
         return values;
     };
     const auto titles = [](const XolForm &p) {
@@ -1233,7 +1234,7 @@ void TestXolLegacy::lateShownPageShowsWhatAnEarlyOneShows()
             texts << p.tabWidget()->widget(i)->objectName() + QLatin1Char('=') + p.tabWidget()->tabText(i);
         return texts;
     };
-    QCOMPARE(early.page->spinBoxTempLwr->value(), tempLow);
+    QCOMPARE(early.page->ui->spinBoxTempLwr->value(), tempLow);
     QCOMPARE(config(*late.page), config(*early.page));
     QCOMPARE(titles(*late.page), titles(*early.page));
     if (steps.contains(QLatin1Char('H')))
@@ -1338,9 +1339,9 @@ void TestXolLegacy::controllersJoinTheTree()
     QVERIFY(page);
     page->ensureForm();   // not shown yet: its form is built for the checks
     QCOMPARE(page->tabWidget()->count(), 1);
-    QCOMPARE(page->tabWidget()->widget(0), page->tabMon);
-    QVERIFY(page->lineEditSettingsNetIP->text().isEmpty());
-    QCOMPARE(page->labelName->text(), QStringLiteral("First"));
+    QCOMPARE(page->tabWidget()->widget(0), page->ui->tabMon);
+    QVERIFY(page->ui->lineEditSettingsNetIP->text().isEmpty());
+    QCOMPARE(page->ui->labelName->text(), QStringLiteral("First"));
     QCOMPARE(page->tcpIdent32, 11);
     QCOMPARE(page->tcpConnection()->state(), QAbstractSocket::ConnectedState);
     // The page knows its controller: it asks only for DATA.
@@ -1353,7 +1354,7 @@ void TestXolLegacy::controllersJoinTheTree()
     Data d;
     d.loops[0] = 0x12;
     first->write(d.frame());
-    QTRY_COMPARE(page->lineEditSt1->text(), QStringLiteral("Alarm"));
+    QTRY_COMPARE(page->ui->lineEditSt1->text(), QStringLiteral("Alarm"));
     QTRY_COMPARE(firstDesc->alarm, quint8(1));
 }
 
@@ -1391,14 +1392,14 @@ void TestXolLegacy::reconnectContinuesOnTheOldPage()
     QCOMPARE(w->descriptors().size(), listBefore);
     QVERIFY(page->tcpConnection());
     page->ensureForm();   // not shown yet: built for the checks
-    QCOMPARE(page->tabWidget()->indexOf(page->tabStatistics), -1);
-    QCOMPARE(page->tabWidget()->indexOf(page->tabSettings), -1);
+    QCOMPARE(page->tabWidget()->indexOf(page->ui->tabStatistics), -1);
+    QCOMPARE(page->tabWidget()->indexOf(page->ui->tabSettings), -1);
 
     again->write(Data().frame());
     QTRY_VERIFY(!page->isLostConnection());
     QCOMPARE(restored.count(), 1);
     QCOMPARE(page->eventCode, int(DeviceEventConnectionRestored));
-    QCOMPARE(page->lineEditTempCrr->text(), QStringLiteral("25"));
+    QCOMPARE(page->ui->lineEditTempCrr->text(), QStringLiteral("25"));
 }
 
 // Only XOL controllers that registered with the same identity match: a
@@ -1461,7 +1462,7 @@ void TestXolLegacy::secondInfoAddsNothing()
     QCOMPARE(desc->ident16, quint16(3));
     QCOMPARE(desc->name, QStringLiteral("Cabinet"));
     pageOf(desc)->ensureForm();   // not shown yet: built for the check
-    QCOMPARE(pageOf(desc)->labelName->text(), QStringLiteral("Cabinet"));
+    QCOMPARE(pageOf(desc)->ui->labelName->text(), QStringLiteral("Cabinet"));
     QCOMPARE(pageOf(desc)->tcpIdent16, quint16(3));
 }
 
@@ -1508,8 +1509,8 @@ void TestXolLegacy::alarmFirstDataThenInfoJoinsTheTree()
     QVERIFY(page->getStatusFlags() & DeviceFlagLoop);
     // The DATA reply that came first shows on the form when it is built.
     page->ensureForm();
-    QCOMPARE(page->lineEditSt2->text(), QStringLiteral("Alarm"));
-    QCOMPARE(page->lineEditTempCrr->text(), QStringLiteral("60"));
+    QCOMPARE(page->ui->lineEditSt2->text(), QStringLiteral("Alarm"));
+    QCOMPARE(page->ui->lineEditTempCrr->text(), QStringLiteral("60"));
     QVERIFY(page->getStatusFlags() & DeviceFlagLoop);
     QTRY_COMPARE(desc->alarm, quint8(1));
     QCOMPARE(rootChildren().last(), QStringLiteral("Boiler room"));
@@ -1904,8 +1905,8 @@ void TestXolLegacy::reconnectWithANewNameRenamesEverywhere()
     auto again = identify(::infoFrame(21, 2, "Tower B"));
     QCOMPARE(receive(*again, 2), GetData);
     const auto names = [&] {
-        return QStringList{desc->name, desc->item->text(0), page->title, page->labelName->text(),
-                           page->lineEditSettingsObjectName->text(),
+        return QStringList{desc->name, desc->item->text(0), page->title, page->ui->labelName->text(),
+                           page->ui->lineEditSettingsObjectName->text(),
                            w->deviceTab()->tabText(w->deviceTab()->indexOfPage(page))};
     };
     const QStringList renamed = QVector<QString>(6, QStringLiteral("Tower B")).toList();
@@ -2004,8 +2005,8 @@ void TestXolLegacy::pageFormBuiltOnDemand()
 
     w->openTabDevice(listed(31, 3));
     QVERIFY(page->formBuilt());
-    QCOMPARE(page->labelName->text(), QStringLiteral("Tower"));
-    QCOMPARE(page->lineEditSt1->text(), QStringLiteral("Alarm"));
+    QCOMPARE(page->ui->labelName->text(), QStringLiteral("Tower"));
+    QCOMPARE(page->ui->lineEditSt1->text(), QStringLiteral("Alarm"));
     QCOMPARE(page->tabWidget()->count(), 1);
 }
 

@@ -235,63 +235,63 @@ void TestXolPage::pageSets()
 void TestXolPage::constructionState()
 {
     makePage(DeviceTypeXol2);
-    for (QToolButton *b : {page->toolButton_St1, page->toolButton_St4}) {
+    for (QToolButton *b : {page->ui->toolButton_St1, page->ui->toolButton_St4}) {
         QVERIFY(!b->isEnabled());
         QCOMPARE(b->text(), QStringLiteral("ON"));
     }
     QVERIFY(page->xolInfo);
     QCOMPARE(page->device_id, 31);   // set by the test after construction
     QCOMPARE(page->currentBoard, -1);
-    for (QPushButton *b : page->boardButtons)
+    for (QPushButton *b : page->ui->boardButtons)
         QVERIFY(b && !b->isEnabled());
-    QCOMPARE(page->boardButtons[15], page->btn_Brd_16);
+    QCOMPARE(page->ui->boardButtons[15], page->ui->btn_Brd_16);
 
     // Row records by name, and their initial state.
-    QCOMPARE(page->ui_mass_loop[15].typeCombo, page->comboBox_TypeL_16);
-    QCOMPARE(page->ui_mass_loop[0].container, page->widgetLoop_1);
-    QCOMPARE(page->ui_mass_acdi[1].do2Check, page->checkBox_DO2ACDI_2);
-    QCOMPARE(page->ui_mass_di[3].stateEdit, page->lineEdit_StateDI_4);
-    QCOMPARE(page->ui_mass_ai[4].upperSpin, page->spinBox_UprAI_5);
-    QCOMPARE(page->ui_mass_ai[0].typeUnitLabel, page->label_TypeUnit_AI_1);
-    QCOMPARE(page->ui_mass_do[2].switchButton, page->toolButton_btnDO_3);
-    QCOMPARE(page->ui_mass_do[0].idLabel, page->label_IDDO_1);
-    for (const auto &r : page->ui_mass_loop) {
+    QCOMPARE(page->ui->loopRows[15].typeCombo, page->ui->comboBox_TypeL_16);
+    QCOMPARE(page->ui->loopRows[0].container, page->ui->widgetLoop_1);
+    QCOMPARE(page->ui->acdiRows[1].do2Check, page->ui->checkBox_DO2ACDI_2);
+    QCOMPARE(page->ui->diRows[3].stateEdit, page->ui->lineEdit_StateDI_4);
+    QCOMPARE(page->ui->aiRows[4].upperSpin, page->ui->spinBox_UprAI_5);
+    QCOMPARE(page->ui->aiRows[0].typeUnitLabel, page->ui->label_TypeUnit_AI_1);
+    QCOMPARE(page->ui->doRows[2].switchButton, page->ui->toolButton_btnDO_3);
+    QCOMPARE(page->ui->doRows[0].idLabel, page->ui->label_IDDO_1);
+    for (const auto &r : page->ui->loopRows) {
         QVERIFY(r.container->isHidden());
         QVERIFY(r.snmpTrapCheck->testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(r.do2Check->focusPolicy(), Qt::NoFocus);
         QVERIFY(!r.changed);
     }
-    QVERIFY(page->ui_mass_ai[2].container->isHidden());
-    QVERIFY(!page->ui_mass_do[0].container->isHidden());   // outputs are left as they are
-    QVERIFY(page->checkBox_snd3->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QVERIFY(page->widget_Power_1->isHidden() && page->widget_Power_2->isHidden());
-    QVERIFY(page->spinBoxTim_Disconn_1->isHidden() && page->spinBoxTim_Disconn_2->isHidden());
-    QVERIFY(page->toolButton_confirm->isHidden());
-    QVERIFY(page->groupBox_Stat->isHidden() && page->pushButton_StatReset->isHidden());
-    QCOMPARE(page->label_Description->styleSheet(), QStringLiteral("QLineEdit {background-color: cyan;}"));
+    QVERIFY(page->ui->aiRows[2].container->isHidden());
+    QVERIFY(!page->ui->doRows[0].container->isHidden());   // outputs are left as they are
+    QVERIFY(page->ui->checkBox_snd3->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(page->ui->widget_Power_1->isHidden() && page->ui->widget_Power_2->isHidden());
+    QVERIFY(page->ui->spinBoxTim_Disconn_1->isHidden() && page->ui->spinBoxTim_Disconn_2->isHidden());
+    QVERIFY(page->ui->toolButton_confirm->isHidden());
+    QVERIFY(page->ui->groupBox_Stat->isHidden() && page->ui->pushButton_StatReset->isHidden());
+    QCOMPARE(page->ui->label_Description->styleSheet(), QStringLiteral("QLineEdit {background-color: cyan;}"));
 
     // Settings in view mode, community fields shown.
-    QVERIFY(!page->groupBox_SettingsSNMP_R3->isEnabled());
-    QVERIFY(page->pushButton_SettEdit_R3->isEnabled());
-    QVERIFY(page->lineEditUserNameV3->isHidden() && page->lineEditPrivPasswd->isHidden());
-    QVERIFY(!page->lineEditReadComm->isHidden());
+    QVERIFY(!page->ui->groupBox_SettingsSNMP_R3->isEnabled());
+    QVERIFY(page->ui->pushButton_SettEdit_R3->isEnabled());
+    QVERIFY(page->ui->lineEditUserNameV3->isHidden() && page->ui->lineEditPrivPasswd->isHidden());
+    QVERIFY(!page->ui->lineEditReadComm->isHidden());
 
     // The settings table.
-    QCOMPARE(page->settingsTable[0].key, QStringLiteral("ipaddr"));
-    QCOMPARE(page->settingsTable[0].widget, page->lineEditNetIP_R3);
-    QCOMPARE(page->settingsTable[14].key, QStringLiteral("useSNMP"));
-    QCOMPARE(page->settingsTable[14].kind, int(XolForm::SettingEntry::ComboBox));
-    QCOMPARE(page->settingsTable[27].widget, page->lineEditSettingsObjectName_R3);
+    QCOMPARE(page->ui->settings[0].key, QStringLiteral("ipaddr"));
+    QCOMPARE(page->ui->settings[0].widget, page->ui->lineEditNetIP_R3);
+    QCOMPARE(page->ui->settings[14].key, QStringLiteral("useSNMP"));
+    QCOMPARE(page->ui->settings[14].kind, int(XolForm::SettingEntry::ComboBox));
+    QCOMPARE(page->ui->settings[27].widget, page->ui->lineEditSettingsObjectName_R3);
 
     // The address validator.
-    const QValidator *v = page->lineEditNetMask_R3->validator();
+    const QValidator *v = page->ui->lineEditNetMask_R3->validator();
     QVERIFY(v);
     QString good = QStringLiteral("255.255.255.0");
     QString bad = QStringLiteral("256.1.1.1");
     int pos = 0;
     QCOMPARE(v->validate(good, pos), QValidator::Acceptable);
     QVERIFY(v->validate(bad, pos) != QValidator::Acceptable);
-    QCOMPARE(page->lineEditSettingsNetIP->validator(), v);
+    QCOMPARE(page->ui->lineEditSettingsNetIP->validator(), v);
 }
 
 void TestXolPage::pageWithoutDescriptorNeverPolls()
@@ -316,10 +316,10 @@ void TestXolPage::lostConnectionView()
     page->clear_devparams(true);
     page->clear_devparams(true);
     QCOMPARE(pageNames(page->tabWidget()), QStringList{"tab_lost_conn"});
-    QCOMPARE(page->tabWidget()->currentWidget(), page->tab_lost_conn);
+    QCOMPARE(page->tabWidget()->currentWidget(), page->ui->tab_lost_conn);
     QCOMPARE(page->tabWidget()->tabIcon(0).isNull(), false);
 
-    page->pushButton_acknowl->click();
+    page->ui->pushButton_acknowl->click();
     QCOMPARE(pageNames(page->tabWidget()), QStringList());
     QVERIFY(page->lostViewHidden);
     page->clear_devparams(true);
@@ -344,12 +344,12 @@ void TestXolPage::lostViewLeavesCanEditMode()
     makePage(DeviceTypeXol3);
     page->on_pushButton_Change_pressed();
     QVERIFY(page->canEditMode);
-    QCOMPARE(page->pushButton_Change->text(), QStringLiteral("Save"));
-    QVERIFY(page->pushButton_Up->isEnabled());
-    QVERIFY(!page->groupBox_CAN_Modul->isEnabled());
+    QCOMPARE(page->ui->pushButton_Change->text(), QStringLiteral("Save"));
+    QVERIFY(page->ui->pushButton_Up->isEnabled());
+    QVERIFY(!page->ui->groupBox_CAN_Modul->isEnabled());
     page->clear_devparams(true);
     QVERIFY(!page->canEditMode);
-    QCOMPARE(page->pushButton_Change->text(), QStringLiteral("Edit Mode"));
+    QCOMPARE(page->ui->pushButton_Change->text(), QStringLiteral("Edit Mode"));
     page->clear_devparams(false);
     QVERIFY(!page->canEditMode);
     QTRY_COMPARE(server->count(QStringLiteral("POST"), ModulesAll), 2);
@@ -390,11 +390,11 @@ void TestXolPage::settingsApplied()
     s.TimeOut = 5;
     page->applySettings(&dialog);
     QCOMPARE(page->pollInterval, interval);
-    QCOMPARE(page->toolButton_openWeb->iconSize(), QSize(24, 24));
-    QCOMPARE(page->toolButton_confirm->iconSize(), QSize(24, 24));
+    QCOMPARE(page->ui->toolButton_openWeb->iconSize(), QSize(24, 24));
+    QCOMPARE(page->ui->toolButton_confirm->iconSize(), QSize(24, 24));
     QCOMPARE(page->font().pointSize(), 13);
-    QCOMPARE(page->tableWidget->font().pointSize(), 13);
-    QCOMPARE(page->lineEditSettingsFwVersion->font().pointSize(), 13);
+    QCOMPARE(page->ui->tableWidget->font().pointSize(), 13);
+    QCOMPARE(page->ui->lineEditSettingsFwVersion->font().pointSize(), 13);
     QCOMPARE(page->KP, 6);
     QCOMPARE(page->TimeOut, 5);
 }
@@ -403,10 +403,10 @@ void TestXolPage::deviceDescription()
 {
     makePage(DeviceTypeXol2);
     page->setDeviceDesc(&xol);
-    QCOMPARE(page->labelName->text(), QStringLiteral("Site\\cabinet"));
+    QCOMPARE(page->ui->labelName->text(), QStringLiteral("Site\\cabinet"));
     QCOMPARE(page->title, QStringLiteral("Site\\cabinet"));
-    QCOMPARE(page->lineEditSettingsObjectName->text(), QStringLiteral("cabinet"));
-    QCOMPARE(page->lineEditSettingsObjectName_R3->text(), QStringLiteral("cabinet"));
+    QCOMPARE(page->ui->lineEditSettingsObjectName->text(), QStringLiteral("cabinet"));
+    QCOMPARE(page->ui->lineEditSettingsObjectName_R3->text(), QStringLiteral("cabinet"));
     page->detached = true;
     page->setDeviceDesc(&xol);
     QCOMPARE(page->windowTitle(), QStringLiteral("Site\\cabinet : 192.0.2.30"));
@@ -552,7 +552,7 @@ void TestXolPage::settingsEditKeepsTheOperatorOnThePage()
     page->setCurrentPage(1);
     QCOMPARE(page->currentPage(), 2);
     QVERIFY(!page->settingsEditMode);
-    QVERIFY(page->pushButton_SettEdit_R3->isEnabled());
+    QVERIFY(page->ui->pushButton_SettEdit_R3->isEnabled());
     QTRY_COMPARE(server->count(Put, ParamsAll), 1);
 
     page->setCurrentPage(1);   // no question any more
@@ -597,13 +597,13 @@ void TestXolPage::turnedBackSelectionKeepsTheRequest()
 void TestXolPage::waitReplyChangesNothing()
 {
     makePage(DeviceTypeXol2);
-    page->lineEditSettingsSerialNumber->setText(QStringLiteral("kept"));
-    page->lineEditSt1->setText(QStringLiteral("kept"));
+    page->ui->lineEditSettingsSerialNumber->setText(QStringLiteral("kept"));
+    page->ui->lineEditSt1->setText(QStringLiteral("kept"));
     QJsonObject reply = revision2Reply();
     reply.insert(QStringLiteral("status"), QStringLiteral("wait"));
     feed(reply);
-    QCOMPARE(page->lineEditSettingsSerialNumber->text(), QStringLiteral("kept"));
-    QCOMPARE(page->lineEditSt1->text(), QStringLiteral("kept"));
+    QCOMPARE(page->ui->lineEditSettingsSerialNumber->text(), QStringLiteral("kept"));
+    QCOMPARE(page->ui->lineEditSt1->text(), QStringLiteral("kept"));
 }
 
 void TestXolPage::revision2Environment()
@@ -611,42 +611,42 @@ void TestXolPage::revision2Environment()
     makePage(DeviceTypeXol2);
     QSignalSpy raised(page.get(), &BaseDevice::enableAlarm);
     feed(revision2Reply());
-    QCOMPARE(page->lineEditSettingsSerialNumber->text(), QStringLiteral("XOL2-1"));
-    QCOMPARE(page->lineEditSettingsSerialNumber_R3->text(), QStringLiteral("XOL2-1"));
-    QCOMPARE(page->lineEditSettingsFwVersion->text(), QStringLiteral("2.11.7"));
-    QCOMPARE(page->lineEdit_uptime_R3->text(), QStringLiteral("3d 4h"));
-    QCOMPARE(page->lineEdit_systemTimeXOL->text(), QStringLiteral("12:00:01"));
-    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 1);
-    QCOMPARE(page->spinBoxTim_AuxOffDelay->value(), 7);
+    QCOMPARE(page->ui->lineEditSettingsSerialNumber->text(), QStringLiteral("XOL2-1"));
+    QCOMPARE(page->ui->lineEditSettingsSerialNumber_R3->text(), QStringLiteral("XOL2-1"));
+    QCOMPARE(page->ui->lineEditSettingsFwVersion->text(), QStringLiteral("2.11.7"));
+    QCOMPARE(page->ui->lineEdit_uptime_R3->text(), QStringLiteral("3d 4h"));
+    QCOMPARE(page->ui->lineEdit_systemTimeXOL->text(), QStringLiteral("12:00:01"));
+    QCOMPARE(page->ui->comboBox_AuxPowerMode->currentIndex(), 1);
+    QCOMPARE(page->ui->spinBoxTim_AuxOffDelay->value(), 7);
 
-    QCOMPARE(page->lineEditNm2->text(), QStringLiteral("Smoke"));
-    QCOMPARE(page->comboBox_Tp3->currentIndex(), 3);
-    QCOMPARE(page->comboBox_Tp4->currentIndex(), 5);
-    QCOMPARE(page->toolButton_St1->text(), QStringLiteral("ON"));
-    QCOMPARE(page->toolButton_St2->text(), QStringLiteral("OFF"));
-    QVERIFY(!page->toolButton_St1->isChecked());   // only the text follows "enbl"
-    QVERIFY(page->checkBox_snd1->isChecked() && !page->checkBox_snd2->isChecked());
-    QCOMPARE(page->lineEditSt1->text(), QStringLiteral("Normal"));
-    QCOMPARE(page->lineEditSt2->text(), QStringLiteral("Alarm"));
-    QCOMPARE(page->lineEditSt3->text(), QStringLiteral("Inactive"));
-    QCOMPARE(page->lineEditSt4->text(), QStringLiteral("Damage"));
+    QCOMPARE(page->ui->lineEditNm2->text(), QStringLiteral("Smoke"));
+    QCOMPARE(page->ui->comboBox_Tp3->currentIndex(), 3);
+    QCOMPARE(page->ui->comboBox_Tp4->currentIndex(), 5);
+    QCOMPARE(page->ui->toolButton_St1->text(), QStringLiteral("ON"));
+    QCOMPARE(page->ui->toolButton_St2->text(), QStringLiteral("OFF"));
+    QVERIFY(!page->ui->toolButton_St1->isChecked());   // only the text follows "enbl"
+    QVERIFY(page->ui->checkBox_snd1->isChecked() && !page->ui->checkBox_snd2->isChecked());
+    QCOMPARE(page->ui->lineEditSt1->text(), QStringLiteral("Normal"));
+    QCOMPARE(page->ui->lineEditSt2->text(), QStringLiteral("Alarm"));
+    QCOMPARE(page->ui->lineEditSt3->text(), QStringLiteral("Inactive"));
+    QCOMPARE(page->ui->lineEditSt4->text(), QStringLiteral("Damage"));
 
-    QCOMPARE(page->spinBoxTempLwr->value(), 5);
-    QCOMPARE(page->spinBoxTempUpr->value(), 40);
-    QCOMPARE(page->lineEditTempCrr->text(), QStringLiteral("21"));
-    QCOMPARE(page->spinBoxHumUpr->value(), 85);
-    QCOMPARE(page->lineEditHumCrr->text(), QStringLiteral("44"));
-    QCOMPARE(page->doubleSpinBoxBtrLwr->value(), 47.5);
-    QCOMPARE(page->doubleSpinBoxBtrUpr->value(), 56.0);
+    QCOMPARE(page->ui->spinBoxTempLwr->value(), 5);
+    QCOMPARE(page->ui->spinBoxTempUpr->value(), 40);
+    QCOMPARE(page->ui->lineEditTempCrr->text(), QStringLiteral("21"));
+    QCOMPARE(page->ui->spinBoxHumUpr->value(), 85);
+    QCOMPARE(page->ui->lineEditHumCrr->text(), QStringLiteral("44"));
+    QCOMPARE(page->ui->doubleSpinBoxBtrLwr->value(), 47.5);
+    QCOMPARE(page->ui->doubleSpinBoxBtrUpr->value(), 56.0);
     QCOMPARE(page->battLow, 47.5);
-    QCOMPARE(page->lineEditBtrCrr->text(), QStringLiteral("51.2"));
-    QCOMPARE(page->lineEditBtrCrr->palette().color(QPalette::Base), QColor(0, 204, 91));
+    QCOMPARE(page->ui->lineEditBtrCrr->text(), QStringLiteral("51.2"));
+    QCOMPARE(page->ui->lineEditBtrCrr->palette().color(QPalette::Base), QColor(0, 204, 91));
 
-    QCOMPARE(page->lineEditNm220V2->text(), QStringLiteral("Generator"));
-    QCOMPARE(page->comboBox220V1Cnt->currentIndex(), 3);
-    QCOMPARE(page->lineEdit220V1St->text(), QStringLiteral("Normal"));
-    QCOMPARE(page->lineEdit220V2St->text(), QStringLiteral("Alarm"));
-    QCOMPARE(page->label_Description->text(), QStringLiteral("north cabinet"));
+    QCOMPARE(page->ui->lineEditNm220V2->text(), QStringLiteral("Generator"));
+    QCOMPARE(page->ui->comboBox220V1Cnt->currentIndex(), 3);
+    QCOMPARE(page->ui->lineEdit220V1St->text(), QStringLiteral("Normal"));
+    QCOMPARE(page->ui->lineEdit220V2St->text(), QStringLiteral("Alarm"));
+    QCOMPARE(page->ui->label_Description->text(), QStringLiteral("north cabinet"));
 
     // Two loops and input 2 in alarm.
     QCOMPARE(raised.count(), 3);
@@ -664,11 +664,11 @@ void TestXolPage::temperatureAsPlainObjectIsNoData()
     feed(reply);
     QCOMPARE(page->tempLow, 0);
     QCOMPARE(page->tempHigh, 0);
-    QCOMPARE(page->lineEditTempCrr->text(), QStringLiteral("0"));
+    QCOMPARE(page->ui->lineEditTempCrr->text(), QStringLiteral("0"));
     // Missing loop elements read as empty objects.
-    QCOMPARE(page->lineEditNm1->text(), QStringLiteral("only one"));
-    QCOMPARE(page->lineEditNm2->text(), QString());
-    QCOMPARE(page->lineEditSt2->text(), QStringLiteral("Inactive"));
+    QCOMPARE(page->ui->lineEditNm1->text(), QStringLiteral("only one"));
+    QCOMPARE(page->ui->lineEditNm2->text(), QString());
+    QCOMPARE(page->ui->lineEditSt2->text(), QStringLiteral("Inactive"));
 }
 
 void TestXolPage::revision3Settings()
@@ -676,20 +676,20 @@ void TestXolPage::revision3Settings()
     makePage(DeviceTypeXol3);
     QJsonObject dev = revision3Dev();
     feed(QJsonObject{{"dev", dev}});
-    QCOMPARE(page->lineEditSettingsObjectName_R3->text(), QStringLiteral("Shelter"));
-    QCOMPARE(page->lineEditSettingsObjectName->text(), QStringLiteral("Shelter"));
-    QCOMPARE(page->lineEditNetIP_R3->text(), QStringLiteral("10.0.0.9"));
-    QCOMPARE(page->lineEditSettingsNetDNS->text(), QStringLiteral("10.0.0.53"));
-    QCOMPARE(page->lineEdit_DescR3->text(), QStringLiteral("rev3 box"));
-    QCOMPARE(page->lineEditUserPassword->text(), QStringLiteral("usr-secret"));
-    QVERIFY(page->checkBoxNetTelnet_R3->isChecked());
-    QVERIFY(!page->checkBoxNetDHCP_R3->isChecked());
-    QCOMPARE(page->comboBoxCanMode->currentIndex(), 2);
-    QCOMPARE(page->comboBoxCanBaudrate->currentIndex(), 5);
-    QCOMPARE(page->comboBoxProtoPriv->currentIndex(), 2);
-    QCOMPARE(page->lineEditTrapSrv_4->text(), QStringLiteral("10.0.0.8"));
-    QCOMPARE(page->lineEditPrivPasswd->text(), QStringLiteral("priv-secret"));
-    QVERIFY(page->lineEditUserNameV3->isHidden());
+    QCOMPARE(page->ui->lineEditSettingsObjectName_R3->text(), QStringLiteral("Shelter"));
+    QCOMPARE(page->ui->lineEditSettingsObjectName->text(), QStringLiteral("Shelter"));
+    QCOMPARE(page->ui->lineEditNetIP_R3->text(), QStringLiteral("10.0.0.9"));
+    QCOMPARE(page->ui->lineEditSettingsNetDNS->text(), QStringLiteral("10.0.0.53"));
+    QCOMPARE(page->ui->lineEdit_DescR3->text(), QStringLiteral("rev3 box"));
+    QCOMPARE(page->ui->lineEditUserPassword->text(), QStringLiteral("usr-secret"));
+    QVERIFY(page->ui->checkBoxNetTelnet_R3->isChecked());
+    QVERIFY(!page->ui->checkBoxNetDHCP_R3->isChecked());
+    QCOMPARE(page->ui->comboBoxCanMode->currentIndex(), 2);
+    QCOMPARE(page->ui->comboBoxCanBaudrate->currentIndex(), 5);
+    QCOMPARE(page->ui->comboBoxProtoPriv->currentIndex(), 2);
+    QCOMPARE(page->ui->lineEditTrapSrv_4->text(), QStringLiteral("10.0.0.8"));
+    QCOMPARE(page->ui->lineEditPrivPasswd->text(), QStringLiteral("priv-secret"));
+    QVERIFY(page->ui->lineEditUserNameV3->isHidden());
 
     // The dependent widgets follow the values the reply sets.
     dev.insert(QStringLiteral("dhcp"), 1);
@@ -697,13 +697,13 @@ void TestXolPage::revision3Settings()
     dev.insert(QStringLiteral("useSNMP"), 3);
     dev.insert(QStringLiteral("can_br"), 12);   // outside the list
     feed(QJsonObject{{"dev", dev}});
-    for (QLineEdit *e : {page->lineEditNetIP_R3, page->lineEditNetMask_R3, page->lineEditNetGatewayIP_R3,
-                         page->lineEditNetDNS_R3})
+    for (QLineEdit *e : {page->ui->lineEditNetIP_R3, page->ui->lineEditNetMask_R3, page->ui->lineEditNetGatewayIP_R3,
+                         page->ui->lineEditNetDNS_R3})
         QVERIFY(!e->isEnabled());
-    QVERIFY(!page->lineEditSNTPIP_R3->isEnabled());
-    QVERIFY(!page->lineEditUserNameV3->isHidden());
-    QVERIFY(page->lineEditReadComm->isHidden());
-    QCOMPARE(page->comboBoxCanBaudrate->currentIndex(), -1);
+    QVERIFY(!page->ui->lineEditSNTPIP_R3->isEnabled());
+    QVERIFY(!page->ui->lineEditUserNameV3->isHidden());
+    QVERIFY(page->ui->lineEditReadComm->isHidden());
+    QCOMPARE(page->ui->comboBoxCanBaudrate->currentIndex(), -1);
     // The first revision-3 reply shows board 1.
     QCOMPARE(page->currentBoard, 1);
 }
@@ -714,13 +714,13 @@ void TestXolPage::settingsEditKeepsOnlyTheSettings()
 {
     makePage(DeviceTypeXol3);
     page->on_pushButton_SettEdit_R3_pressed();
-    page->lineEditUserNameV3->setText(QStringLiteral("typed"));
+    page->ui->lineEditUserNameV3->setText(QStringLiteral("typed"));
     feed(QJsonObject{{"dev", revision3Dev()}, {"AuxPowerMode", 1}});
-    QCOMPARE(page->lineEditSettingsSerialNumber_R3->text(), QStringLiteral("XOL3-9"));
-    QCOMPARE(page->lineEdit_uptime_R3->text(), QStringLiteral("1h"));
-    QCOMPARE(page->lineEditUserNameV3->text(), QStringLiteral("typed"));
-    QCOMPARE(page->lineEditNetIP_R3->text(), QString());
-    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 1);
+    QCOMPARE(page->ui->lineEditSettingsSerialNumber_R3->text(), QStringLiteral("XOL3-9"));
+    QCOMPARE(page->ui->lineEdit_uptime_R3->text(), QStringLiteral("1h"));
+    QCOMPARE(page->ui->lineEditUserNameV3->text(), QStringLiteral("typed"));
+    QCOMPARE(page->ui->lineEditNetIP_R3->text(), QString());
+    QCOMPARE(page->ui->comboBox_AuxPowerMode->currentIndex(), 1);
     QCOMPARE(page->currentBoard, 1);
 }
 
@@ -750,15 +750,15 @@ void TestXolPage::boardsRefreshWhileSettingsAreEditedOrSaved()
     };
     server->route(Get, board1, 200, boardReply("door", 20));
     feed(record);
-    QTRY_COMPARE(page->ui_mass_loop[0].nameEdit->text(), QStringLiteral("door"));
+    QTRY_COMPARE(page->ui->loopRows[0].nameEdit->text(), QStringLiteral("door"));
     QCOMPARE(page->getStatusFlags() & DeviceFlagTemperature, 0);
 
     FakeRestServer::Response hang;
     hang.hang = true;
     server->route(Put, ParamsAll, hang);
     page->on_pushButton_SettEdit_R3_pressed();
-    page->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
-    emit page->lineEditTrapSrv_2->editingFinished();
+    page->ui->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
+    emit page->ui->lineEditTrapSrv_2->editingFinished();
     if (saving) {
         page->on_pushButton_SettSave_R3_pressed();
         QTRY_COMPARE(server->count(Put, ParamsAll), 1);
@@ -774,11 +774,11 @@ void TestXolPage::boardsRefreshWhileSettingsAreEditedOrSaved()
     record.insert(QStringLiteral("dev"), dev);
     QSignalSpy raised(page.get(), &BaseDevice::enableAlarm);
     feed(record);
-    QCOMPARE(page->lineEdit_uptime_R3->text(), QStringLiteral("2h"));
-    QTRY_COMPARE(page->ui_mass_loop[0].nameEdit->text(), QStringLiteral("back door"));
+    QCOMPARE(page->ui->lineEdit_uptime_R3->text(), QStringLiteral("2h"));
+    QTRY_COMPARE(page->ui->loopRows[0].nameEdit->text(), QStringLiteral("back door"));
     QCOMPARE(page->getStatusFlags() & DeviceFlagTemperature, int(DeviceFlagTemperature));
     QCOMPARE(raised.size(), 1);
-    QCOMPARE(page->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
+    QCOMPARE(page->ui->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
     QCOMPARE(page->settingsEditMode, !saving);
 }
 
@@ -793,10 +793,10 @@ void TestXolPage::boardEditModeKeepsTheRecordAndTheBoardComing()
     feed(QJsonObject{{"dev", revision3Dev()},
                      {"AuxPowerMode", 1},
                      {"brd", QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}}}}});
-    QCOMPARE(page->lineEditNetIP_R3->text(), QStringLiteral("10.0.0.9"));
-    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 1);
+    QCOMPARE(page->ui->lineEditNetIP_R3->text(), QStringLiteral("10.0.0.9"));
+    QCOMPARE(page->ui->comboBox_AuxPowerMode->currentIndex(), 1);
     QCOMPARE(page->currentBoard, 1);
-    QVERIFY(page->btn_Brd_1->isEnabled());
+    QVERIFY(page->ui->btn_Brd_1->isEnabled());
     QTRY_COMPARE(server->count(Get, QStringLiteral("/api/devices/xol/31/params/1")), 1);
     QVERIFY(page->boardEditMode);
 }
@@ -837,11 +837,11 @@ void TestXolPage::boardButtons()
                                          QJsonObject{{"id", 17}, {"state", 1}, {"mode", 1}},
                                          QJsonObject{{"id", 0}, {"state", 1}, {"mode", 1}}}}});
     QCOMPARE(page->currentBoard, 1);
-    QPushButton *button = page->boardButtons[id - 1];
+    QPushButton *button = page->ui->boardButtons[id - 1];
     QCOMPARE(button->isEnabled(), enabled);
     QCOMPARE(button->styleSheet(), style);
     int enabledCount = 0;
-    for (QPushButton *b : page->boardButtons)
+    for (QPushButton *b : page->ui->boardButtons)
         enabledCount += b->isEnabled() ? 1 : 0;
     QCOMPARE(enabledCount, enabled ? 1 : 0);
 }
@@ -871,13 +871,13 @@ void TestXolPage::longBoardListShowsTheLastEntryOfEachBoard()
     const QString offline = hover + " QPushButton { border: 2px solid rgb(255, 0, 0); border-radius: 6px; %1}";
     // Else board k looks as entry 2980 + k says: alarm for odd k, online
     // for even k.
-    QCOMPARE(page->boardButtons[0]->styleSheet(), alarm.arg(QStringLiteral("background-color: lightgreen;")));
-    QCOMPARE(page->boardButtons[1]->styleSheet(), online.arg(QString()));
-    QCOMPARE(page->boardButtons[2]->styleSheet(), offline.arg(QString()));
-    QCOMPARE(page->boardButtons[3]->styleSheet(), online.arg(QString()));
-    QCOMPARE(page->boardButtons[14]->styleSheet(), alarm.arg(QString()));
-    QCOMPARE(page->boardButtons[15]->styleSheet(), online.arg(QString()));
-    for (QPushButton *button : page->boardButtons)
+    QCOMPARE(page->ui->boardButtons[0]->styleSheet(), alarm.arg(QStringLiteral("background-color: lightgreen;")));
+    QCOMPARE(page->ui->boardButtons[1]->styleSheet(), online.arg(QString()));
+    QCOMPARE(page->ui->boardButtons[2]->styleSheet(), offline.arg(QString()));
+    QCOMPARE(page->ui->boardButtons[3]->styleSheet(), online.arg(QString()));
+    QCOMPARE(page->ui->boardButtons[14]->styleSheet(), alarm.arg(QString()));
+    QCOMPARE(page->ui->boardButtons[15]->styleSheet(), online.arg(QString()));
+    for (QPushButton *button : page->ui->boardButtons)
         QVERIFY(button->isEnabled());
 
     // Ids 0 and 17..19, a fifth of 3000 entries, have no button.
@@ -907,8 +907,8 @@ void TestXolPage::revision2SurplusRowsWriteOneLinePerKind()
     reply.insert(QStringLiteral("ac220sn"), inputs);
     LogCapture log;
     feed(reply);
-    QCOMPARE(page->lineEditNm4->text(), QStringLiteral("Spare"));
-    QCOMPARE(page->lineEditNm220V2->text(), QStringLiteral("Generator"));
+    QCOMPARE(page->ui->lineEditNm4->text(), QStringLiteral("Spare"));
+    QCOMPARE(page->ui->lineEditNm220V2->text(), QStringLiteral("Generator"));
     QCOMPARE(log.count(QStringLiteral("no row left for loop")), 1);
     QCOMPARE(log.count(QStringLiteral("no row left for AC input")), 1);
     for (const LogCapture::Entry &entry : log.entries())
@@ -926,40 +926,40 @@ void TestXolPage::otherKindFillsOnlyCommonFields()
     QJsonObject reply = revision2Reply();
     reply.insert(QStringLiteral("brd"), QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}}});
     feed(reply);
-    QCOMPARE(page->lineEditSettingsSerialNumber->text(), QStringLiteral("XOL2-1"));
-    QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), 1);
-    QCOMPARE(page->lineEditNm1->text(), QString());
+    QCOMPARE(page->ui->lineEditSettingsSerialNumber->text(), QStringLiteral("XOL2-1"));
+    QCOMPARE(page->ui->comboBox_AuxPowerMode->currentIndex(), 1);
+    QCOMPARE(page->ui->lineEditNm1->text(), QString());
     QCOMPARE(page->currentBoard, -1);
-    QVERIFY(!page->btn_Brd_1->isEnabled());
+    QVERIFY(!page->ui->btn_Brd_1->isEnabled());
 }
 
 void TestXolPage::emptyReplyKeepsThePage()
 {
     makePage(DeviceTypeXol2);
     feed(revision2Reply());
-    const QString serial = page->lineEditSettingsSerialNumber->text();
-    const QString uptime = page->lineEdit_uptime->text();
-    const int auxMode = page->comboBox_AuxPowerMode->currentIndex();
-    const int auxDelay = page->spinBoxTim_AuxOffDelay->value();
-    page->lineEditSettingsNetIP->setText(QStringLiteral("10.1.1.1"));
+    const QString serial = page->ui->lineEditSettingsSerialNumber->text();
+    const QString uptime = page->ui->lineEdit_uptime->text();
+    const int auxMode = page->ui->comboBox_AuxPowerMode->currentIndex();
+    const int auxDelay = page->ui->spinBoxTim_AuxOffDelay->value();
+    page->ui->lineEditSettingsNetIP->setText(QStringLiteral("10.1.1.1"));
     // A failed GET (empty body), an unparsable and an empty one say
     // nothing about the device: the page keeps what it showed.
     for (const QByteArray &body : {QByteArray(), QByteArray("not json"), QByteArray("{}")}) {
         feed(body);
-        QCOMPARE(page->lineEditSettingsSerialNumber->text(), serial);
-        QCOMPARE(page->lineEdit_uptime->text(), uptime);
-        QCOMPARE(page->lineEditSettingsNetIP->text(), QStringLiteral("10.1.1.1"));
-        QCOMPARE(page->comboBox_AuxPowerMode->currentIndex(), auxMode);
-        QCOMPARE(page->spinBoxTim_AuxOffDelay->value(), auxDelay);
-        QCOMPARE(page->lineEditNm1->text(), QStringLiteral("Door"));
-        QCOMPARE(page->lineEditTempCrr->text(), QStringLiteral("21"));
+        QCOMPARE(page->ui->lineEditSettingsSerialNumber->text(), serial);
+        QCOMPARE(page->ui->lineEdit_uptime->text(), uptime);
+        QCOMPARE(page->ui->lineEditSettingsNetIP->text(), QStringLiteral("10.1.1.1"));
+        QCOMPARE(page->ui->comboBox_AuxPowerMode->currentIndex(), auxMode);
+        QCOMPARE(page->ui->spinBoxTim_AuxOffDelay->value(), auxDelay);
+        QCOMPARE(page->ui->lineEditNm1->text(), QStringLiteral("Door"));
+        QCOMPARE(page->ui->lineEditTempCrr->text(), QStringLiteral("21"));
     }
 
     // Values of the wrong JSON type read as empty and as 0.
     feed(QJsonObject{{"dev", QJsonObject{{"sn", 42}, {"dhcp", "1"}, {"can_mode", 1.5}}}});
-    QCOMPARE(page->lineEditSettingsSerialNumber->text(), QString());
-    QVERIFY(!page->checkBoxNetDHCP_R3->isChecked());
-    QCOMPARE(page->comboBoxCanMode->currentIndex(), 0);
+    QCOMPARE(page->ui->lineEditSettingsSerialNumber->text(), QString());
+    QVERIFY(!page->ui->checkBoxNetDHCP_R3->isChecked());
+    QCOMPARE(page->ui->comboBoxCanMode->currentIndex(), 0);
 }
 
 void TestXolPage::diagnosticsLeaveSecretsOut()
@@ -972,7 +972,7 @@ void TestXolPage::diagnosticsLeaveSecretsOut()
     QVERIFY(!log.all().contains(QStringLiteral("secret")));
 
     page->on_pushButton_SettEdit_R3_pressed();
-    for (QLineEdit *e : {page->lineEditAdminPassword, page->lineEditReadComm, page->lineEditPrivPasswd}) {
+    for (QLineEdit *e : {page->ui->lineEditAdminPassword, page->ui->lineEditReadComm, page->ui->lineEditPrivPasswd}) {
         e->setText(QStringLiteral("new-secret"));
         emit e->editingFinished();
     }
@@ -992,7 +992,7 @@ void TestXolPage::pollShowsTheServiceReply()
     page->show();
     page->tabSelected(0);
     page->stopRequests();
-    QTRY_COMPARE(page->lineEditNm3->text(), QStringLiteral("Flood"));
+    QTRY_COMPARE(page->ui->lineEditNm3->text(), QStringLiteral("Flood"));
     QTRY_VERIFY(page->listObjRest.isEmpty());
     const FakeRestServer::Request r = server->requests(Get, ParamsAll).at(0);
     QCOMPARE(r.path, ParamsAll);
@@ -1003,14 +1003,14 @@ void TestXolPage::pollShowsTheServiceReply()
 void TestXolPage::editsOutsideEditModeAreNotSent()
 {
     makePage(DeviceTypeXol3);
-    page->lineEditUserNameV3->setText(QStringLiteral("x"));
-    emit page->lineEditUserNameV3->editingFinished();
-    page->comboBoxSNMPmode->setCurrentIndex(3);
+    page->ui->lineEditUserNameV3->setText(QStringLiteral("x"));
+    emit page->ui->lineEditUserNameV3->editingFinished();
+    page->ui->comboBoxSNMPmode->setCurrentIndex(3);
     page->on_pushButton_SettEdit_R3_pressed();
-    QVERIFY(page->groupBox_General->isEnabled());
-    QVERIFY(!page->pushButton_SettEdit_R3->isEnabled());
+    QVERIFY(page->ui->groupBox_General->isEnabled());
+    QVERIFY(!page->ui->pushButton_SettEdit_R3->isEnabled());
     page->on_pushButton_SettSave_R3_pressed();
-    QVERIFY(!page->groupBox_General->isEnabled());
+    QVERIFY(!page->ui->groupBox_General->isEnabled());
     QTRY_COMPARE(server->count(Put, ParamsAll), 1);
     QCOMPARE(putBodies().at(0), QJsonObject());
 }
@@ -1019,12 +1019,12 @@ void TestXolPage::changedSettingsAreSentOnce()
 {
     makePage(DeviceTypeXol3);
     page->on_pushButton_SettEdit_R3_pressed();
-    page->comboBoxSNMPmode->setCurrentIndex(3);
-    page->lineEditUserNameV3->setText(QStringLiteral("first"));
-    emit page->lineEditUserNameV3->editingFinished();
-    page->lineEditUserNameV3->setText(QStringLiteral("last"));
-    emit page->lineEditUserNameV3->editingFinished();
-    page->checkBoxNetDHCP_R3->click();
+    page->ui->comboBoxSNMPmode->setCurrentIndex(3);
+    page->ui->lineEditUserNameV3->setText(QStringLiteral("first"));
+    emit page->ui->lineEditUserNameV3->editingFinished();
+    page->ui->lineEditUserNameV3->setText(QStringLiteral("last"));
+    emit page->ui->lineEditUserNameV3->editingFinished();
+    page->ui->checkBoxNetDHCP_R3->click();
     page->on_pushButton_SettSave_R3_pressed();
     QTRY_COMPARE(server->count(Put, ParamsAll), 1);
     const QJsonObject expected{{"useSNMP", 3}, {"snmp_user", "last"}, {"dhcp", 1}};
@@ -1042,15 +1042,15 @@ void TestXolPage::discardClearsTheMarks()
 {
     makePage(DeviceTypeXol3);
     page->on_pushButton_SettEdit_R3_pressed();
-    page->comboBoxCanMode->setCurrentIndex(1);
+    page->ui->comboBoxCanMode->setCurrentIndex(1);
     page->on_pushButton_SettDiscard_R3_pressed();
     QVERIFY(!page->settingsEditMode);
     QVERIFY(settled());
     QCOMPARE(server->count(Put, ParamsAll), 0);
     feed(QJsonObject{{"dev", revision3Dev()}});   // the device's values again
     page->on_pushButton_SettEdit_R3_pressed();
-    page->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
-    emit page->lineEditTrapSrv_2->editingFinished();
+    page->ui->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
+    emit page->ui->lineEditTrapSrv_2->editingFinished();
     page->on_pushButton_SettSave_R3_pressed();
     QTRY_COMPARE(server->count(Put, ParamsAll), 1);
     // The discarded CAN mode does not go out with the next Save.
@@ -1090,18 +1090,18 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits()
     dialogs->push(DialogScript::button(QMessageBox::Ok));
 
     page->on_pushButton_SettEdit_R3_pressed();
-    page->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
-    emit page->lineEditTrapSrv_2->editingFinished();
+    page->ui->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
+    emit page->ui->lineEditTrapSrv_2->editingFinished();
     page->on_pushButton_SettSave_R3_pressed();
     QVERIFY(!page->settingsEditMode);
     feed(QJsonObject{{"dev", revision3Dev()}});   // the device's old values meanwhile
-    QCOMPARE(page->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
+    QCOMPARE(page->ui->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
 
     QTRY_VERIFY(page->settingsEditMode);
     QCOMPARE(dialogs->seen.size(), 1);
     QCOMPARE(dialogs->seen.last().title, QStringLiteral("Error"));
-    QVERIFY(page->groupBox_General->isEnabled());
-    QCOMPARE(page->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
+    QVERIFY(page->ui->groupBox_General->isEnabled());
+    QCOMPARE(page->ui->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
     QVERIFY(page->settingsPutsPending.isEmpty());
 
     // Sent again with the next Save, and stored this time.
@@ -1120,10 +1120,10 @@ void TestXolPage::addressAndNameAreSentToo()
 {
     makePage(DeviceTypeXol3);
     page->on_pushButton_SettEdit_R3_pressed();
-    page->lineEditNetIP_R3->setText(QStringLiteral("10.0.0.77"));
-    emit page->lineEditNetIP_R3->editingFinished();
-    page->lineEditSettingsObjectName_R3->setText(QStringLiteral("Renamed"));
-    emit page->lineEditSettingsObjectName_R3->editingFinished();
+    page->ui->lineEditNetIP_R3->setText(QStringLiteral("10.0.0.77"));
+    emit page->ui->lineEditNetIP_R3->editingFinished();
+    page->ui->lineEditSettingsObjectName_R3->setText(QStringLiteral("Renamed"));
+    emit page->ui->lineEditSettingsObjectName_R3->editingFinished();
     page->on_pushButton_SettSave_R3_pressed();
     QTRY_COMPARE(server->count(Put, ParamsAll), 1);
     const QJsonObject expected{{"ipaddr", "10.0.0.77"}, {"obj_name", "Renamed"}};
@@ -1134,18 +1134,18 @@ void TestXolPage::dependentSettingsWidgets()
 {
     makePage(DeviceTypeXol3);
     page->on_pushButton_SettEdit_R3_pressed();
-    page->checkBoxNetDHCP_R3->setChecked(true);
-    QVERIFY(!page->lineEditNetGatewayIP_R3->isEnabled());
-    page->checkBoxNetDHCP_R3->setChecked(false);
-    QVERIFY(page->lineEditNetGatewayIP_R3->isEnabled());
-    page->checkBoxNetSNTP_R3->setChecked(true);
-    QVERIFY(page->lineEditSNTPIP_R3->isEnabled());
-    page->checkBoxNetSNTP_R3->setChecked(false);
-    QVERIFY(!page->lineEditSNTPIP_R3->isEnabled());
-    page->comboBoxSNMPmode->setCurrentIndex(3);
-    QVERIFY(!page->labelAuthPasswd->isHidden() && page->labelTrapComm->isHidden());
-    page->comboBoxSNMPmode->setCurrentIndex(1);
-    QVERIFY(page->labelAuthPasswd->isHidden() && !page->labelTrapComm->isHidden());
+    page->ui->checkBoxNetDHCP_R3->setChecked(true);
+    QVERIFY(!page->ui->lineEditNetGatewayIP_R3->isEnabled());
+    page->ui->checkBoxNetDHCP_R3->setChecked(false);
+    QVERIFY(page->ui->lineEditNetGatewayIP_R3->isEnabled());
+    page->ui->checkBoxNetSNTP_R3->setChecked(true);
+    QVERIFY(page->ui->lineEditSNTPIP_R3->isEnabled());
+    page->ui->checkBoxNetSNTP_R3->setChecked(false);
+    QVERIFY(!page->ui->lineEditSNTPIP_R3->isEnabled());
+    page->ui->comboBoxSNMPmode->setCurrentIndex(3);
+    QVERIFY(!page->ui->labelAuthPasswd->isHidden() && page->ui->labelTrapComm->isHidden());
+    page->ui->comboBoxSNMPmode->setCurrentIndex(1);
+    QVERIFY(page->ui->labelAuthPasswd->isHidden() && !page->ui->labelTrapComm->isHidden());
 }
 
 // --- roles -------------------------------------------------------------------------------
@@ -1173,15 +1173,15 @@ void TestXolPage::roleLevels()
     const bool manage = level >= 2;
     // Enabled of its own (a disabled frame around it may still hold it back).
     auto enabled = [](const QWidget *w) { return !w->testAttribute(Qt::WA_ForceDisabled); };
-    QCOMPARE(enabled(page->SettingsBtnR3), config);
-    QCOMPARE(enabled(page->modulesBtn), config);
-    QCOMPARE(enabled(page->frameCanUpDown), config);
-    QCOMPARE(enabled(page->groupBox_CAN_Modul), config);
-    QCOMPARE(enabled(page->comboBox1Wire), config);
-    QCOMPARE(enabled(page->widget_Power_1), manage);
-    QCOMPARE(enabled(page->widget_Power_2), manage);
-    QCOMPARE(enabled(page->toolButton_btnDO_1), manage);
-    QCOMPARE(enabled(page->toolButton_btnDO_3), manage);
+    QCOMPARE(enabled(page->ui->SettingsBtnR3), config);
+    QCOMPARE(enabled(page->ui->modulesBtn), config);
+    QCOMPARE(enabled(page->ui->frameCanUpDown), config);
+    QCOMPARE(enabled(page->ui->groupBox_CAN_Modul), config);
+    QCOMPARE(enabled(page->ui->comboBox1Wire), config);
+    QCOMPARE(enabled(page->ui->widget_Power_1), manage);
+    QCOMPARE(enabled(page->ui->widget_Power_2), manage);
+    QCOMPARE(enabled(page->ui->toolButton_btnDO_1), manage);
+    QCOMPARE(enabled(page->ui->toolButton_btnDO_3), manage);
 }
 
 void TestXolPage::roleWithoutBitsChangesNothing()
@@ -1190,12 +1190,12 @@ void TestXolPage::roleWithoutBitsChangesNothing()
     page->enableByRole(4);
     page->dev_role = 0;
     page->enToolButton(5);
-    QVERIFY(page->SettingsBtnR3->isEnabled());
+    QVERIFY(page->ui->SettingsBtnR3->isEnabled());
     page->enableByRole(3);   // not a level
-    QVERIFY(page->SettingsBtnR3->isEnabled());
+    QVERIFY(page->ui->SettingsBtnR3->isEnabled());
     page->enableByRole(0);   // acts as view
-    QVERIFY(!page->SettingsBtnR3->isEnabled());
-    QVERIFY(!page->toolButton_btnDO_1->isEnabled());
+    QVERIFY(!page->ui->SettingsBtnR3->isEnabled());
+    QVERIFY(!page->ui->toolButton_btnDO_1->isEnabled());
 }
 
 void TestXolPage::rightsEditorOnTheXolPath()

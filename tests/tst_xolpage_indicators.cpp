@@ -100,8 +100,8 @@ void TestXolPageIndicators::init()
     page->humHigh = 80;
     page->battLow = 47.5;
     page->battHigh = 56.0;
-    for (QWidget *w : {static_cast<QWidget *>(page->lineEditTempCrr), static_cast<QWidget *>(page->label_22),
-                       static_cast<QWidget *>(page->lineEditHumCrr), static_cast<QWidget *>(page->label_21)})
+    for (QWidget *w : {static_cast<QWidget *>(page->ui->lineEditTempCrr), static_cast<QWidget *>(page->ui->label_22),
+                       static_cast<QWidget *>(page->ui->lineEditHumCrr), static_cast<QWidget *>(page->ui->label_21)})
         w->setEnabled(true);
     raised->clear();
     cleared->clear();
@@ -167,50 +167,50 @@ void TestXolPageIndicators::loopStates()
     QFETCH(QString, text);
     QFETCH(QColor, color);
     QFETCH(bool, alarm);
-    page->showLoopState(page->lineEditSt3, 2, state);
-    QCOMPARE(page->lineEditSt3->text(), text);
-    QCOMPARE(base(page->lineEditSt3), color);
-    QCOMPARE(textColor(page->lineEditSt3), color == Salmon ? QColor(Qt::white) : QColor(Qt::black));
+    page->showLoopState(page->ui->lineEditSt3, 2, state);
+    QCOMPARE(page->ui->lineEditSt3->text(), text);
+    QCOMPARE(base(page->ui->lineEditSt3), color);
+    QCOMPARE(textColor(page->ui->lineEditSt3), color == Salmon ? QColor(Qt::white) : QColor(Qt::black));
     QCOMPARE(raised->count(), alarm ? 1 : 0);
     QCOMPARE(bool(page->statusFlags & DeviceFlagLoop), alarm);
     QCOMPARE(bool(page->alarmFlags & DeviceFlagLoop), alarm);
     QCOMPARE(page->loopAlarmBits, quint8(alarm ? 0x4 : 0));
     QCOMPARE(page->lastAlarmLoop, quint8(alarm ? 2 : 0));
     // The same state again changes nothing.
-    page->showLoopState(page->lineEditSt3, 2, state);
+    page->showLoopState(page->ui->lineEditSt3, 2, state);
     QCOMPARE(raised->count(), alarm ? 1 : 0);
     QCOMPARE(cleared->count(), 0);
 }
 
 void TestXolPageIndicators::loopAlarmEndsWithTheLastLoop()
 {
-    page->showLoopState(page->lineEditSt1, 0, 2);
-    page->showLoopState(page->lineEditSt4, 3, 3);
+    page->showLoopState(page->ui->lineEditSt1, 0, 2);
+    page->showLoopState(page->ui->lineEditSt4, 3, 3);
     QCOMPARE(raised->count(), 2);
     QCOMPARE(page->lastAlarmLoop, quint8(3));
     QCOMPARE(page->loopAlarmBits, quint8(0x9));
 
-    page->showLoopState(page->lineEditSt1, 0, 1);
+    page->showLoopState(page->ui->lineEditSt1, 0, 1);
     QCOMPARE(cleared->count(), 1);
     QVERIFY(page->statusFlags & DeviceFlagLoop);
     QCOMPARE(page->loopAlarmBits, quint8(0x8));
 
-    page->showLoopState(page->lineEditSt4, 3, 0);
+    page->showLoopState(page->ui->lineEditSt4, 3, 0);
     QCOMPARE(cleared->count(), 2);
     QVERIFY(!(page->statusFlags & DeviceFlagLoop));
     QVERIFY(page->alarmFlags & DeviceFlagLoop);   // until the main window has notified
     QCOMPARE(page->loopAlarmBits, quint8(0));
 
     // Between inactive and normal nothing is raised or cleared.
-    page->showLoopState(page->lineEditSt4, 3, 1);
+    page->showLoopState(page->ui->lineEditSt4, 3, 1);
     QCOMPARE(raised->count(), 2);
     QCOMPARE(cleared->count(), 2);
 }
 
 void TestXolPageIndicators::loopSlotOutsideTheBookkeeping()
 {
-    page->showLoopState(page->lineEditSt1, 4, 2);
-    QCOMPARE(page->lineEditSt1->text(), QStringLiteral("Alarm"));
+    page->showLoopState(page->ui->lineEditSt1, 4, 2);
+    QCOMPARE(page->ui->lineEditSt1->text(), QStringLiteral("Alarm"));
     QCOMPARE(raised->count(), 0);
     QCOMPARE(page->statusFlags, 0u);
 }
@@ -244,21 +244,21 @@ void TestXolPageIndicators::temperature()
     QFETCH(int, raises);
     QFETCH(int, clears);
     QFETCH(bool, flag);
-    page->spinBoxTempUpr->setEnabled(true);
+    page->ui->spinBoxTempUpr->setEnabled(true);
     for (int v : values)
-        page->showTemperature(page->lineEditTempCrr, page->spinBoxTempUpr, page->spinBoxTempLwr,
-                              page->label_22, v);
-    QCOMPARE(page->lineEditTempCrr->text(), text);
-    QCOMPARE(base(page->lineEditTempCrr), color);
-    QCOMPARE(page->lineEditTempCrr->isEnabled(), fieldEnabled);
+        page->showTemperature(page->ui->lineEditTempCrr, page->ui->spinBoxTempUpr, page->ui->spinBoxTempLwr,
+                              page->ui->label_22, v);
+    QCOMPARE(page->ui->lineEditTempCrr->text(), text);
+    QCOMPARE(base(page->ui->lineEditTempCrr), color);
+    QCOMPARE(page->ui->lineEditTempCrr->isEnabled(), fieldEnabled);
     QCOMPARE(raised->count(), raises);
     QCOMPARE(cleared->count(), clears);
     QCOMPARE(bool(page->statusFlags & DeviceFlagTemperature), flag);
     QCOMPARE(bool(page->alarmFlags & DeviceFlagTemperature), raises > 0);
     const bool noValue = color == SteelBlue;
-    QCOMPARE(page->label_22->isEnabled(), !noValue);
+    QCOMPARE(page->ui->label_22->isEnabled(), !noValue);
     if (noValue)
-        QVERIFY(!page->spinBoxTempUpr->isEnabled());
+        QVERIFY(!page->ui->spinBoxTempUpr->isEnabled());
 }
 
 void TestXolPageIndicators::humidity_data()
@@ -286,10 +286,11 @@ void TestXolPageIndicators::humidity()
     QFETCH(int, raises);
     QFETCH(int, clears);
     for (int v : values)
-        page->showHumidity(page->lineEditHumCrr, page->spinBoxHumUpr, page->spinBoxHumLwr, page->label_21, v);
-    QCOMPARE(page->lineEditHumCrr->text(), text);
-    QCOMPARE(base(page->lineEditHumCrr), color);
-    QCOMPARE(page->lineEditHumCrr->isEnabled(), fieldEnabled);
+        page->showHumidity(page->ui->lineEditHumCrr, page->ui->spinBoxHumUpr, page->ui->spinBoxHumLwr,
+                           page->ui->label_21, v);
+    QCOMPARE(page->ui->lineEditHumCrr->text(), text);
+    QCOMPARE(base(page->ui->lineEditHumCrr), color);
+    QCOMPARE(page->ui->lineEditHumCrr->isEnabled(), fieldEnabled);
     QCOMPARE(raised->count(), raises);
     QCOMPARE(cleared->count(), clears);
     QCOMPARE(bool(page->statusFlags & DeviceFlagHumidity), raises > clears);
@@ -319,9 +320,9 @@ void TestXolPageIndicators::battery()
     QFETCH(int, raises);
     QFETCH(int, clears);
     for (int v : values)
-        page->showBatteryVoltage(page->lineEditBtrCrr, v);
-    QCOMPARE(page->lineEditBtrCrr->text(), text);
-    QCOMPARE(base(page->lineEditBtrCrr), color);
+        page->showBatteryVoltage(page->ui->lineEditBtrCrr, v);
+    QCOMPARE(page->ui->lineEditBtrCrr->text(), text);
+    QCOMPARE(base(page->ui->lineEditBtrCrr), color);
     QCOMPARE(raised->count(), raises);
     QCOMPARE(cleared->count(), clears);
     QCOMPARE(page->batteryAlarm, raises > clears);
@@ -349,9 +350,9 @@ void TestXolPageIndicators::ac220Inputs()
     QFETCH(int, raises);
     QFETCH(int, clears);
     for (int s : states)
-        page->showAc220State(page->lineEdit220V2St, 1, s);
-    QCOMPARE(page->lineEdit220V2St->text(), text);
-    QCOMPARE(base(page->lineEdit220V2St), color);
+        page->showAc220State(page->ui->lineEdit220V2St, 1, s);
+    QCOMPARE(page->ui->lineEdit220V2St->text(), text);
+    QCOMPARE(base(page->ui->lineEdit220V2St), color);
     QCOMPARE(raised->count(), raises);
     QCOMPARE(cleared->count(), clears);
     QCOMPARE(bool(page->statusFlags & DeviceFlagAc220Second), raises > clears);
@@ -366,30 +367,36 @@ void TestXolPageIndicators::noValueIsShownInTheLanguage()
     QTranslator toolkit;
     QVERIFY(installTranslators(1, &program, &toolkit));
     const QString none = QString::fromUtf8("н/д");
-    page->showLoopState(page->lineEditSt1, 0, -1);
-    QCOMPARE(page->lineEditSt1->text(), none);
-    page->showHumidity(page->lineEditHumCrr, page->spinBoxHumUpr, page->spinBoxHumLwr, page->label_21, 254);
-    QCOMPARE(page->lineEditHumCrr->text(), none);
-    page->showBatteryVoltage(page->lineEditBtrCrr, -1);
-    QCOMPARE(page->lineEditBtrCrr->text(), none);
+    page->showLoopState(page->ui->lineEditSt1, 0, -1);
+    QCOMPARE(page->ui->lineEditSt1->text(), none);
+    page->showHumidity(page->ui->lineEditHumCrr, page->ui->spinBoxHumUpr, page->ui->spinBoxHumLwr, page->ui->label_21,
+                       254);
+    QCOMPARE(page->ui->lineEditHumCrr->text(), none);
+    page->showBatteryVoltage(page->ui->lineEditBtrCrr, -1);
+    QCOMPARE(page->ui->lineEditBtrCrr->text(), none);
     QCoreApplication::removeTranslator(&program);
     QCoreApplication::removeTranslator(&toolkit);
 }
 
 void TestXolPageIndicators::resetIndicatorsLeavesTheStates()
 {
-    page->showLoopState(page->lineEditSt2, 1, 2);
-    page->showTemperature(page->lineEditTempCrr, page->spinBoxTempUpr, page->spinBoxTempLwr, page->label_22, 50);
+    page->showLoopState(page->ui->lineEditSt2, 1, 2);
+    page->showTemperature(page->ui->lineEditTempCrr, page->ui->spinBoxTempUpr, page->ui->spinBoxTempLwr,
+                          page->ui->label_22, 50);
     page->resetIndicators();
-    const QList<QLineEdit *> fields = {
-        page->lineEditSt1, page->lineEditSt2, page->lineEditSt3, page->lineEditSt4, page->lineEditTempCrr,
-        page->lineEditHumCrr, page->lineEditBtrCrr, page->lineEdit220V1St, page->lineEdit220V2St,
-        page->lineEdit_uptime, page->lineEdit_systemTimeXOL, page->lineEdit_TimePC, page->lineEditStatStub1,
-        page->lineEditStatStub2, page->lineEditStatStub3, page->lineEditStatStub4, page->lineEditStatusMonEther,
-        page->lineEdit_statusMonGPRS, page->lineEdit_statusSNMP, page->lineEditStatHumid, page->lineEditStatTemp,
-        page->lineEditStatBatt, page->lineEdit_statusPowerMain, page->lineEdit_statusPowerAcc,
-        page->lineEdit_StatAC220_1, page->lineEdit_StatAC220_2, page->lineEdit_statusSMTP,
-        page->lineEdit_statusSPI};
+    const QList<QLineEdit *> fields = {page->ui->lineEditSt1, page->ui->lineEditSt2, page->ui->lineEditSt3,
+                                       page->ui->lineEditSt4, page->ui->lineEditTempCrr, page->ui->lineEditHumCrr,
+                                       page->ui->lineEditBtrCrr, page->ui->lineEdit220V1St, page->ui->lineEdit220V2St,
+                                       page->ui->lineEdit_uptime, page->ui->lineEdit_systemTimeXOL,
+                                       page->ui->lineEdit_TimePC, page->ui->lineEditStatStub1,
+                                       page->ui->lineEditStatStub2, page->ui->lineEditStatStub3,
+                                       page->ui->lineEditStatStub4, page->ui->lineEditStatusMonEther,
+                                       page->ui->lineEdit_statusMonGPRS, page->ui->lineEdit_statusSNMP,
+                                       page->ui->lineEditStatHumid, page->ui->lineEditStatTemp,
+                                       page->ui->lineEditStatBatt, page->ui->lineEdit_statusPowerMain,
+                                       page->ui->lineEdit_statusPowerAcc, page->ui->lineEdit_StatAC220_1,
+                                       page->ui->lineEdit_StatAC220_2, page->ui->lineEdit_statusSMTP,
+                                       page->ui->lineEdit_statusSPI};
     QCOMPARE(fields.size(), 28);
     for (QLineEdit *f : fields) {
         QCOMPARE(f->text(), QStringLiteral("--"));
@@ -399,19 +406,19 @@ void TestXolPageIndicators::resetIndicatorsLeavesTheStates()
     // The stored states stay: the next values compare with those shown before.
     QCOMPARE(page->loopStates[1], 2);
     QCOMPARE(page->temperatureAlarmState, 1);
-    page->showLoopState(page->lineEditSt2, 1, 1);
+    page->showLoopState(page->ui->lineEditSt2, 1, 1);
     QCOMPARE(cleared->count(), 1);
 }
 
 void TestXolPageIndicators::connectionLostShowsTheLostPage()
 {
-    page->showLoopState(page->lineEditSt1, 0, 2);
+    page->showLoopState(page->ui->lineEditSt1, 0, 2);
     page->connectionLost();
-    QCOMPARE(page->lineEditSt1->text(), QStringLiteral("--"));
-    QCOMPARE(page->tabWidget()->currentWidget(), page->tab_lost_conn);
+    QCOMPARE(page->ui->lineEditSt1->text(), QStringLiteral("--"));
+    QCOMPARE(page->tabWidget()->currentWidget(), page->ui->tab_lost_conn);
     QCOMPARE(page->loopStates[0], 2);
     page->sltAcknowlageLostConnXOL();
-    QCOMPARE(page->tabWidget()->indexOf(page->tab_lost_conn), -1);
+    QCOMPARE(page->tabWidget()->indexOf(page->ui->tab_lost_conn), -1);
 }
 
 QTEST_MAIN(TestXolPageIndicators)

@@ -85,8 +85,8 @@ void TestXolWrites::writes()
     case SettingsPut:
         f.server->route(Put, ParamsAll, reply);
         p.on_pushButton_SettEdit_R3_pressed();
-        p.lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
-        emit p.lineEditTrapSrv_2->editingFinished();
+        p.ui->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
+        emit p.ui->lineEditTrapSrv_2->editingFinished();
         watchTheWrite();
         p.on_pushButton_SettSave_R3_pressed();
         QVERIFY(f.waitFor(Put, ParamsAll));
@@ -95,8 +95,8 @@ void TestXolWrites::writes()
     case BoardPut:
         f.server->route(Put, Board1, reply);
         p.on_pushButton_Edit_pressed();
-        p.ui_mass_loop[0].nameEdit->setText(QStringLiteral("front door"));
-        emit p.ui_mass_loop[0].nameEdit->editingFinished();
+        p.ui->loopRows[0].nameEdit->setText(QStringLiteral("front door"));
+        emit p.ui->loopRows[0].nameEdit->editingFinished();
         watchTheWrite();
         p.on_pushButton_Save_pressed();
         QVERIFY(f.waitFor(Put, Board1));
@@ -113,7 +113,7 @@ void TestXolWrites::writes()
     case OutputSwitch:
         f.server->route(Put, Board1, reply);
         watchTheWrite();
-        p.ui_mass_do[0].switchButton->click();
+        p.ui->doRows[0].switchButton->click();
         QVERIFY(f.waitFor(Put, Board1));
         QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("do")).toArray().at(0).toObject().value("state").toInt(),
                  3);
@@ -122,9 +122,9 @@ void TestXolWrites::writes()
     case ModulePut:
         f.server->route(Put, modulePath(13), reply);
         f.choose(2);
-        p.lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
+        p.ui->lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
         watchTheWrite();
-        emit p.pushButton_CAN_Save->pressed();
+        emit p.ui->pushButton_CAN_Save->pressed();
         QVERIFY(f.waitFor(Put, modulePath(13)));
         failure = ModuleNotSaved;
         break;
@@ -134,7 +134,7 @@ void TestXolWrites::writes()
         QVERIFY(f.settled());
         f.choose(1);
         watchTheWrite();
-        emit p.pushButton_Down->pressed();
+        emit p.ui->pushButton_Down->pressed();
         QVERIFY(f.waitFor(Post, modulePath(12)));
         failure = ActionNotDone;
         break;
@@ -163,33 +163,33 @@ void TestXolWrites::writes()
 
     switch (write) {
     case SettingsPut:
-        QCOMPARE(p.lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
+        QCOMPARE(p.ui->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
         QCOMPARE(p.settingsEditMode, !saved);
-        QCOMPARE(p.groupBox_SettingsSNMP_R3->isEnabled(), !saved);
-        QCOMPARE(p.settingsTable[24].changed, !saved);
+        QCOMPARE(p.ui->groupBox_SettingsSNMP_R3->isEnabled(), !saved);
+        QCOMPARE(p.ui->settings[24].changed, !saved);
         QVERIFY(p.settingsPutsPending.isEmpty());
         break;
     case BoardPut:
-        QCOMPARE(p.ui_mass_loop[0].nameEdit->text(), QStringLiteral("front door"));
+        QCOMPARE(p.ui->loopRows[0].nameEdit->text(), QStringLiteral("front door"));
         QCOMPARE(p.boardEditMode, !saved);
-        QCOMPARE(p.ui_mass_loop[0].changed, !saved);
+        QCOMPARE(p.ui->loopRows[0].changed, !saved);
         QVERIFY(p.boardPutsPending.isEmpty());
         break;
     case LoopPower:
         // Not switched off: the button is there for another try.
-        QCOMPARE(p.ButtonDisconPower_1->isEnabled(), !saved);
+        QCOMPARE(p.ui->ButtonDisconPower_1->isEnabled(), !saved);
         QVERIFY(!p.boardEditMode);
         QVERIFY(p.boardPutsPending.isEmpty());
         break;
     case OutputSwitch:
         // The switch shows what the output is.
-        QCOMPARE(p.ui_mass_do[0].switchButton->text(), QLatin1String(saved ? "ON" : "OFF"));
-        QCOMPARE(p.ui_mass_do[0].switchButton->isChecked(), saved);
+        QCOMPARE(p.ui->doRows[0].switchButton->text(), QLatin1String(saved ? "ON" : "OFF"));
+        QCOMPARE(p.ui->doRows[0].switchButton->isChecked(), saved);
         QVERIFY(!p.boardEditMode);
         QVERIFY(p.boardPutsPending.isEmpty());
         break;
     case ModulePut:
-        QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("inputs 2"));
+        QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("inputs 2"));
         QCOMPARE(p.canNameChanged, !saved);
         QCOMPARE(p.canSelectedRow, 2);
         QVERIFY(p.canPutsPending.isEmpty());
@@ -198,14 +198,14 @@ void TestXolWrites::writes()
         // A move that did not happen leaves the list usable; one that did
         // waits for the module at its new place.
         QVERIFY(!p.canMovePending);
-        QCOMPARE(p.groupBox_CAN_System->isEnabled(), !saved);
+        QCOMPARE(p.ui->groupBox_CAN_System->isEnabled(), !saved);
         QCOMPARE(p.canPendingRow, saved ? 2 : -1);
         QVERIFY(p.canEditMode);
         break;
     case ModuleEditMode:
         QCOMPARE(p.canEditMode, saved);
-        QCOMPARE(p.pushButton_Change->text(), QLatin1String(saved ? "Save" : "Edit Mode"));
-        QCOMPARE(p.groupBox_CAN_Modul->isEnabled(), !saved);
+        QCOMPARE(p.ui->pushButton_Change->text(), QLatin1String(saved ? "Save" : "Edit Mode"));
+        QCOMPARE(p.ui->groupBox_CAN_Modul->isEnabled(), !saved);
         break;
     default:
         break;
@@ -232,7 +232,7 @@ void TestXolWrites::refusedRenameOfAModuleLeftBehind()
     f.showModules();
     f.choose(1);
     f.server->route(Put, modulePath(12), answer(outcome, R"({"status":"ok"})"));
-    p.lineEdit_CAN_Name->setText(QStringLiteral("relay renamed"));
+    p.ui->lineEdit_CAN_Name->setText(QStringLiteral("relay renamed"));
     QVERIFY(p.canNameChanged);
     f.dialogs->push(DialogScript::button(QMessageBox::Save));
     f.dialogs->push(DialogScript::button(QMessageBox::Ok));
@@ -243,15 +243,15 @@ void TestXolWrites::refusedRenameOfAModuleLeftBehind()
     QTRY_COMPARE_WITH_TIMEOUT(f.dialogs->seen.size(), 2, 20000);
     QCOMPARE(f.dialogs->seen.last().text, isDenial(outcome) ? QStringLiteral("Access denied") : ModuleNotSaved);
     QCOMPARE(p.canSelectedRow, 1);
-    QCOMPARE(p.lineEdit_CAN_Name->text(), QStringLiteral("relay renamed"));
+    QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("relay renamed"));
     QVERIFY(p.canNameChanged);
-    QVERIFY(p.tableViewCanDevs->selectionModel()->isRowSelected(1, QModelIndex()));
+    QVERIFY(p.ui->tableViewCanDevs->selectionModel()->isRowSelected(1, QModelIndex()));
 
     // Saved again from there: the typed name goes out once more, and its
     // answer is waited for however long it takes.
     p.writeAnswerMs = 24 * 3600 * 1000;
     f.server->route(Put, modulePath(12), 200, R"({"status":"ok"})");
-    emit p.pushButton_CAN_Save->pressed();
+    emit p.ui->pushButton_CAN_Save->pressed();
     QVERIFY(f.waitFor(Put, modulePath(12), 2));
     QCOMPARE(f.lastBody(Put, modulePath(12)), (QJsonObject{{"modName", "relay renamed"}}));
     QTRY_VERIFY(!p.canNameChanged);

@@ -159,7 +159,7 @@ struct XolOutcomeFixture : XolR3Fixture {
 
     void choose(int row)
     {
-        page->tableViewCanDevs->selectRow(row);
+        page->ui->tableViewCanDevs->selectRow(row);
         page->on_tableViewCanDevs_clicked(page->canModel->index(row, 0));
     }
 

@@ -137,7 +137,6 @@ QString ipv4Pattern()
 XolForm::XolForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
     : BaseDevice(desc, parent),
       par_rest_interf(rest),
-      Ui::XolForm(),   // every widget pointer null until the form is built
       canModel(std::make_unique<QStandardItemModel>()),
       m_roles(new DeviceRoles(this, &XolForm::getRESTRoles, &XolForm::putRESTAddRole,
                               &XolForm::sltOkAdminRole))
@@ -165,14 +164,15 @@ XolForm::XolForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
 
 void XolForm::buildForm()
 {
-    setupUi(this);
-    spinBoxTim_Disconn_1->hide();
-    spinBoxTim_Disconn_2->hide();
+    ui = std::make_unique<Widgets>();
+    ui->setupUi(this);
+    ui->spinBoxTim_Disconn_1->hide();
+    ui->spinBoxTim_Disconn_2->hide();
     if (!desc)
         return;
 
     fillSettingsTable();
-    for (SettingEntry &entry : settingsTable) {
+    for (SettingEntry &entry : ui->settings) {
         switch (entry.kind) {
         case SettingEntry::LineEdit:
             connect(static_cast<QLineEdit *>(entry.widget), &QLineEdit::editingFinished, this,
@@ -192,57 +192,57 @@ void XolForm::buildForm()
     }
 
     auto *validator = new QRegularExpressionValidator(QRegularExpression(ipv4Pattern()), this);
-    for (QLineEdit *edit : {lineEditSettingsNetIP, lineEditSettingsNetMask, lineEditSettingsNetGatewayIP,
-                            lineEditSettingsNetDNS, lineEditNetIP_R3, lineEditNetMask_R3,
-                            lineEditNetGatewayIP_R3, lineEditNetDNS_R3})
+    for (QLineEdit *edit : {ui->lineEditSettingsNetIP, ui->lineEditSettingsNetMask, ui->lineEditSettingsNetGatewayIP,
+                            ui->lineEditSettingsNetDNS, ui->lineEditNetIP_R3, ui->lineEditNetMask_R3,
+                            ui->lineEditNetGatewayIP_R3, ui->lineEditNetDNS_R3})
         edit->setValidator(validator);
 
-    for (QComboBox *combo : {comboBox_Tp1, comboBox_Tp2, comboBox_Tp3, comboBox_Tp4})
+    for (QComboBox *combo : {ui->comboBox_Tp1, ui->comboBox_Tp2, ui->comboBox_Tp3, ui->comboBox_Tp4})
         combo->setCurrentIndex(0);
-    for (QToolButton *button : {toolButton_St1, toolButton_St2, toolButton_St3, toolButton_St4}) {
+    for (QToolButton *button : {ui->toolButton_St1, ui->toolButton_St2, ui->toolButton_St3, ui->toolButton_St4}) {
         button->setEnabled(false);
         button->setText(tr("ON"));
     }
-    comboBox220V1Cnt->setCurrentIndex(0);
-    comboBox220V2Cnt->setCurrentIndex(0);
+    ui->comboBox220V1Cnt->setCurrentIndex(0);
+    ui->comboBox220V2Cnt->setCurrentIndex(0);
 
-    tabWidgetXOL->removeTab(tabWidgetXOL->indexOf(tabCTS));
-    tabWidgetXOL->removeTab(tabWidgetXOL->indexOf(tab_EM));
+    ui->tabWidgetXOL->removeTab(ui->tabWidgetXOL->indexOf(ui->tabCTS));
+    ui->tabWidgetXOL->removeTab(ui->tabWidgetXOL->indexOf(ui->tab_EM));
 
-    label_Description->setStyleSheet(QStringLiteral("QLineEdit {background-color: cyan;}"));
-    groupBox_Stat->hide();
-    pushButton_StatReset->hide();
+    ui->label_Description->setStyleSheet(QStringLiteral("QLineEdit {background-color: cyan;}"));
+    ui->groupBox_Stat->hide();
+    ui->pushButton_StatReset->hide();
 
     // The page set of the revision. Only after it stands is the page
     // selection connected: arranging the pages is no selection by the
     // operator and must not start polling a page that is not on show.
     const QList<PageEntry> keep = revisionPages();
     if (!keep.isEmpty()) {
-        for (QWidget *page : {tabMon, tabMonR3, tabStatistics, tabStatusR3, tabSettings, tabSettingsR3,
-                              tabCAN}) {
+        for (QWidget *page : {ui->tabMon, ui->tabMonR3, ui->tabStatistics, ui->tabStatusR3, ui->tabSettings,
+                              ui->tabSettingsR3, ui->tabCAN}) {
             const bool kept = std::any_of(keep.cbegin(), keep.cend(),
                                           [page](const PageEntry &e) { return e.page == page; });
             if (!kept)
-                tabWidgetXOL->removeTab(tabWidgetXOL->indexOf(page));
+                ui->tabWidgetXOL->removeTab(ui->tabWidgetXOL->indexOf(page));
         }
     }
-    tabWidgetXOL->removeTab(tabWidgetXOL->indexOf(tab_lost_conn));
-    tabWidgetXOL->setCurrentIndex(0);   // the revision's first page
-    connect(tabWidgetXOL, &QTabWidget::currentChanged, this, &XolForm::tabSelected);
+    ui->tabWidgetXOL->removeTab(ui->tabWidgetXOL->indexOf(ui->tab_lost_conn));
+    ui->tabWidgetXOL->setCurrentIndex(0);   // the revision's first page
+    connect(ui->tabWidgetXOL, &QTabWidget::currentChanged, this, &XolForm::tabSelected);
 
-    for (QCheckBox *box : {checkBox_snd1, checkBox_snd2, checkBox_snd3, checkBox_snd4})
+    for (QCheckBox *box : {ui->checkBox_snd1, ui->checkBox_snd2, ui->checkBox_snd3, ui->checkBox_snd4})
         setWidgetReadOnly(box, true);
 
-    widget_Power_1->hide();
-    widget_Power_2->hide();
+    ui->widget_Power_1->hide();
+    ui->widget_Power_2->hide();
     fillRowRecords();
 
     hideBoardRows();
     setSnmpV3Visible(false);
-    toolButton_confirm->hide();
+    ui->toolButton_confirm->hide();
     setSettingsEditable(false);
-    connect(tableViewCanDevs, &myTableView::sgnKeyPressed, this, &XolForm::sltKeyPressed);
-    canRowHeights = new RowHeightFitter(tableViewCanDevs);
+    connect(ui->tableViewCanDevs, &myTableView::sgnKeyPressed, this, &XolForm::sltKeyPressed);
+    canRowHeights = new RowHeightFitter(ui->tableViewCanDevs);
 
     // A selection stays visible when the page has no focus.
     QPalette pal = palette();
@@ -270,9 +270,9 @@ void XolForm::applyKeptState()
         addStatSetTabs();
     if (m_shown.revisionPagesRemoved) {
         for (const PageEntry &e : revisionPages()) {
-            const int index = tabWidgetXOL->indexOf(e.page);
+            const int index = ui->tabWidgetXOL->indexOf(e.page);
             if (index >= 0)
-                tabWidgetXOL->removeTab(index);
+                ui->tabWidgetXOL->removeTab(index);
         }
     }
     if (m_shown.indicatorsReset)
@@ -288,10 +288,10 @@ void XolForm::applyKeptState()
     if (m_shown.config)
         showConfig(*m_shown.config);
     if (m_shown.lostTab) {
-        tabWidgetXOL->addTab(tab_lost_conn, QIcon(QString::fromLatin1(IconLost)), QString());
-        tabWidgetXOL->setCurrentWidget(tab_lost_conn);
+        ui->tabWidgetXOL->addTab(ui->tab_lost_conn, QIcon(QString::fromLatin1(IconLost)), QString());
+        ui->tabWidgetXOL->setCurrentWidget(ui->tab_lost_conn);
     } else if (m_shown.page > 0) {
-        tabWidgetXOL->setCurrentIndex(m_shown.page);
+        ui->tabWidgetXOL->setCurrentIndex(m_shown.page);
     }
     m_shown.dataFrame.clear();
     m_shown.config.reset();
@@ -316,40 +316,40 @@ void XolForm::fillSettingsTable()
         int kind;
     };
     const Row rows[SettingCount] = {
-        {"ipaddr", lineEditNetIP_R3, SettingEntry::LineEdit},
-        {"mask", lineEditNetMask_R3, SettingEntry::LineEdit},
-        {"gateway", lineEditNetGatewayIP_R3, SettingEntry::LineEdit},
-        {"dns", lineEditNetDNS_R3, SettingEntry::LineEdit},
-        {"dhcp", checkBoxNetDHCP_R3, SettingEntry::CheckBox},
-        {"telnet", checkBoxNetTelnet_R3, SettingEntry::CheckBox},
-        {"SNTP_enb", checkBoxNetSNTP_R3, SettingEntry::CheckBox},
-        {"SNTP_srv", lineEditSNTPIP_R3, SettingEntry::LineEdit},
-        {"adminLogin", lineEditAdminLogin, SettingEntry::LineEdit},
-        {"adminPass", lineEditAdminPassword, SettingEntry::LineEdit},
-        {"userLogin", lineEditUserLogin, SettingEntry::LineEdit},
-        {"userPass", lineEditUserPassword, SettingEntry::LineEdit},
-        {"can_mode", comboBoxCanMode, SettingEntry::ComboBox},
-        {"can_br", comboBoxCanBaudrate, SettingEntry::ComboBox},
-        {"useSNMP", comboBoxSNMPmode, SettingEntry::ComboBox},
-        {"snmp_commRd", lineEditReadComm, SettingEntry::LineEdit},
-        {"snmp_commWr", lineEditWriteComm, SettingEntry::LineEdit},
-        {"snmp_commTr", lineEditTrapComm, SettingEntry::LineEdit},
-        {"snmp_user", lineEditUserNameV3, SettingEntry::LineEdit},
-        {"snmp_autProt", comboBoxProtoAuth, SettingEntry::ComboBox},
-        {"snmp_autPswd", lineEditAuthPasswd, SettingEntry::LineEdit},
-        {"snmp_privProt", comboBoxProtoPriv, SettingEntry::ComboBox},
-        {"snmp_privPswd", lineEditPrivPasswd, SettingEntry::LineEdit},
-        {"snmp_traps1", lineEditTrapSrv_1, SettingEntry::LineEdit},
-        {"snmp_traps2", lineEditTrapSrv_2, SettingEntry::LineEdit},
-        {"snmp_traps3", lineEditTrapSrv_3, SettingEntry::LineEdit},
-        {"snmp_traps4", lineEditTrapSrv_4, SettingEntry::LineEdit},
-        {"obj_name", lineEditSettingsObjectName_R3, SettingEntry::LineEdit},
+        {"ipaddr", ui->lineEditNetIP_R3, SettingEntry::LineEdit},
+        {"mask", ui->lineEditNetMask_R3, SettingEntry::LineEdit},
+        {"gateway", ui->lineEditNetGatewayIP_R3, SettingEntry::LineEdit},
+        {"dns", ui->lineEditNetDNS_R3, SettingEntry::LineEdit},
+        {"dhcp", ui->checkBoxNetDHCP_R3, SettingEntry::CheckBox},
+        {"telnet", ui->checkBoxNetTelnet_R3, SettingEntry::CheckBox},
+        {"SNTP_enb", ui->checkBoxNetSNTP_R3, SettingEntry::CheckBox},
+        {"SNTP_srv", ui->lineEditSNTPIP_R3, SettingEntry::LineEdit},
+        {"adminLogin", ui->lineEditAdminLogin, SettingEntry::LineEdit},
+        {"adminPass", ui->lineEditAdminPassword, SettingEntry::LineEdit},
+        {"userLogin", ui->lineEditUserLogin, SettingEntry::LineEdit},
+        {"userPass", ui->lineEditUserPassword, SettingEntry::LineEdit},
+        {"can_mode", ui->comboBoxCanMode, SettingEntry::ComboBox},
+        {"can_br", ui->comboBoxCanBaudrate, SettingEntry::ComboBox},
+        {"useSNMP", ui->comboBoxSNMPmode, SettingEntry::ComboBox},
+        {"snmp_commRd", ui->lineEditReadComm, SettingEntry::LineEdit},
+        {"snmp_commWr", ui->lineEditWriteComm, SettingEntry::LineEdit},
+        {"snmp_commTr", ui->lineEditTrapComm, SettingEntry::LineEdit},
+        {"snmp_user", ui->lineEditUserNameV3, SettingEntry::LineEdit},
+        {"snmp_autProt", ui->comboBoxProtoAuth, SettingEntry::ComboBox},
+        {"snmp_autPswd", ui->lineEditAuthPasswd, SettingEntry::LineEdit},
+        {"snmp_privProt", ui->comboBoxProtoPriv, SettingEntry::ComboBox},
+        {"snmp_privPswd", ui->lineEditPrivPasswd, SettingEntry::LineEdit},
+        {"snmp_traps1", ui->lineEditTrapSrv_1, SettingEntry::LineEdit},
+        {"snmp_traps2", ui->lineEditTrapSrv_2, SettingEntry::LineEdit},
+        {"snmp_traps3", ui->lineEditTrapSrv_3, SettingEntry::LineEdit},
+        {"snmp_traps4", ui->lineEditTrapSrv_4, SettingEntry::LineEdit},
+        {"obj_name", ui->lineEditSettingsObjectName_R3, SettingEntry::LineEdit},
     };
     for (int i = 0; i < SettingCount; ++i) {
-        settingsTable[i].key = QLatin1String(rows[i].key);
-        settingsTable[i].widget = rows[i].widget;
-        settingsTable[i].kind = rows[i].kind;
-        settingsTable[i].changed = false;
+        ui->settings[i].key = QLatin1String(rows[i].key);
+        ui->settings[i].widget = rows[i].widget;
+        ui->settings[i].kind = rows[i].kind;
+        ui->settings[i].changed = false;
     }
 }
 
@@ -385,11 +385,11 @@ void XolForm::fillRowRecords()
             find(r.do2Check, QStringLiteral("checkBox_DO2%1_%2").arg(kind, n));
         }
     };
-    inputRows(ui_mass_loop, QStringLiteral("L"), QStringLiteral("widgetLoop_%1"));
-    inputRows(ui_mass_acdi, QStringLiteral("ACDI"), QStringLiteral("widget_ACDI_%1"));
-    inputRows(ui_mass_di, QStringLiteral("DI"), QStringLiteral("widget_DI_%1"));
+    inputRows(ui->loopRows, QStringLiteral("L"), QStringLiteral("widgetLoop_%1"));
+    inputRows(ui->acdiRows, QStringLiteral("ACDI"), QStringLiteral("widget_ACDI_%1"));
+    inputRows(ui->diRows, QStringLiteral("DI"), QStringLiteral("widget_DI_%1"));
     for (int i = 0; i < AiRows; ++i) {
-        AnalogRow &r = ui_mass_ai[i];
+        AnalogRow &r = ui->aiRows[i];
         const QString n = QString::number(i + 1);
         find(r.container, QStringLiteral("widget_AI_") + n);
         find(r.typeUnitLabel, QStringLiteral("label_TypeUnit_AI_") + n);
@@ -404,7 +404,7 @@ void XolForm::fillRowRecords()
         find(r.do2Check, QStringLiteral("checkBox_DO2AI_") + n);
     }
     for (int i = 0; i < DoRows; ++i) {
-        OutputRow &r = ui_mass_do[i];
+        OutputRow &r = ui->doRows[i];
         const QString n = QString::number(i + 1);
         find(r.container, QStringLiteral("widget_DO_") + n);
         find(r.idLabel, QStringLiteral("label_IDDO_") + n);
@@ -414,7 +414,7 @@ void XolForm::fillRowRecords()
         find(r.modeCombo, QStringLiteral("comboBox_ModeDO_") + n);
     }
     for (int i = 0; i < BoardCount; ++i)
-        find(boardButtons[i], QStringLiteral("btn_Brd_%1").arg(i + 1));
+        find(ui->boardButtons[i], QStringLiteral("btn_Brd_%1").arg(i + 1));
     if (!complete)
         return;   // a broken form: the rows stay unwired rather than half wired
 
@@ -429,13 +429,13 @@ void XolForm::fillRowRecords()
                 &XolForm::on_changeParametr);
         connect(r.enableButton, &QToolButton::clicked, this, &XolForm::on_changeEnableParametr);
     };
-    for (InputRow &r : ui_mass_loop)
+    for (InputRow &r : ui->loopRows)
         wireInput(r);
-    for (InputRow &r : ui_mass_acdi)
+    for (InputRow &r : ui->acdiRows)
         wireInput(r);
-    for (InputRow &r : ui_mass_di)
+    for (InputRow &r : ui->diRows)
         wireInput(r);
-    for (AnalogRow &r : ui_mass_ai) {
+    for (AnalogRow &r : ui->aiRows) {
         for (QCheckBox *box : {r.snmpTrapCheck, r.do1Check, r.do2Check}) {
             setWidgetReadOnly(box, true);
             connect(box, &QCheckBox::clicked, this, &XolForm::on_changeParametr);
@@ -450,12 +450,12 @@ void XolForm::fillRowRecords()
         connect(r.upperSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &XolForm::on_changeParametr);
     }
-    for (QPushButton *button : boardButtons) {
+    for (QPushButton *button : ui->boardButtons) {
         button->setEnabled(false);
         connect(button, &QPushButton::clicked, this, &XolForm::on_pushButton_Brd_clicked);
     }
     currentBoard = -1;
-    for (OutputRow &r : ui_mass_do) {
+    for (OutputRow &r : ui->doRows) {
         r.changed = false;
         connect(r.nameEdit, &QLineEdit::editingFinished, this, &XolForm::on_changeParametr);
         connect(r.modeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -470,15 +470,15 @@ QList<XolForm::PageEntry> XolForm::revisionPages() const
 {
     const quint8 type = desc ? desc->type : 0;
     if (type == DeviceTypeXol2) {
-        return {{tabMon, QT_TR_NOOP("Monitoring"), IconMonitoring},
-                {tabStatistics, QT_TR_NOOP("Status"), IconStatistic},
-                {tabSettings, QT_TR_NOOP("Settings"), IconSetup}};
+        return {{ui->tabMon, QT_TR_NOOP("Monitoring"), IconMonitoring},
+                {ui->tabStatistics, QT_TR_NOOP("Status"), IconStatistic},
+                {ui->tabSettings, QT_TR_NOOP("Settings"), IconSetup}};
     }
     if (type == DeviceTypeXol3) {
-        return {{tabMonR3, QT_TR_NOOP("Monitoring"), IconMonitoring},
-                {tabStatusR3, QT_TR_NOOP("Status"), IconStatistic},
-                {tabSettingsR3, QT_TR_NOOP("Settings"), IconSetup},
-                {tabCAN, nullptr, IconCan}};
+        return {{ui->tabMonR3, QT_TR_NOOP("Monitoring"), IconMonitoring},
+                {ui->tabStatusR3, QT_TR_NOOP("Status"), IconStatistic},
+                {ui->tabSettingsR3, QT_TR_NOOP("Settings"), IconSetup},
+                {ui->tabCAN, nullptr, IconCan}};
     }
     return {};
 }
@@ -497,17 +497,17 @@ void XolForm::clear_devparams(bool lost)
     const QList<PageEntry> pages = revisionPages();
     if (lost) {
         for (const PageEntry &e : pages) {
-            const int index = tabWidgetXOL->indexOf(e.page);
+            const int index = ui->tabWidgetXOL->indexOf(e.page);
             if (index >= 0)
-                tabWidgetXOL->removeTab(index);
+                ui->tabWidgetXOL->removeTab(index);
         }
         setViewLostConnXOL();
     } else {
         for (const PageEntry &e : pages)
             appendPage(e.page, e.title ? tr(e.title) : QStringLiteral("CAN"), e.icon);
-        const int lostIndex = tabWidgetXOL->indexOf(tab_lost_conn);
+        const int lostIndex = ui->tabWidgetXOL->indexOf(ui->tab_lost_conn);
         if (lostIndex >= 0)
-            tabWidgetXOL->removeTab(lostIndex);
+            ui->tabWidgetXOL->removeTab(lostIndex);
     }
     if (canEditMode)
         setCanEditMode(false);
@@ -522,8 +522,8 @@ void XolForm::setViewLostConnXOL()
         m_shown.lostTab = true;
         return;
     }
-    tabWidgetXOL->addTab(tab_lost_conn, QIcon(QString::fromLatin1(IconLost)), QString());
-    tabWidgetXOL->setCurrentWidget(tab_lost_conn);
+    ui->tabWidgetXOL->addTab(ui->tab_lost_conn, QIcon(QString::fromLatin1(IconLost)), QString());
+    ui->tabWidgetXOL->setCurrentWidget(ui->tab_lost_conn);
 }
 
 void XolForm::sltAcknowlageLostConnXOL()
@@ -533,9 +533,9 @@ void XolForm::sltAcknowlageLostConnXOL()
         m_shown.lostTab = false;
         return;
     }
-    const int index = tabWidgetXOL->indexOf(tab_lost_conn);
+    const int index = ui->tabWidgetXOL->indexOf(ui->tab_lost_conn);
     if (index >= 0)
-        tabWidgetXOL->removeTab(index);
+        ui->tabWidgetXOL->removeTab(index);
 }
 
 void XolForm::removeStatSetTabs()
@@ -545,10 +545,10 @@ void XolForm::removeStatSetTabs()
         m_shown.statSetAdded = false;
         return;
     }
-    for (QWidget *page : {tabStatistics, tabSettings}) {
-        const int index = tabWidgetXOL->indexOf(page);
+    for (QWidget *page : {ui->tabStatistics, ui->tabSettings}) {
+        const int index = ui->tabWidgetXOL->indexOf(page);
         if (index >= 0)
-            tabWidgetXOL->removeTab(index);
+            ui->tabWidgetXOL->removeTab(index);
     }
 }
 
@@ -559,17 +559,17 @@ void XolForm::addStatSetTabs()
         m_shown.statSetAdded = true;
         return;
     }
-    appendPage(tabStatistics, tr("Statistics"), IconStatistic);
-    appendPage(tabSettings, tr("Settings"), IconSetup);
+    appendPage(ui->tabStatistics, tr("Statistics"), IconStatistic);
+    appendPage(ui->tabSettings, tr("Settings"), IconSetup);
 }
 
 void XolForm::appendPage(QWidget *page, const QString &text, const char *icon)
 {
     // A page already present moves to the end.
-    const int index = tabWidgetXOL->indexOf(page);
+    const int index = ui->tabWidgetXOL->indexOf(page);
     if (index >= 0)
-        tabWidgetXOL->removeTab(index);
-    tabWidgetXOL->addTab(page, QIcon(QString::fromLatin1(icon)), text);
+        ui->tabWidgetXOL->removeTab(index);
+    ui->tabWidgetXOL->addTab(page, QIcon(QString::fromLatin1(icon)), text);
 }
 
 void XolForm::setWidgetReadOnly(QWidget *widget, bool readOnly)
@@ -582,16 +582,18 @@ void XolForm::setWidgetReadOnly(QWidget *widget, bool readOnly)
 
 void XolForm::hideBoardRows()
 {
-    for (InputRow &r : ui_mass_loop)
+    if (!ui)
+        return;
+    for (InputRow &r : ui->loopRows)
         if (r.container)
             r.container->hide();
-    for (InputRow &r : ui_mass_di)
+    for (InputRow &r : ui->diRows)
         if (r.container)
             r.container->hide();
-    for (InputRow &r : ui_mass_acdi)
+    for (InputRow &r : ui->acdiRows)
         if (r.container)
             r.container->hide();
-    for (AnalogRow &r : ui_mass_ai)
+    for (AnalogRow &r : ui->aiRows)
         if (r.container)
             r.container->hide();
 }
@@ -639,10 +641,10 @@ void XolForm::setDeviceDesc(GatewayDesc *d)
 
 void XolForm::showDeviceName()
 {
-    labelName->setTextFormat(Qt::PlainText);   // names come from the service or a controller
-    labelName->setText(ServiceText::bounded(title));
-    lineEditSettingsObjectName->setText(m_shown.name);
-    lineEditSettingsObjectName_R3->setText(m_shown.name);
+    ui->labelName->setTextFormat(Qt::PlainText);   // names come from the service or a controller
+    ui->labelName->setText(ServiceText::bounded(title));
+    ui->lineEditSettingsObjectName->setText(m_shown.name);
+    ui->lineEditSettingsObjectName_R3->setText(m_shown.name);
 }
 
 void XolForm::setCurrentPage(int index)
@@ -653,14 +655,14 @@ void XolForm::setCurrentPage(int index)
             m_shown.page = index;
         return;
     }
-    tabWidgetXOL->setCurrentIndex(index);
+    ui->tabWidgetXOL->setCurrentIndex(index);
 }
 
 int XolForm::currentPage()
 {
     if (!formBuilt())
         return m_shown.lostTab ? (m_shown.revisionPagesRemoved ? 0 : revisionPageCount()) : m_shown.page;
-    return tabWidgetXOL->currentIndex();
+    return ui->tabWidgetXOL->currentIndex();
 }
 
 int XolForm::revisionPageCount() const
@@ -685,16 +687,16 @@ void XolForm::applySettings(SettingDialog *dialog)
 
 void XolForm::applyFontAndIcons()
 {
-    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(tableWidget),
-                       static_cast<QWidget *>(lineEditSettingsSerialNumber),
-                       static_cast<QWidget *>(lineEditSettingsFwVersion)}) {
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(ui->tableWidget),
+                       static_cast<QWidget *>(ui->lineEditSettingsSerialNumber),
+                       static_cast<QWidget *>(ui->lineEditSettingsFwVersion)}) {
         QFont f = w->font();
         f.setPointSize(m_shown.fontSize);
         w->setFont(f);
     }
     const int side = m_shown.iconSide;
-    toolButton_confirm->setIconSize(QSize(side, side));
-    toolButton_openWeb->setIconSize(QSize(side, side));
+    ui->toolButton_confirm->setIconSize(QSize(side, side));
+    ui->toolButton_openWeb->setIconSize(QSize(side, side));
 }
 
 void XolForm::stopRequests()
@@ -766,7 +768,7 @@ void XolForm::tabSelected(int index)
         return;
     // A selection that the change guard has already turned back (the tab
     // widget shows another page by now) chooses no request.
-    if (sender() == tabWidgetXOL && index != tabWidgetXOL->currentIndex())
+    if (ui && sender() == ui->tabWidgetXOL && index != ui->tabWidgetXOL->currentIndex())
         return;
     if (canEditMode)
         on_pushButton_Change_pressed();
@@ -837,7 +839,7 @@ void XolForm::on_tabWidgetXOL_currentChanged(int index)
             } else if (answer == QMessageBox::Discard) {
                 on_pushButton_Discard_pressed();
             } else if (answer == QMessageBox::Cancel) {
-                tabWidgetXOL->setCurrentIndex(lastAcceptedTab);
+                ui->tabWidgetXOL->setCurrentIndex(lastAcceptedTab);
                 return;
             }
         } else if (!settingsEditMode) {
@@ -850,7 +852,7 @@ void XolForm::on_tabWidgetXOL_currentChanged(int index)
         return;
     }
     if (index != lastAcceptedTab) {
-        tabWidgetXOL->setCurrentIndex(lastAcceptedTab);
+        ui->tabWidgetXOL->setCurrentIndex(lastAcceptedTab);
         return;
     }
     if (!askUnsavedChanges(tr("<p align='center'>Device parameters changed"), &answer))
@@ -869,20 +871,20 @@ void XolForm::on_tabWidgetXOL_currentChanged(int index)
 void XolForm::on_pushButton_Change_pressed()
 {
     setCanEditMode(!canEditMode);
-    pushButton_Up->setEnabled(canEditMode);
-    pushButton_Down->setEnabled(canEditMode);
-    groupBox_CAN_Modul->setEnabled(!canEditMode);
+    ui->pushButton_Up->setEnabled(canEditMode);
+    ui->pushButton_Down->setEnabled(canEditMode);
+    ui->groupBox_CAN_Modul->setEnabled(!canEditMode);
     getDeviceModules();
 }
 
 void XolForm::setCanEditMode(bool on)
 {
     if (on) {
-        pushButton_Change->setText(tr("Save"));
+        ui->pushButton_Change->setText(tr("Save"));
         canEditMode = true;
         postDeviceModules(1);
     } else {
-        pushButton_Change->setText(tr("Edit Mode"));
+        ui->pushButton_Change->setText(tr("Edit Mode"));
         postDeviceModules(2);
         canEditMode = false;
     }
@@ -943,14 +945,14 @@ void XolForm::getRESTdevparams(ObjREST *request)
     const QString vers = jsonText(dev, "vers");
     const QString uptime = jsonText(dev, "uptime");
     const QString systime = jsonText(dev, "systime");
-    lineEditSettingsSerialNumber->setText(sn);
-    lineEditSettingsSerialNumber_R3->setText(sn);
-    lineEditSettingsFwVersion->setText(vers);
-    lineEditSettingsFwVersion_R3->setText(vers);
-    lineEdit_uptime->setText(uptime);
-    lineEdit_uptime_R3->setText(uptime);
-    lineEdit_systemTimeXOL->setText(systime);
-    lineEdit_systemTimeXOL_R3->setText(systime);
+    ui->lineEditSettingsSerialNumber->setText(sn);
+    ui->lineEditSettingsSerialNumber_R3->setText(sn);
+    ui->lineEditSettingsFwVersion->setText(vers);
+    ui->lineEditSettingsFwVersion_R3->setText(vers);
+    ui->lineEdit_uptime->setText(uptime);
+    ui->lineEdit_uptime_R3->setText(uptime);
+    ui->lineEdit_systemTimeXOL->setText(systime);
+    ui->lineEdit_systemTimeXOL_R3->setText(systime);
 
     timerEvent(nullptr);
 
@@ -960,8 +962,8 @@ void XolForm::getRESTdevparams(ObjREST *request)
     // by the board reply itself.
     if (!settingsEditMode && settingsPutsPending.isEmpty())
         fillDeviceSettings(dev);
-    comboBox_AuxPowerMode->setCurrentIndex(jsonInt(reply, "AuxPowerMode"));
-    spinBoxTim_AuxOffDelay->setValue(jsonInt(reply, "AuxPowerOffDelay"));
+    ui->comboBox_AuxPowerMode->setCurrentIndex(jsonInt(reply, "AuxPowerMode"));
+    ui->spinBoxTim_AuxOffDelay->setValue(jsonInt(reply, "AuxPowerOffDelay"));
 
     if (kind == DeviceTypeXol2) {
         if (!reply.isEmpty())
@@ -981,24 +983,24 @@ void XolForm::getRESTdevparams(ObjREST *request)
 void XolForm::fillDeviceSettings(const QJsonObject &dev)
 {
     const QString name = jsonText(dev, "name");
-    lineEditSettingsObjectName->setText(name);
-    lineEditSettingsObjectName_R3->setText(name);
+    ui->lineEditSettingsObjectName->setText(name);
+    ui->lineEditSettingsObjectName_R3->setText(name);
     const struct {
         const char *key;
         QLineEdit *edit;
     } texts[] = {
-        {"ipaddr", lineEditSettingsNetIP},    {"mask", lineEditSettingsNetMask},
-        {"gateway", lineEditSettingsNetGatewayIP}, {"dns", lineEditSettingsNetDNS},
-        {"ipaddr", lineEditNetIP_R3},         {"mask", lineEditNetMask_R3},
-        {"gateway", lineEditNetGatewayIP_R3}, {"dns", lineEditNetDNS_R3},
-        {"descr", lineEdit_DescR3},           {"adminLogin", lineEditAdminLogin},
-        {"adminPass", lineEditAdminPassword}, {"userLogin", lineEditUserLogin},
-        {"userPass", lineEditUserPassword},   {"SNTP_srv", lineEditSNTPIP_R3},
-        {"snmp_user", lineEditUserNameV3},    {"snmp_commRd", lineEditReadComm},
-        {"snmp_commWr", lineEditWriteComm},   {"snmp_commTr", lineEditTrapComm},
-        {"snmp_traps1", lineEditTrapSrv_1},   {"snmp_traps2", lineEditTrapSrv_2},
-        {"snmp_traps3", lineEditTrapSrv_3},   {"snmp_traps4", lineEditTrapSrv_4},
-        {"snmp_autPswd", lineEditAuthPasswd}, {"snmp_privPswd", lineEditPrivPasswd},
+        {"ipaddr", ui->lineEditSettingsNetIP},    {"mask", ui->lineEditSettingsNetMask},
+        {"gateway", ui->lineEditSettingsNetGatewayIP}, {"dns", ui->lineEditSettingsNetDNS},
+        {"ipaddr", ui->lineEditNetIP_R3},         {"mask", ui->lineEditNetMask_R3},
+        {"gateway", ui->lineEditNetGatewayIP_R3}, {"dns", ui->lineEditNetDNS_R3},
+        {"descr", ui->lineEdit_DescR3},           {"adminLogin", ui->lineEditAdminLogin},
+        {"adminPass", ui->lineEditAdminPassword}, {"userLogin", ui->lineEditUserLogin},
+        {"userPass", ui->lineEditUserPassword},   {"SNTP_srv", ui->lineEditSNTPIP_R3},
+        {"snmp_user", ui->lineEditUserNameV3},    {"snmp_commRd", ui->lineEditReadComm},
+        {"snmp_commWr", ui->lineEditWriteComm},   {"snmp_commTr", ui->lineEditTrapComm},
+        {"snmp_traps1", ui->lineEditTrapSrv_1},   {"snmp_traps2", ui->lineEditTrapSrv_2},
+        {"snmp_traps3", ui->lineEditTrapSrv_3},   {"snmp_traps4", ui->lineEditTrapSrv_4},
+        {"snmp_autPswd", ui->lineEditAuthPasswd}, {"snmp_privPswd", ui->lineEditPrivPasswd},
     };
     for (const auto &t : texts)
         t.edit->setText(jsonText(dev, t.key));
@@ -1006,10 +1008,10 @@ void XolForm::fillDeviceSettings(const QJsonObject &dev)
         const char *key;
         QCheckBox *box;
     } switches[] = {
-        {"dhcp", checkBoxSettingsNetDHCP},
-        {"dhcp", checkBoxNetDHCP_R3},
-        {"telnet", checkBoxNetTelnet_R3},
-        {"SNTP_enb", checkBoxNetSNTP_R3},
+        {"dhcp", ui->checkBoxSettingsNetDHCP},
+        {"dhcp", ui->checkBoxNetDHCP_R3},
+        {"telnet", ui->checkBoxNetTelnet_R3},
+        {"SNTP_enb", ui->checkBoxNetSNTP_R3},
     };
     for (const auto &s : switches)
         s.box->setChecked(jsonInt(dev, s.key) != 0);
@@ -1017,9 +1019,9 @@ void XolForm::fillDeviceSettings(const QJsonObject &dev)
         const char *key;
         QComboBox *combo;
     } indexes[] = {
-        {"can_mode", comboBoxCanMode},       {"can_br", comboBoxCanBaudrate},
-        {"useSNMP", comboBoxSNMPmode},       {"snmp_autProt", comboBoxProtoAuth},
-        {"snmp_privProt", comboBoxProtoPriv},
+        {"can_mode", ui->comboBoxCanMode},       {"can_br", ui->comboBoxCanBaudrate},
+        {"useSNMP", ui->comboBoxSNMPmode},       {"snmp_autProt", ui->comboBoxProtoAuth},
+        {"snmp_privProt", ui->comboBoxProtoPriv},
     };
     for (const auto &i : indexes)
         i.combo->setCurrentIndex(jsonInt(dev, i.key));
@@ -1034,10 +1036,10 @@ void XolForm::fillRevision2(const QJsonObject &reply)
         QCheckBox *sound;
         QLineEdit *state;
     } loops[4] = {
-        {lineEditNm1, comboBox_Tp1, toolButton_St1, checkBox_snd1, lineEditSt1},
-        {lineEditNm2, comboBox_Tp2, toolButton_St2, checkBox_snd2, lineEditSt2},
-        {lineEditNm3, comboBox_Tp3, toolButton_St3, checkBox_snd3, lineEditSt3},
-        {lineEditNm4, comboBox_Tp4, toolButton_St4, checkBox_snd4, lineEditSt4},
+        {ui->lineEditNm1, ui->comboBox_Tp1, ui->toolButton_St1, ui->checkBox_snd1, ui->lineEditSt1},
+        {ui->lineEditNm2, ui->comboBox_Tp2, ui->toolButton_St2, ui->checkBox_snd2, ui->lineEditSt2},
+        {ui->lineEditNm3, ui->comboBox_Tp3, ui->toolButton_St3, ui->checkBox_snd3, ui->lineEditSt3},
+        {ui->lineEditNm4, ui->comboBox_Tp4, ui->toolButton_St4, ui->checkBox_snd4, ui->lineEditSt4},
     };
     // The loop names first: an alarm raised by a state below is mailed
     // with the name of its loop.
@@ -1059,31 +1061,32 @@ void XolForm::fillRevision2(const QJsonObject &reply)
     const QJsonObject temp = jsonElement(reply, "temp", 0);
     tempLow = jsonInt(temp, "low");
     tempHigh = jsonInt(temp, "high");
-    spinBoxTempLwr->setValue(tempLow);
-    spinBoxTempUpr->setValue(tempHigh);
-    showTemperature(lineEditTempCrr, spinBoxTempUpr, spinBoxTempLwr, label_22, jsonInt(temp, "current"));
+    ui->spinBoxTempLwr->setValue(tempLow);
+    ui->spinBoxTempUpr->setValue(tempHigh);
+    showTemperature(ui->lineEditTempCrr, ui->spinBoxTempUpr, ui->spinBoxTempLwr, ui->label_22,
+                    jsonInt(temp, "current"));
 
     const QJsonObject humid = reply.value(QStringLiteral("humid")).toObject();
     humLow = jsonInt(humid, "low");
     humHigh = jsonInt(humid, "high");
-    spinBoxHumLwr->setValue(humLow);
-    spinBoxHumUpr->setValue(humHigh);
-    showHumidity(lineEditHumCrr, spinBoxHumUpr, spinBoxHumLwr, label_21, jsonInt(humid, "current"));
+    ui->spinBoxHumLwr->setValue(humLow);
+    ui->spinBoxHumUpr->setValue(humHigh);
+    showHumidity(ui->lineEditHumCrr, ui->spinBoxHumUpr, ui->spinBoxHumLwr, ui->label_21, jsonInt(humid, "current"));
 
     const QJsonObject volt = reply.value(QStringLiteral("volt")).toObject();
     battLow = jsonInt(volt, "low") / 10.0;
     battHigh = jsonInt(volt, "high") / 10.0;
-    doubleSpinBoxBtrLwr->setValue(battLow);
-    doubleSpinBoxBtrUpr->setValue(battHigh);
-    showBatteryVoltage(lineEditBtrCrr, jsonInt(volt, "current"));
+    ui->doubleSpinBoxBtrLwr->setValue(battLow);
+    ui->doubleSpinBoxBtrUpr->setValue(battHigh);
+    showBatteryVoltage(ui->lineEditBtrCrr, jsonInt(volt, "current"));
 
     const struct {
         QLineEdit *name;
         QComboBox *conf;
         QLineEdit *state;
     } inputs[2] = {
-        {lineEditNm220V1, comboBox220V1Cnt, lineEdit220V1St},
-        {lineEditNm220V2, comboBox220V2Cnt, lineEdit220V2St},
+        {ui->lineEditNm220V1, ui->comboBox220V1Cnt, ui->lineEdit220V1St},
+        {ui->lineEditNm220V2, ui->comboBox220V2Cnt, ui->lineEdit220V2St},
     };
     for (int k = 0; k < 2; ++k) {
         const QJsonObject input = jsonElement(reply, "ac220sn", k);
@@ -1092,7 +1095,7 @@ void XolForm::fillRevision2(const QJsonObject &reply)
         showAc220State(inputs[k].state, quint8(k), jsonInt(input, "state"));
     }
     logSurplus(reply, "ac220sn", 2, "AC input");
-    label_Description->setText(jsonText(reply, "descr"));
+    ui->label_Description->setText(jsonText(reply, "descr"));
 }
 
 void XolForm::fillBoardButtons(const QJsonArray &boards)
@@ -1129,7 +1132,7 @@ void XolForm::fillBoardButtons(const QJsonArray &boards)
     const QString hover = QStringLiteral("QPushButton:hover:!pressed { background-color: lightgrey;}\n");
     for (int id = 1; id <= BoardCount; ++id) {
         const int state = lastState[std::size_t(id - 1)];
-        QPushButton *button = boardButtons[std::size_t(id - 1)];
+        QPushButton *button = ui->boardButtons[std::size_t(id - 1)];
         if (!listed[std::size_t(id - 1)] || !button)
             continue;
         const QString background = id == currentBoard ? QStringLiteral("background-color: lightgreen;")
@@ -1198,13 +1201,15 @@ void XolForm::resetIndicators()
         m_shown.dataFrame.clear();
         return;
     }
-    for (QLineEdit *field :
-         {lineEditSt1, lineEditSt2, lineEditSt3, lineEditSt4, lineEditTempCrr, lineEditHumCrr, lineEditBtrCrr,
-          lineEdit220V1St, lineEdit220V2St, lineEdit_uptime, lineEdit_systemTimeXOL, lineEdit_TimePC,
-          lineEditStatStub1, lineEditStatStub2, lineEditStatStub3, lineEditStatStub4, lineEditStatusMonEther,
-          lineEdit_statusMonGPRS, lineEdit_statusSNMP, lineEditStatHumid, lineEditStatTemp, lineEditStatBatt,
-          lineEdit_statusPowerMain, lineEdit_statusPowerAcc, lineEdit_StatAC220_1, lineEdit_StatAC220_2,
-          lineEdit_statusSMTP, lineEdit_statusSPI})
+    for (QLineEdit *field : {ui->lineEditSt1, ui->lineEditSt2, ui->lineEditSt3, ui->lineEditSt4, ui->lineEditTempCrr,
+                             ui->lineEditHumCrr, ui->lineEditBtrCrr, ui->lineEdit220V1St, ui->lineEdit220V2St,
+                             ui->lineEdit_uptime, ui->lineEdit_systemTimeXOL, ui->lineEdit_TimePC,
+                             ui->lineEditStatStub1, ui->lineEditStatStub2, ui->lineEditStatStub3,
+                             ui->lineEditStatStub4, ui->lineEditStatusMonEther, ui->lineEdit_statusMonGPRS,
+                             ui->lineEdit_statusSNMP, ui->lineEditStatHumid, ui->lineEditStatTemp,
+                             ui->lineEditStatBatt, ui->lineEdit_statusPowerMain, ui->lineEdit_statusPowerAcc,
+                             ui->lineEdit_StatAC220_1, ui->lineEdit_StatAC220_2, ui->lineEdit_statusSMTP,
+                             ui->lineEdit_statusSPI})
         resetIndicator(field);
 }
 
@@ -1586,23 +1591,23 @@ void XolForm::setBatteryAlarm(bool outOfRange)
 
 void XolForm::setSettingsEditable(bool on)
 {
-    for (QWidget *group : {groupBox_General, groupBox_SettingsNet_R3, groupBox_SettingsWebAuth_R3,
-                           groupBox_SettingsSNMP_R3, groupBox_SettingsCAN_R3})
+    for (QWidget *group : {ui->groupBox_General, ui->groupBox_SettingsNet_R3, ui->groupBox_SettingsWebAuth_R3,
+                           ui->groupBox_SettingsSNMP_R3, ui->groupBox_SettingsCAN_R3})
         group->setEnabled(on);
-    pushButton_SettEdit_R3->setEnabled(!on);
+    ui->pushButton_SettEdit_R3->setEnabled(!on);
 }
 
 void XolForm::setSnmpV3Visible(bool version3)
 {
-    for (QWidget *w : {static_cast<QWidget *>(labelUserNameV3), static_cast<QWidget *>(lineEditUserNameV3),
-                       static_cast<QWidget *>(labelProtoAuth), static_cast<QWidget *>(comboBoxProtoAuth),
-                       static_cast<QWidget *>(labelAuthPasswd), static_cast<QWidget *>(lineEditAuthPasswd),
-                       static_cast<QWidget *>(labelProtoPriv), static_cast<QWidget *>(comboBoxProtoPriv),
-                       static_cast<QWidget *>(labelPrivPasswd), static_cast<QWidget *>(lineEditPrivPasswd)})
+    for (QWidget *w : {static_cast<QWidget *>(ui->labelUserNameV3), static_cast<QWidget *>(ui->lineEditUserNameV3),
+                       static_cast<QWidget *>(ui->labelProtoAuth), static_cast<QWidget *>(ui->comboBoxProtoAuth),
+                       static_cast<QWidget *>(ui->labelAuthPasswd), static_cast<QWidget *>(ui->lineEditAuthPasswd),
+                       static_cast<QWidget *>(ui->labelProtoPriv), static_cast<QWidget *>(ui->comboBoxProtoPriv),
+                       static_cast<QWidget *>(ui->labelPrivPasswd), static_cast<QWidget *>(ui->lineEditPrivPasswd)})
         w->setVisible(version3);
-    for (QWidget *w : {static_cast<QWidget *>(labelReadComm), static_cast<QWidget *>(lineEditReadComm),
-                       static_cast<QWidget *>(labelWriteComm), static_cast<QWidget *>(lineEditWriteComm),
-                       static_cast<QWidget *>(labelTrapComm), static_cast<QWidget *>(lineEditTrapComm)})
+    for (QWidget *w : {static_cast<QWidget *>(ui->labelReadComm), static_cast<QWidget *>(ui->lineEditReadComm),
+                       static_cast<QWidget *>(ui->labelWriteComm), static_cast<QWidget *>(ui->lineEditWriteComm),
+                       static_cast<QWidget *>(ui->labelTrapComm), static_cast<QWidget *>(ui->lineEditTrapComm)})
         w->setVisible(!version3);
 }
 
@@ -1630,7 +1635,9 @@ void XolForm::discardSettingMarks()
 {
     // Discarded edits are never sent: without their marks no later Save
     // carries them. The next device record fills the fields again.
-    for (SettingEntry &entry : settingsTable)
+    if (!ui)
+        return;
+    for (SettingEntry &entry : ui->settings)
         entry.changed = false;
 }
 
@@ -1640,7 +1647,7 @@ void XolForm::on_changeSettings()
         return;
     QObject *from = sender();
     qCDebug(lcXolClient) << "on_changeSettings" << (from ? from->objectName() : QString());
-    for (SettingEntry &entry : settingsTable) {
+    for (SettingEntry &entry : ui->settings) {
         if (entry.widget == from) {
             entry.changed = true;
             return;
@@ -1652,13 +1659,13 @@ void XolForm::on_changeSettings()
 void XolForm::on_checkBoxNetDHCP_R3_toggled(bool checked)
 {
     for (int i = 0; i < 4; ++i)
-        if (settingsTable[i].widget)
-            settingsTable[i].widget->setEnabled(!checked);
+        if (ui->settings[i].widget)
+            ui->settings[i].widget->setEnabled(!checked);
 }
 
 void XolForm::on_checkBoxNetSNTP_R3_toggled(bool checked)
 {
-    lineEditSNTPIP_R3->setEnabled(checked);
+    ui->lineEditSNTPIP_R3->setEnabled(checked);
 }
 
 void XolForm::on_comboBoxSNMPmode_currentIndexChanged(int index)
@@ -1671,8 +1678,8 @@ void XolForm::putDeviceParams()
     QJsonObject body;
     quint32 sent = 0;   // bit i: entry i goes out
     static_assert(SettingCount <= 32, "one bit per setting");
-    for (int i = 0; i < SettingCount; ++i) {
-        SettingEntry &entry = settingsTable[i];
+    for (int i = 0; ui && i < SettingCount; ++i) {
+        SettingEntry &entry = ui->settings[i];
         if (!entry.changed || !entry.widget)
             continue;
         sent |= 1u << i;
@@ -1731,9 +1738,9 @@ void XolForm::settingsSaveFailed(int put, WriteAnswer answer)
                << (answer == WriteAnswer::Denied ? "(access denied)" : "");
     // The fields still hold what was sent: edit mode again, with the
     // marks, so that the operator can send them again or discard them.
-    for (int i = 0; i < SettingCount; ++i)
+    for (int i = 0; ui && i < SettingCount; ++i)
         if (sent & (1u << i))
-            settingsTable[i].changed = true;
+            ui->settings[i].changed = true;
     setSettingsEditable(true);
     settingsEditMode = true;
     showWriteFailure(answer, tr("The device settings were not saved. The changes are kept for another Save."));
@@ -1797,13 +1804,13 @@ void XolForm::enableByRole(int level)
         return;
     const bool config = level == DeviceRoleConfig;
     const bool manage = level != DeviceRoleView;
-    for (QWidget *w : {static_cast<QWidget *>(SettingsBtnR3), static_cast<QWidget *>(modulesBtn),
-                       static_cast<QWidget *>(frameCanUpDown), static_cast<QWidget *>(groupBox_CAN_Modul),
-                       static_cast<QWidget *>(comboBox1Wire)})
+    for (QWidget *w : {static_cast<QWidget *>(ui->SettingsBtnR3), static_cast<QWidget *>(ui->modulesBtn),
+                       static_cast<QWidget *>(ui->frameCanUpDown), static_cast<QWidget *>(ui->groupBox_CAN_Modul),
+                       static_cast<QWidget *>(ui->comboBox1Wire)})
         w->setEnabled(config);
-    for (QWidget *w : {static_cast<QWidget *>(widget_Power_1), static_cast<QWidget *>(widget_Power_2),
-                       static_cast<QWidget *>(toolButton_btnDO_1), static_cast<QWidget *>(toolButton_btnDO_2),
-                       static_cast<QWidget *>(toolButton_btnDO_3)})
+    for (QWidget *w : {static_cast<QWidget *>(ui->widget_Power_1), static_cast<QWidget *>(ui->widget_Power_2),
+                       static_cast<QWidget *>(ui->toolButton_btnDO_1), static_cast<QWidget *>(ui->toolButton_btnDO_2),
+                       static_cast<QWidget *>(ui->toolButton_btnDO_3)})
         w->setEnabled(manage);
 }
 
@@ -1879,7 +1886,7 @@ void XolForm::onToolButtonSt(int loop, bool checked)
         else
             xolInfo->stubAlarmMask &= quint8(~(1u << slot));
     }
-    QToolButton *buttons[4] = {toolButton_St1, toolButton_St2, toolButton_St3, toolButton_St4};
+    QToolButton *buttons[4] = {ui->toolButton_St1, ui->toolButton_St2, ui->toolButton_St3, ui->toolButton_St4};
     buttons[slot]->setText(checked ? tr("OFF") : tr("ON"));
 }
 
@@ -1910,34 +1917,34 @@ void XolForm::protocolToggled(QWidget *button, bool checked)
 
 void XolForm::on_checkBoxSettingsProtocolsMonitorEthernet_toggled(bool checked)
 {
-    protocolToggled(toolButtonSettingsProtocolsMonitorEthernet, checked);
+    protocolToggled(ui->toolButtonSettingsProtocolsMonitorEthernet, checked);
 }
 
 void XolForm::on_checkBoxSettingsProtocolsMonitorGPRS_toggled(bool checked)
 {
-    protocolToggled(toolButtonSettingsProtocolsMonitorGPRS, checked);
+    protocolToggled(ui->toolButtonSettingsProtocolsMonitorGPRS, checked);
 }
 
 void XolForm::on_checkBoxSettingsProtocolsSNMP_toggled(bool checked)
 {
-    protocolToggled(toolButtonSettingsProtocolsSNMP, checked);
+    protocolToggled(ui->toolButtonSettingsProtocolsSNMP, checked);
     if (xolInfo)
         xolInfo->snmpEnabled = checked;
 }
 
 void XolForm::on_checkBoxSettingsProtocolsSMTP_toggled(bool checked)
 {
-    protocolToggled(toolButtonSettingsProtocolsSMTP, checked);
+    protocolToggled(ui->toolButtonSettingsProtocolsSMTP, checked);
 }
 
 void XolForm::on_checkBoxSettingsProtocolsTelnet_toggled(bool checked)
 {
-    protocolToggled(toolButtonSettingsProtocolsTelnetCOM, checked);
+    protocolToggled(ui->toolButtonSettingsProtocolsTelnetCOM, checked);
 }
 
 void XolForm::on_checkBoxSettingsProtocolsSMS_toggled(bool checked)
 {
-    protocolToggled(toolButtonSettingsProtocolsSMS, checked);
+    protocolToggled(ui->toolButtonSettingsProtocolsSMS, checked);
 }
 
 // The protocol parameter dialogs are not part of this client.

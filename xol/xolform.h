@@ -68,7 +68,7 @@ struct XolInfo;
 //   xolform_can.cpp     CAN modules
 //   xolform_legacy.cpp  TCP protocol of older controllers and their
 //                       configuration values
-class XolForm : public BaseDevice, public par_rest_interf, public Ui::XolForm
+class XolForm : public BaseDevice, public par_rest_interf
 {
     Q_OBJECT
 public:
@@ -150,6 +150,20 @@ public:
     static constexpr int DoRows = 3;
     static constexpr int BoardCount = 16;
 
+    // The form's widgets with the records gathered from them: the settings
+    // table, the board buttons and the rows of the board shown.
+    struct Widgets : Ui::XolForm {
+        std::array<SettingEntry, SettingCount> settings{};
+        std::array<QPushButton *, BoardCount> boardButtons{};   // btn_Brd_1..16
+        std::array<InputRow, LoopRows> loopRows{};
+        std::array<InputRow, AcdiRows> acdiRows{};
+        std::array<InputRow, DiRows> diRows{};
+        std::array<AnalogRow, AiRows> aiRows{};
+        std::array<OutputRow, DoRows> doRows{};
+    };
+    // Null until the form is built (first show, or ensureForm()).
+    std::unique_ptr<Widgets> ui;
+
     using RequestMethod = void (XolForm::*)();
 
     // --- BaseDevice ------------------------------------------------------
@@ -188,7 +202,8 @@ public:
     // may be touched any more.
     bool askUnsavedChanges(const QString &text, int *answer);
 
-    QTabWidget *tabWidget() const { return tabWidgetXOL; }
+    // Null before the form is built.
+    QTabWidget *tabWidget() const { return ui ? ui->tabWidgetXOL : nullptr; }
 
     // --- polling and page switching ----------------------------------------
     // Creates the poll timer once (not started).
@@ -296,15 +311,8 @@ public:
     ObjREST *deviceRequest(const QString &path, void (XolForm::*handler)(ObjREST *));
 
     // --- members shared by the XOL areas -------------------------------------
-    std::array<SettingEntry, SettingCount> settingsTable{};
     std::unique_ptr<XolInfo> xolInfo;   // the page's own revision-2 settings record
-    std::array<QPushButton *, BoardCount> boardButtons{};   // btn_Brd_1..16
     int currentBoard = -1;              // the board shown, 1..16; -1: none yet
-    std::array<InputRow, LoopRows> ui_mass_loop{};
-    std::array<InputRow, AcdiRows> ui_mass_acdi{};
-    std::array<InputRow, DiRows> ui_mass_di{};
-    std::array<AnalogRow, AiRows> ui_mass_ai{};
-    std::array<OutputRow, DoRows> ui_mass_do{};
     bool boardEditMode = false;         // board rows being edited
     bool settingsEditMode = false;      // revision-3 settings being edited
     bool canEditMode = false;           // CAN module list in edit mode
@@ -376,6 +384,9 @@ public:
     bool boardWritePending(int board) const;
     // Forgets what the page showed and held of the board shown before.
     void forgetBoard();
+    // Drops the edit marks of every row and of the board's pull-up and
+    // 1-Wire choice: nothing edited goes out with the next board PUT.
+    void clearBoardMarks();
 
     // GET params/<board>. While the rows are edited or a write to the
     // board has no answer yet, its reply shows only the readings.

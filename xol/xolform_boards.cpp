@@ -344,30 +344,37 @@ void XolForm::forgetBoard()
     // it: its rows, outputs, power and board values go out of sight, the
     // controls that write at once are locked and the marks are dropped.
     hideBoardRows();
-    for (QWidget *group : {static_cast<QWidget *>(groupBox_Loops), static_cast<QWidget *>(groupBox_ACDIs),
-                           static_cast<QWidget *>(groupBox_DIs), static_cast<QWidget *>(groupBox_DOs),
-                           static_cast<QWidget *>(groupBox_ASIs), static_cast<QWidget *>(widget_Power_1),
-                           static_cast<QWidget *>(widget_Power_2), static_cast<QWidget *>(frame1wire)})
+    for (QWidget *group : {static_cast<QWidget *>(ui->groupBox_Loops), static_cast<QWidget *>(ui->groupBox_ACDIs),
+                           static_cast<QWidget *>(ui->groupBox_DIs), static_cast<QWidget *>(ui->groupBox_DOs),
+                           static_cast<QWidget *>(ui->groupBox_ASIs), static_cast<QWidget *>(ui->widget_Power_1),
+                           static_cast<QWidget *>(ui->widget_Power_2), static_cast<QWidget *>(ui->frame1wire)})
         group->hide();
     stubsPower = 0;
-    ButtonDisconPower_1->setEnabled(false);
-    ButtonDisconPower_2->setEnabled(false);
-    pushButton_Edit->setEnabled(false);
-    for (InputRow &r : ui_mass_loop)
-        r.changed = false;
-    for (InputRow &r : ui_mass_acdi)
-        r.changed = false;
-    for (InputRow &r : ui_mass_di)
-        r.changed = false;
-    for (AnalogRow &r : ui_mass_ai)
-        r.changed = false;
-    for (OutputRow &r : ui_mass_do)
-        r.changed = false;
-    diPullupChanged = false;
-    oneWireChanged = false;
+    ui->ButtonDisconPower_1->setEnabled(false);
+    ui->ButtonDisconPower_2->setEnabled(false);
+    ui->pushButton_Edit->setEnabled(false);
+    clearBoardMarks();
     powerOff1Pending = false;
     powerOff2Pending = false;
     boardAwaited = true;
+}
+
+void XolForm::clearBoardMarks()
+{
+    diPullupChanged = false;
+    oneWireChanged = false;
+    if (!ui)
+        return;
+    for (InputRow &r : ui->loopRows)
+        r.changed = false;
+    for (InputRow &r : ui->acdiRows)
+        r.changed = false;
+    for (InputRow &r : ui->diRows)
+        r.changed = false;
+    for (AnalogRow &r : ui->aiRows)
+        r.changed = false;
+    for (OutputRow &r : ui->doRows)
+        r.changed = false;
 }
 
 bool XolForm::boardWritePending(int board) const
@@ -434,7 +441,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
                              << "being edited or written: readings only";
     if (boardAwaited && !readingsOnly) {
         boardAwaited = false;
-        pushButton_Edit->setEnabled(true);
+        ui->pushButton_Edit->setEnabled(true);
     }
     // The relay and loop power buttons act at once: they follow the device,
     // except while a write of theirs may be on its way.
@@ -449,21 +456,21 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     if (!readingsOnly) {
         const int pullup = number(reply, "DIpullup");
         if (pullup == 1)
-            radioButton_InputPU->setChecked(true);
+            ui->radioButton_InputPU->setChecked(true);
         else if (pullup == 0)
-            radioButton_InputPD->setChecked(true);
-        frame1wire->setVisible(number(reply, "OneWireSensorsCnt") > 0);
-        comboBox1Wire->setCurrentIndex(number(reply, "OneWireMode"));
+            ui->radioButton_InputPD->setChecked(true);
+        ui->frame1wire->setVisible(number(reply, "OneWireSensorsCnt") > 0);
+        ui->comboBox1Wire->setCurrentIndex(number(reply, "OneWireMode"));
     }
     stubsPower = number(reply, "StubsPower");
     if (buttonsFollow) {
-        ButtonDisconPower_1->setEnabled(stubsPower & 0x1);
-        ButtonDisconPower_2->setEnabled(stubsPower & 0x2);
+        ui->ButtonDisconPower_1->setEnabled(stubsPower & 0x1);
+        ui->ButtonDisconPower_2->setEnabled(stubsPower & 0x2);
     }
 
     // Loops, AC 220 V / digital inputs and digital inputs, each kind filling
     // its own rows in its own order.
-    std::array<InputRow *, 3> rowsOf = {ui_mass_loop.data(), ui_mass_acdi.data(), ui_mass_di.data()};
+    std::array<InputRow *, 3> rowsOf = {ui->loopRows.data(), ui->acdiRows.data(), ui->diRows.data()};
     const std::array<int, 3> capacity = {LoopRows, AcdiRows, DiRows};
     std::array<int, 3> filled = {0, 0, 0};
     std::array<SurplusRows<QJsonObject>, 3> surplusPoints;
@@ -507,22 +514,22 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     for (const SurplusRows<QJsonObject> &surplus : surplusPoints)
         surplus.log("no row left for point", "more points of this kind of this reply");
     if (!readingsOnly) {
-        groupBox_Loops->setVisible(filled[0] > 0);
-        widget_Power_1->setVisible(filled[0] > 0);
-        widget_Power_2->setVisible(filled[0] > 7);
-        groupBox_ACDIs->setVisible(filled[1] > 0);
-        groupBox_DIs->setVisible(filled[2] > 0);
+        ui->groupBox_Loops->setVisible(filled[0] > 0);
+        ui->widget_Power_1->setVisible(filled[0] > 0);
+        ui->widget_Power_2->setVisible(filled[0] > 7);
+        ui->groupBox_ACDIs->setVisible(filled[1] > 0);
+        ui->groupBox_DIs->setVisible(filled[2] > 0);
     }
 
     // Outputs.
     const QJsonArray outputs = reply.value(QStringLiteral("do")).toArray();
     for (int i = 0; i < qMin(outputs.size(), int(DoRows)); ++i) {
         const QJsonObject out = outputs.at(i).toObject();
-        OutputRow &r = ui_mass_do[i];
+        OutputRow &r = ui->doRows[i];
         const bool hasState = out.contains(QStringLiteral("state"));
         const int state = hasState ? number(out, "state") : -1;
         if (readingsOnly) {
-            if (groupBox_DOs->isHidden() || !showsPoint(r.container, r.id, out))
+            if (ui->groupBox_DOs->isHidden() || !showsPoint(r.container, r.id, out))
                 continue;
             if (buttonsFollow) {
                 r.switchButton->setText(state == 3 ? tr("ON") : tr("OFF"));
@@ -553,7 +560,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         surplus.log("no row left for output", "more outputs of this reply");
     }
     if (!readingsOnly)
-        groupBox_DOs->setVisible(!outputs.isEmpty());
+        ui->groupBox_DOs->setVisible(!outputs.isEmpty());
 
     // Analogue points.
     const QString power1 = !stateSeen ? tr("Loop Power1: N/A")
@@ -569,9 +576,9 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     int batteryCode = -1;
     for (int i = 0; i < qMin(analog.size(), int(AiRows)); ++i) {
         const QJsonObject ai = analog.at(i).toObject();
-        AnalogRow &r = ui_mass_ai[i];
-        label_PowerLoop_1->setText(power1);
-        label_PowerLoop_2->setText(power2);
+        AnalogRow &r = ui->aiRows[i];
+        ui->label_PowerLoop_1->setText(power1);
+        ui->label_PowerLoop_2->setText(power2);
         if (readingsOnly && !showsPoint(r.container, r.id, ai))
             continue;
         const int replyDivider = number(ai, "divider");
@@ -661,7 +668,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     if (batteryCode > 0)   // a voltage without value leaves the alarm as it is
         setBatteryAlarm(batteryCode == 1);
     if (!readingsOnly)
-        groupBox_ASIs->setVisible(!analog.isEmpty());
+        ui->groupBox_ASIs->setVisible(!analog.isEmpty());
     setCursor(Qt::ArrowCursor);
 }
 
@@ -687,40 +694,40 @@ void XolForm::setBoardReadOnly(bool readOnly)
         for (QCheckBox *box : {r.snmpTrapCheck, r.do1Check, r.do2Check})
             setWidgetReadOnly(box, readOnly);
     };
-    for (InputRow &r : ui_mass_loop) {
+    for (InputRow &r : ui->loopRows) {
         inputRow(r);
         r.typeCombo->setEnabled(!readOnly);
     }
-    for (InputRow &r : ui_mass_acdi) {
+    for (InputRow &r : ui->acdiRows) {
         inputRow(r);
         r.typeCombo->setEnabled(!readOnly);
     }
-    for (InputRow &r : ui_mass_di) {
+    for (InputRow &r : ui->diRows) {
         inputRow(r);
         r.typeCombo->setEnabled(!readOnly);
     }
-    for (AnalogRow &r : ui_mass_ai) {
+    for (AnalogRow &r : ui->aiRows) {
         inputRow(r);
         r.modeCombo->setEnabled(!readOnly);
         r.lowerSpin->setEnabled(!readOnly);
         r.upperSpin->setEnabled(!readOnly);
     }
-    for (OutputRow &r : ui_mass_do) {
+    for (OutputRow &r : ui->doRows) {
         r.nameEdit->setReadOnly(readOnly);
         r.modeCombo->setEnabled(!readOnly);
     }
-    radioButton_InputPU->setEnabled(!readOnly);
-    radioButton_InputPD->setEnabled(!readOnly);
-    frame1wire->setEnabled(!readOnly);
+    ui->radioButton_InputPU->setEnabled(!readOnly);
+    ui->radioButton_InputPD->setEnabled(!readOnly);
+    ui->frame1wire->setEnabled(!readOnly);
 }
 
 void XolForm::on_pushButton_Edit_pressed()
 {
     if (boardAwaited)
         return;   // nothing of the board chosen is shown yet
-    pushButton_Save->setEnabled(true);
-    pushButton_Discard->setEnabled(true);
-    pushButton_Edit->setEnabled(false);
+    ui->pushButton_Save->setEnabled(true);
+    ui->pushButton_Discard->setEnabled(true);
+    ui->pushButton_Edit->setEnabled(false);
     boardEditMode = true;
     setBoardReadOnly(false);
 }
@@ -730,9 +737,9 @@ namespace {
 // Leaves board edit mode: the rows are locked again, Edit is offered.
 void leaveBoardEditMode(XolForm &page)
 {
-    page.pushButton_Save->setEnabled(false);
-    page.pushButton_Discard->setEnabled(false);
-    page.pushButton_Edit->setEnabled(!page.boardAwaited);
+    page.ui->pushButton_Save->setEnabled(false);
+    page.ui->pushButton_Discard->setEnabled(false);
+    page.ui->pushButton_Edit->setEnabled(!page.boardAwaited);
     page.boardEditMode = false;
     page.setBoardReadOnly(true);
 }
@@ -745,18 +752,7 @@ void XolForm::on_pushButton_Discard_pressed()
     // Discarded edits are never sent: without their marks no later board
     // PUT (a loop power button, the next Save) carries them. The rows show
     // the device's values again with the next board reply.
-    for (InputRow &r : ui_mass_loop)
-        r.changed = false;
-    for (InputRow &r : ui_mass_acdi)
-        r.changed = false;
-    for (InputRow &r : ui_mass_di)
-        r.changed = false;
-    for (AnalogRow &r : ui_mass_ai)
-        r.changed = false;
-    for (OutputRow &r : ui_mass_do)
-        r.changed = false;
-    diPullupChanged = false;
-    oneWireChanged = false;
+    clearBoardMarks();
 }
 
 void XolForm::on_pushButton_Save_pressed()
@@ -774,19 +770,19 @@ void XolForm::on_changeParametr()
     const RowRef ref = rowOfName(name, KindLoop, KindDo);
     switch (ref.kind) {
     case KindLoop:
-        ui_mass_loop[ref.row].changed = true;
+        ui->loopRows[ref.row].changed = true;
         break;
     case KindAcdi:
-        ui_mass_acdi[ref.row].changed = true;
+        ui->acdiRows[ref.row].changed = true;
         break;
     case KindDi:
-        ui_mass_di[ref.row].changed = true;
+        ui->diRows[ref.row].changed = true;
         break;
     case KindAi:
-        ui_mass_ai[ref.row].changed = true;
+        ui->aiRows[ref.row].changed = true;
         break;
     case KindDo:
-        ui_mass_do[ref.row].changed = true;
+        ui->doRows[ref.row].changed = true;
         break;
     default:
         break;
@@ -803,20 +799,20 @@ void XolForm::on_changeEnableParametr(bool checked)
     QToolButton *button = nullptr;
     switch (ref.kind) {
     case KindLoop:
-        ui_mass_loop[ref.row].changed = true;
-        button = ui_mass_loop[ref.row].enableButton;
+        ui->loopRows[ref.row].changed = true;
+        button = ui->loopRows[ref.row].enableButton;
         break;
     case KindAcdi:
-        ui_mass_acdi[ref.row].changed = true;
-        button = ui_mass_acdi[ref.row].enableButton;
+        ui->acdiRows[ref.row].changed = true;
+        button = ui->acdiRows[ref.row].enableButton;
         break;
     case KindDi:
-        ui_mass_di[ref.row].changed = true;
-        button = ui_mass_di[ref.row].enableButton;
+        ui->diRows[ref.row].changed = true;
+        button = ui->diRows[ref.row].enableButton;
         break;
     case KindAi:
-        ui_mass_ai[ref.row].changed = true;
-        button = ui_mass_ai[ref.row].enableButton;
+        ui->aiRows[ref.row].changed = true;
+        button = ui->aiRows[ref.row].enableButton;
         qCDebug(lcXolClient) << "on_changeEnableParametr" << "sensor for AI num_sens =" << ref.row;
         break;
     default:
@@ -832,7 +828,7 @@ void XolForm::on_changeDoState(bool checked)
     const RowRef ref = rowOfName(name, KindDo, KindDo);
     if (!ref.valid())
         return;
-    OutputRow &r = ui_mass_do[ref.row];
+    OutputRow &r = ui->doRows[ref.row];
     if (boardAwaited) {
         // The row is still the previous board's output.
         r.switchButton->setChecked(!checked);
@@ -865,7 +861,7 @@ void XolForm::on_ButtonDisconPower_1_pressed()
         return;   // the power state shown is not the board's
     powerOff1Pending = true;
     putDeviceParamsModule(currentBoard);
-    ButtonDisconPower_1->setEnabled(false);
+    ui->ButtonDisconPower_1->setEnabled(false);
 }
 
 void XolForm::on_ButtonDisconPower_2_pressed()
@@ -874,7 +870,7 @@ void XolForm::on_ButtonDisconPower_2_pressed()
         return;
     powerOff2Pending = true;
     putDeviceParamsModule(currentBoard);
-    ButtonDisconPower_2->setEnabled(false);
+    ui->ButtonDisconPower_2->setEnabled(false);
 }
 
 // --- the two board PUTs -------------------------------------------------------------------
@@ -888,7 +884,7 @@ void XolForm::putDeviceParamsModule(int board)
     const QString on = tr("ON");
     SentBoardRows sent;
     QJsonArray stubs;
-    const std::array<InputRow *, 3> rowsOf = {ui_mass_loop.data(), ui_mass_acdi.data(), ui_mass_di.data()};
+    const std::array<InputRow *, 3> rowsOf = {ui->loopRows.data(), ui->acdiRows.data(), ui->diRows.data()};
     const std::array<int, 3> counts = {LoopRows, AcdiRows, DiRows};
     for (int k = 0; k < 3; ++k) {
         for (int i = 0; i < counts[k]; ++i) {
@@ -914,7 +910,7 @@ void XolForm::putDeviceParamsModule(int board)
     QJsonObject body;
     if (diPullupChanged) {
         sent.diPullup = true;
-        body.insert(QStringLiteral("DIpullup"), radioButton_InputPU->isChecked() ? 1 : 0);
+        body.insert(QStringLiteral("DIpullup"), ui->radioButton_InputPU->isChecked() ? 1 : 0);
         diPullupChanged = false;
     }
     if (powerOff1Pending || powerOff2Pending) {
@@ -931,13 +927,13 @@ void XolForm::putDeviceParamsModule(int board)
     }
     if (oneWireChanged) {
         sent.oneWire = true;
-        body.insert(QStringLiteral("OneWireMode"), comboBox1Wire->currentIndex());
+        body.insert(QStringLiteral("OneWireMode"), ui->comboBox1Wire->currentIndex());
         oneWireChanged = false;
     }
 
     QJsonArray analog;
     for (int i = 0; i < AiRows; ++i) {
-        AnalogRow &r = ui_mass_ai[i];
+        AnalogRow &r = ui->aiRows[i];
         if (r.container->isHidden() || !r.changed)
             continue;
         qCDebug(lcXolClient) << i << "ui_mass_ai.changed";
@@ -959,7 +955,7 @@ void XolForm::putDeviceParamsModule(int board)
 
     QJsonArray outputs;
     for (int i = 0; i < DoRows; ++i) {
-        OutputRow &r = ui_mass_do[i];
+        OutputRow &r = ui->doRows[i];
         if (r.container->isHidden() || !r.changed)
             continue;
         qCDebug(lcXolClient) << i << "ui_mass_do.changed";
@@ -983,7 +979,7 @@ void XolForm::putDeviceDoState(int board, int row)
 {
     if (row < 0 || row >= DoRows)
         return;
-    OutputRow &r = ui_mass_do[row];
+    OutputRow &r = ui->doRows[row];
     QJsonArray outputs;
     SentBoardRows sent;
     if (r.changed) {
@@ -1029,11 +1025,11 @@ void XolForm::boardSaveFailed(int put, WriteAnswer answer)
         // marks, so that the operator can send them again or discard them.
         for (const QPair<int, int> &row : sent.rows) {
             switch (row.first) {
-            case KindLoop: ui_mass_loop[row.second].changed = true; break;
-            case KindAcdi: ui_mass_acdi[row.second].changed = true; break;
-            case KindDi: ui_mass_di[row.second].changed = true; break;
-            case KindAi: ui_mass_ai[row.second].changed = true; break;
-            case KindDo: ui_mass_do[row.second].changed = true; break;
+            case KindLoop: ui->loopRows[row.second].changed = true; break;
+            case KindAcdi: ui->acdiRows[row.second].changed = true; break;
+            case KindDi: ui->diRows[row.second].changed = true; break;
+            case KindAi: ui->aiRows[row.second].changed = true; break;
+            case KindDo: ui->doRows[row.second].changed = true; break;
             default: break;
             }
         }
@@ -1044,13 +1040,13 @@ void XolForm::boardSaveFailed(int put, WriteAnswer answer)
         if ((!sent.rows.isEmpty() || sent.diPullup || sent.oneWire) && !boardEditMode)
             on_pushButton_Edit_pressed();
         if (sent.powerOff1)
-            ButtonDisconPower_1->setEnabled(stubsPower & 0x1);
+            ui->ButtonDisconPower_1->setEnabled(stubsPower & 0x1);
         if (sent.powerOff2)
-            ButtonDisconPower_2->setEnabled(stubsPower & 0x2);
+            ui->ButtonDisconPower_2->setEnabled(stubsPower & 0x2);
         if (sent.output >= 0 && sent.output < DoRows) {
             // The output did not switch: its button shows the device's
             // state again.
-            QToolButton *button = ui_mass_do[std::size_t(sent.output)].switchButton;
+            QToolButton *button = ui->doRows[std::size_t(sent.output)].switchButton;
             button->setChecked(sent.outputWasOn);
             button->setText(sent.outputWasOn ? tr("ON") : tr("OFF"));
         }

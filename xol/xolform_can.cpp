@@ -151,7 +151,7 @@ void XolForm::postRESTdevmodules(ObjREST *request)
     if (!canMovePending)
         return;
     canMovePending = false;
-    QTimer::singleShot(canMoveReleaseMs, this, [this] { groupBox_CAN_System->setEnabled(true); });
+    QTimer::singleShot(canMoveReleaseMs, this, [this] { ui->groupBox_CAN_System->setEnabled(true); });
 }
 
 void XolForm::putRESTdevmodules(ObjREST *request)
@@ -168,9 +168,9 @@ void XolForm::putRESTdevmodules(ObjREST *request)
     // Saved: the marks go, unless the fields show another module or were
     // edited again since.
     const bool shown = number(canModules.at(canSelectedRow).toObject(), "Index") == sent.index;
-    if (shown && (!sent.nameChanged || lineEdit_CAN_Name->text() == sent.name))
+    if (shown && (!sent.nameChanged || ui->lineEdit_CAN_Name->text() == sent.name))
         canNameChanged = false;
-    if (shown && (!sent.modeChanged || comboBox_CAN_Mode->currentIndex() == sent.mode))
+    if (shown && (!sent.modeChanged || ui->comboBox_CAN_Mode->currentIndex() == sent.mode))
         canModeChanged = false;
 }
 
@@ -186,14 +186,14 @@ void XolForm::postRESTdevmodulesFailed(ObjREST *request)
         canMovePending = false;
         canPendingRow = -1;
         canPendingId = 0;
-        groupBox_CAN_System->setEnabled(true);
+        ui->groupBox_CAN_System->setEnabled(true);
     } else if (action == 1 && canEditMode) {
         // The bus did not go into edit mode: neither does the list.
         canEditMode = false;
-        pushButton_Change->setText(tr("Edit Mode"));
-        pushButton_Up->setEnabled(false);
-        pushButton_Down->setEnabled(false);
-        groupBox_CAN_Modul->setEnabled(true);
+        ui->pushButton_Change->setText(tr("Edit Mode"));
+        ui->pushButton_Up->setEnabled(false);
+        ui->pushButton_Down->setEnabled(false);
+        ui->groupBox_CAN_Modul->setEnabled(true);
     }
     showWriteFailure(answer, tr("The module action was not carried out."));
 }
@@ -220,18 +220,18 @@ void XolForm::moduleSaveFailed(int put, WriteAnswer answer)
             // selected again.
             canPreviousRow = canSelectedRow;
             canSelectedRow = row;
-            tableViewCanDevs->selectRow(row);
+            ui->tableViewCanDevs->selectRow(row);
             GetCanDevsParams();
             canNameChanged = false;
             canModeChanged = false;
-            comboBox_CAN_Mode->setEnabled(row != 0);
+            ui->comboBox_CAN_Mode->setEnabled(row != 0);
         }
         // What the operator typed and did not change since shows again,
         // marked for the next Save.
         if (sent.nameChanged && !canNameChanged)
-            lineEdit_CAN_Name->setText(sent.name);
+            ui->lineEdit_CAN_Name->setText(sent.name);
         if (sent.modeChanged && !canModeChanged)
-            comboBox_CAN_Mode->setCurrentIndex(sent.mode);
+            ui->comboBox_CAN_Mode->setCurrentIndex(sent.mode);
         canNameChanged = canNameChanged || sent.nameChanged;
         canModeChanged = canModeChanged || sent.modeChanged;
     }
@@ -245,13 +245,13 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
     canModel->removeRows(0, canModel->rowCount());
     canModel->setRowCount(data.size());
     canModel->setColumnCount(3);
-    if (!data.isEmpty() && tableViewCanDevs->model() != canModel.get()) {
-        tableViewCanDevs->setModel(canModel.get());
-        tableViewCanDevs->setSelectionBehavior(QAbstractItemView::SelectRows);
-        tableViewCanDevs->setShowGrid(false);
-        tableViewCanDevs->setColumnWidth(0, 30);
-        tableViewCanDevs->setColumnWidth(1, 100);
-        tableViewCanDevs->horizontalHeader()->setStretchLastSection(true);
+    if (!data.isEmpty() && ui->tableViewCanDevs->model() != canModel.get()) {
+        ui->tableViewCanDevs->setModel(canModel.get());
+        ui->tableViewCanDevs->setSelectionBehavior(QAbstractItemView::SelectRows);
+        ui->tableViewCanDevs->setShowGrid(false);
+        ui->tableViewCanDevs->setColumnWidth(0, 30);
+        ui->tableViewCanDevs->setColumnWidth(1, 100);
+        ui->tableViewCanDevs->horizontalHeader()->setStretchLastSection(true);
     }
     {
         // The rows are filled without a change signal per item (each one
@@ -280,9 +280,9 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
 
             if (quint32(canPendingId) == id && canPendingRow == i) {
                 // The moved module has arrived at its new place.
-                groupBox_CAN_System->setEnabled(true);
+                ui->groupBox_CAN_System->setEnabled(true);
                 canSelectedRow = i;
-                tableViewCanDevs->setFocus();
+                ui->tableViewCanDevs->setFocus();
                 canPendingId = 0;
                 canPendingRow = -1;
             }
@@ -293,7 +293,7 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
     qCDebug(lcXolClient) << "GetCanDevsList" << "modules:" << data.size() << "selected row:" << canSelectedRow;
     if (canRowHeights)
         canRowHeights->refit();
-    tableViewCanDevs->selectRow(canSelectedRow);
+    ui->tableViewCanDevs->selectRow(canSelectedRow);
     if (canModules.isEmpty()) {
         canModules = data;
         GetCanDevsParams();
@@ -306,24 +306,24 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
 void XolForm::GetCanDevsParams()
 {
     const QJsonObject module = canModules.at(canSelectedRow).toObject();
-    lineEdit_CAN_ID->setText(QStringLiteral("0x") + hex(unsignedNumber(module, "Id"), 8));
-    lineEdit_CAN_Name->setText(module.value(QStringLiteral("Name")).toString());
-    lineEdit_CAN_Addr->setText(QStringLiteral("0x") + hex(unsignedNumber(module, "CanAddr"), 3));
+    ui->lineEdit_CAN_ID->setText(QStringLiteral("0x") + hex(unsignedNumber(module, "Id"), 8));
+    ui->lineEdit_CAN_Name->setText(module.value(QStringLiteral("Name")).toString());
+    ui->lineEdit_CAN_Addr->setText(QStringLiteral("0x") + hex(unsignedNumber(module, "CanAddr"), 3));
     const int type = number(module, "Type");
     const int types = int(sizeof(ModuleTypes) / sizeof(ModuleTypes[0]));
-    lineEdit_CAN_Type->setText(type >= 0 && type < types ? tr(ModuleTypes[type])
+    ui->lineEdit_CAN_Type->setText(type >= 0 && type < types ? tr(ModuleTypes[type])
                                                          : tr("Unknown (%1)").arg(type));
     const int state = number(module, "State");
     if ((state & 0x80) && !canEditMode)
         on_pushButton_Change_pressed();   // the device's bus is in edit mode: follow it
     if (state & 0x1) {
-        lineEdit_CAN_Satus->setText(tr("Online"));
-        lineEdit_CAN_Satus->setStyleSheet(QStringLiteral("background-color: #00CC5B; color: white;"));
+        ui->lineEdit_CAN_Satus->setText(tr("Online"));
+        ui->lineEdit_CAN_Satus->setStyleSheet(QStringLiteral("background-color: #00CC5B; color: white;"));
     } else {
-        lineEdit_CAN_Satus->setText(tr("Offline"));
-        lineEdit_CAN_Satus->setStyleSheet(QStringLiteral("background-color: #FA8072; color: white;"));
+        ui->lineEdit_CAN_Satus->setText(tr("Offline"));
+        ui->lineEdit_CAN_Satus->setStyleSheet(QStringLiteral("background-color: #FA8072; color: white;"));
     }
-    comboBox_CAN_Mode->setCurrentIndex(number(module, "Mode"));
+    ui->comboBox_CAN_Mode->setCurrentIndex(number(module, "Mode"));
 }
 
 void XolForm::tableViewCanDevs_changed(const QModelIndex &index)
@@ -342,18 +342,18 @@ void XolForm::tableViewCanDevs_changed(const QModelIndex &index)
         const int last = canModules.size() - 1;
         if (canSelectedRow != 0 && canEditMode) {
             if (canSelectedRow == last) {
-                pushButton_Up->setEnabled(true);
-                pushButton_Down->setEnabled(false);
+                ui->pushButton_Up->setEnabled(true);
+                ui->pushButton_Down->setEnabled(false);
             } else {
-                pushButton_Up->setEnabled(canSelectedRow != 1);
-                pushButton_Down->setEnabled(true);
+                ui->pushButton_Up->setEnabled(canSelectedRow != 1);
+                ui->pushButton_Down->setEnabled(true);
             }
         } else {
-            pushButton_Up->setEnabled(false);
-            pushButton_Down->setEnabled(false);
+            ui->pushButton_Up->setEnabled(false);
+            ui->pushButton_Down->setEnabled(false);
         }
     }
-    comboBox_CAN_Mode->setEnabled(canSelectedRow != 0);
+    ui->comboBox_CAN_Mode->setEnabled(canSelectedRow != 0);
 }
 
 void XolForm::on_tableViewCanDevs_clicked(const QModelIndex &index)
@@ -387,26 +387,26 @@ bool XolForm::CanDevsChanged(int set)
         return true;   // the page is gone: nothing more of it is done
     if (answer == QMessageBox::Save) {
         const int edited = set == 1 ? canPreviousRow : canSelectedRow;
-        putDeviceModules(number(canModules.at(edited).toObject(), "Index"), lineEdit_CAN_Name->text(),
-                         comboBox_CAN_Mode->currentIndex());
+        putDeviceModules(number(canModules.at(edited).toObject(), "Index"), ui->lineEdit_CAN_Name->text(),
+                         ui->comboBox_CAN_Mode->currentIndex());
     } else if (answer == QMessageBox::Discard) {
         if (set == 1) {
             canSelectedRow = canPreviousRow;
-            tableViewCanDevs->selectRow(canSelectedRow);
+            ui->tableViewCanDevs->selectRow(canSelectedRow);
         } else {
             const QJsonObject module = canModules.at(canSelectedRow).toObject();
-            comboBox_CAN_Mode->setCurrentIndex(number(module, "Mode"));
-            lineEdit_CAN_Name->setText(module.value(QStringLiteral("Name")).toString());
+            ui->comboBox_CAN_Mode->setCurrentIndex(number(module, "Mode"));
+            ui->lineEdit_CAN_Name->setText(module.value(QStringLiteral("Name")).toString());
         }
         canNameChanged = false;
         canModeChanged = false;
     } else if (answer == QMessageBox::Cancel) {
         if (set == 1) {
             canSelectedRow = canPreviousRow;
-            tableViewCanDevs->selectRow(canSelectedRow);
+            ui->tableViewCanDevs->selectRow(canSelectedRow);
         } else {
             canQuestionGuard = true;
-            tabWidgetXOL->setCurrentWidget(tabCAN);
+            ui->tabWidgetXOL->setCurrentWidget(ui->tabCAN);
         }
         return true;
     }
@@ -419,7 +419,7 @@ bool XolForm::CanDevsChanged(int set)
 void XolForm::on_pushButton_Up_pressed()
 {
     const QJsonObject module = canModules.at(canSelectedRow).toObject();
-    groupBox_CAN_System->setEnabled(false);
+    ui->groupBox_CAN_System->setEnabled(false);
     canMovePending = true;
     canPendingRow = canSelectedRow - 1;
     canPendingId = int(unsignedNumber(module, "Id"));
@@ -429,7 +429,7 @@ void XolForm::on_pushButton_Up_pressed()
 void XolForm::on_pushButton_Down_pressed()
 {
     const QJsonObject module = canModules.at(canSelectedRow).toObject();
-    groupBox_CAN_System->setEnabled(false);
+    ui->groupBox_CAN_System->setEnabled(false);
     canMovePending = true;
     canPendingRow = canSelectedRow + 1;
     canPendingId = int(unsignedNumber(module, "Id"));
@@ -443,8 +443,8 @@ void XolForm::on_pushButton_CAN_Reset_pressed()
 
 void XolForm::on_pushButton_CAN_Save_pressed()
 {
-    putDeviceModules(number(canModules.at(canSelectedRow).toObject(), "Index"), lineEdit_CAN_Name->text(),
-                     comboBox_CAN_Mode->currentIndex());
+    putDeviceModules(number(canModules.at(canSelectedRow).toObject(), "Index"), ui->lineEdit_CAN_Name->text(),
+                     ui->comboBox_CAN_Mode->currentIndex());
 }
 
 void XolForm::on_lineEdit_CAN_Name_textChanged(const QString &text)

@@ -188,11 +188,13 @@ void XolForm::readInfoFrame(const QByteArray &data)
 
 void XolForm::readDataFrame(const QByteArray &data)
 {
-    // Without a form the reading counts for the alarms now and is shown
-    // when the form is built.
-    if (!formBuilt())
+    // Without a form the reading counts for the alarms now (the displays
+    // take no field) and is shown when the form is built.
+    static const Widgets noForm{};
+    const Widgets *const form = ui ? ui.get() : &noForm;
+    if (!ui)
         m_shown.dataFrame = data;
-    QLineEdit *const loopFields[4] = {lineEditSt1, lineEditSt2, lineEditSt3, lineEditSt4};
+    QLineEdit *const loopFields[4] = {form->lineEditSt1, form->lineEditSt2, form->lineEditSt3, form->lineEditSt4};
     for (int n = 0; n < 4; ++n) {
         const quint8 loop = byteAt(data, 2 + n);
         loopKinds[size_t(n)] = loop >> 4;
@@ -201,18 +203,19 @@ void XolForm::readDataFrame(const QByteArray &data)
 
     humLow = byteAt(data, 6);
     humHigh = byteAt(data, 7);
-    showHumidity(lineEditHumCrr, spinBoxHumUpr, spinBoxHumLwr, label_21, byteAt(data, 8));
+    showHumidity(form->lineEditHumCrr, form->spinBoxHumUpr, form->spinBoxHumLwr, form->label_21, byteAt(data, 8));
 
     tempLow = qint8(byteAt(data, 9));
     tempHigh = qint8(byteAt(data, 10));
-    showTemperature(lineEditTempCrr, spinBoxTempUpr, spinBoxTempLwr, label_22, qint8(byteAt(data, 11)));
+    showTemperature(form->lineEditTempCrr, form->spinBoxTempUpr, form->spinBoxTempLwr, form->label_22,
+                    qint8(byteAt(data, 11)));
 
     battLow = qint16(uint16At(data, 12)) / 10.0;
     battHigh = qint16(uint16At(data, 14)) / 10.0;
-    showBatteryVoltage(lineEditBtrCrr, qint16(uint16At(data, 16)));
+    showBatteryVoltage(form->lineEditBtrCrr, qint16(uint16At(data, 16)));
 
-    showAc220State(lineEdit220V1St, 0, byteAt(data, 18) & 0x0F);
-    showAc220State(lineEdit220V2St, 1, byteAt(data, 19) & 0x0F);
+    showAc220State(form->lineEdit220V1St, 0, byteAt(data, 18) & 0x0F);
+    showAc220State(form->lineEdit220V2St, 1, byteAt(data, 19) & 0x0F);
 
     auxPowerMode = qint8(byteAt(data, 20));
     auxPowerOffDelay = qint8(byteAt(data, 21));
@@ -270,8 +273,8 @@ void XolForm::legacyPollStep()
         const QString now = QTime::currentTime().toString(Qt::TextDate) + QStringLiteral(" (")
                             + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)
                             + QStringLiteral(") ");
-        lineEdit_TimePC->setText(now);
-        lineEdit_TimePC_R3->setText(now);
+        ui->lineEdit_TimePC->setText(now);
+        ui->lineEdit_TimePC_R3->setText(now);
     }
 
     if (--pollCountdown > 0)
@@ -306,30 +309,30 @@ void XolForm::showConfig(const ShownConfig &config)
 {
     // A page built without a descriptor has no settings record.
     if (xolInfo) {
-        QLineEdit *const stubNameEdits[XolInfo::StubCount] = {lineEditNm1, lineEditNm2, lineEditNm3,
-                                                              lineEditNm4};
+        QLineEdit *const stubNameEdits[XolInfo::StubCount] = {ui->lineEditNm1, ui->lineEditNm2, ui->lineEditNm3,
+                                                              ui->lineEditNm4};
         for (int n = 0; n < XolInfo::StubCount; ++n)
             stubNameEdits[n]->setText(xolInfo->stubNames[size_t(n)]);
-        lineEditNm220V1->setText(xolInfo->ac220Names[0]);
-        lineEditNm220V2->setText(xolInfo->ac220Names[1]);
+        ui->lineEditNm220V1->setText(xolInfo->ac220Names[0]);
+        ui->lineEditNm220V2->setText(xolInfo->ac220Names[1]);
     }
 
-    QComboBox *const kindCombos[4] = {comboBox_Tp1, comboBox_Tp2, comboBox_Tp3, comboBox_Tp4};
+    QComboBox *const kindCombos[4] = {ui->comboBox_Tp1, ui->comboBox_Tp2, ui->comboBox_Tp3, ui->comboBox_Tp4};
     for (int n = 0; n < 4; ++n)
         kindCombos[n]->setCurrentIndex(config.loopKinds[size_t(n)]);   // no such item: none shown
 
-    comboBox220V1Cnt->setCurrentIndex(config.ac220Config[0] & 1);
-    comboBox220V2Cnt->setCurrentIndex(config.ac220Config[1] & 1);
+    ui->comboBox220V1Cnt->setCurrentIndex(config.ac220Config[0] & 1);
+    ui->comboBox220V2Cnt->setCurrentIndex(config.ac220Config[1] & 1);
 
-    spinBoxTempLwr->setValue(config.tempLow);
-    spinBoxTempUpr->setValue(config.tempHigh);
-    spinBoxHumLwr->setValue(config.humLow);
-    spinBoxHumUpr->setValue(config.humHigh);
-    doubleSpinBoxBtrLwr->setValue(config.battLow);
-    doubleSpinBoxBtrUpr->setValue(config.battHigh);
+    ui->spinBoxTempLwr->setValue(config.tempLow);
+    ui->spinBoxTempUpr->setValue(config.tempHigh);
+    ui->spinBoxHumLwr->setValue(config.humLow);
+    ui->spinBoxHumUpr->setValue(config.humHigh);
+    ui->doubleSpinBoxBtrLwr->setValue(config.battLow);
+    ui->doubleSpinBoxBtrUpr->setValue(config.battHigh);
 
-    comboBox_AuxPowerMode->setCurrentIndex(config.auxPowerMode);
-    spinBoxTim_AuxOffDelay->setValue(config.auxPowerOffDelay);
+    ui->comboBox_AuxPowerMode->setCurrentIndex(config.auxPowerMode);
+    ui->spinBoxTim_AuxOffDelay->setValue(config.auxPowerOffDelay);
 }
 
 void XolForm::showDevIP()
@@ -341,7 +344,7 @@ void XolForm::showDevIP()
         return;
     }
     if (desc->type == DeviceTypeXol2)
-        lineEditSettingsNetIP->setText(desc->ip.toString());
+        ui->lineEditSettingsNetIP->setText(desc->ip.toString());
     else if (desc->type == DeviceTypeXol3)
-        lineEditNetIP_R3->setText(desc->ip.toString());
+        ui->lineEditNetIP_R3->setText(desc->ip.toString());
 }
