@@ -13,15 +13,23 @@
 #include <QTimer>
 
 BaseDevice::BaseDevice(GatewayDesc *desc, QWidget *parent)
-    : QWidget(parent), requestTimer(new QTimer(this)), desc(desc)
+    : QWidget(parent), desc(desc)
 {
-    connect(requestTimer, &QTimer::timeout, this, &BaseDevice::timerRequestTimeout);
     // A page is never the window whose closing ends the program; closing
     // one then need not look at every other window (thousands of pages).
     setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 BaseDevice::~BaseDevice() = default;
+
+QTimer *BaseDevice::requestTimer()
+{
+    if (!m_requestTimer) {
+        m_requestTimer = new QTimer(this);
+        connect(m_requestTimer, &QTimer::timeout, this, &BaseDevice::timerRequestTimeout);
+    }
+    return m_requestTimer;
+}
 
 QString BaseDevice::deviceName() const
 {
@@ -100,7 +108,8 @@ bool BaseDevice::sendEventToMain()
 void BaseDevice::timerRequestTimeout()
 {
     setConnectionFailed(true);
-    requestTimer->stop();
+    if (m_requestTimer)
+        m_requestTimer->stop();
     qCDebug(lcXolClient) << "timerRequestTimeout" << deviceName() << "timout pr_type = " << pr_type
              << "rq_id = " << rq_id << "KP=" << KP << "TimeOut=" << TimeOut
              << "lostCount=" << lostCount;

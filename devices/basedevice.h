@@ -33,7 +33,6 @@ public:
     // --- the page's state; the main window, the tabs and the alarm
     //     handling read and write these directly ---------------------------
     int device_id = -1;             // the server's id of the device
-    QTimer *requestTimer;           // reply timer of pages that wait for answers
     int pollInterval = 4;           // seconds between the page's own polls
     bool lostViewHidden = true;     // the lost-connection view is not on show
     int dev_role = 0;               // DeviceRole of the logged-in user; 0: may not be opened
@@ -100,6 +99,10 @@ public:
     // pages without one do nothing.
     virtual void setViewLostConnXOL() {}
 
+    // The reply timer of pages that wait for answers (made on first use:
+    // most pages of a large tree never wait for one).
+    QTimer *requestTimer();
+
     // Counts one exchange result: false for a good reply, true for a failure.
     void setConnectionFailed(bool failed);
     // Posts the current event (the caller fills code, parameter and text):
@@ -163,6 +166,7 @@ protected:
 
 private:
     bool m_formBuilt = false;
+    QTimer *m_requestTimer = nullptr;
 
     // Short date, a blank, the time (hh:mm:ss), a blank.
     static QString eventStamp();

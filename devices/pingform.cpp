@@ -12,12 +12,9 @@
 PingForm::PingForm(GatewayDesc *desc, c_rest *client, QWidget *parent)
     : BaseDevice(desc, parent),
       par_rest_interf(client),
-      ui(new Ui_PingForm),
       m_roles(new DeviceRoles(this, &PingForm::getRESTRoles, &PingForm::putRESTAddRole,
                               &PingForm::sltOkAdminRole))
 {
-    // The form has no widgets: it is built with the page.
-    ui->setupUi(this);
     // Closing a detached ping page's window only hides it: the next opening
     // of the device shows that window again.
     reattachOnClose = false;
@@ -28,7 +25,14 @@ PingForm::~PingForm()
     // The role window is a window of its own; it goes with the page.
     delete m_roles;
     dropPendingRequests();
-    delete ui;
+}
+
+void PingForm::buildForm()
+{
+    // The form has no widgets; setting it up still costs a page of a large
+    // tree its name, size and title: done when the page is first shown.
+    ui = std::make_unique<Ui_PingForm>();
+    ui->setupUi(this);
 }
 
 void PingForm::descriptionWork(const QString &text)

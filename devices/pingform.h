@@ -3,6 +3,8 @@
 #include "basedevice.h"
 #include "objrest.h"
 
+#include <memory>
+
 class DeviceRoles;
 class Ui_PingForm;
 class c_rest;
@@ -45,7 +47,10 @@ public slots:
     void sltAdminRole() override;
     void sltOkAdminRole();
 
+protected:
+    void buildForm() override;
+
 private:
-    Ui_PingForm *ui;
+    std::unique_ptr<Ui_PingForm> ui;
     DeviceRoles *m_roles;
 };

@@ -331,6 +331,7 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     // The links of each node, at its place in the list.
     QVector<PendingLinks> links;
     links.reserve(array.size());
+    bool actionsEnabled = false;    // a node that is no first gateway enables the actions
     for (const QJsonValue &value : array) {
         const QJsonObject node = value.toObject();
         // A type the client does not know is refused, never wrapped into one.
@@ -368,13 +369,15 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
                  << "ip:" << desc->ip << "type:" << desc->type;
 
         if (constTables || desc->type != DeviceTypeGateway) {
-            ui->actionReloadObjects->setEnabled(true);
-            setActionEnable(true);
+            actionsEnabled = true;
         } else {
             constTables = new GatewayRefTables;
             m_rest.get(ObjREST::create(this, Rest::PathAllowedCodec, &MainWindow::getRESTallowedcodec));
         }
     }
+    // Once for the whole reply, not once a node.
+    if (actionsEnabled)
+        setActionEnable(true);
     SetMenuRoles();
 
     GatewayDesc *top = searchDesc(1);

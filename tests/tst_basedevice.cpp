@@ -169,13 +169,13 @@ void TestBaseDevice::timeOutCountsBeforeItsHook()
 {
     page->KP = 1;
     page->rq_id = 17;
-    page->requestTimer->start(0);
+    page->requestTimer()->start(0);
     QTRY_COMPARE(page->count(QStringLiteral("requestTimedOut")), 1);
 
     QCOMPARE(page->calls.indexOf(QStringLiteral("enableAlarm")) < page->calls.indexOf(QStringLiteral("requestTimedOut")),
              true);
     QVERIFY(page->calls.contains(QStringLiteral("enableAlarm")));
-    QVERIFY(!page->requestTimer->isActive());
+    QVERIFY(!page->requestTimer()->isActive());
     QCOMPARE(page->rq_id, 0);
     QCOMPARE(page->waitReply, false);
 }

@@ -8,6 +8,7 @@
 #include "devicetab.h"
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
+#include "gatewayform.h"
 #include "logcapture.h"
 #include "mainwindowfixture.h"
 #include "xolform.h"
@@ -186,7 +187,16 @@ void TestLazyPages::treeLoadBuildsNoForm()
             continue;
         ++pages;
         QVERIFY2(!desc->form->formBuilt(), qPrintable(desc->name));
-        QVERIFY(desc->form->findChildren<QTabWidget *>().isEmpty());
+        // Nothing of the form, no timer, no item model: a page never shown
+        // costs only what it holds itself.
+        const QList<QObject *> children = desc->form->findChildren<QObject *>();
+        QVERIFY2(children.isEmpty(), children.isEmpty() ? "" : children.first()->metaObject()->className());
+        if (auto *gateway = qobject_cast<gatewayForm *>(desc->form))
+            QVERIFY(!gateway->ui);
+        if (auto *xol = qobject_cast<XolForm *>(desc->form)) {
+            QVERIFY(!xol->ui);
+            QVERIFY(!xol->canModel);
+        }
     }
     QCOMPARE(pages, 2 * int(sizeof Kinds / sizeof Kinds[0]));
 }

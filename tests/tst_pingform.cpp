@@ -76,6 +76,10 @@ void TestPingForm::cleanup()
 
 void TestPingForm::emptyPageWithTheInterface()
 {
+    // The form is set up on first show, not with the page.
+    QVERIFY(!page->formBuilt());
+    QVERIFY(page->objectName().isEmpty());
+    page->ensureForm();
     QCOMPARE(page->objectName(), QStringLiteral("PingForm"));
     QCOMPARE(page->size(), QSize(400, 300));
     QCOMPARE(page->windowTitle(), QStringLiteral("Form"));
@@ -102,6 +106,7 @@ void TestPingForm::tabSelectedOnlyLogs()
 
 void TestPingForm::setDeviceDescTakesTheLongName()
 {
+    page->ensureForm();
     page->setDeviceDesc(&host);
     QCOMPARE(page->title, QStringLiteral("Site\\router"));
     QCOMPARE(page->windowTitle(), QStringLiteral("Form"));

@@ -339,7 +339,7 @@ void TestXolLegacy::brokenReads()
     XolForm page(&desc, &rest);
     page.ensureForm();
     QSignalSpy ready(&page, &XolForm::infoReady);
-    page.requestTimer->start(60000);
+    page.requestTimer()->start(60000);
     page.waitReply = true;
     page.lostCount = 2;
     const QString loopBefore = page.ui->lineEditSt1->text();
@@ -354,7 +354,7 @@ void TestXolLegacy::brokenReads()
         page.handleTcpRead(tail);
     }
 
-    QVERIFY(page.requestTimer->isActive());
+    QVERIFY(page.requestTimer()->isActive());
     QVERIFY(page.waitReply);
     QCOMPARE(page.lostCount, 2);
     QCOMPARE(page.ui->lineEditSt1->text(), loopBefore);
@@ -560,7 +560,7 @@ void TestXolLegacy::connectedPagePollsByItself()
     // The next GET DATA comes from the page's own poll, supervised.
     QCOMPARE(receive(link.controller, 2), GetData);
     QVERIFY(page.waitReply);
-    QVERIFY(page.requestTimer->isActive());
+    QVERIFY(page.requestTimer()->isActive());
 
     const int before = page.listObjRest.size();
     page.getDeviceParams();
@@ -688,11 +688,11 @@ void TestXolLegacy::pollStepSendsEveryIntervalThStep()
     page.pollStep();
     QVERIFY(!page.ui->lineEdit_TimePC->text().isEmpty());
     QCOMPARE(page.ui->lineEdit_TimePC_R3->text(), page.ui->lineEdit_TimePC->text());
-    QVERIFY(!page.requestTimer->isActive());
+    QVERIFY(!page.requestTimer()->isActive());
     page.pollStep();
     QCOMPARE(receive(link.controller, 2), GetData);
     QVERIFY(page.waitReply);
-    QVERIFY(page.requestTimer->isActive());
+    QVERIFY(page.requestTimer()->isActive());
     QCOMPARE(page.pollCountdown, 3);
 
     // While the reply is pending, the step sends nothing.
@@ -702,7 +702,7 @@ void TestXolLegacy::pollStepSendsEveryIntervalThStep()
 
     link.controller.write(Data().frame());
     QTRY_VERIFY(!page.waitReply);
-    QVERIFY(!page.requestTimer->isActive());
+    QVERIFY(!page.requestTimer()->isActive());
 }
 
 void TestXolLegacy::computerTimeFollowsTheProgramLocale_data()
@@ -766,7 +766,7 @@ void TestXolLegacy::pollStepSendsNothing()
     for (int i = 0; i < 5; ++i)
         page.pollStep();
     QCOMPARE(link.sentByPage(), QByteArray());
-    QVERIFY(!page.requestTimer->isActive());
+    QVERIFY(!page.requestTimer()->isActive());
     QVERIFY(!page.waitReply);
 }
 
@@ -830,7 +830,7 @@ void TestXolLegacy::lossEndsTheConnection()
 
     // Without a socket, nothing more goes out and nothing times out.
     page.pollStep();
-    QVERIFY(!page.requestTimer->isActive());
+    QVERIFY(!page.requestTimer()->isActive());
 }
 
 // A GET DATA without a reply refills the widgets from the stored values.

@@ -137,7 +137,6 @@ QString ipv4Pattern()
 XolForm::XolForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
     : BaseDevice(desc, parent),
       par_rest_interf(rest),
-      canModel(std::make_unique<QStandardItemModel>()),
       m_roles(new DeviceRoles(this, &XolForm::getRESTRoles, &XolForm::putRESTAddRole,
                               &XolForm::sltOkAdminRole))
 {

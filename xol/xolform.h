@@ -405,7 +405,7 @@ public:
     // =====================================================================
     // CAN modules (xolform_can.cpp)
     // =====================================================================
-    std::unique_ptr<QStandardItemModel> canModel;   // rows of tableViewCanDevs
+    std::unique_ptr<QStandardItemModel> canModel;   // rows of tableViewCanDevs; null before the first list
     QPointer<RowHeightFitter> canRowHeights;        // fits them as they come into view
     QJsonArray canModules;              // the module list of the last reply
     int canSelectedRow = 0;

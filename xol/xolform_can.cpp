@@ -242,6 +242,10 @@ void XolForm::moduleSaveFailed(int put, WriteAnswer answer)
 
 void XolForm::GetCanDevsList(const QJsonArray &data)
 {
+    // The model is made with the first module list: most controllers of a
+    // large tree never show theirs.
+    if (!canModel)
+        canModel = std::make_unique<QStandardItemModel>();
     canModel->removeRows(0, canModel->rowCount());
     canModel->setRowCount(data.size());
     canModel->setColumnCount(3);

@@ -161,7 +161,7 @@ void XolForm::takeTcpFrame(const XolFrameReader::Frame &frame)
     }
     tcpJunk.frame();
     // A whole frame is an answer: the connection is alive.
-    requestTimer->stop();
+    requestTimer()->stop();
     waitReply = false;
     setConnectionFailed(false);
     if (frame.kind == XolFrameReader::Info)
@@ -284,7 +284,7 @@ void XolForm::legacyPollStep()
         return;
     writeFrame(FrameData);
     qCDebug(lcXolClient) << "send GET DATA";
-    requestTimer->start(tcpReplyTimeoutMs);
+    requestTimer()->start(tcpReplyTimeoutMs);
     waitReply = true;
 }
 
