@@ -850,7 +850,9 @@ void TestUsersExchange::everyUserStateIsReadOrLeft()
         statusReply();
         QVERIFY(pending().contains(Rest::PathUsersState));
     }
-    QTRY_VERIFY(pending().isEmpty());
+    // The second request of "no answer" also ends only with the transfer
+    // time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), 4 * c_rest::TransferTimeoutMs);
     QCOMPARE(script.seen.size(), 0);
 }
 
