@@ -266,8 +266,9 @@ void TestDeviceRoles::failedSaveShowsErrorAndReloads()
 
 void TestDeviceRoles::saveAnsweredAfterTheWatchReloadsAgain()
 {
+    // The "ok" is held back until the watch has given up on it.
     FakeRestServer::Response slow{200, R"({"status":"ok"})"};
-    slow.delayMs = 600;
+    slow.held = true;
     routePuts(slow);
     page->roles.setSaveWatchMs(100);
 
@@ -280,6 +281,8 @@ void TestDeviceRoles::saveAnsweredAfterTheWatchReloadsAgain()
 
     QTRY_COMPARE(script.seen.size(), 1);
     QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
+    QTRY_COMPARE(server->heldCount(), 1);
+    server->releaseHeld();
     // The late "ok": saved after all, so the window is loaded once more.
     QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 3);
     QTRY_COMPARE(w->table()->rowCount(), 3);
@@ -355,7 +358,7 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
     QFETCH(int, boxes);
     FakeRestServer::Response late{200, body};
     late.hang = hang;
-    late.delayMs = hang ? 0 : 400;      // well after the watch
+    late.held = !hang;      // answered only once the second window is shown
     routePuts(late);
     page->roles.setSaveWatchMs(100);
     DialogScript script;
@@ -371,6 +374,10 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
     AdminRoleDialog *second = loadedWindow();
     QVERIFY(second);
     second->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
+    if (!hang) {
+        QTRY_COMPARE(server->heldCount(), 1);
+        server->releaseHeld();
+    }
 
     // The old save ends: answered late, or given up by the client's time-out.
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("putRESTAddRole")), 4 * c_rest::TransferTimeoutMs);
