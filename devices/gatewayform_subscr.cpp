@@ -419,9 +419,17 @@ void gatewayForm::getRESTsubscribOne(ObjREST *request)
     if (handleListStatus(document.object()))
         return;
     SIPSubscrib *window = m_subscrib;
-    // Without an answer the commit's reload shows the list.
-    if (!window || !document.isArray())
+    if (!window)
         return;
+    if (!document.isArray()) {
+        // The row stays as it was sent; on screen it would pass for what
+        // the service stored.
+        qCDebug(lcXolClient) << "getRESTsubscribOne" << "nothing read back";
+        if (window->isVisible())
+            criticalBox(this, tr("Error"), tr("The new subscriber could not be read back from the service.\n"
+                                              "The table shows it as it was sent; press Reload to try again."));
+        return;
+    }
     // The subscriber that was sent, as long as it still waits for its id.
     auto *posted = static_cast<sipSbscrb *>(request->usrPtr);
     if (!ownsSubscriber(posted) || !window->listSubscr.contains(posted) || posted->phones_id != 0)
@@ -485,8 +493,22 @@ void gatewayForm::sltSIPSubscrReg()
 void gatewayForm::getRESTsubscribReg(ObjREST *request)
 {
     qCDebug(lcXolClient) << "gatewayForm::" << "getRESTsubscribReg";
-    const QJsonArray array = QJsonDocument::fromJson(request->body).array();
+    const QJsonDocument document = QJsonDocument::fromJson(request->body);
     SIPSubscrib *window = m_subscrib;
+    if (!document.isArray()) {
+        // No list at all (a refusal, an error object, a failed transfer):
+        // the ticks stay as they were.
+        qCDebug(lcXolClient) << "getRESTsubscribReg" << "no registrations read";
+        if (!window)
+            return;
+        window->enableControl(true);
+        // On screen, the kept ticks would pass for the gateway's registrations.
+        if (window->isVisible())
+            criticalBox(this, tr("Error"), tr("The subscriber registrations could not be loaded.\n"
+                                              "The table shows the last registrations; press Reload to try again."));
+        return;
+    }
+    const QJsonArray array = document.array();
     if (array.isEmpty()) {
         qCDebug(lcXolClient) << "getRESTsubscribReg" << "NO data!";
         if (window)

@@ -3282,6 +3282,18 @@ The table shows the last list; press Reload to try again.</source>
 Таблиця показує останній список; натисніть «Оновити», щоб спробувати ще раз.</translation>
     </message>
     <message>
+        <source>The subscriber registrations could not be loaded.
+The table shows the last registrations; press Reload to try again.</source>
+        <translation>Не вдалося завантажити реєстрації абонентів.
+Таблиця показує останні реєстрації; натисніть «Оновити», щоб спробувати ще раз.</translation>
+    </message>
+    <message>
+        <source>The new subscriber could not be read back from the service.
+The table shows it as it was sent; press Reload to try again.</source>
+        <translation>Не вдалося зчитати нового абонента із сервісу.
+Таблиця показує його таким, яким його надіслано; натисніть «Оновити», щоб спробувати ще раз.</translation>
+    </message>
+    <message>
         <source>The gateway could not be asked to read its subscribers again.</source>
         <translation>Не вдалося попросити шлюз ще раз прочитати абонентів.</translation>
     </message>

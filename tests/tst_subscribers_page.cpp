@@ -190,6 +190,8 @@ private slots:
     void emptyListAndNoList();
     void everyListLoadIsShownOrTold_data();
     void everyListLoadIsShownOrTold();
+    void everySubscriberReadIsShownOrTold_data();
+    void everySubscriberReadIsShownOrTold();
     void readFromGatewayIsToldWhenNotAsked_data();
     void readFromGatewayIsToldWhenNotAsked();
     void retryAsksAgainAfterAPause_data();
@@ -532,6 +534,80 @@ void TestSubscribersPage::everyListLoadIsShownOrTold()
                                 "A table of the gateway could not be loaded: V5.2 interfaces",
                                 "A table of the gateway could not be loaded: dial plans"};
     QVERIFY2(dialogs->seen.last().text.startsWith(QLatin1String(told[load])), qPrintable(dialogs->seen.last().text));
+}
+
+// The two reads that update rows already shown, against every way each can
+// end, with the window on screen: the registrations and the read-back of a
+// new subscriber stored under "wait". A good reply updates the rows;
+// anything else keeps them as they were and is told once.
+void TestSubscribersPage::everySubscriberReadIsShownOrTold_data()
+{
+    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("outcome");
+    const char *const reads[] = {"registrations GET", "read-back GET"};
+    for (int read = 0; read < 2; ++read) {
+        for (int outcome = 0; outcome < Outcomes::Count; ++outcome)
+            QTest::addRow("%s, %s", reads[read], Outcomes::name(outcome)) << read << outcome;
+    }
+}
+
+void TestSubscribersPage::everySubscriberReadIsShownOrTold()
+{
+    QFETCH(int, read);
+    QFETCH(int, outcome);
+    enum { RegistrationsRead, ReadBack };
+    const bool ok = outcome == Outcomes::Ok;
+    ServiceList service;
+    service.add(1, "101", 0, 1);
+    service.add(2, "102", 0, 2);
+    service.postReply = R"({"status":"wait"})";
+    service.install(server.get());
+    reloadFromService();
+    window()->show();
+    // The commit's own reload comes late, so the read-back is what is seen.
+    gatewayForm::Delays delays = page->delays();
+    delays.subscrReloadMs = 24 * 3600 * 1000;
+    page->setDelays(delays);
+    const QString path = read == RegistrationsRead ? Registrations : List + "/103";
+    // A good read-back is the service's stored subscriber.
+    if (read == RegistrationsRead || !ok)
+        server->route(Get, path,
+                      Outcomes::answer(outcome, R"([{"ph_id":1,"reg":1,"reg_ip":"10.1.1.1"}])",
+                                       R"({"status":"error"})"));
+    if (read == ReadBack) {
+        selectNumber("102");
+        dialogs->push(DialogScript::accept());
+    }
+    if (!ok)
+        dialogs->push(DialogScript::button(QMessageBox::Ok));
+    if (read == RegistrationsRead)
+        page->sltSIPSubscrReg();
+    else
+        window()->sltButtonAdd();
+    QTRY_VERIFY(server->count(Get, path) >= 1);
+    // No answer ends with the client's transfer time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), 4 * c_rest::TransferTimeoutMs);
+    QVERIFY(settled());
+    const QTableWidget *table = window()->form()->tableWidgetSubscr;
+    if (read == RegistrationsRead) {
+        QVERIFY(table->isEnabled());
+        QCOMPARE(tableNumbers(), (QStringList{"101", "102"}));
+        QCOMPARE(record(1)->reg, ok);
+        QCOMPARE(table->item(rowOf("101"), 1)->text(), ok ? QStringLiteral("10.1.1.1") : QString());
+    } else {
+        QCOMPARE(tableNumbers(), (QStringList{"101", "102", "103"}));
+        QCOMPARE(table->item(rowOf("103"), SIPSubscrib::IdColumn)->text().toInt(), ok ? 500 : 0);
+    }
+    const QList<DialogScript::Seen> boxes = notices();
+    if (ok) {
+        QVERIFY(boxes.isEmpty());
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.last().icon, int(QMessageBox::Critical));
+    const char *const told[] = {"The subscriber registrations could not be loaded",
+                                "The new subscriber could not be read back from the service"};
+    QVERIFY2(boxes.last().text.startsWith(QLatin1String(told[read])), qPrintable(boxes.last().text));
 }
 
 // Asking the gateway to read its subscribers again, against every way the
