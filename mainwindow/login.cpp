@@ -3,6 +3,8 @@
 
 #include "c_rest.h"
 #include "constants.h"
+#include "replystatus.h"
+#include "servicetext.h"
 #include "ui_Login.h"
 
 #include <QApplication>
@@ -126,6 +128,37 @@ void Login::onRefused(ObjREST *request)
     emit sgnReloginRefused();
 }
 
+bool Login::isRefusal(const ReplyStatus::Reply &answer)
+{
+    // Whatever else a service sends to a login it took counts as taken;
+    // only its own words of refusal do not.
+    switch (answer.outcome) {
+    case ReplyStatus::Outcome::Refused:
+    case ReplyStatus::Outcome::Denied:
+        return true;
+    case ReplyStatus::Outcome::Malformed:
+        return answer.object.contains(QLatin1String("error"));
+    default:
+        return false;
+    }
+}
+
+void Login::loginRefused(ObjREST *request, const ReplyStatus::Reply &answer)
+{
+    const QString error = answer.object.value(QLatin1String("error")).toString();
+    qWarning() << "recvLoginRespnd" << "the service refused the login;"
+               << (answer.word.isEmpty() ? QStringLiteral("no status") : QStringLiteral("status: ") + answer.word)
+               << "error:" << ServiceText::logged(error);
+    // The waiting request stays for the next login; the dialog stays open.
+    if (m_rest)
+        m_rest->loginRefused();
+    if (!error.isEmpty()) {
+        m_problem += QLatin1Char('\n') + ServiceText::bounded(error);
+        updateMessage();
+    }
+    onRefused(request);
+}
+
 void Login::setOkEnabled(bool enabled)
 {
     if (QPushButton *ok = ui->buttonBox->button(QDialogButtonBox::Ok))
@@ -229,6 +262,11 @@ void Login::recvLoginRespnd(ObjREST *request)
 {
     qCDebug(lcXolClient) << "recvLoginRespnd" << "rest:" << static_cast<void *>(request);
     qCDebug(lcXolClient) << QJsonDocument::fromJson(request->body).object();
+    const ReplyStatus::Reply answer = ReplyStatus::classify(request->body);
+    if (isRefusal(answer)) {
+        loginRefused(request, answer);
+        return;
+    }
     if (request == m_reloginRequest) {
         m_reloginRequest = nullptr;
         if (m_relogin == Relogin::Sent)

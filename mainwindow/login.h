@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objrest.h"
+#include "replystatus.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -79,6 +80,10 @@ private:
     static int readLanguage();
     void setServerRowShown(bool shown);
     void onRefused(ObjREST *request);
+    // A login answered with the service's own refusal ("status" other than
+    // "ok", or an object with an "error") rather than the logout body.
+    static bool isRefusal(const ReplyStatus::Reply &answer);
+    void loginRefused(ObjREST *request, const ReplyStatus::Reply &answer);
     void updateMessage();
     void sendRelogin();
     void reloginFailed(ObjREST *request);

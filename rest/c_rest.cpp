@@ -282,12 +282,17 @@ bool c_rest::checkReply(const QByteArray &body)
             emit sgnConnectError(false);
             emit sgnRelogin(true);
         }
-        setStatus(tr("XOL Zevaved. Bad login or password"), true);
-        enableLoginOk();
+        loginRefused();
         return false;
     }
     setStatus(QStringLiteral("XOL Zevaved"));
     return true;
+}
+
+void c_rest::loginRefused()
+{
+    setStatus(tr("XOL Zevaved. Bad login or password"), true);
+    enableLoginOk();
 }
 
 void c_rest::setStatus(const QString &text, bool problem)

@@ -4,6 +4,7 @@
 #include "logcapture.h"
 #include "login.h"
 #include "mainwindowfixture.h"
+#include "outcometable.h"
 #include "programsettings.h"
 #include "settingdialog.h"
 #include "settled.h"
@@ -72,8 +73,9 @@ private slots:
     void init();
     void cleanup();
     void fullLogin();
-    void badLoginKeepsTheDialogOpen_data();
-    void badLoginKeepsTheDialogOpen();
+    void everyLoginAnswerIsShownOrTold_data();
+    void everyLoginAnswerIsShownOrTold();
+    void cancelAfterARefusedLogin();
     void returnKeyRule();
     void addressWithoutScheme_data();
     void addressWithoutScheme();
@@ -172,48 +174,128 @@ void TestLogin::fullLogin()
     QVERIFY(!settings.allKeys().join(' ').contains(QLatin1String("password"), Qt::CaseInsensitive));
 }
 
-void TestLogin::badLoginKeepsTheDialogOpen_data()
+void TestLogin::everyLoginAnswerIsShownOrTold_data()
 {
-    QTest::addColumn<bool>("drop");
+    using namespace Outcomes;
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("refusal");
     QTest::addColumn<QString>("title");
-    QTest::newRow("refused") << false << "XOL Zevaved. Bad login or password";
-    QTest::newRow("no reply") << true << "XOL Zevaved, Server not reply";
+    QTest::addColumn<QString>("reason");   // the service's words, shown as they are
+    const QString refused = QStringLiteral("XOL Zevaved. Bad login or password");
+    const QString noReply = QStringLiteral("XOL Zevaved, Server not reply");
+    const QByteArray refusedWord = R"({"status":"error","error":"<b>not allowed</b>"})";
+    QTest::newRow("ok") << int(Ok) << QByteArray() << QString() << QString();
+    QTest::newRow("logout body") << int(RefusedWord) << Rest::LogoutBody << refused << QString();
+    QTest::newRow("refused word") << int(RefusedWord) << refusedWord << refused << "<b>not allowed</b>";
+    QTest::newRow("denied word") << int(RefusedWord) << QByteArray(R"({"status":"deny"})") << refused
+                                 << QString();
+    QTest::newRow("error object without status") << int(ErrorObject) << QByteArray() << refused
+                                                 << "not allowed";
+    QTest::newRow("HTTP 500") << int(Http500) << QByteArray() << noReply << QString();
+    QTest::newRow("dropped connection") << int(Dropped) << QByteArray() << noReply << QString();
+    QTest::newRow("no answer") << int(NoAnswer) << QByteArray() << noReply << QString();
 }
 
-void TestLogin::badLoginKeepsTheDialogOpen()
+// The operator's own login, answered every way a service can answer it:
+// only a login the service took closes the dialog. Any other answer keeps
+// it open with what went wrong in its title and message line, sends no
+// tree request, and the next login from the same dialog still loads the
+// tree.
+void TestLogin::everyLoginAnswerIsShownOrTold()
 {
-    QFETCH(bool, drop);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, refusal);
     QFETCH(QString, title);
-    FakeRestServer::Response r;
-    r.body = Rest::LogoutBody;
-    r.drop = drop;
+    QFETCH(QString, reason);
+    const QByteArray okBody = R"({"status":"ok","userId":2})";
+    FakeRestServer::Response r = Outcomes::answer(outcome, okBody, refusal);
+    r.setCookies.append(qMakePair(QByteArray("xolsession"), QByteArray("abc123")));
     server->route(QStringLiteral("POST"), Rest::PathLogin, r);
     MainWindow &w = fx->create();
+    if (outcome == Outcomes::NoAnswer)
+        w.rest().setTransferTimeout(300);
     DialogScript script;
-    bool okEnabledAgain = false;
     bool stillOpen = false;
+    bool okEnabledAgain = false;
+    QString shownTitle;
+    QString message;
+    Qt::TextFormat messageFormat = Qt::AutoText;
+    int treesWhileOpen = -1;
     script.push([&](QDialog *dialog) {
         auto *login = qobject_cast<Login *>(dialog);
         Ui::Login *ui = login->form();
         login->show();
         [&] { QVERIFY(QTest::qWaitForWindowActive(login)); }();
+        QApplication::setActiveWindow(login);
         ui->lineEdit_name->setText(QStringLiteral("operator"));
         ui->lineEdit_password->setFocus();
-        QTest::keyClicks(ui->lineEdit_password, QStringLiteral("wrong"));
+        QTest::keyClicks(ui->lineEdit_password, QStringLiteral("pw"));
         QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
-        [&] { QVERIFY(QTest::qWaitFor([&] { return login->windowTitle() == title; }, 5000)); }();
-        [&] { QVERIFY(allReplied(w.rest().networkManager())); }();
+        [&] {
+            QVERIFY(QTest::qWaitFor([&] {
+                return server->count(QStringLiteral("POST"), Rest::PathLogin) >= 1
+                       && repliesAwaited(w.rest().networkManager()) == 0;
+            }, 4 * c_rest::TransferTimeoutMs));
+        }();
         stillOpen = login->isVisible();
+        shownTitle = login->windowTitle();
+        message = login->shownMessage();
+        messageFormat = ui->label_reason->textFormat();
         okEnabledAgain = ui->buttonBox->button(QDialogButtonBox::Ok)->isEnabled();
-        login->reject();
+        treesWhileOpen = server->count(QStringLiteral("GET"), Rest::PathObjDevice);
+        if (!stillOpen)
+            return login->result();
+        // The service takes the next login: the same dialog sends it and
+        // the tree request that was waiting goes out.
+        w.rest().setTransferTimeout(c_rest::TransferTimeoutMs);
+        routeLogin();
+        QTest::keyClicks(ui->lineEdit_password, QStringLiteral("pw"));
+        QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
+        [&] { QVERIFY(QTest::qWaitFor([&] { return !login->isVisible(); }, 4 * c_rest::TransferTimeoutMs)); }();
         return login->result();
     });
     w.slotLogin(false);
+    QVERIFY(!QTest::currentTestFailed());
+
+    if (outcome == Outcomes::Ok) {
+        QVERIFY(!stillOpen);
+        QTRY_VERIFY(w.rootTreeItem() != nullptr);
+        QVERIFY(w.isLoggedIn());
+        QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
+        QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), 1);
+        return;
+    }
     QVERIFY(stillOpen);
+    QCOMPARE(shownTitle, title);
+    QVERIFY2(message.contains(title), qPrintable(message));
+    if (!reason.isEmpty())
+        QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(messageFormat, Qt::PlainText);
     QVERIFY(okEnabledAgain);
+    QCOMPARE(treesWhileOpen, 0);
+    // Signed in at the second try: one tree request, and no problem left
+    // in the dialog.
+    QTRY_VERIFY(w.rootTreeItem() != nullptr);
+    QVERIFY(w.isLoggedIn());
+    QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), 1);
+    QVERIFY(w.loginDialog()->shownMessage().isEmpty());
+}
+
+// Cancelling the dialog after a refused login leaves everything that needs
+// a login off.
+void TestLogin::cancelAfterARefusedLogin()
+{
+    FakeRestServer::Response r;
+    r.body = Rest::LogoutBody;
+    server->route(QStringLiteral("POST"), Rest::PathLogin, r);
+    MainWindow &w = fx->create();
+    DialogScript script;
+    script.push(typeLogin(QStringLiteral("operator"), QStringLiteral("wrong"), QString(),
+                          QStringLiteral("XOL Zevaved. Bad login or password")));
+    w.slotLogin(false);
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY(!w.isLoggedIn());
     QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), 0);
-    // Cancelled: the login-dependent actions are off, the tick mark too.
     QVERIFY(!w.form()->actionLogin->isChecked());
     QVERIFY(!w.form()->actionReloadObjects->isEnabled());
 }
@@ -306,6 +388,8 @@ void TestLogin::lostSessionStopsMonitoringAndAsks_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("background login refused") << "refused";
+    QTest::newRow("background login refused by a status word") << "refused word";
+    QTest::newRow("background login refused by an error object") << "refused object";
     QTest::newRow("tree refused after the background login") << "tree";
     QTest::newRow("login reply without a session cookie") << "cookie";
 }
@@ -338,6 +422,11 @@ void TestLogin::lostSessionStopsMonitoringAndAsks()
         server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, logout);
         if (kind == QLatin1String("refused")) {
             server->route(QStringLiteral("POST"), Rest::PathLogin, logout);
+        } else if (kind == QLatin1String("refused word")) {
+            server->route(QStringLiteral("POST"), Rest::PathLogin, 200,
+                          R"({"status":"error","error":"not allowed"})");
+        } else if (kind == QLatin1String("refused object")) {
+            server->route(QStringLiteral("POST"), Rest::PathLogin, 200, R"({"error":"not allowed"})");
         } else {
             routeLogin();
             server->route(QStringLiteral("GET"), Rest::PathObjDevice, logout);
