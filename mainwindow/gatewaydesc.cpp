@@ -1,11 +1,9 @@
 #include "gatewaydesc.h"
+#include "jsonnumber.h"
 #include "clientlog.h"
 
 #include <QDebug>
 #include <QSettings>
-
-#include <cmath>
-#include <limits>
 
 namespace {
 // The program's own settings override the defaults shipped with it.
@@ -53,10 +51,5 @@ QString getLongName(const GatewayDesc *desc)
 
 int jsonDeviceId(const QJsonValue &value)
 {
-    if (!value.isDouble())
-        return 0;
-    const double d = value.toDouble();
-    if (!(d >= 1.0 && d <= double(std::numeric_limits<int>::max())) || d != std::floor(d))
-        return 0;
-    return int(d);
+    return JsonNumber::toInt(value, 1).value_or(0);
 }

@@ -5,6 +5,7 @@
 #include "logcapture.h"
 #include "settled.h"
 #include "replystatus.h"
+#include "jsonnumber.h"
 #include "login.h"
 #include "ui_Login.h"
 
@@ -40,6 +41,8 @@ class TestRest : public QObject
 private slots:
     void replyStatus_data();
     void replyStatus();
+    void wholeNumbersOnly_data();
+    void wholeNumbersOnly();
     void init();
     void cleanup();
 
@@ -487,6 +490,51 @@ void TestRest::replyStatus()
     QCOMPARE(int(reply.outcome), outcome);
     QCOMPARE(reply.word, word);
     QCOMPARE(reply.ok(), outcome == int(ReplyStatus::Outcome::Ok));
+}
+
+void TestRest::wholeNumbersOnly_data()
+{
+    QTest::addColumn<QByteArray>("value");   // the member's JSON text
+    QTest::addColumn<qint64>("min");
+    QTest::addColumn<qint64>("max");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<qint64>("expected");
+    const qint64 i32 = INT_MAX;
+    QTest::newRow("whole") << QByteArray("7") << qint64(0) << i32 << true << qint64(7);
+    QTest::newRow("zero at the low end") << QByteArray("0") << qint64(0) << i32 << true << qint64(0);
+    QTest::newRow("below") << QByteArray("0") << qint64(1) << i32 << false << qint64(0);
+    QTest::newRow("above") << QByteArray("7") << qint64(0) << qint64(6) << false << qint64(0);
+    QTest::newRow("largest int") << QByteArray("2147483647") << qint64(1) << i32 << true << i32;
+    QTest::newRow("past int") << QByteArray("2147483648") << qint64(1) << i32 << false << qint64(0);
+    QTest::newRow("negative past 32 bits") << QByteArray("-4294967296") << qint64(INT_MIN) << i32 << false
+                                           << qint64(0);
+    QTest::newRow("fraction") << QByteArray("0.5") << qint64(0) << i32 << false << qint64(0);
+    QTest::newRow("exponent") << QByteArray("1e10") << qint64(0) << i32 << false << qint64(0);
+    QTest::newRow("whole in exponent form") << QByteArray("2e3") << qint64(0) << i32 << true << qint64(2000);
+    QTest::newRow("64-bit") << QByteArray("4294967296") << qint64(1) << qint64(1) << false << qint64(0);
+    QTest::newRow("64-bit in range") << QByteArray("4294967296") << qint64(1) << qint64(1LL << 53) << true
+                                     << qint64(4294967296LL);
+    QTest::newRow("huge against the 64-bit limit") << QByteArray("1e300") << qint64(LLONG_MIN)
+                                                   << qint64(LLONG_MAX) << false << qint64(0);
+    QTest::newRow("text") << QByteArray("\"7\"") << qint64(0) << i32 << false << qint64(0);
+    QTest::newRow("null") << QByteArray("null") << qint64(0) << i32 << false << qint64(0);
+    QTest::newRow("true") << QByteArray("true") << qint64(0) << i32 << false << qint64(0);
+    QTest::newRow("missing") << QByteArray() << qint64(0) << i32 << false << qint64(0);
+}
+
+void TestRest::wholeNumbersOnly()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(qint64, min);
+    QFETCH(qint64, max);
+    QFETCH(bool, read);
+    QFETCH(qint64, expected);
+    const QByteArray body = value.isEmpty() ? QByteArray("{}") : "{\"n\":" + value + "}";
+    const QJsonValue member = QJsonDocument::fromJson(body).object().value(QStringLiteral("n"));
+    const std::optional<qint64> n = JsonNumber::whole(member, min, max);
+    QCOMPARE(n.has_value(), read);
+    if (read)
+        QCOMPARE(*n, expected);
 }
 
 QTEST_MAIN(TestRest)
