@@ -17,10 +17,10 @@
 
 namespace {
 
-const QString Board1 = QStringLiteral("/api/devices/xol/42/params/1");
-const QString Board3 = QStringLiteral("/api/devices/xol/42/params/3");
-const QString Put = QStringLiteral("PUT");
-const QString Get = QStringLiteral("GET");
+const QString Board1 = xolr3::boardPath(1);
+const QString Board3 = xolr3::boardPath(3);
+using xolr3::Get;
+using xolr3::Put;
 
 QJsonObject stub(int type, int id, const char *name, int mode, int enbl = 1, int trap = 0, int outputs = 0)
 {

@@ -12,15 +12,11 @@
 
 namespace {
 
-const QString ModulesAll = QStringLiteral("/api/devices/xol/42/module/all");
-const QString Get = QStringLiteral("GET");
-const QString Post = QStringLiteral("POST");
-const QString Put = QStringLiteral("PUT");
-
-QString modulePath(int index)
-{
-    return QStringLiteral("/api/devices/xol/42/module/%1").arg(index);
-}
+using xolr3::Get;
+using xolr3::ModulesAll;
+using xolr3::modulePath;
+using xolr3::Post;
+using xolr3::Put;
 
 QJsonObject module(int index, qint64 id, const char *name, int state = 1, int mode = 2, int type = 0,
                    int address = 0)

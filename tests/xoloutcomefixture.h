@@ -20,17 +20,13 @@
 
 namespace xoloutcome {
 
-const QString ParamsAll = QStringLiteral("/api/devices/xol/42/params/all");
-const QString Board1 = QStringLiteral("/api/devices/xol/42/params/1");
-const QString ModulesAll = QStringLiteral("/api/devices/xol/42/module/all");
-const QString Get = QStringLiteral("GET");
-const QString Put = QStringLiteral("PUT");
-const QString Post = QStringLiteral("POST");
-
-QString modulePath(int index)
-{
-    return QStringLiteral("/api/devices/xol/42/module/%1").arg(index);
-}
+using xolr3::Get;
+using xolr3::ModulesAll;
+using xolr3::modulePath;
+using xolr3::ParamsAll;
+using xolr3::Post;
+using xolr3::Put;
+const QString Board1 = xolr3::boardPath(1);
 
 // How the service answers.
 enum Outcome {

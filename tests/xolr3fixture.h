@@ -18,6 +18,27 @@
 
 #include <memory>
 
+// The requests of the fixture's device (id 42) as the fake service sees them.
+namespace xolr3 {
+
+inline const QString Get = QStringLiteral("GET");
+inline const QString Put = QStringLiteral("PUT");
+inline const QString Post = QStringLiteral("POST");
+inline const QString ParamsAll = QStringLiteral("/api/devices/xol/42/params/all");
+inline const QString ModulesAll = QStringLiteral("/api/devices/xol/42/module/all");
+
+inline QString boardPath(int board)
+{
+    return QStringLiteral("/api/devices/xol/42/params/%1").arg(board);
+}
+
+inline QString modulePath(int index)
+{
+    return QStringLiteral("/api/devices/xol/42/module/%1").arg(index);
+}
+
+} // namespace xolr3
+
 struct XolR3Fixture : PageService {
     GatewayDesc xol;
     std::unique_ptr<XolForm> page;
