@@ -67,21 +67,12 @@ struct AlarmRow
     }
 };
 
-bool isWordChar(QChar c)
+// A combo entry names one whole device, event or user: its filter keeps the
+// rows whose cell holds exactly that text ("Site A" keeps neither "Site B"
+// nor "Site A east"), whatever characters the name holds.
+QString wholeCellPattern(const QString &text)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-// A pattern that finds `text` literally as a whole word: word boundaries
-// only where the text itself begins or ends with a word character.
-QString literalWordPattern(const QString &text)
-{
-    QString pattern = QRegExp::escape(text);
-    if (isWordChar(text.front()))
-        pattern.prepend(QLatin1String("\\b"));
-    if (isWordChar(text.back()))
-        pattern.append(QLatin1String("\\b"));
-    return pattern;
+    return QLatin1Char('^') + QRegExp::escape(text) + QLatin1Char('$');
 }
 
 } // namespace
@@ -313,7 +304,7 @@ void AlarmsDialog::setUsers(const QList<accntUser *> &users)
         combo->addItem(tr("All"), -1);
         for (const accntUser *user : users)
             if (user)
-                combo->addItem(user->login, user->userId);
+                combo->addItem(ServiceText::bounded(user->login), user->userId);   // as in the cells
     }
     applyFilters(ColUser, ui->comboBoxUserCurr->currentText());
 }
@@ -592,7 +583,7 @@ void AlarmsDialog::applyFilters(int col, const QString &text, bool literal)
     QString pattern;
     // An emptied text filters nothing: a row with an empty cell stays.
     if (!text.isEmpty() && text != tr("All"))
-        pattern = literal ? literalWordPattern(text) : QStringLiteral("\\b%1\\b").arg(text);
+        pattern = literal ? wholeCellPattern(text) : QStringLiteral("\\b%1\\b").arg(text);
     m_filter->setColFilter(pattern, col);
     resizeCurrentRows();
 }
@@ -600,8 +591,10 @@ void AlarmsDialog::applyFilters(int col, const QString &text, bool literal)
 void AlarmsDialog::onDeviceComboChanged(const QString &text)
 {
     m_filterTab = ui->tabWidgetAlarms->currentIndex();
-    // The entries read "name [address]": the device cell holds the name.
-    applyFilters(ColDevice, text.split(QLatin1Char(' ')).value(0));
+    // The entries read "name [address]": the device cell holds the name,
+    // blanks and all.
+    const int address = text.lastIndexOf(QLatin1String(" ["));
+    applyFilters(ColDevice, address < 0 ? text : text.left(address));
     m_devType = getDeviceType(getDeviceIdFilter());
     emit sgnGetEvents();
 }

@@ -165,9 +165,9 @@ private:
     static constexpr int FilteredColumns = 6;
 
     // The current-table filter of one column: "All" (and an empty text)
-    // clears it, anything else keeps rows whose cell holds the text as a
-    // whole word. A combo's text is matched literally; the typed
-    // description keeps the meaning of regular-expression characters.
+    // clears it. A combo's text (literal) keeps the rows whose cell holds
+    // exactly that text; the typed description keeps rows holding it as a
+    // whole word, with the meaning of regular-expression characters.
     void applyFilters(int col, const QString &text, bool literal = true);
     void onDeviceComboChanged(const QString &text);
     // DeviceType of the device with that id (-1 when none), after the main

@@ -58,6 +58,8 @@ private slots:
     void columnFilters();
     void emptiedDescriptionKeepsEveryRow();
     void comboNamesMatchLiterally();
+    void comboKeepsOnlyItsOwnCells_data();
+    void comboKeepsOnlyItsOwnCells();
     void keysSelectAndGoto_data();
     void keysSelectAndGoto();
     void selectionFollowsTheAlarmAcrossRebuilds();
@@ -308,6 +310,62 @@ void TestAlarmsDialog::comboNamesMatchLiterally()
     QComboBox *event = w->form()->comboBoxEventAlarms;
     event->setCurrentIndex(event->findData(23));                        // "Temp (high"
     QCOMPARE(shown->rowCount(), 2);
+}
+
+void TestAlarmsDialog::comboKeepsOnlyItsOwnCells_data()
+{
+    QTest::addColumn<int>("column");      // the combo's column
+    QTest::addColumn<int>("choice");      // the data of the chosen entry
+    QTest::addColumn<QList<int>>("kept"); // the alarm ids left in view
+    QTest::newRow("name with a blank") << 1 << 14 << QList<int>{4};
+    QTest::newRow("name that begins another") << 1 << 16 << QList<int>{6};
+    QTest::newRow("name holding brackets") << 1 << 17 << QList<int>{7};
+    QTest::newRow("long login with markup") << 3 << 7 << QList<int>{8};
+    QTest::newRow("login that begins another") << 3 << 2 << QList<int>{9};
+}
+
+// Choosing a device or a user in a combo keeps that one's alarms, never
+// those of another whose name begins the same, and also when the service's
+// name is longer than a cell shows.
+void TestAlarmsDialog::comboKeepsOnlyItsOwnCells()
+{
+    QFETCH(int, column);
+    QFETCH(int, choice);
+    QFETCH(QList<int>, kept);
+    addDevice(14, "Site A", DeviceTypeXol2);
+    addDevice(15, "Site B", DeviceTypeXol2);
+    addDevice(16, "Site", DeviceTypeXol2);
+    addDevice(17, "Rack [2] west", DeviceTypeXol2);
+    QList<GatewayDesc *> list;
+    for (auto &d : descs)
+        list << d.get();
+    w->setDevices(list);
+    const QString longLogin = QStringLiteral("<b>shift</b> ") + QString(400, QLatin1Char('x'));
+    QList<accntUser *> us;
+    for (const auto &u : {std::make_pair(2, QStringLiteral("admin")), std::make_pair(7, longLogin),
+                          std::make_pair(8, QStringLiteral("admin night"))}) {
+        auto a = std::make_unique<accntUser>();
+        a->userId = u.first;
+        a->login = u.second;
+        us << a.get();
+        users.push_back(std::move(a));
+    }
+    w->setUsers(us);
+    // Each row's description is its alarm id.
+    const auto alarm = [](int id, int device, int user) { return row(id, 20, device, user, QString::number(id)); };
+    w->addRowView(QJsonArray{alarm(4, 14, 0), alarm(5, 15, 0), alarm(6, 16, 0), alarm(7, 17, 0), alarm(8, 10, 7),
+                             alarm(9, 10, 2), alarm(10, 10, 8)},
+                  ALARM_TAB_CURRENT);
+    QAbstractItemModel *shown = w->currentTable()->model();
+    QCOMPARE(shown->rowCount(), 7);
+    QComboBox *combo = column == 1 ? w->form()->comboBoxDeviceAlarms : w->form()->comboBoxUserCurr;
+    const int entry = combo->findData(choice);
+    QVERIFY(entry > 0);
+    combo->setCurrentIndex(entry);
+    QList<int> ids;
+    for (int r = 0; r < shown->rowCount(); ++r)
+        ids << shown->index(r, 5).data().toInt();   // the description column
+    QCOMPARE(ids, kept);
 }
 
 void TestAlarmsDialog::keysSelectAndGoto_data()
