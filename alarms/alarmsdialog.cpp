@@ -8,6 +8,7 @@
 #include "devicecodes.h"
 #include "eventdesc.h"
 #include "gatewaydesc.h"
+#include "jsonnumber.h"
 #include "multiplefilterproxymodel.h"
 #include "mytableview.h"
 #include "rowheightfit.h"
@@ -25,6 +26,9 @@
 #include <QRegExp>
 #include <QSignalBlocker>
 
+#include <climits>
+#include <optional>
+
 namespace {
 
 constexpr int BlinkIntervalMs = 1000;
@@ -38,33 +42,85 @@ const int ArchiveWidths[] = {150, 150, 220, 180, 80, 150, 200};
 
 // One alarm row of a list reply. A row without "alarm_id" carries its
 // fields under the keys "1" to "9" instead, in the order below.
+//
+// The numbers are read strictly: a missing value, a text, null, a fraction
+// or a number out of range is never taken for 0, which is a real value
+// here (a user id 0 means nobody holds control). A row whose alarm id
+// cannot be read names no alarm that "Control" could take: it is left
+// out. Any other number that cannot be read leaves the alarm shown, with
+// that cell unknown: the device and the alarm kind read "<undef>" (and
+// "Goto" finds no device), and a holder that cannot be read is unknown, so
+// the alarm keeps asking for attention as one nobody controls.
 struct AlarmRow
 {
     alarmRec rec;
     int eventId = 0;
+    bool eventKnown = true;
+    bool deviceKnown = true;
+    bool userKnown = true;
     QString startDate, endDate, userDate, descr, numb;
 
-    static AlarmRow fromJson(const QJsonObject &row)
+    bool readable() const { return eventKnown && deviceKnown && userKnown; }
+
+    // No value when the row names no alarm.
+    static std::optional<AlarmRow> fromJson(const QJsonObject &row)
     {
         const bool named = !row.value(QLatin1String("alarm_id")).isUndefined();
         auto value = [&](const char *name, const char *number) {
             return row.value(QLatin1String(named ? name : number));
         };
-        auto number = [&](const char *name, const char *key) { return value(name, key).toInt(); };
+        auto number = [&](const char *name, const char *key, int min = INT_MIN) {
+            return JsonNumber::toInt(value(name, key), min);
+        };
         auto text = [&](const char *name, const char *key) { return value(name, key).toString(); };
+        const std::optional<int> alarmId = number("alarm_id", "1", 1);
+        if (!alarmId)
+            return std::nullopt;
         AlarmRow r;
-        r.rec.alarm_id = number("alarm_id", "1");
-        r.eventId = number("event_id", "2");
-        r.rec.device_id = number("device_id", "3");
+        r.rec.alarm_id = *alarmId;
+        const std::optional<int> eventId = number("event_id", "2");
+        r.eventKnown = eventId.has_value();
+        r.eventId = eventId.value_or(0);
+        // Unknown: -1 is no device "Goto" could open. The cell still shows.
+        const std::optional<int> deviceId = number("device_id", "3");
+        r.deviceKnown = deviceId.has_value();
+        r.rec.device_id = deviceId.value_or(-1);
         r.startDate = text("start_date", "4");
         r.endDate = text("end_date", "5");
-        r.rec.user_id = number("user_id", "6");
+        const std::optional<int> userId = number("user_id", "6");
+        r.userKnown = userId.has_value();
+        r.rec.user_id = userId.value_or(0);
         r.userDate = text("user_date", "7");
         // Texts of the service go into cells bounded.
         r.descr = ServiceText::bounded(text("descr", "8"));
         r.numb = ServiceText::bounded(text("numb", "9"));
         return r;
     }
+};
+
+// The rows of one reply that could not be read whole, told in one line
+// when the reply has been read.
+class UnreadRows
+{
+public:
+    explicit UnreadRows(bool current) : m_current(current) {}
+    ~UnreadRows()
+    {
+        if (m_leftOut == 0 && m_unknownCells == 0)
+            return;
+        qWarning() << "addRowView" << (m_current ? "current:" : "archive:") << m_leftOut
+                   << "row(s) without a readable alarm_id left out," << m_unknownCells
+                   << "row(s) shown with a device, alarm kind or holder that could not be read";
+    }
+    UnreadRows(const UnreadRows &) = delete;
+    UnreadRows &operator=(const UnreadRows &) = delete;
+    void leftOut() { ++m_leftOut; }
+    void unknownCells() { ++m_unknownCells; }
+
+private:
+    bool m_current;
+    int m_leftOut = 0;
+    int m_unknownCells = 0;
 };
 
 // A combo entry names one whole device, event or user: its filter keeps the
@@ -161,6 +217,8 @@ public:
     QString device(int id) const { return id == 0 ? QString() : m_devices.value(id, m_undef); }
     QString event(int id) const { return m_events.value(id, m_undef); }
     QString user(int id) const { return m_users.value(id, m_undef); }
+    // The text of an id that is not known, or could not be read.
+    QString unknown() const { return m_undef; }
 
 private:
     static QString tr(const char *text) { return AlarmsDialog::tr(text); }
@@ -191,11 +249,29 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
     headers << tr("Device") << tr("Alarm") << tr("Control ") << tr("Control DateTime") << tr("Description");
     records.clear();
 
+    // Rows that name no alarm are left out: the table may be shorter
+    // than the reply.
+    QVector<AlarmRow> readRows;
+    readRows.reserve(rows.size());
+    {
+        UnreadRows unread(current);
+        for (const QJsonValue &value : rows) {
+            std::optional<AlarmRow> row = AlarmRow::fromJson(value.toObject());
+            if (!row) {
+                unread.leftOut();
+                continue;
+            }
+            if (!row->readable())
+                unread.unknownCells();
+            readRows.append(std::move(*row));
+        }
+    }
+
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->reset();
     // The rows are numbered by the model's own vertical header (1, 2, ...);
     // the cells of a row take the look of its alarm.
-    auto *model = new AlarmTableModel(headers, rows.size(), view->font(), this);
+    auto *model = new AlarmTableModel(headers, readRows.size(), view->font(), this);
 
     // Selected rows keep their colours when the window loses the focus.
     QPalette palette = view->palette();
@@ -210,8 +286,8 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
     // The names of this reply's ids, looked up once each.
     const NameLookup names(this);
 
-    for (int i = 0; i < rows.size(); ++i) {
-        const AlarmRow row = AlarmRow::fromJson(rows.at(i).toObject());
+    for (int i = 0; i < readRows.size(); ++i) {
+        const AlarmRow &row = readRows.at(i);
         const bool uncontrolled = row.rec.user_id < 1;
         if (uncontrolled && !current)
             m_uncontrolledArch.append(row.rec.alarm_id);
@@ -222,13 +298,18 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
         put(row.startDate);
         if (!row.endDate.isEmpty())
             put(row.endDate);
-        if (row.rec.device_id >= 0)
+        if (!row.deviceKnown)
+            put(names.unknown());
+        else if (row.rec.device_id >= 0)
             put(names.device(row.rec.device_id));
-        put(names.event(row.eventId));
+        put(row.eventKnown ? names.event(row.eventId) : names.unknown());
         records.insert(records.cend(), i, row.rec);
         if (!row.numb.isEmpty())
             put(row.numb);
-        put(row.rec.user_id > 0 ? names.user(row.rec.user_id) : QString());
+        if (!row.userKnown)
+            put(names.unknown());
+        else
+            put(row.rec.user_id > 0 ? names.user(row.rec.user_id) : QString());
         put(row.userDate);
         put(row.descr);
     }
@@ -270,8 +351,8 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
     fitRowsToContents(view);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    if (!rows.isEmpty()) {
-        restoreCurrentSelection(rows.size());
+    if (!readRows.isEmpty()) {
+        restoreCurrentSelection(readRows.size());
         ui->tableViewAlarms->setFocus();
     }
 }

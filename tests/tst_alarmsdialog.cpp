@@ -5,6 +5,7 @@
 #include "devicecodes.h"
 #include "eventdesc.h"
 #include "gatewaydesc.h"
+#include "logcapture.h"
 #include "multiplefilterproxymodel.h"
 #include "mytableview.h"
 #include "tabbaralert.h"
@@ -76,6 +77,8 @@ private slots:
     void manyRowsKeepCellsFiltersAndSelection();
     void namesOfTheFirstEntryOfAnId();
     void rowsKeepTheirOwnLook();
+    void unreadableNumbersAreNeverZero_data();
+    void unreadableNumbersAreNeverZero();
 
 private:
     void addDevice(int devId, const QString &name, quint8 type);
@@ -796,6 +799,90 @@ void TestAlarmsDialog::rowsKeepTheirOwnLook()
     QCOMPARE(m->text(4, 0), QString());
     QCOMPARE(m->text(0, m->columnCount()), QString());
     QVERIFY(!m->isUncontrolled(4));
+}
+
+void TestAlarmsDialog::unreadableNumbersAreNeverZero_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    const QList<QPair<const char *, QJsonValue>> hostile{
+        {"missing", QJsonValue(QJsonValue::Undefined)}, {"text", QJsonValue(QStringLiteral("7"))},
+        {"fraction", QJsonValue(1.5)},                  {"1e10", QJsonValue(1e10)},
+        {"-2^32", QJsonValue(-4294967296.0)},           {"null", QJsonValue()}};
+    for (const char *key : {"alarm_id", "event_id", "device_id", "user_id"})
+        for (const auto &h : hostile)
+            QTest::addRow("%s %s", key, h.first) << QString::fromLatin1(key) << h.second;
+}
+
+// A number of an alarm row that cannot be read is never taken for 0, a
+// real value of every field here (an event kind 0 exists; user 0 is
+// "nobody"). A row naming no alarm is left out, so "Control" can never
+// take alarm 0; any other such number shows as unknown, and the alarm
+// stays red and asks for attention. One log line per reply.
+void TestAlarmsDialog::unreadableNumbersAreNeverZero()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    auto zero = std::make_unique<EventDesc>();
+    zero->id = 0;
+    zero->typeLog = 6;
+    zero->descr = QStringLiteral("Kind zero");
+    QList<EventDesc *> evs;
+    for (auto &e : events)
+        evs << e.get();
+    evs << zero.get();
+    w->setEvents(evs);
+
+    QJsonObject bad = row(2, 20, 10, 5, "hostile");
+    bad.insert(key, value);                     // Undefined takes the key out
+    const QJsonArray rows{row(1, 20, 10, 5, "first"), bad, row(3, 21, 11, 2, "last")};
+    const bool leftOut = key == QLatin1String("alarm_id");
+
+    for (const int tab : {int(ALARM_TAB_CURRENT), int(ALARM_TAB_ARCHIVE)}) {
+        LogCapture log;
+        w->addRowView(rows, tab);
+        const AlarmTableModel *m = tab == ALARM_TAB_CURRENT ? w->currentModel() : w->archiveModel();
+        const QMap<int, alarmRec> records = tab == ALARM_TAB_CURRENT ? w->currentRows() : w->archiveRows();
+        QCOMPARE(m->rowCount(), leftOut ? 2 : 3);
+        QCOMPARE(m->text(m->rowCount() - 1, 5), QStringLiteral("last"));
+        for (const alarmRec &rec : records)
+            QVERIFY(rec.alarm_id > 0);
+        // One line for the reply, whatever could not be read.
+        const int lines = log.count(QStringLiteral("without a readable alarm_id"));
+        if (leftOut) {
+            QCOMPARE(records.value(1).alarm_id, 3);
+            QCOMPARE(w->getAlarmId(alarm_tab_t(tab), 1), tab == ALARM_TAB_CURRENT ? 3 : -2);
+            QCOMPARE(lines, 1);
+            continue;
+        }
+        QCOMPARE(records.value(1).alarm_id, 2);
+        QCOMPARE(m->text(1, 5), QStringLiteral("hostile"));
+        QCOMPARE(m->text(1, 1), key == QLatin1String("device_id") ? QStringLiteral("<undef>") : QStringLiteral("Hall"));
+        QCOMPARE(m->text(1, 2),
+                 key == QLatin1String("event_id") ? QStringLiteral("<undef>") : QStringLiteral("Loop alarm"));
+        const bool holderUnknown = key == QLatin1String("user_id");
+        QCOMPARE(m->text(1, 3), holderUnknown ? QStringLiteral("<undef>") : QStringLiteral("night"));
+        QCOMPARE(m->isUncontrolled(1), holderUnknown);
+        if (tab == ALARM_TAB_CURRENT) {
+            QCOMPARE(w->hasUncontrolledAlarms(), holderUnknown);
+            // "Goto" on the row opens its device, or none when it is unknown.
+            QSignalSpy gotos(w.get(), &AlarmsDialog::sgnGotoDevice);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            w->sltKeyPressed(&enter, w->currentTable()->model()->index(1, 0));
+            QCOMPARE(w->selectedAlarm(ALARM_TAB_CURRENT), 2);
+            QCOMPARE(gotos.count(), 1);
+            const int device = gotos.at(0).at(0).toInt();
+            if (key == QLatin1String("device_id"))
+                QVERIFY2(device < 0, qPrintable(QString::number(device)));
+            else
+                QCOMPARE(device, 10);
+        } else {
+            QCOMPARE(w->uncontrolledArchiveIds(), holderUnknown ? QVector<int>{2} : QVector<int>());
+            QCOMPARE(w->getAlarmId(ALARM_TAB_ARCHIVE, 1), holderUnknown ? 2 : -2);
+        }
+        QCOMPARE(lines, 1);
+    }
+    w->setEvents({});
 }
 
 QTEST_MAIN(TestAlarmsDialog)
