@@ -3,7 +3,9 @@
 
 #include "c_rest.h"
 #include "constants.h"
+#include "devicecodes.h"
 #include "dialogrunner.h"
+#include "jsonnumber.h"
 #include "replystatus.h"
 #include "servicetext.h"
 
@@ -13,6 +15,8 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <optional>
 
 DeviceRoles::DeviceRoles(par_rest_interf *requester, ObjREST::Handler rolesHandler,
                          ObjREST::Handler saveHandler, ConnectApply connectApply)
@@ -115,12 +119,30 @@ void DeviceRoles::rolesReceived(ObjREST *request)
         qWarning() << "addRowRole" << "unknown device kind" << kind;
         kind = 0;
     }
+    // A row whose user id cannot be read names no user a save could go to
+    // (0 is nobody): it is left out. A rights mask that cannot be read, or
+    // holds more than the three rights, gives no right. Both are told in
+    // one line per reply.
+    int noUser = 0;
+    int noMask = 0;
     for (const QJsonValue &value : users) {
         const QJsonObject user = value.toObject();
+        const std::optional<int> userId = JsonNumber::toInt(user.value(QStringLiteral("user_id")), 1);
+        if (!userId) {
+            ++noUser;
+            continue;
+        }
+        const std::optional<int> role = JsonNumber::toInt(user.value(QStringLiteral("role")), DeviceRoleNone,
+                                                          DeviceRoleView | DeviceRoleManage | DeviceRoleConfig);
+        if (!role)
+            ++noMask;
         const int row = m_window->addRowRole(user.value(QStringLiteral("name")).toString(),
-                                             user.value(QStringLiteral("role")).toInt(), kind);
-        m_userIds.insert(qBound(0, row, m_userIds.size()), user.value(QStringLiteral("user_id")).toInt());
+                                             role.value_or(DeviceRoleNone), kind);
+        m_userIds.insert(qBound(0, row, m_userIds.size()), *userId);
     }
+    if (noUser > 0 || noMask > 0)
+        qWarning() << "addRowRole" << noUser << "user(s) without a readable user_id left out," << noMask
+                   << "user(s) whose role could not be read shown without rights";
 }
 
 void DeviceRoles::save()

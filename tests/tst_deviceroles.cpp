@@ -69,6 +69,8 @@ private slots:
     void everySaveIsStoredOrTold();
     void everyLoadIsShownOrTold_data();
     void everyLoadIsShownOrTold();
+    void unreadableNumbersGiveNoUserAndNoRight_data();
+    void unreadableNumbersGiveNoUserAndNoRight();
 
 private:
     static const QString RolesPath;
@@ -512,6 +514,57 @@ void TestDeviceRoles::everyLoadIsShownOrTold()
     QVERIFY(again->isVisible());
     QCOMPARE(page->roles.userIds(), (QList<int>{12, 13, 14}));
     QCOMPARE(script.seen.size(), 1);
+}
+
+void TestDeviceRoles::unreadableNumbersGiveNoUserAndNoRight_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    const QList<QPair<const char *, QJsonValue>> hostile{
+        {"missing", QJsonValue(QJsonValue::Undefined)}, {"text", QJsonValue(QStringLiteral("7"))},
+        {"fraction", QJsonValue(1.5)},                  {"1e10", QJsonValue(1e10)},
+        {"-2^32", QJsonValue(-4294967296.0)},           {"null", QJsonValue()}};
+    for (const char *key : {"user_id", "role"})
+        for (const auto &h : hostile)
+            QTest::addRow("%s %s", key, h.first) << QString::fromLatin1(key) << h.second;
+    // Masks beyond the three rights: -1 would tick every box.
+    QTest::newRow("role -1") << QStringLiteral("role") << QJsonValue(-1);
+    QTest::newRow("role 15") << QStringLiteral("role") << QJsonValue(15);
+    QTest::newRow("user_id 0") << QStringLiteral("user_id") << QJsonValue(0);
+}
+
+// A user whose id cannot be read is left out: a save would go to user 0
+// or to a wrong user. A mask that cannot be read gives no right, so the
+// window never shows a right the service did not give. One log line.
+void TestDeviceRoles::unreadableNumbersGiveNoUserAndNoRight()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QJsonObject bob{{"role", 3}, {"user_id", 13}, {"name", "bob"}};
+    bob.insert(key, value);
+    const QJsonArray users{QJsonObject{{"role", 5}, {"user_id", 12}, {"name", "anna"}}, bob,
+                           QJsonObject{{"role", 1}, {"user_id", 14}, {"name", "carl"}}};
+    server->route(QStringLiteral("GET"), RolesPath, 200, QJsonDocument(users).toJson());
+    LogCapture log;
+    page->sltAdminRole();
+    AdminRoleDialog *w = page->roles.window();
+    QVERIFY(w);
+    QTRY_VERIFY(w->table()->rowCount() > 0);     // the rows of a reply come at once
+    QStringList names;
+    for (int r = 0; r < w->table()->rowCount(); ++r)
+        names << w->table()->item(r, 0)->text();
+    if (key == QLatin1String("user_id")) {
+        QCOMPARE(names, (QStringList{"anna", "carl"}));
+        QCOMPARE(page->roles.userIds(), (QList<int>{12, 14}));
+        QCOMPARE(w->getRowRole(1), 1);
+    } else {
+        QCOMPARE(names, (QStringList{"anna", "bob", "carl"}));
+        QCOMPARE(page->roles.userIds(), (QList<int>{12, 13, 14}));
+        for (int c = 1; c <= 3; ++c)
+            QCOMPARE(w->table()->item(1, c)->checkState(), Qt::Unchecked);
+    }
+    QCOMPARE(w->getRowRole(0), 5);
+    QCOMPARE(log.count(QStringLiteral("could not be read")), 1);
 }
 
 QTEST_MAIN(TestDeviceRoles)
