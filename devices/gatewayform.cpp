@@ -9,6 +9,7 @@
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
 #include "indicator.h"
+#include "jsonnumber.h"
 #include "servicetext.h"
 #include "settingdialog.h"
 #include "sipsubscrib.h"
@@ -27,6 +28,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -106,16 +109,41 @@ void setShown(QWidget *widget, bool visible)
         widget->setVisible(visible);
 }
 
-// A JSON number as an integer; anything else, or a number out of range, is 0.
-qint64 jsonInteger(const QJsonValue &value)
+// A number the device reports (a count, a link or core state): a whole
+// JSON number, or none. A value that cannot be read is shown as unknown,
+// never as 0, which is a real count or state.
+std::optional<qint64> jsonInteger(const QJsonValue &value)
 {
-    if (!value.isDouble())
-        return 0;
-    const double d = value.toDouble();
-    if (!std::isfinite(d) || std::fabs(d) > 9.0e18)
-        return 0;
-    return qint64(d);
+    return JsonNumber::whole(value, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
+
+// A state code of a lamp, or none when it cannot be read. Unread codes
+// leave their lamps as they are (never coloured as code 0) and are told in
+// one line per reply.
+class LampCodes
+{
+public:
+    explicit LampCodes(const char *reply) : m_reply(reply) {}
+    ~LampCodes()
+    {
+        if (m_unread > 0)
+            qWarning() << m_reply << m_unread << "state code(s) that could not be read; their lamps left as they were";
+    }
+    LampCodes(const LampCodes &) = delete;
+    LampCodes &operator=(const LampCodes &) = delete;
+
+    std::optional<int> read(const QJsonValue &value)
+    {
+        const std::optional<int> code = JsonNumber::toInt(value);
+        if (!code)
+            ++m_unread;
+        return code;
+    }
+
+private:
+    const char *m_reply;
+    int m_unread = 0;
+};
 
 template<class T>
 T *cellAt(QGridLayout *grid, int row, int column)
@@ -130,12 +158,15 @@ T *cellAt(QGridLayout *grid, int row, int column)
 // Lays the rows of a channel reply into a row-major lamp grid, cell after
 // cell across the rows, colours each lamp by its state and counts it. A
 // code without a state leaves its lamp alone and is not counted; cells
-// beyond the grid are ignored. `rowDone` runs after each row.
+// beyond the grid are ignored. A code that cannot be read is a code
+// without a state: it keeps its cell. `rowDone` runs after each row.
 template<std::size_t Lamps, std::size_t States>
-std::array<int, Counters> layChannels(const QJsonArray &rows, const std::array<Indicator *, Lamps> &lamps,
+std::array<int, Counters> layChannels(const char *reply, const QJsonArray &rows,
+                                      const std::array<Indicator *, Lamps> &lamps,
                                       const std::array<ChannelState, States> &states,
                                       const std::function<void(int)> &rowDone)
 {
+    LampCodes codes(reply);
     std::array<int, Counters> counts{};
     std::size_t cell = 0;
     bool overflow = false;
@@ -149,11 +180,11 @@ std::array<int, Counters> layChannels(const QJsonArray &rows, const std::array<I
             continue;
         }
         for (const QJsonValue &value : row) {
-            const int code = value.toInt();
+            const std::optional<int> code = codes.read(value);
             if (cell >= Lamps) {
                 overflow = true;
-            } else if (code >= 0 && std::size_t(code) < States) {
-                const ChannelState &state = states[std::size_t(code)];
+            } else if (code && *code >= 0 && std::size_t(*code) < States) {
+                const ChannelState &state = states[std::size_t(*code)];
                 paint(lamps[cell], state.color);
                 if (state.counter != CountNone)
                     ++counts[state.counter];
@@ -703,20 +734,33 @@ void gatewayForm::getRESTdevparams(ObjREST *request)
     const auto text = [&reply](const char *key) {
         return shownText(reply.value(QLatin1String(key)).toString(), key);
     };
-    const auto number = [&reply](const char *key) {
-        return jsonInteger(reply.value(QLatin1String(key)));
-    };
     const auto bold = [](const QString &value) { return QStringLiteral("<b>%1</b>").arg(value.toHtmlEscaped()); };
-    const auto boldNumber = [](qint64 value) { return QStringLiteral("<b>%1</b>").arg(value); };
+    // A number that cannot be read leaves its label empty: unknown, not 0
+    // calls, "Down" or "None".
+    QStringList unread;
+    const auto known = [&reply, &unread](const char *key) {
+        const std::optional<qint64> value = jsonInteger(reply.value(QLatin1String(key)));
+        if (!value)
+            unread << QLatin1String(key);
+        return value;
+    };
+    const auto boldNumber = [&known](const char *key) {
+        const std::optional<qint64> value = known(key);
+        return value ? QStringLiteral("<b>%1</b>").arg(*value) : QString();
+    };
     const auto temperature = [&text](const char *key, const QString &none) {
         const QString value = text(key);
         return QStringLiteral("<b>%1</b>\u00B0C").arg(value.isEmpty() ? none : value.chopped(1).toHtmlEscaped());
     };
-    const auto link = [&number](const char *key) {
-        return QStringLiteral("<b>%1</b>").arg(number(key) != 0 ? tr("Up") : tr("Down"));
+    const auto link = [&known](const char *key) {
+        const std::optional<qint64> state = known(key);
+        return state ? QStringLiteral("<b>%1</b>").arg(*state != 0 ? tr("Up") : tr("Down")) : QString();
     };
-    const auto core = [&number](const char *key) {
-        const qint64 state = number(key);
+    const auto core = [&known](const char *key) {
+        const std::optional<qint64> value = known(key);
+        if (!value)
+            return QString();
+        const qint64 state = *value;
         switch (state) {
         case 0: return tr("None");
         case 1: return tr("Present");
@@ -728,9 +772,9 @@ void gatewayForm::getRESTdevparams(ObjREST *request)
 
     setPlainText(ui->labelUpTime_d, text("uptime"));
     ui->labelCpuLoad_d->setText(bold(text("cpu_load")));
-    ui->label50_d->setText(boldNumber(number("succs_calls")));
-    ui->label51_d->setText(boldNumber(number("norm_calls")));
-    ui->label52_d->setText(boldNumber(number("fail_calls")));
+    ui->label50_d->setText(boldNumber("succs_calls"));
+    ui->label51_d->setText(boldNumber("norm_calls"));
+    ui->label52_d->setText(boldNumber("fail_calls"));
     ui->label58_d->setText(bold(text("total_mem")));
     ui->label59_d->setText(bold(text("used_mem")));
     ui->label510_d->setText(bold(text("total_mem_sd")));
@@ -745,6 +789,9 @@ void gatewayForm::getRESTdevparams(ObjREST *request)
     ui->label519_d->setText(link("eth2"));
     ui->label512_d->setText(core("ac0"));
     ui->label513_d->setText(core("ac1"));
+    if (!unread.isEmpty())
+        qWarning() << "getRESTdevparams" << "numbers that could not be read, shown empty:"
+                   << unread.join(QLatin1Char(' '));
 }
 
 void gatewayForm::showE1Port(int port, bool visible)
@@ -776,11 +823,13 @@ void gatewayForm::getRESTe1status(ObjREST *request)
     }
     const QJsonArray dc = dcValue.toArray();
 
+    LampCodes codes("getRESTe1status");
     const QJsonArray e1 = e1Value.toArray();
     const int ports = qMin(e1.size(), int(E1Ports));
     for (int i = 0; i < ports; ++i) {
         QColor color;
-        if (e1Color(e1.at(i).toInt(), &color))
+        const std::optional<int> code = codes.read(e1.at(i));
+        if (code && e1Color(*code, &color))
             paint(ui->e1Lamps[i], color);
         showE1Port(i, true);
     }
@@ -791,14 +840,15 @@ void gatewayForm::getRESTe1status(ObjREST *request)
         qCritical() << "bad port " << int(E1Ports) << "and" << e1.size() - E1Ports - 1
                     << "more ports of this reply";
 
-    // Codes outside the table are skipped: the next valid code takes the lamp.
+    // Codes outside the table, and codes that cannot be read, are skipped:
+    // the next valid code takes the lamp.
     int position = 0;
     for (const QJsonValue &value : dc) {
-        const int code = value.toInt();
-        if (code < 0 || std::size_t(code) >= Rest::DChannelColors.size())
+        const std::optional<int> code = codes.read(value);
+        if (!code || *code < 0 || std::size_t(*code) >= Rest::DChannelColors.size())
             continue;
         if (position < E1Ports)
-            paint(ui->dLamps[position], Rest::DChannelColors[std::size_t(code)]);
+            paint(ui->dLamps[position], Rest::DChannelColors[std::size_t(*code)]);
         ++position;
     }
 }
@@ -826,7 +876,7 @@ void gatewayForm::getRESTtdmstatus(ObjREST *request)
         return;
     }
     const QJsonArray rows = doc.array();
-    const auto counts = layChannels(rows, ui->tdmLamps, tdmStates(), [this](int row) {
+    const auto counts = layChannels("getRESTtdmstatus", rows, ui->tdmLamps, tdmStates(), [this](int row) {
         if (row < TdmLinks)
             showTdmRow(row, true);
     });
@@ -855,7 +905,7 @@ void gatewayForm::getRESTsipstatus(ObjREST *request)
         return;
     }
     const QJsonArray rows = doc.array();
-    const auto counts = layChannels(rows, ui->sipLamps, sipStates(), [this](int row) {
+    const auto counts = layChannels("getRESTsipstatus", rows, ui->sipLamps, sipStates(), [this](int row) {
         if (row < SipCores)
             removeSIPstatus(row, true);
     });

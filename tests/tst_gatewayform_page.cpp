@@ -100,6 +100,8 @@ private slots:
     void sipGrid();
     void sipRowsKeepTheirColoursWhenFewerArrive();
     void oversizedChannelRepliesWriteOneLinePerKind();
+    void unreadableNumbersShowNoRealCode_data();
+    void unreadableNumbersShowNoRealCode();
 
     void sfpView();
     void clearDevParamsAndRefill();
@@ -434,14 +436,15 @@ void TestGatewayFormPage::parameterValueRules_data()
                                            << QString::fromUtf8("<b>-.-  </b>\u00B0C");
     QTest::newRow("missing input air") << QByteArray(R"({"uptime":"1"})") << "label516_d"
                                        << QString::fromUtf8("<b>-    </b>\u00B0C");
-    QTest::newRow("missing eth2") << QByteArray(R"({"uptime":"1"})") << "label519_d" << "<b>Down</b>";
+    QTest::newRow("missing eth2") << QByteArray(R"({"uptime":"1"})") << "label519_d" << "";
+    QTest::newRow("eth2 0") << QByteArray(R"({"eth2":0})") << "label519_d" << "<b>Down</b>";
     QTest::newRow("eth1 any non-zero") << QByteArray(R"({"eth1":5})") << "label518_d" << "<b>Up</b>";
     QTest::newRow("ac1 2") << QByteArray(R"({"ac1":2})") << "label513_d" << "";
     QTest::newRow("ac0 0") << QByteArray(R"({"ac0":0})") << "label512_d" << "None";
     QTest::newRow("ac0 outside the table") << QByteArray(R"({"ac0":9})") << "label512_d" << "9";
-    QTest::newRow("string for a number") << QByteArray(R"({"succs_calls":"12"})") << "label50_d"
-                                         << "<b>0</b>";
-    QTest::newRow("huge number") << QByteArray(R"({"fail_calls":1e300})") << "label52_d" << "<b>0</b>";
+    QTest::newRow("string for a number") << QByteArray(R"({"succs_calls":"12"})") << "label50_d" << "";
+    QTest::newRow("huge number") << QByteArray(R"({"fail_calls":1e300})") << "label52_d" << "";
+    QTest::newRow("no calls") << QByteArray(R"({"fail_calls":0})") << "label52_d" << "<b>0</b>";
     QTest::newRow("large call count") << QByteArray(R"({"norm_calls":5000000000})") << "label51_d"
                                       << "<b>5000000000</b>";
     QTest::newRow("number for a text") << QByteArray(R"({"uptime":5})") << "labelUpTime_d" << "";
@@ -703,6 +706,69 @@ void TestGatewayFormPage::oversizedChannelRepliesWriteOneLinePerKind()
     QVERIFY(log.contains(QStringLiteral("Undefine 1988 rows beyond the last core of this reply")));
     QCOMPARE(log.count(QStringLiteral("cells beyond the grid ignored")), 1);
     QVERIFY(log.contains(QStringLiteral("cells beyond the grid ignored: %1").arg(1988 * 39)));
+}
+
+void TestGatewayFormPage::unreadableNumbersShowNoRealCode_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QByteArray>("hostile");       // as sent; empty: the key is missing
+    const QList<QPair<const char *, QByteArray>> inArrays{
+        {"text", R"("7")"}, {"fraction", "1.5"}, {"1e10", "1e10"}, {"-2^32", "-4294967296"}, {"null", "null"}};
+    for (const char *site : {"E1", "DC", "TDM", "SIP"})
+        for (const auto &h : inArrays)
+            QTest::addRow("%s %s", site, h.first) << QString::fromLatin1(site) << h.second;
+    // The parameters are 64-bit: 1e10 is a count like any other there.
+    const QList<QPair<const char *, QByteArray>> inParams{
+        {"missing", ""}, {"text", R"("7")"}, {"fraction", "1.5"}, {"1e300", "1e300"}, {"null", "null"}};
+    for (const char *site : {"succs_calls", "eth1", "ac0"})
+        for (const auto &h : inParams)
+            QTest::addRow("%s %s", site, h.first) << QString::fromLatin1(site) << h.second;
+}
+
+// A state code or device number that cannot be read is never shown as the
+// real code 0: no lamp is coloured "Not Installed" or "Idle", no counter
+// counts it, and no label reads 0 calls, "Down" or "None". One log line.
+void TestGatewayFormPage::unreadableNumbersShowNoRealCode()
+{
+    QFETCH(QString, site);
+    QFETCH(QByteArray, hostile);
+    const QString green = "0,255,0", lightGreen = "198,255,198", yellow = "255,243,115";
+    const QString kept = rgb(Marker);
+    paintAllLamps(Marker);
+    LogCapture log;
+    if (site == QLatin1String("E1")) {
+        answer(gatewayForm::PageE1, E1Ports, R"({"E1":[10,)" + hostile + R"(,10],"DC":[2,2,2]})");
+        QCOMPARE(rgb(page->e1Lamp(0)->color()), green);
+        QCOMPARE(rgb(page->e1Lamp(1)->color()), kept);
+        QCOMPARE(rgb(page->e1Lamp(2)->color()), green);
+        QVERIFY(!page->e1Lamp(1)->isHidden());
+        QVERIFY(page->e1Lamp(3)->isHidden());
+    } else if (site == QLatin1String("DC")) {
+        answer(gatewayForm::PageE1, E1Ports, R"({"E1":[10,10,10],"DC":[2,)" + hostile + R"(,3]})");
+        // Skipped as a code outside the table: the next code takes its lamp.
+        QCOMPARE(rgb(page->dChannelLamp(0)->color()), lightGreen);
+        QCOMPARE(rgb(page->dChannelLamp(1)->color()), yellow);
+        QCOMPARE(rgb(page->dChannelLamp(2)->color()), kept);
+    } else if (site == QLatin1String("TDM") || site == QLatin1String("SIP")) {
+        const bool tdm = site == QLatin1String("TDM");
+        answer(tdm ? gatewayForm::PageTdm : gatewayForm::PageSip, tdm ? TdmChans : SipChans,
+               "[[1," + hostile + ",1]]");
+        QCOMPARE((tdm ? page->ui->label_TDMcnt : page->ui->label_SIPcnt)->text(),
+                 QStringLiteral("Free: 0  Busy: 0  Active: 2  Block: 0"));
+        Indicator *(gatewayForm::*lamp)(int, int) const = tdm ? &gatewayForm::tdmLamp : &gatewayForm::sipLamp;
+        QCOMPARE(rgb((page.get()->*lamp)(0, 0)->color()), green);
+        QCOMPARE(rgb((page.get()->*lamp)(0, 1)->color()), kept);
+        QCOMPARE(rgb((page.get()->*lamp)(0, 2)->color()), green);
+    } else {
+        const QByteArray member = hostile.isEmpty() ? QByteArray() : ",\"" + site.toLatin1() + "\":" + hostile;
+        answer(gatewayForm::PageParams, Params, R"({"fw_vers":"2.7")" + member + "}");
+        QLabel *label = site == QLatin1String("succs_calls") ? page->ui->label50_d
+                        : site == QLatin1String("eth1")      ? page->ui->label518_d
+                                                             : page->ui->label512_d;
+        QCOMPARE(label->text(), QString());
+        QCOMPARE(page->ui->label_7->text(), QStringLiteral("2.7"));
+    }
+    QCOMPARE(log.count(QStringLiteral("could not be read")), 1);
 }
 
 void TestGatewayFormPage::sipRowsKeepTheirColoursWhenFewerArrive()
