@@ -12,6 +12,7 @@
 #include "dialogrunner.h"
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
+#include "jsonnumber.h"
 #include "replystatus.h"
 #include "servicetext.h"
 #include "sipsbscrb.h"
@@ -27,6 +28,7 @@
 #include <QVector>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -61,7 +63,9 @@ GatewayRefTables &ownTables(gatewayForm *page)
 
 // Fills a per-gateway map; the first element with an id wins.
 // A reply that is no array (a refusal, an error object, a failed transfer)
-// leaves the table as it is and returns false.
+// leaves the table as it is and returns false. An element whose id cannot
+// be read is left out, told in one line per reply: 0 is a real id here,
+// and the entry must not take its name.
 bool fillFirstWins(GatewayRefTables::Table &table, const QByteArray &body, const QString &textKey,
                    const char *logText)
 {
@@ -70,15 +74,23 @@ bool fillFirstWins(GatewayRefTables::Table &table, const QByteArray &body, const
         return false;
     table.clear();
     const QJsonArray array = doc.array();
+    int noId = 0;
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
-        const qint32 id = SubscrJson::number(element, QStringLiteral("id"));
+        const std::optional<int> readId = JsonNumber::toInt(element.value(QStringLiteral("id")));
+        if (!readId) {
+            ++noId;
+            continue;
+        }
+        const qint32 id = *readId;
         if (table.contains(id))
             continue;
         const QString text = SubscrJson::text(element, textKey);
         table.insert(id, text);
         qCDebug(lcXolClient) << logText << id << text;
     }
+    if (noId > 0)
+        qWarning() << logText << noId << "element(s) without a readable id left out";
     return true;
 }
 

@@ -186,6 +186,8 @@ private slots:
     void recordReadsTheListReply_data();
     void recordReadsTheListReply();
     void loadChainFillsTablesAndRecords();
+    void tableIdsThatCannotBeReadAreLeftOut_data();
+    void tableIdsThatCannotBeReadAreLeftOut();
     void emptyListAndNoList_data();
     void emptyListAndNoList();
     void everyListLoadIsShownOrTold_data();
@@ -405,6 +407,38 @@ void TestSubscribersPage::recordReadsTheListReply()
     QCOMPARE(r.v52_port, port);
     QCOMPARE(r.sub_number, QString());     // a missing text reads empty
     QCOMPARE(r.dtmf_payl, 0);              // a missing number reads 0
+}
+
+void TestSubscribersPage::tableIdsThatCannotBeReadAreLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("id");         // as sent; empty: no "id"
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("text") << QByteArray(R"("7")");
+    QTest::newRow("fraction") << QByteArray("1.5");
+    QTest::newRow("1e10") << QByteArray("1e10");
+    QTest::newRow("-2^32") << QByteArray("-4294967296");
+    QTest::newRow("null") << QByteArray("null");
+}
+
+// Interface 0 and dial plan 0 are real: an entry whose id cannot be read
+// must not take their names (the first entry of an id wins), nor show up
+// as a choice of its own. One log line per reply.
+void TestSubscribersPage::tableIdsThatCannotBeReadAreLeftOut()
+{
+    QFETCH(QByteArray, id);
+    const QByteArray member = id.isEmpty() ? QByteArray() : R"("id":)" + id + ",";
+    LogCapture log;
+    load({subscriber(7, "101", 0, 5)},
+         "[{" + member + R"("interf":"IF-bad"},{"id":0,"interf":"IF-A"},{"id":2,"interf":"IF-C"}])",
+         "[{" + member + R"("own_dialp":"DP-bad"},{"id":0,"own_dialp":"DP0"}])");
+    const GatewayRefTables *tables = page->sipSbsrData;
+    QVERIFY(tables);
+    QCOMPARE(tables->v52Interfaces.size(), 2);
+    QCOMPARE(tables->v52Interfaces.value(0), QStringLiteral("IF-A"));
+    QCOMPARE(tables->v52Interfaces.value(2), QStringLiteral("IF-C"));
+    QCOMPARE(tables->dialPlans.size(), 1);
+    QCOMPARE(tables->dialPlans.value(0), QStringLiteral("DP0"));
+    QCOMPARE(log.count(QStringLiteral("without a readable id left out")), 2);
 }
 
 void TestSubscribersPage::loadChainFillsTablesAndRecords()
