@@ -9,6 +9,7 @@
 #include "sipsubscrib.h"
 #include "xolform.h"
 
+#include <QDebug>
 #include <QJsonArray>
 
 namespace DevicePages {
@@ -96,7 +97,14 @@ void handleSubsLockReply(BaseDevice *page, const QJsonObject &reply)
     if (status == QLatin1String("ok")) {
         window->setWaitLock(false);
     } else if (status == QLatin1String("lock")) {
-        window->showLockSubscr(SubscrJson::id(reply, QStringLiteral("ph_id")));
+        // A new subscriber has no id yet (0): a lock whose id cannot be
+        // read names none of the window's subscribers, and must not end
+        // the operator's Add as if it named the new one.
+        const qint64 id = SubscrJson::id(reply, QStringLiteral("ph_id"));
+        if (id > 0)
+            window->showLockSubscr(id);
+        else
+            qWarning() << "lock" << "reply without a readable ph_id; no subscriber is told as taken";
     } else if (status == QLatin1String("read")) {
         // The list changed on the service: reload it, unless that would
         // throw away what the operator is editing, deleting or adding (a

@@ -188,6 +188,8 @@ private slots:
     void loadChainFillsTablesAndRecords();
     void tableIdsThatCannotBeReadAreLeftOut_data();
     void tableIdsThatCannotBeReadAreLeftOut();
+    void lockWithoutAReadableIdKeepsTheAdd_data();
+    void lockWithoutAReadableIdKeepsTheAdd();
     void emptyListAndNoList_data();
     void emptyListAndNoList();
     void everyListLoadIsShownOrTold_data();
@@ -439,6 +441,48 @@ void TestSubscribersPage::tableIdsThatCannotBeReadAreLeftOut()
     QCOMPARE(tables->dialPlans.size(), 1);
     QCOMPARE(tables->dialPlans.value(0), QStringLiteral("DP0"));
     QCOMPARE(log.count(QStringLiteral("without a readable id left out")), 2);
+}
+
+void TestSubscribersPage::lockWithoutAReadableIdKeepsTheAdd_data()
+{
+    QTest::addColumn<QByteArray>("id");         // as sent; empty: no "ph_id"
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("text") << QByteArray(R"("7")");
+    QTest::newRow("fraction") << QByteArray("7.5");
+    QTest::newRow("2^60") << QByteArray("1152921504606846976");
+    QTest::newRow("-2^32") << QByteArray("-4294967296");
+    QTest::newRow("null") << QByteArray("null");
+}
+
+// The subscriber being added has no id yet (0). A "lock" whose id cannot
+// be read names no subscriber: the operator's Add is neither told as
+// taken by another user nor closed, and goes out when accepted.
+void TestSubscribersPage::lockWithoutAReadableIdKeepsTheAdd()
+{
+    QFETCH(QByteArray, id);
+    load({subscriber(7, "101", 0, 1)});
+    window()->show();
+    server->route(Post, List, 200, R"({"status":"ok"})");
+    server->route(Get, List, 200, json({subscriber(7, "101", 0, 1), subscriber(30, "102", 0, 2)}));
+    server->clearRequests();
+    window()->form()->tableWidgetSubscr->selectRow(0);
+    const QByteArray reply = R"({"status":"lock")" + (id.isEmpty() ? QByteArray() : R"(,"ph_id":)" + id) + "}";
+    LogCapture log;
+    bool openAfterLock = false;
+    dialogs->push(DialogScript::during(
+        [&](QDialog *d) {
+            d->show();
+            DevicePages::handleSubsLockReply(page.get(), QJsonDocument::fromJson(reply).object());
+            openAfterLock = d->isVisible();
+        },
+        DialogScript::accept()));
+    window()->sltButtonAdd();
+    QCOMPARE(dialogs->seen.size(), 1);          // the Add dialog, no notice
+    QVERIFY(openAfterLock);
+    QTRY_COMPARE(server->count(Post, List), 1);
+    QTRY_VERIFY(record(30));
+    waitIdle();
+    QVERIFY(log.contains(QStringLiteral("without a readable ph_id")));
 }
 
 void TestSubscribersPage::loadChainFillsTablesAndRecords()
