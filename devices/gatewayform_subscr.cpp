@@ -534,6 +534,7 @@ void gatewayForm::getRESTsubscribReg(ObjREST *request)
     // Ids the window does not hold are reported once per reply.
     int unknownIds = 0;
     qint64 firstUnknownId = 0;
+    int unreadStates = 0;
     for (const QJsonValue &value : array) {
         const QJsonObject element = value.toObject();
         const qint64 id = SubscrJson::id(element, QStringLiteral("ph_id"));
@@ -544,11 +545,23 @@ void gatewayForm::getRESTsubscribReg(ObjREST *request)
                 firstUnknownId = id;
             continue;
         }
-        const QJsonValue reg = element.value(QStringLiteral("reg"));
-        record->reg = reg.isDouble() && reg.toDouble() == 1.0;
+        // A state that cannot be read says nothing about the subscriber:
+        // its row keeps what the last readable state showed, rather than
+        // "not registered".
+        const std::optional<qint64> reg = JsonNumber::whole(element.value(QStringLiteral("reg")),
+                                                            std::numeric_limits<qint64>::min(),
+                                                            std::numeric_limits<qint64>::max());
+        if (!reg) {
+            ++unreadStates;
+            continue;
+        }
+        record->reg = *reg == 1;
         record->reg_ip = SubscrJson::text(element, QStringLiteral("reg_ip"));
         window->ChangeRegSIPSubscrib(record);
     }
+    if (unreadStates > 0)
+        qWarning() << "getRESTsubscribReg" << unreadStates
+                   << "registration state(s) that could not be read; their rows keep the last state";
     if (unknownIds == 1) {
         qCDebug(lcXolClient) << "subsciber add not found phone_id:" << firstUnknownId << "dev_id:" << device_id;
     } else if (unknownIds > 1) {

@@ -202,6 +202,8 @@ private slots:
     void retryAsksAgainAfterAPause();
     void denyShowsTheUserAndClosesTheWindow();
     void registrationsUpdateOnlyTheirRows();
+    void registrationThatCannotBeReadKeepsTheRow_data();
+    void registrationThatCannotBeReadKeepsTheRow();
     void portSetsFollowTheInterfaceRange();
     void addTakesTheNextFreeNumberAndPort_data();
     void addTakesTheNextFreeNumberAndPort();
@@ -766,6 +768,44 @@ void TestSubscribersPage::denyShowsTheUserAndClosesTheWindow()
     QCOMPARE(dialogs->seen.first().text, QStringLiteral("Access deny! bob"));
     QTRY_VERIFY(!window()->isVisible());
     QCOMPARE(gw.subs_open, quint8(0));
+}
+
+void TestSubscribersPage::registrationThatCannotBeReadKeepsTheRow_data()
+{
+    QTest::addColumn<QByteArray>("reg");        // as sent; empty: no "reg"
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("text") << QByteArray(R"("1")");
+    QTest::newRow("fraction") << QByteArray("0.5");
+    QTest::newRow("true") << QByteArray("true");
+    QTest::newRow("null") << QByteArray("null");
+}
+
+// A registration state that cannot be read is not taken for "not
+// registered": the row keeps its last state and address; the other
+// elements of the reply still count. One log line.
+void TestSubscribersPage::registrationThatCannotBeReadKeepsTheRow()
+{
+    QFETCH(QByteArray, reg);
+    load({subscriber(7, "101"), subscriber(8, "102")});
+    server->route(Get, Registrations, 200,
+                  R"([{"ph_id":7,"reg":1,"reg_ip":"10.1.1.1"},{"ph_id":8,"reg":1,"reg_ip":"10.1.1.2"}])");
+    page->sltSIPSubscrReg();
+    QTRY_VERIFY(record(8) && record(8)->reg);
+    waitIdle();
+    const QByteArray member = reg.isEmpty() ? QByteArray() : R"(,"reg":)" + reg;
+    server->route(Get, Registrations, 200,
+                  R"([{"ph_id":7)" + member + R"(,"reg_ip":"10.9.9.9"},{"ph_id":8,"reg":0}])");
+    LogCapture log;
+    page->sltSIPSubscrReg();
+    QTRY_VERIFY(!record(8)->reg);
+    waitIdle();
+    QVERIFY(record(7)->reg);
+    QCOMPARE(record(7)->reg_ip, QStringLiteral("10.1.1.1"));
+    const QTableWidgetItem *cell = window()->form()->tableWidgetSubscr->item(record(7)->row, 1);
+    QCOMPARE(cell->checkState(), Qt::Checked);
+    QCOMPARE(cell->text(), QStringLiteral("10.1.1.1"));
+    QCOMPARE(window()->registeredCount(), 1);
+    QCOMPARE(log.count(QStringLiteral("could not be read")), 1);
 }
 
 void TestSubscribersPage::registrationsUpdateOnlyTheirRows()
