@@ -12,6 +12,7 @@
 #include "devicecodes.h"
 #include "dialogrunner.h"
 #include "gatewaydesc.h"
+#include "jsonnumber.h"
 #include "logdialog.h"
 #include "programsettings.h"
 #include "replystatus.h"
@@ -269,10 +270,11 @@ void MainWindow::putRESTControl(ObjREST *request)
         return;
     }
     qWarning() << "putRESTControl" << "control not taken:" << request->path() << "status:" << answer.word;
-    const int holder = reply.value(QStringLiteral("user_id")).toInt();
-    if (answer.is("error") && holder > 0) {
+    // Only a user id names a holder; anything else is told as a refusal.
+    const std::optional<int> holder = JsonNumber::toInt(reply.value(QStringLiteral("user_id")), 1);
+    if (answer.is("error") && holder) {
         showControlBox(QMessageBox::Warning,
-                       tr("'%1' took control of this alarm.").arg(m_alarmsDialog->getUserName(holder)));
+                       tr("'%1' took control of this alarm.").arg(m_alarmsDialog->getUserName(*holder)));
     } else if (answer.denied()) {
         showControlBox(QMessageBox::Critical, tr("Access denied"));
     } else {

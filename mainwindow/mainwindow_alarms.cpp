@@ -15,6 +15,7 @@
 #include "devicecodes.h"
 #include "devicetab.h"
 #include "gatewaydesc.h"
+#include "jsonnumber.h"
 #include "logdialog.h"
 #include "messageboxes.h"
 #include "passwduser.h"
@@ -382,7 +383,9 @@ void MainWindow::getRESTUserState(ObjREST *request)
     int tab = -1;
     if (m_usersDialog)
         m_usersDialog->getActiveTab(&tab);
-    const int state = QJsonDocument::fromJson(request->body).object().value(QStringLiteral("state")).toInt();
+    // Bits of what changed; a state that cannot be read reloads nothing.
+    const int state =
+        JsonNumber::toInt(QJsonDocument::fromJson(request->body).object().value(QStringLiteral("state")), 0).value_or(0);
     if ((state & 1) && tab == UsersDialog::TabUsers)
         sltReloadUsers();
     if ((state & 2) && tab == UsersDialog::TabSessions)

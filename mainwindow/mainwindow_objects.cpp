@@ -15,7 +15,9 @@
 #include "dialogrunner.h"
 #include "addeditgat.h"
 #include "gatewaydesc.h"
+#include "jsonnumber.h"
 #include "replystatus.h"
+#include "replylog.h"
 #include "servicetext.h"
 #include "settingdialog.h"
 
@@ -144,7 +146,17 @@ bool MainWindow::postRESTObjects(ObjREST *request)
         return false;
     }
     if (request->device) {
-        request->device->tree_id = reply.value(QStringLiteral("tree_id")).toInt();
+        // Without the new object's id the node could be neither named nor
+        // changed nor removed: the creation counts as failed (a reload shows
+        // what the service holds).
+        const QJsonValue idValue = reply.value(QStringLiteral("tree_id"));
+        const std::optional<int> treeId = JsonNumber::toInt(idValue, 1);
+        if (!treeId) {
+            qWarning().noquote() << "postRESTObjects" << "the reply gives no usable tree_id:" << jsonForLog(idValue);
+            showError(tr("Error create object!"));
+            return false;
+        }
+        request->device->tree_id = *treeId;
         gatList.rekey(request->device);
     }
     return true;
@@ -524,13 +536,25 @@ void MainWindow::putRESTObjects(ObjREST *request)
         showError(tr("Error create object!"));
         return;
     }
-    const int treeId = reply.value(QStringLiteral("tree_id")).toInt();
-    GatewayDesc *desc = searchDesc(treeId);
-    if (!desc) {
-        qCDebug(lcXolClient) << "putRESTObjects" << "desc = 0" << treeId;
+    // The reply names the changed object and its type, which decides
+    // whether its device record is sent too: one that cannot be read must
+    // not end the change quietly half done.
+    const QJsonValue idValue = reply.value(QStringLiteral("tree_id"));
+    const QJsonValue typeValue = reply.value(QStringLiteral("type"));
+    const std::optional<int> treeId = JsonNumber::toInt(idValue, 1);
+    const std::optional<int> type = JsonNumber::toInt(typeValue);
+    if (!treeId || !type) {
+        qWarning().noquote() << "putRESTObjects" << "the reply gives no usable tree_id or type:" << jsonForLog(idValue)
+                             << jsonForLog(typeValue);
+        showError(tr("Error create object!"));
         return;
     }
-    if (reply.value(QStringLiteral("type")).toInt() <= 0)
+    GatewayDesc *desc = searchDesc(*treeId);
+    if (!desc) {
+        qCDebug(lcXolClient) << "putRESTObjects" << "desc = 0" << *treeId;
+        return;
+    }
+    if (*type <= 0)
         return;
     ObjREST *req = ObjREST::create(this, Rest::PathDevices + QLatin1Char('/') + QString::number(uint(desc->device_id)),
                                    &MainWindow::putRESTDevice);

@@ -10,6 +10,8 @@
 #include "devicepages.h"
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
+#include "jsonnumber.h"
+#include "replylog.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -19,6 +21,8 @@
 namespace {
 
 // Fills one table from a reply array; the last element with an id wins.
+// An element whose id cannot be read is left out (taken as 0 it would name
+// a text for an id the service never gave), with one line for the reply.
 // A reply that is no array (a refusal, an error object, a failed transfer)
 // leaves the table as it is and returns false.
 bool fillTable(GatewayRefTables::Table &table, const QByteArray &body, const char *idKey,
@@ -29,12 +33,25 @@ bool fillTable(GatewayRefTables::Table &table, const QByteArray &body, const cha
         return false;
     table.clear();
     const QJsonArray array = doc.array();
+    int unread = 0;
+    QString firstUnread;
     for (const QJsonValue &v : array) {
         const QJsonObject o = v.toObject();
-        const qint32 id = o.value(QLatin1String(idKey)).toInt();
+        const QJsonValue idValue = o.value(QLatin1String(idKey));
+        const std::optional<int> id = JsonNumber::toInt(idValue);
+        if (!id) {
+            if (unread++ == 0)
+                firstUnread = jsonForLog(idValue);
+            continue;
+        }
         const QString text = o.value(QLatin1String(textKey)).toString();
-        qCDebug(lcXolClient) << "id:" << id << "text:" << text;
-        table.insert(id, text);
+        qCDebug(lcXolClient) << "id:" << *id << "text:" << text;
+        table.insert(*id, text);
+    }
+    if (unread > 0) {
+        qWarning().noquote() << "the gateway reference table" << idKey << "-" << unread
+                             << "entries left out, their id cannot be read:" << firstUnread
+                             << (unread > 1 ? QStringLiteral("and others") : QString());
     }
     return true;
 }

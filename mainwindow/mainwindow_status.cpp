@@ -13,7 +13,9 @@
 #include "devicepages.h"
 #include "devicetab.h"
 #include "mtreewidget.h"
+#include "replylog.h"
 #include "gatewaydesc.h"
+#include "jsonnumber.h"
 #include "settingdialog.h"
 #include "usersdialog.h"
 
@@ -147,9 +149,12 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
     // A reply may change rows all over the tree.
     if (!array.isEmpty())
         ui->treeWidget->deferLayout();
-    // Ids the tree does not hold are reported once per reply.
+    // Ids the tree does not hold, and states that cannot be read, are
+    // reported once per reply.
     int unknownIds = 0;
     QString firstUnknown;
+    int unreadStates = 0;
+    QString firstUnread;
     // An open subscriber window's lock is renewed once per reply, however
     // often the reply names its gateway.
     QSet<const GatewayDesc *> locksRenewed;
@@ -181,7 +186,16 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
                 firstUnknown = idValue.toVariant().toString();
             continue;
         }
-        desc->status = element.value(QStringLiteral("status")).toInt();
+        // A state that cannot be read says nothing about the device: taken
+        // as 0 it would show the device in alarm. The row stays as it is.
+        const QJsonValue statusValue = element.value(QStringLiteral("status"));
+        const std::optional<int> status = JsonNumber::toInt(statusValue);
+        if (!status) {
+            if (unreadStates++ == 0)
+                firstUnread = QStringLiteral("dev_id %1 status %2").arg(devId).arg(jsonForLog(statusValue));
+            continue;
+        }
+        desc->status = *status;
         const int shown = desc->polled ? desc->status : int(DeviceStatusNotPolled);
         m_devTab->setTabIconByState(desc);
         switch (desc->type) {
@@ -216,6 +230,13 @@ void MainWindow::getRESTStatusAll(ObjREST *request)
     } else if (unknownIds > 1) {
         qCDebug(lcXolClient) << __FILE__ << __LINE__ << "getRESTStatusAll" << "desc = 0, dev_id:"
                              << qPrintable(firstUnknown) << "and" << unknownIds - 1 << "more ids of this reply";
+    }
+
+    if (unreadStates == 1) {
+        qWarning().noquote() << "getRESTStatusAll" << "a state that cannot be read, element skipped:" << firstUnread;
+    } else if (unreadStates > 1) {
+        qWarning().noquote() << "getRESTStatusAll" << "states that cannot be read, elements skipped:" << firstUnread
+                             << "and" << unreadStates - 1 << "more of this reply";
     }
 
     int tab = 0;

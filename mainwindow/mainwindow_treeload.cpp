@@ -12,8 +12,10 @@
 #include "devicepages.h"
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
+#include "jsonnumber.h"
 #include "logdialog.h"
 #include "login.h"
+#include "replylog.h"
 #include "servicetext.h"
 #include "settingdialog.h"
 
@@ -28,11 +30,62 @@
 
 namespace {
 
-// The tree ids a node names before placement turns them into links.
+// The tree ids a node names before placement turns them into links. A
+// value that cannot be read is kept as NoTreeId, which names no node: the
+// node is then shown as one whose folder or sibling is unknown (never as a
+// first child, which "preceding" 0 means).
+constexpr int NoTreeId = -1;
 struct PendingLinks {
     int parent = 0;
     int preceding = 0;
 };
+
+PendingLinks readLinks(const QJsonObject &node)
+{
+    return {JsonNumber::toInt(node.value(QStringLiteral("parent")), 0).value_or(NoTreeId),
+            JsonNumber::toInt(node.value(QStringLiteral("preceding")), 0).value_or(NoTreeId)};
+}
+
+// The values of one tree reply that could not be read, for one reason:
+// written as one line for the whole reply.
+class UnreadNote
+{
+public:
+    explicit UnreadNote(const char *what)
+        : m_what(what)
+    {
+    }
+
+    void add(const QString &where)
+    {
+        if (m_where.size() < Shown)
+            m_where.append(where);
+        ++m_count;
+    }
+
+    void write() const
+    {
+        if (m_count == 0)
+            return;
+        QDebug line = qWarning().noquote();
+        line << "getRESTObj_devices" << m_what << m_count << "-" << m_where.join(QStringLiteral(", "));
+        if (m_count > m_where.size())
+            line << "and" << m_count - m_where.size() << "more";
+    }
+
+private:
+    static constexpr int Shown = 20;
+    const char *m_what;
+    QStringList m_where;
+    int m_count = 0;
+};
+
+// Where an unreadable value of a node stands: the node's place in the
+// array, the member and the value as the reply gave it.
+QString unreadAt(int position, const char *key, const QJsonValue &value)
+{
+    return QStringLiteral("node %1 %2: %3").arg(position).arg(QLatin1String(key), jsonForLog(value));
+}
 
 // The tree reply as the log shows it: no passwords, and every text of a
 // node bounded (the log keeps a part of a huge name, not all of it).
@@ -308,11 +361,19 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     // tree: the operator is told and may load it again.
     const QJsonDocument doc = QJsonDocument::fromJson(request->body);
     const QJsonObject reply = doc.object();
-    m_userId = reply.value(QStringLiteral("userId")).toInt();
+    // The logged-in user's id: a reply without a usable one gives no id
+    // (0), and with it no administrator's rights.
+    const QJsonValue userValue = reply.value(QStringLiteral("userId"));
+    const std::optional<int> userId = JsonNumber::toInt(userValue, 1);
+    m_userId = userId.value_or(0);
     setUsersToolTip(m_userId);
     if (!doc.isObject() || !reply.value(QStringLiteral("array")).isArray()) {
         treeLoadFailed(request->body.trimmed().isEmpty() ? "no reply" : "no node list in the reply");
         return;
+    }
+    if (!userId) {
+        qWarning().noquote() << "getRESTObj_devices" << "the reply gives no usable user id, taken as none (no rights):"
+                             << jsonForLog(userValue);
     }
     const QJsonArray array = reply.value(QStringLiteral("array")).toArray();
     qCDebug(lcXolClient) << "get" << forTheLog(array);
@@ -328,43 +389,77 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     ui->actionLogin->setChecked(true);
     slotTimerStatusAll();
 
+    // A node whose type, tree id or device id cannot be read is left out:
+    // taken as 0 it would be a folder, a node keyed 0 or a device no status
+    // can name. A device flag that cannot be read keeps its safe default:
+    // polled (its state as the service reports it) and no role.
+    UnreadNote leftOut("nodes left out, their type, tree_id or device_id cannot be read:");
+    UnreadNote defaulted("device values that cannot be read, polled and no role assumed:");
+
     // The links of each node, at its place in the list.
     QVector<PendingLinks> links;
     links.reserve(array.size());
     bool actionsEnabled = false;    // a node that is no first gateway enables the actions
-    for (const QJsonValue &value : array) {
-        const QJsonObject node = value.toObject();
-        // A type the client does not know is refused, never wrapped into one.
-        const int type = node.value(QStringLiteral("type")).toInt();
-        if (type < DeviceTypeFolder || type > DeviceTypePing) {
-            qWarning() << "getRESTObj_devices" << "node of unknown type left out:" << type
-                       << "tree_id:" << node.value(QStringLiteral("tree_id")).toInt();
+    for (int position = 0; position < array.size(); ++position) {
+        const QJsonObject node = array.at(position).toObject();
+        const QJsonValue typeValue = node.value(QStringLiteral("type"));
+        const QJsonValue treeIdValue = node.value(QStringLiteral("tree_id"));
+        const std::optional<int> type = JsonNumber::toInt(typeValue);
+        const std::optional<int> treeId = JsonNumber::toInt(treeIdValue, 1);
+        if (!type) {
+            leftOut.add(unreadAt(position, "type", typeValue));
             continue;
         }
+        if (!treeId) {
+            leftOut.add(unreadAt(position, "tree_id", treeIdValue));
+            continue;
+        }
+        // A type the client does not know is refused, never wrapped into one.
+        if (*type < DeviceTypeFolder || *type > DeviceTypePing) {
+            qWarning() << "getRESTObj_devices" << "node of unknown type left out:" << *type << "tree_id:" << *treeId;
+            continue;
+        }
+        const QJsonObject dev = node.value(QStringLiteral("<device>")).toObject();
+        std::optional<int> deviceId;
+        if (*type != DeviceTypeFolder) {
+            const QJsonValue idValue = dev.value(QStringLiteral("device_id"));
+            deviceId = JsonNumber::toInt(idValue, 1);
+            if (!deviceId) {
+                leftOut.add(unreadAt(position, "device_id", idValue));
+                continue;
+            }
+        }
         auto *desc = new GatewayDesc;
-        desc->tree_id = node.value(QStringLiteral("tree_id")).toInt();
+        desc->tree_id = *treeId;
         desc->name = node.value(QStringLiteral("name")).toString();
-        desc->type = quint8(type);
+        desc->type = quint8(*type);
 
         if (BaseDevice *page = DevicePages::create(desc, &m_rest)) {
-            const QJsonObject dev = node.value(QStringLiteral("<device>")).toObject();
             desc->form = page;
-            desc->device_id = dev.value(QStringLiteral("device_id")).toInt();
+            desc->device_id = deviceId.value_or(0);
             page->device_id = desc->device_id;
             desc->ip = QHostAddress(dev.value(QStringLiteral("ipaddr")).toString());
             desc->descrpt = dev.value(QStringLiteral("descrpt")).toString();
-            desc->polled = dev.value(QStringLiteral("stop_comm")).toInt() != 0 ? 1 : 0;
+            const QJsonValue stopValue = dev.value(QStringLiteral("stop_comm"));
+            if (const std::optional<int> stopComm = JsonNumber::toInt(stopValue))
+                desc->polled = *stopComm != 0 ? 1 : 0;
+            else
+                defaulted.add(QStringLiteral("tree_id %1 stop_comm: %2").arg(desc->tree_id).arg(jsonForLog(stopValue)));
             if (desc->type == DeviceTypeGateway || desc->type == DeviceTypeSfp) {
                 desc->admin_name = dev.value(QStringLiteral("admin_name")).toString();
                 desc->admin_passwd = dev.value(QStringLiteral("admin_passwd")).toString();
             }
-            m_devRole = dev.value(QStringLiteral("dev_role")).toInt();
+            const QJsonValue roleValue = dev.value(QStringLiteral("dev_role"));
+            const std::optional<int> role = JsonNumber::toInt(roleValue, 0);
+            if (!role)
+                defaulted.add(QStringLiteral("tree_id %1 dev_role: %2").arg(desc->tree_id).arg(jsonForLog(roleValue)));
+            m_devRole = role.value_or(DeviceRoleNone);
             page->dev_role = m_devRole;
             DevicePages::prepare(page, desc, m_userId, m_settingDialog);
             connectFormAlarms(page);
         }
         gatList.append(desc);
-        links.append({node.value(QStringLiteral("parent")).toInt(), node.value(QStringLiteral("preceding")).toInt()});
+        links.append(readLinks(node));
         qCDebug(lcXolClient) << "getRESTObj_devices" << "ADD name:" << ServiceText::logged(desc->name) << "dev_id:" << desc->device_id
                  << "ip:" << desc->ip << "type:" << desc->type;
 
@@ -375,6 +470,8 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
             m_rest.get(ObjREST::create(this, Rest::PathAllowedCodec, &MainWindow::getRESTallowedcodec));
         }
     }
+    leftOut.write();
+    defaulted.write();
     // Once for the whole reply, not once a node.
     if (actionsEnabled)
         setActionEnable(true);

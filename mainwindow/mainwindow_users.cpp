@@ -11,8 +11,10 @@
 #include "changepasswd.h"
 #include "constants.h"
 #include "dialogrunner.h"
+#include "jsonnumber.h"
 #include "logdialog.h"
 #include "passwduser.h"
+#include "replylog.h"
 #include "replystatus.h"
 #include "servicetext.h"
 #include "usersdialog.h"
@@ -143,8 +145,24 @@ void MainWindow::getRESTUsers(ObjREST *request)
     const QJsonArray array = doc.array();
     qCDebug(lcXolClient) << "getRESTUsers" << withoutPasswords(array);
     m_userList.clear();
-    for (const QJsonValue &value : array)
-        m_userList.append(std::make_shared<accntUser>(accntUser::fromJson(value.toObject())));
+    // An account whose id cannot be read could be neither changed nor
+    // removed, nor named as an alarm's holder: it is left out.
+    int unread = 0;
+    QString firstUnread;
+    for (const QJsonValue &value : array) {
+        const QJsonObject element = value.toObject();
+        const QJsonValue idValue = element.value(QStringLiteral("user_id"));
+        if (!JsonNumber::toInt(idValue, 1)) {
+            if (unread++ == 0)
+                firstUnread = jsonForLog(idValue);
+            continue;
+        }
+        m_userList.append(std::make_shared<accntUser>(accntUser::fromJson(element)));
+    }
+    if (unread > 0) {
+        qWarning().noquote() << "getRESTUsers" << unread << "accounts left out, their user_id cannot be read:"
+                             << firstUnread << (unread > 1 ? QStringLiteral("and others") : QString());
+    }
     handOutUsers();
 }
 
@@ -204,10 +222,16 @@ void MainWindow::postRESTUsers(ObjREST *request)
                          record.get());
         return;
     }
-    const int id = reply.object.value(QStringLiteral("id")).toInt();
-    qCDebug(lcXolClient) << "POST respond user_id = " << id;
-    if (record) {
-        record->userId = id;
+    // The account was made; without its id the record is not kept (it
+    // would stand for account 0): the list asked for below shows it.
+    const QJsonValue idValue = reply.object.value(QStringLiteral("id"));
+    const std::optional<int> id = JsonNumber::toInt(idValue, 1);
+    qCDebug(lcXolClient) << "POST respond user_id = " << id.value_or(0);
+    if (!id) {
+        qWarning().noquote() << "postRESTUsers" << "the reply gives no usable id of the new account:"
+                             << jsonForLog(idValue) << "- it is shown once the list is loaded again";
+    } else if (record) {
+        record->userId = *id;
         m_userList.append(record);
     }
     sltReloadUsers();

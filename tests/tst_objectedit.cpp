@@ -57,6 +57,7 @@ private slots:
     void refusedOrFailedCreationAddsNothing_data();
     void refusedOrFailedCreationAddsNothing();
     void editDeviceSendsObjectThenDevice();
+    void editWhosePutFailsSaysSo_data();
     void editWhosePutFailsSaysSo();
     void removeFolderTakesItsBranch();
     void removeCancelledSendsNothing();
@@ -143,15 +144,27 @@ void TestObjectEdit::addXolControllerFullChain()
 void TestObjectEdit::refusedOrFailedCreationAddsNothing_data()
 {
     QTest::addColumn<bool>("dropped");
-    QTest::newRow("refused") << false;
-    QTest::newRow("no reply") << true;
+    QTest::addColumn<QByteArray>("reply");
+    const QByteArray refused = R"({"status":"error","error":"no"})";
+    QTest::newRow("refused") << false << refused;
+    QTest::newRow("no reply") << true << refused;
+    // Made, but no usable id of the new object: no node keyed 0 (or keyed
+    // by a number the id was cut to).
+    QTest::newRow("ok without tree_id") << false << QByteArray(R"({"status":"ok"})");
+    QTest::newRow("ok, tree_id a text") << false << QByteArray(R"({"status":"ok","tree_id":"100"})");
+    QTest::newRow("ok, tree_id a fraction") << false << QByteArray(R"({"status":"ok","tree_id":100.5})");
+    QTest::newRow("ok, tree_id above the int range") << false << QByteArray(R"({"status":"ok","tree_id":1e10})");
+    QTest::newRow("ok, tree_id below the int range") << false << QByteArray(R"({"status":"ok","tree_id":-4294967296})");
+    QTest::newRow("ok, tree_id null") << false << QByteArray(R"({"status":"ok","tree_id":null})");
+    QTest::newRow("ok, tree_id 0") << false << QByteArray(R"({"status":"ok","tree_id":0})");
 }
 
 void TestObjectEdit::refusedOrFailedCreationAddsNothing()
 {
     QFETCH(bool, dropped);
+    QFETCH(QByteArray, reply);
     FakeRestServer::Response r;
-    r.body = "{\"status\":\"error\",\"error\":\"no\"}";
+    r.body = reply;
     r.drop = dropped;
     server->route(QStringLiteral("POST"), Rest::PathObjects, r);
     DialogScript script;
@@ -167,6 +180,7 @@ void TestObjectEdit::refusedOrFailedCreationAddsNothing()
     QCOMPARE(script.seen.first().text, QStringLiteral("Error create object!"));
     QVERIFY(allReplied(w->rest().networkManager()));
     QCOMPARE(w->descriptors().size(), before);
+    QVERIFY(!w->searchDesc(0));
     QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathDevices), 0);
     QCOMPARE(node(2)->item->childCount(), 2);
 }
@@ -193,16 +207,43 @@ void TestObjectEdit::editDeviceSendsObjectThenDevice()
         QVERIFY(r.method == QLatin1String("GET") || r.path == Rest::PathObjects + "/3");
 }
 
+void TestObjectEdit::editWhosePutFailsSaysSo_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("no reply") << true << QByteArray();
+    // Stored, but the reply names no object or no type: the device's own
+    // part of the change would be left unsent without a word.
+    for (const char *member : {"tree_id", "type"}) {
+        const QList<QPair<const char *, const char *>> values{
+            {"missing", nullptr}, {"a text", R"("4")"}, {"a fraction", "4.5"}, {"above the int range", "1e10"},
+            {"below the int range", "-4294967296"}, {"null", "null"}};
+        for (const auto &v : values) {
+            QJsonObject o = json(R"({"status":"ok","tree_id":4,"type":2})");
+            if (v.second)
+                o.insert(member, QJsonDocument::fromJson(QByteArray("[") + v.second + "]").array().first());
+            else
+                o.remove(member);
+            QTest::addRow("ok, %s %s", member, v.first) << false << QJsonDocument(o).toJson();
+        }
+    }
+}
+
 void TestObjectEdit::editWhosePutFailsSaysSo()
 {
-    FakeRestServer::Response drop;
-    drop.drop = true;
-    server->route(QStringLiteral("PUT"), Rest::PathObjects + "/4", drop);
+    QFETCH(bool, dropped);
+    QFETCH(QByteArray, reply);
+    FakeRestServer::Response r;
+    r.drop = dropped;
+    r.body = reply;
+    server->route(QStringLiteral("PUT"), Rest::PathObjects + "/4", r);
     DialogScript script;
     script.push(DialogScript::button(QMessageBox::Ok));
     w->editNode(node(4));
     QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }));
     QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
+    QCOMPARE(script.seen.first().text, QStringLiteral("Error create object!"));
+    QCOMPARE(server->count(QStringLiteral("PUT"), Rest::PathDevices + "/40"), 0);
 }
 
 void TestObjectEdit::removeFolderTakesItsBranch()

@@ -63,6 +63,8 @@ private slots:
     void statusTableOverEveryType();
     void elementWithoutDeviceIdIsNoDevice_data();
     void elementWithoutDeviceIdIsNoDevice();
+    void stateThatCannotBeReadLeavesTheRow_data();
+    void stateThatCannotBeReadLeavesTheRow();
     void alarmHashCountsOnlyOnceArmed();
     void subscriberLockRenewedOncePerReply();
     void subscriberLockRenewalEveryOutcome_data();
@@ -291,14 +293,13 @@ void TestStatusPoll::elementWithoutDeviceIdIsNoDevice()
     QFETCH(int, unknownLines);
     // A new device has no id of the service's yet (0): an element that
     // names none, or names a number no int id can be, must not be taken
-    // for it (nor for the device whose id is the number cut short).
-    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
-        {"userId", 2},
-        {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
-                             deviceNode(2, "Xol", DeviceTypeXol2, 0, 0), deviceNode(3, "Host", DeviceTypePing, 2, 30)}}})
-                             .toJson()));
+    // for it (nor for the device whose id is the number cut short). (A
+    // tree reply never gives a device id 0: the controller is made one
+    // being added, as between its object's and its record's creation.)
     GatewayDesc *xol = w->searchDesc(2);
     GatewayDesc *host = w->searchDesc(3);
+    xol->device_id = 0;
+    xol->form->device_id = 0;
     QCOMPARE(xol->form->device_id, 0);
     const qint64 before = rowIcon(2).cacheKey();
     const qint64 hostBefore = rowIcon(3).cacheKey();
@@ -309,6 +310,43 @@ void TestStatusPoll::elementWithoutDeviceIdIsNoDevice()
     QCOMPARE(rowIcon(2).cacheKey(), before);
     QCOMPARE(rowIcon(3).cacheKey(), hostBefore);
     QCOMPARE(log.count(QStringLiteral("desc = 0, dev_id:")), unknownLines);
+}
+
+void TestStatusPoll::stateThatCannotBeReadLeavesTheRow_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("skipped");
+    QTest::newRow("missing") << QByteArray(R"([{"dev_id":20}])") << 1;
+    QTest::newRow("a text") << QByteArray(R"([{"dev_id":20,"status":"0"}])") << 1;
+    QTest::newRow("a fraction") << QByteArray(R"([{"dev_id":20,"status":0.5}])") << 1;
+    QTest::newRow("above the int range") << QByteArray(R"([{"dev_id":20,"status":1e10}])") << 1;
+    QTest::newRow("below the int range") << QByteArray(R"([{"dev_id":20,"status":-4294967296}])") << 1;
+    QTest::newRow("null") << QByteArray(R"([{"dev_id":20,"status":null}])") << 1;
+    QTest::newRow("all in one reply, one line")
+        << QByteArray(R"([{"dev_id":20},{"dev_id":20,"status":"0"},{"dev_id":30,"status":0.5},)"
+                      R"({"dev_id":20,"status":1e10},{"dev_id":30,"status":null}])")
+        << 5;
+}
+
+void TestStatusPoll::stateThatCannotBeReadLeavesTheRow()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, skipped);
+    // A state that cannot be read is no alarm (0): the rows keep the state
+    // the last readable reply gave, and the reply costs one line.
+    reply(statusBody({{20, 1}, {30, 1}}));
+    GatewayDesc *xol = w->searchDesc(2);
+    GatewayDesc *host = w->searchDesc(3);
+    LogCapture log;
+    reply(body);
+    QCOMPARE(xol->status, 1);
+    QCOMPARE(host->status, 1);
+    QCOMPARE(rowIcon(2).cacheKey(), w->icon("deviceNormal").cacheKey());
+    QCOMPARE(rowIcon(3).cacheKey(), w->icon("pingOk").cacheKey());
+    QCOMPARE(log.count(QStringLiteral("cannot be read, element")), 1);
+    if (skipped > 1)
+        QVERIFY2(log.contains(QStringLiteral("and %1 more of this reply").arg(skipped - 1)), qPrintable(log.all()));
+    QVERIFY(!log.contains(QStringLiteral("desc = 0, dev_id:")));
 }
 
 void TestStatusPoll::alarmHashCountsOnlyOnceArmed()

@@ -69,6 +69,11 @@ private slots:
     void passwordsNeverReachTheLog();
     void replyWithoutLoginIsIgnored();
     void reloadTakesTheTreeDownAndAsksAgain();
+    void numbersThatCannotBeRead_data();
+    void numbersThatCannotBeRead();
+    void unreadableNodesAreOneLinePerReply();
+    void referenceTableIdsThatCannotBeRead_data();
+    void referenceTableIdsThatCannotBeRead();
 
 private:
     void load(const QJsonArray &array, int userId = 2);
@@ -365,6 +370,152 @@ void TestTreeLoad::reloadTakesTheTreeDownAndAsksAgain()
     QCOMPARE(script.seen.size(), 1);
     QVERIFY(script.seen.first().text.startsWith(QLatin1String("The object tree could not be loaded")));
     QVERIFY(w->form()->actionReloadObjects->isEnabled());
+}
+
+// Numbers a reply may garble: each would read as 0 (or some other number)
+// where a strict reader finds none.
+QList<QPair<const char *, QJsonValue>> hostileNumbers()
+{
+    return {{"missing", QJsonValue(QJsonValue::Undefined)},
+            {"a text", QJsonValue(QStringLiteral("7"))},
+            {"a fraction", QJsonValue(1.5)},
+            {"above the int range", QJsonValue(1e10)},
+            {"below the int range", QJsonValue(-4294967296.0)},
+            {"null", QJsonValue(QJsonValue::Null)}};
+}
+
+void TestTreeLoad::numbersThatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QJsonValue>("value");
+    for (const char *member : {"type", "tree_id", "device_id", "stop_comm", "dev_role", "preceding", "parent", "userId"}) {
+        for (const auto &hostile : hostileNumbers())
+            QTest::addRow("%s %s", member, hostile.first) << QString::fromLatin1(member) << hostile.second;
+    }
+    // A role is a set of rights: no negative number is one (-1 would be
+    // every right).
+    QTest::newRow("dev_role -1") << QStringLiteral("dev_role") << QJsonValue(-1);
+}
+
+void TestTreeLoad::numbersThatCannotBeRead()
+{
+    QFETCH(QString, member);
+    QFETCH(QJsonValue, value);
+    // Network > Site > D1, D3, Odd (in this order by their "preceding"); the
+    // member under test garbled in Odd (or in the reply, for the user id).
+    QJsonObject odd = deviceNode(12, "Odd", DeviceTypeXol2, 10, 13, 112, 7);
+    QJsonObject device = odd.value("<device>").toObject();
+    QJsonObject reply{{"userId", 2}};
+    QJsonObject *holder = member == "userId" ? &reply : device.contains(member) ? &device : &odd;
+    if (value.isUndefined())
+        holder->remove(member);
+    else
+        holder->insert(member, value);
+    odd.insert("<device>", device);
+    reply.insert("array", QJsonArray{node(1, "Network", 0, 0, 0), node(10, "Site", 0, 1, 0),
+                                     deviceNode(11, "D1", DeviceTypeXol2, 10, 0, 111, 7), odd,
+                                     deviceNode(13, "D3", DeviceTypeXol2, 10, 11, 113, 7)});
+    LogCapture log;
+    QVERIFY(fx->loadTree(QJsonDocument(reply).toJson()));
+    const QStringList shown = rows(w->rootTreeItem());
+
+    // Nothing is keyed 0, and no node is a folder by accident.
+    QVERIFY(!w->searchDesc(0));
+    QVERIFY(!w->searchDescByDevId(0));
+    for (GatewayDesc *d : w->descriptors())
+        QVERIFY2(d->type != DeviceTypeFolder || d->tree_id == 1 || d->tree_id == 10, qPrintable(d->name));
+
+    if (member == "type" || member == "tree_id" || member == "device_id") {
+        // The node is left out, with one line for the reply; the others stay.
+        QCOMPARE(shown, (QStringList{"Network", " Site", "  D1", "  D3"}));
+        QCOMPARE(w->descriptors().size(), 4);
+        QCOMPARE(log.count(QStringLiteral("nodes left out")), 1);
+        QVERIFY2(log.contains(QStringLiteral("left out, their type, tree_id or device_id cannot be read: 1 - node 3 ")
+                              + member),
+                 qPrintable(log.all()));
+        return;
+    }
+    GatewayDesc *desc = w->searchDesc(12);
+    QVERIFY(desc && desc->item);
+    QCOMPARE(desc->device_id, 112);
+    if (member == "preceding") {
+        // Not taken for the first of its folder: shown at its end, with
+        // one line.
+        QVERIFY2(log.contains(QStringLiteral("follow an unknown node, shown at the end of their folder: 1 tree_id: QVector(12)")),
+                 qPrintable(log.all()));
+    } else if (member == "parent") {
+        QCOMPARE(shown, (QStringList{"Network", " Site", "  D1", "  D3", " Odd"}));
+        QVERIFY2(log.contains(QStringLiteral("folder is unknown, shown under the top folder: 1 tree_id: QVector(12)")),
+                 qPrintable(log.all()));
+    } else if (member == "stop_comm") {
+        // Polled, so that the device's state shows as the service reports
+        // it: an alarm is not hidden behind "not polled".
+        QCOMPARE(desc->polled, quint8(1));
+        ObjREST status;
+        status.body = R"([{"dev_id":112,"status":0}])";
+        w->getRESTStatusAll(&status);
+        QCOMPARE(desc->item->icon(0).cacheKey(), w->icon("deviceAlarm").cacheKey());
+        QCOMPARE(log.count(QStringLiteral("device values that cannot be read")), 1);
+        QVERIFY(log.contains(QStringLiteral("tree_id 12 stop_comm")));
+    } else if (member == "dev_role") {
+        // No rights on it, and the window's role (the last device's) none.
+        QCOMPARE(desc->form->dev_role, 0);
+        QCOMPARE(w->searchDesc(13)->form->dev_role, 7);
+        QCOMPARE(log.count(QStringLiteral("device values that cannot be read")), 1);
+        QVERIFY(log.contains(QStringLiteral("tree_id 12 dev_role")));
+    } else if (member == "userId") {
+        // No user id: no administrator's rights.
+        QCOMPARE(w->userId(), 0);
+        QCOMPARE(w->form()->actionUsers->toolTip(), QStringLiteral("Change password"));
+        QCOMPARE(log.count(QStringLiteral("no usable user id")), 1);
+    }
+    if (member != "parent")
+        QCOMPARE(shown, (QStringList{"Network", " Site", "  D1", "  D3", "  Odd"}));
+}
+
+void TestTreeLoad::unreadableNodesAreOneLinePerReply()
+{
+    LogCapture log;
+    load({node(1, "Network", 0, 0, 0), QJsonObject{{"tree_id", 2}, {"name", "No type"}, {"parent", 1}, {"preceding", 0}},
+          QJsonObject{{"tree_id", "3"}, {"name", "Text id"}, {"type", 0}, {"parent", 1}, {"preceding", 0}},
+          deviceNode(4, "Device 0", DeviceTypePing, 1, 0, 0), deviceNode(5, "Fine", DeviceTypePing, 1, 0, 105),
+          deviceNode(6, "Role", DeviceTypePing, 1, 5, 106, -2), deviceNode(7, "Role 2", DeviceTypePing, 1, 6, 107, -3)});
+    QCOMPARE(rows(w->rootTreeItem()), (QStringList{"Network", " Fine", " Role", " Role 2"}));
+    QCOMPARE(log.count(QStringLiteral("nodes left out")), 1);
+    QVERIFY2(log.contains(QStringLiteral("cannot be read: 3 - node 1 type: missing, node 2 tree_id: \"3\", "
+                                         "node 3 device_id: 0")),
+             qPrintable(log.all()));
+    QCOMPARE(log.count(QStringLiteral("device values that cannot be read")), 1);
+    QVERIFY2(log.contains(QStringLiteral("polled and no role assumed: 2 - tree_id 6 dev_role: -2, tree_id 7 dev_role: -3")),
+             qPrintable(log.all()));
+    QCOMPARE(w->deviceRole(), 0);
+}
+
+void TestTreeLoad::referenceTableIdsThatCannotBeRead_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    for (const auto &hostile : hostileNumbers())
+        QTest::newRow(hostile.first) << hostile.second;
+}
+
+void TestTreeLoad::referenceTableIdsThatCannotBeRead()
+{
+    // An entry without a usable id is left out: it must not give a text
+    // to id 0, which the service never named.
+    QFETCH(QJsonValue, value);
+    QJsonObject odd{{"codec", "odd"}};
+    if (!value.isUndefined())
+        odd.insert("allowed_codec_id", value);
+    const QJsonArray codecs{QJsonObject{{"allowed_codec_id", 2}, {"codec", "G.729"}}, odd, odd};
+    server->route(QStringLiteral("GET"), Rest::PathAllowedCodec, 200, QJsonDocument(codecs).toJson());
+    for (const QString &path : {Rest::PathFaxMode, Rest::PathDtmfMode, Rest::PathV52Cid})
+        server->route(QStringLiteral("GET"), path, 200, "[]");
+    LogCapture log;
+    load({node(1, "Network", 0, 0, 0), deviceNode(3, "GW1", DeviceTypeGateway, 1, 0, 10)});
+    QVERIFY(QTest::qWaitFor([&] { return w->refTablesReady() != nullptr; }));
+    const GatewayRefTables::Table expected{{2, QStringLiteral("G.729")}};
+    QCOMPARE(w->refTables()->codecs, expected);
+    QCOMPARE(log.count(QStringLiteral("allowed_codec_id - 2 entries left out, their id cannot be read")), 1);
 }
 
 QTEST_MAIN(TestTreeLoad)

@@ -51,6 +51,10 @@ private slots:
     void failedOrBrokenListKeepsTheLastList_data();
     void failedOrBrokenListKeepsTheLastList();
     void addSendsPostAndTakesTheId();
+    void addReplyWithoutAUsableIdKeepsNoAccount0_data() { idsThatCannotBeRead(); }
+    void addReplyWithoutAUsableIdKeepsNoAccount0();
+    void accountsWhoseIdCannotBeReadAreLeftOut_data() { idsThatCannotBeRead(); }
+    void accountsWhoseIdCannotBeReadAreLeftOut();
     void refusedAddShowsBoxAndReloads();
     void failedAddTransferIsTold();
     void editSendsPutOnTheAccountOfTheRow();
@@ -77,6 +81,8 @@ private slots:
     void everyUserStateIsReadOrLeft();
 
 private:
+    // The rows of the ids a reply may garble.
+    static void idsThatCannotBeRead();
     // Makes the users window (administrator) and leaves it closed.
     UsersDialog *makeUsersWindow();
     // The list reply handed to the main window directly.
@@ -169,10 +175,13 @@ void TestUsersExchange::actionOpensWindowByRole()
 
 void TestUsersExchange::listReplyFillsTheUsersWindow()
 {
-    QJsonObject noId = account(0, "oper", "shift A\nshift B");
+    // An account without an id could be neither changed nor removed: it
+    // is left out.
+    QJsonObject noId = account(0, "ghost");
     noId.remove("user_id");
     server->route("GET", Rest::PathUsers, 200,
-                  json(QJsonArray{account(1, "admin"), noId, account(3, "night", "nights")}));
+                  json(QJsonArray{account(1, "admin"), account(2, "oper", "shift A\nshift B"), noId,
+                                  account(3, "night", "nights")}));
     LogCapture log;
     DialogScript script;
     // Showing the window asks for the accounts; the reply fills the table.
@@ -190,8 +199,9 @@ void TestUsersExchange::listReplyFillsTheUsersWindow()
     const QList<accntUser *> list = w->userList();
     QCOMPARE(list.size(), 3);
     QCOMPARE(list[0]->userId, 1);
-    QCOMPARE(list[1]->userId, 0);
+    QCOMPARE(list[1]->userId, 2);
     QCOMPARE(list[1]->login, QStringLiteral("oper"));
+    QCOMPARE(list[2]->userId, 3);
     QCOMPARE(list[1]->description, QStringLiteral("shift A\nshift B"));
     // The list's passwords are not kept.
     for (const accntUser *record : list)
@@ -276,6 +286,69 @@ void TestUsersExchange::addSendsPostAndTakesTheId()
     QVERIFY(!log.all().contains(QStringLiteral("secret")));
 }
 
+// Ids a reply may garble: each would read as account 0.
+void TestUsersExchange::idsThatCannotBeRead()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("a text") << QJsonValue(QStringLiteral("17"));
+    QTest::newRow("a fraction") << QJsonValue(17.5);
+    QTest::newRow("above the int range") << QJsonValue(1e10);
+    QTest::newRow("below the int range") << QJsonValue(-4294967296.0);
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null);
+    QTest::newRow("0") << QJsonValue(0);
+}
+
+void TestUsersExchange::addReplyWithoutAUsableIdKeepsNoAccount0()
+{
+    QFETCH(QJsonValue, value);
+    QJsonObject answer{{"status", "ok"}};
+    if (!value.isUndefined())
+        answer.insert("id", value);
+    server->route("POST", Rest::PathUsers, 200, json(answer));
+    server->route("GET", Rest::PathUsers, 200, json(QJsonArray{account(1, "admin")}));
+    UsersDialog *users = makeUsersWindow();
+    listReply(QJsonArray{account(1, "admin")});
+    QTRY_VERIFY(pending().isEmpty());
+    // The reload that shows the new account is held: until it comes, the
+    // list must hold no account 0 that an edit or delete would hit.
+    FakeRestServer::Response held;
+    held.held = true;
+    server->route("GET", Rest::PathUsers, held);
+    server->clearRequests();
+    LogCapture log;
+    DialogScript script;
+    auto *record = new accntUser;
+    record->login = QStringLiteral("new");
+    record->password = Secret;
+    emit users->sgnAddAcntUser(record);
+    // The reload is asked for once the add reply has been handled.
+    QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);
+    QCOMPARE(w->userList().size(), 1);
+    QCOMPARE(w->userList()[0]->userId, 1);
+    QCOMPARE(log.count(QStringLiteral("no usable id of the new account")), 1);
+    QCOMPARE(script.seen.size(), 0);
+}
+
+void TestUsersExchange::accountsWhoseIdCannotBeReadAreLeftOut()
+{
+    QFETCH(QJsonValue, value);
+    UsersDialog *users = makeUsersWindow();
+    QJsonObject odd = account(0, "odd");
+    if (value.isUndefined())
+        odd.remove("user_id");
+    else
+        odd.insert("user_id", value);
+    LogCapture log;
+    listReply(QJsonArray{account(1, "admin"), odd, odd, account(12, "oper")});
+    QCOMPARE(w->userList().size(), 2);
+    QCOMPARE(w->userList()[0]->userId, 1);
+    QCOMPARE(w->userList()[1]->userId, 12);
+    QCOMPARE(users->usersTable()->rowCount(), 2);
+    QCOMPARE(log.count(QStringLiteral("accounts left out, their user_id cannot be read")), 1);
+    QVERIFY(log.contains(QStringLiteral("getRESTUsers 2 accounts left out")));
+}
+
 void TestUsersExchange::refusedAddShowsBoxAndReloads()
 {
     server->route("POST", Rest::PathUsers, 200, R"({"status":"error","error":"login in use"})");
@@ -326,6 +399,8 @@ void TestUsersExchange::failedAddTransferIsTold()
 void TestUsersExchange::editSendsPutOnTheAccountOfTheRow()
 {
     makeUsersWindow();
+    // An account without an id is not listed, so no edit can be sent for
+    // account 0: row 1 is the account after it.
     QJsonObject noId = account(0, "oper");
     noId.remove("user_id");
     listReply(QJsonArray{account(1, "admin"), noId, account(3, "night")});
@@ -339,15 +414,14 @@ void TestUsersExchange::editSendsPutOnTheAccountOfTheRow()
     record->description = QStringLiteral("day shift");
     w->sltAddAcntUser(record);
 
-    // The record of row 1 has no id from the service: its PUT goes to 0.
-    QCOMPARE(pending(), QStringList{Rest::PathUsers + "/0"});
+    QCOMPARE(pending(), QStringList{Rest::PathUsers + "/3"});
     accntUser *listed = w->findUserByRow(1);
     QCOMPARE(listed->login, QStringLiteral("operator"));
     // The list keeps no password, not even one just sent.
     QVERIFY(listed->password.isEmpty());
     QCOMPARE(listed->description, QStringLiteral("day shift"));
-    QTRY_COMPARE(server->count("PUT", Rest::PathUsers + "/0"), 1);
-    const QJsonObject body = QJsonDocument::fromJson(server->requests("PUT", Rest::PathUsers + "/0")[0].body).object();
+    QTRY_COMPARE(server->count("PUT", Rest::PathUsers + "/3"), 1);
+    const QJsonObject body = QJsonDocument::fromJson(server->requests("PUT", Rest::PathUsers + "/3")[0].body).object();
     QCOMPARE(body, (QJsonObject{{"username", "operator"}, {"password", Secret}, {"description", "day shift"}}));
     // {"status":"ok"} from the fake: the list is reloaded.
     QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);

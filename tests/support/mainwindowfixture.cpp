@@ -1,6 +1,10 @@
 #include "mainwindowfixture.h"
 
+#include "constants.h"
+
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 
 MainWindowFixture::MainWindowFixture()
@@ -41,6 +45,15 @@ FakeRestServer &MainWindowFixture::useFakeServer()
         // Reads and the history's log queries get an empty list, writes "ok".
         const bool list = r.method == QLatin1String("GET") || r.path.startsWith(QLatin1String("/api/log/"));
         resp.body = list ? "[]" : "{\"status\":\"ok\"}";
+        // A stored object change names the object and its type, as the
+        // service's does.
+        if (r.method == QLatin1String("PUT") && r.path.startsWith(Rest::PathObjects + QLatin1Char('/'))) {
+            const QJsonObject sent = QJsonDocument::fromJson(r.body).object();
+            resp.body = QJsonDocument(QJsonObject{{"status", "ok"},
+                                                  {"tree_id", sent.value(QStringLiteral("tree_id"))},
+                                                  {"type", sent.value(QStringLiteral("type"))}})
+                            .toJson();
+        }
         return resp;
     });
     QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
