@@ -9,7 +9,9 @@
 #include "alarmsdialog.h"
 #include "constants.h"
 #include "dialogrunner.h"
+#include "jsonnumber.h"
 #include "logdialog.h"
+#include "replylog.h"
 #include "servicetext.h"
 
 #include <QDebug>
@@ -87,7 +89,26 @@ void MainWindow::getRESTEvents(ObjREST *request)
         return;
     }
     m_eventKindsFailureTold = false;
-    const QJsonArray array = doc.array();
+    // A kind whose id or log type cannot be read is left out: taken as 0 it
+    // would be kind 0, or offered on every page of both windows.
+    QJsonArray array;
+    int unread = 0;
+    QString firstUnread;
+    for (const QJsonValue &value : doc.array()) {
+        const QJsonObject kind = value.toObject();
+        const QJsonValue id = kind.value(QStringLiteral("id"));
+        const QJsonValue typeLog = kind.value(QStringLiteral("type_log"));
+        if (!JsonNumber::toInt(id, 1) || !JsonNumber::toInt(typeLog)) {
+            if (unread++ == 0)
+                firstUnread = QStringLiteral("id %1 type_log %2").arg(jsonForLog(id), jsonForLog(typeLog));
+            continue;
+        }
+        array.append(value);
+    }
+    if (unread > 0) {
+        qWarning().noquote() << "getRESTEvents" << unread << "event kinds left out, their id or type_log cannot be read:"
+                             << firstUnread << (unread > 1 ? QStringLiteral("and others") : QString());
+    }
 
     // The old records stay alive until both windows hold the new list.
     EventDescList fresh;

@@ -80,6 +80,8 @@ private slots:
     void viewHistoryRestoresAndReuses();
     void eventKindsFeedBothWindows_data();
     void eventKindsFeedBothWindows();
+    void eventKindsWhoseNumbersCannotBeRead_data();
+    void eventKindsWhoseNumbersCannotBeRead();
     void eventKindsArmTheAlarmHashCheck();
     void failedEventKindsAreToldAndAskedForAgain_data();
     void failedEventKindsAreToldAndAskedForAgain();
@@ -231,6 +233,49 @@ void TestHistory::eventKindsFeedBothWindows()
     for (const QComboBox *choice : w->alarmsDialog()->findChildren<QComboBox *>())
         offered = offered || choice->findText(QStringLiteral("Loop alarm")) >= 0;
     QCOMPARE(offered, devicesChoice.contains(QStringLiteral("Loop alarm")));
+}
+
+void TestHistory::eventKindsWhoseNumbersCannotBeRead_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QJsonValue>("value");
+    const QList<QPair<const char *, QJsonValue>> hostile{
+        {"missing", QJsonValue(QJsonValue::Undefined)}, {"a text", QJsonValue(QStringLiteral("3"))},
+        {"a fraction", QJsonValue(3.5)},                {"above the int range", QJsonValue(1e10)},
+        {"below the int range", QJsonValue(-4294967296.0)}, {"null", QJsonValue(QJsonValue::Null)}};
+    for (const char *member : {"id", "type_log"}) {
+        for (const auto &h : hostile)
+            QTest::addRow("%s %s", member, h.first) << QString::fromLatin1(member) << h.second;
+    }
+    QTest::newRow("id 0") << QStringLiteral("id") << QJsonValue(0);
+}
+
+void TestHistory::eventKindsWhoseNumbersCannotBeRead()
+{
+    // A kind taken as id 0, or as log type 0 (every page), must not be
+    // offered: it is left out, with one line for the reply.
+    QFETCH(QString, member);
+    QFETCH(QJsonValue, value);
+    LogDialog *history = openHistory();
+    QVERIFY(history);
+    QJsonArray kinds = QJsonDocument::fromJson(EventKinds).array();
+    QJsonObject odd{{"id", 30}, {"type_log", 3}, {"descr", "Odd kind"}};
+    if (value.isUndefined())
+        odd.remove(member);
+    else
+        odd.insert(member, value);
+    kinds.insert(2, odd);
+    kinds.append(odd);
+    LogCapture log;
+    reply(&MainWindow::getRESTEvents, QJsonDocument(kinds).toJson());
+    QVERIFY(settle());
+    QCOMPARE(w->eventList().size(), 6);
+    QCOMPARE(comboTexts(history->form()->comboBoxEventDevices), (QStringList{"All", "Connection lost", "Loop alarm"}));
+    QCOMPARE(comboTexts(history->form()->comboBoxEventCallStat), (QStringList{"All", "Incoming call", "Outgoing call"}));
+    for (const QComboBox *choice : w->alarmsDialog()->findChildren<QComboBox *>())
+        QCOMPARE(choice->findText(QStringLiteral("Odd kind")), -1);
+    QCOMPARE(log.count(QStringLiteral("event kinds left out, their id or type_log cannot be read")), 1);
+    QVERIFY(log.contains(QStringLiteral("getRESTEvents 2 event kinds left out")));
 }
 
 void TestHistory::eventKindsArmTheAlarmHashCheck()
