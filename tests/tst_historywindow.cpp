@@ -126,6 +126,8 @@ private slots:
     void usersDevicesSubscrRows_data();
     void usersDevicesSubscrRows();
     void callReportRows();
+    void callReportNumbersThatCannotBeRead_data();
+    void callReportNumbersThatCannotBeRead();
     void manyRowsFillAsOneRowEach_data();
     void manyRowsFillAsOneRowEach();
     void lookupsTakeTheFirstEntryOfAnId();
@@ -557,16 +559,54 @@ void TestHistoryWindow::callReportRows()
     // dir -22 is event kind 1; negative numbers and absent texts show "-".
     QCOMPARE(rowTexts(model, 1), (QStringList{"-", "-", "-", "Login", "-", "1 days 01:01:01", "-", "-", "-", "-",
                                               "-", "-", "-", "-"}));
-    // dir -23 is no direction; device 0 is no device, and keeps its column.
-    QCOMPARE(rowTexts(model, 2).mid(3, 3), (QStringList{"-", "-", "00:00:00"}));
+    // dir -23 is no direction; device 0 is no device, and keeps its column;
+    // no duration is no time.
+    QCOMPARE(rowTexts(model, 2).mid(3, 3), (QStringList{"-", "-", "-"}));
     // Ids that no list carries.
     QCOMPARE(rowTexts(model, 3).mid(3, 2), (QStringList{"<undef>", "<undef>"}));
-    // An element that is not an object: direction of kind 23, zeros.
-    QCOMPARE(rowTexts(model, 4), (QStringList{"-", "-", "-", "<undef>", "-", "00:00:00", "-", "0", "0", "-", "0",
-                                              "0", "-", "-"}));
+    // An element that is not an object has no value at all.
+    QCOMPARE(rowTexts(model, 4), QVector<QString>(14, QStringLiteral("-")).toList());
     // The largest and smallest directions do not wrap around the offset.
     QCOMPARE(rowTexts(model, 5).at(3), QStringLiteral("<undef>"));
     QCOMPARE(rowTexts(model, 6).at(3), QStringLiteral("-"));
+}
+
+void TestHistoryWindow::callReportNumbersThatCannotBeRead_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("text") << QByteArray(R"("7")");
+    QTest::newRow("fraction") << QByteArray("1.5");
+    QTest::newRow("out of range") << QByteArray("1e10");
+    QTest::newRow("below 32 bits") << QByteArray("-4294967296");
+    QTest::newRow("null") << QByteArray("null");
+}
+
+// A number of a call that cannot be read shows "-" in its own cell, never
+// the direction, duration, port, cause or channel 0 stands for.
+void TestHistoryWindow::callReportNumbersThatCannotBeRead()
+{
+    QFETCH(QByteArray, value);
+    fillLists();
+    const char *const keys[] = {"dir", "dev_id", "duration", "v5_port", "cause", "InKan", "OutKan"};
+    const int columns[] = {3, 4, 5, 7, 8, 10, 11};
+    // Each key in turn spoilt, the others as in a good row.
+    const QStringList good{"2024-05-01 10:00:00", "2001", "2002", "Incoming", "Gw", "01:01:01", "if1", "2", "16",
+                           "2024-05-01 11:01:01", "3", "5", "alice", "10.1.1.1"};
+    for (int k = 0; k < 7; ++k) {
+        QJsonObject o{{"begin", "2024-05-01 10:00:00"}, {"ab_A", "2001"}, {"ab_B", "2002"}, {"dir", 1},
+                      {"dev_id", 12}, {"duration", 3661}, {"v5_iface", "if1"}, {"v5_port", 2}, {"cause", 16},
+                      {"end", "2024-05-01 11:01:01"}, {"InKan", 3}, {"OutKan", 5}, {"sip_name", "alice"},
+                      {"sip_ip", "10.1.1.1"}};
+        o.remove(QLatin1String(keys[k]));
+        QByteArray element = QJsonDocument(o).toJson(QJsonDocument::Compact);
+        if (!value.isEmpty())
+            element.insert(1, "\"" + QByteArray(keys[k]) + "\":" + value + ",");
+        dlg->setLogTable(rows("[" + element + "]"), 3);
+        QStringList expected = good;
+        expected[columns[k]] = QStringLiteral("-");
+        QCOMPARE(rowTexts(dlg->model(3), 0), expected);
+    }
 }
 
 void TestHistoryWindow::manyRowsFillAsOneRowEach_data()

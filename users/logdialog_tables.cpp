@@ -2,6 +2,7 @@
 // array of each log reply.
 
 #include "logdialog.h"
+#include "jsonnumber.h"
 #include "headerfit.h"
 #include "logtablemodel.h"
 #include "rowheightfitter.h"
@@ -124,10 +125,15 @@ QString LogDialog::durationToStr(qint64 seconds)
 
 void LogDialog::fillRow(LogTableModel *model, const QJsonValue &element, int row, int kind) const
 {
-    // A value of another type reads as 0 or an empty text; so does an
-    // element that is not an object.
+    // A value of another type reads as an empty text, and a number that
+    // cannot be read (missing, a text, a fraction, out of range) as none,
+    // never as 0; so does every value of an element that is not an object.
     const QJsonObject e = element.toObject();
-    auto integer = [&e](const char *key) { return e.value(QLatin1String(key)).toInt(); };
+    auto integer = [&e](const char *key) { return JsonNumber::toInt(e.value(QLatin1String(key))); };
+    auto count = [&integer](const char *key) {
+        const std::optional<int> n = integer(key);
+        return n ? number(*n) : QString();
+    };
     auto text = [&e](const char *key) { return e.value(QLatin1String(key)).toString(); };
     int column = 0;
 
@@ -139,19 +145,19 @@ void LogDialog::fillRow(LogTableModel *model, const QJsonValue &element, int row
                 cell = text("date_time");
                 break;
             case ValUser:
-                if (integer("user_id") > 0)
-                    cell = getUserName(integer("user_id"));
+                if (integer("user_id").value_or(0) > 0)
+                    cell = getUserName(*integer("user_id"));
                 break;
             case ValNumber:
                 cell = text("number");
                 break;
             case ValEvent:
-                if (integer("event_id") > 0)
-                    cell = getEventName(integer("event_id"));
+                if (integer("event_id").value_or(0) > 0)
+                    cell = getEventName(*integer("event_id"));
                 break;
             case ValDevice:
-                if (integer("device_id") >= 0)
-                    cell = getDevName(integer("device_id"));
+                if (integer("device_id").value_or(-1) >= 0)
+                    cell = getDevName(*integer("device_id"));
                 break;
             case ValDesc:
                 cell = text("desc");
@@ -164,21 +170,23 @@ void LogDialog::fillRow(LogTableModel *model, const QJsonValue &element, int row
 
     // The service numbers call directions 23 below their event kinds; the
     // sum is taken in 64 bits, so that no "dir" can overflow it.
-    const qint64 eventKind = qint64(integer("dir")) + 23;
-    const int devId = integer("dev_id");
+    const std::optional<int> dir = integer("dir");
+    const qint64 eventKind = dir ? qint64(*dir) + 23 : 0;
+    const int devId = integer("dev_id").value_or(-1);
+    const std::optional<int> duration = integer("duration");
     const QString cells[] = {
         text("begin"),
         text("ab_A"),
         text("ab_B"),
         eventKind < 1 ? QString() : getEventName(eventKind),
         devId < 0 ? QString() : getDevName(devId),
-        durationToStr(integer("duration")),
+        duration ? durationToStr(*duration) : QString(),
         text("v5_iface"),
-        number(integer("v5_port")),
-        number(integer("cause")),
+        count("v5_port"),
+        count("cause"),
         text("end"),
-        number(integer("InKan")),
-        number(integer("OutKan")),
+        count("InKan"),
+        count("OutKan"),
         text("sip_name"),
         text("sip_ip"),
     };
