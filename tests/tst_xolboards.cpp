@@ -1132,17 +1132,21 @@ void TestXolBoards::onlyBoardValuesTheOperatorChangedAreSent()
     QFETCH(bool, pullup);
     QFETCH(bool, oneWire);
     XolForm &p = *f.page;
-    // Replies that change both values, one of them without the keys.
+    // Replies that change both values, and one without the keys, which
+    // leaves them as they were.
+    reply({{"stubs", loops(1)}, {"DIpullup", 0}, {"OneWireSensorsCnt", 1}, {"OneWireMode", 0}});
     reply({{"stubs", loops(1)}, {"DIpullup", 1}, {"OneWireSensorsCnt", 1}, {"OneWireMode", 2}});
     reply({{"stubs", loops(1)}, {"OneWireSensorsCnt", 1}});
+    QVERIFY(p.ui->radioButton_InputPU->isChecked());
+    QCOMPARE(p.ui->comboBox1Wire->currentIndex(), 2);
     p.on_pushButton_Edit_pressed();
     if (pullup)
-        p.ui->radioButton_InputPU->click();
+        p.ui->radioButton_InputPD->click();
     if (oneWire)
         p.ui->comboBox1Wire->setCurrentIndex(1);
     QJsonObject expected{{"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}};
     if (pullup)
-        expected.insert(QStringLiteral("DIpullup"), 1);
+        expected.insert(QStringLiteral("DIpullup"), 0);
     if (oneWire)
         expected.insert(QStringLiteral("OneWireMode"), 1);
     QCOMPARE(savedBody(), expected);

@@ -190,13 +190,18 @@ void TestXolCan::notAnArrayKeepsTheList()
     QVERIFY(p.canModules.isEmpty());
 }
 
-// With no module at all the group shows an empty one.
+// With no module at all the group shows an empty one: no number of it is
+// shown, as none is known.
 void TestXolCan::emptyFirstListShowsAnEmptyModule()
 {
     XolForm &p = *f.page;
     list(QJsonArray());
     QCOMPARE(p.canModel->rowCount(), 0);
-    QCOMPARE(p.ui->lineEdit_CAN_ID->text(), QStringLiteral("0x00000000"));
+    QCOMPARE(p.ui->lineEdit_CAN_ID->text(), QStringLiteral("-"));
+    QCOMPARE(p.ui->lineEdit_CAN_Addr->text(), QStringLiteral("-"));
+    QCOMPARE(p.ui->lineEdit_CAN_Type->text(), QStringLiteral("-"));
+    QCOMPARE(p.ui->lineEdit_CAN_Satus->text(), QStringLiteral("-"));
+    QCOMPARE(p.ui->comboBox_CAN_Mode->currentIndex(), -1);
     QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QString());
 }
 

@@ -106,6 +106,7 @@ public:
         QCheckBox *do2Check = nullptr;
         bool changed = false;           // edited, not yet sent
         int mode = 0;                   // "mode" as the last board reply gave it
+        bool modeKnown = true;          // the reply's "mode" could be read
     };
     // One analogue input row (AI).
     struct AnalogRow {
@@ -124,6 +125,7 @@ public:
         qint64 rawHigh = 0;
         double shownLow = 0.0;
         double shownHigh = 0.0;
+        bool modeKnown = true;          // the reply's "mode" could be read
         QToolButton *enableButton = nullptr;
         QCheckBox *snmpTrapCheck = nullptr;
         QCheckBox *do1Check = nullptr;
@@ -142,6 +144,8 @@ public:
         bool changed = false;
         int mode = 0;                   // as the last board reply gave them
         int type = 0;
+        bool modeKnown = true;          // ... and whether it could read them
+        bool typeKnown = true;
     };
     static constexpr int LoopRows = 16;
     static constexpr int AcdiRows = 2;
@@ -447,6 +451,8 @@ public:
     void putRESTdevmodulesFailed(ObjREST *request);
     void GetCanDevsList(const QJsonArray &data);
     void GetCanDevsParams();
+    void showModuleMode(const QJsonObject &module);
+    void awaitMovedModule(const QJsonObject &module);
     // The question about unsaved module changes; set 1: another row,
     // 2: another inner page. True when the operator cancelled.
     bool CanDevsChanged(int set);

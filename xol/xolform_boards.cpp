@@ -8,6 +8,7 @@
 #include "constants.h"
 #include "devicecodes.h"
 #include "gatewaydesc.h"
+#include "jsonnumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -194,9 +196,47 @@ QString analogUnit(int unit)
     return XolForm::tr(AnalogUnits[unit]);
 }
 
-int number(const QJsonObject &object, const char *key)
+// A number of a board reply; nothing when it is missing or cannot be read.
+std::optional<int> number(const QJsonObject &object, const char *key)
 {
-    return object.value(QLatin1String(key)).toInt();
+    return JsonNumber::toInt(object.value(QLatin1String(key)));
+}
+
+// A point's id (one byte); nothing when it is missing or cannot be read.
+std::optional<quint8> pointId(const QJsonObject &point)
+{
+    const std::optional<int> id = JsonNumber::toInt(point.value(QLatin1String("id")), 0, 255);
+    return id ? std::optional<quint8>(quint8(*id)) : std::nullopt;
+}
+
+// A setting the reply may leave out (then 0, as the device means it) but
+// that, when it is there, must be a number the page can read.
+int setting(const QJsonObject &object, const char *key)
+{
+    return number(object, key).value_or(0);
+}
+
+// A point the page can show and write back: its id can be read, and each
+// of its settings `keys` is either left out or a number that can be read.
+// Any other point names nothing, and Save would write what the page
+// guessed: it is left out.
+bool pointReadable(const QJsonObject &point, std::initializer_list<const char *> keys)
+{
+    if (!pointId(point))
+        return false;
+    for (const char *key : keys)
+        if (point.contains(QLatin1String(key)) && !number(point, key))
+            return false;
+    return true;
+}
+
+const std::initializer_list<const char *> InputSettings = {"enbl", "trap", "do"};
+const std::initializer_list<const char *> AnalogSettings = {"enbl", "trap", "do", "low", "high", "divider", "precision"};
+
+// A state; -1 (unknown) when it is missing or cannot be read.
+int pointState(const QJsonObject &point)
+{
+    return number(point, "state").value_or(-1);
 }
 
 // A quotient of two reply numbers within the range of int.
@@ -448,24 +488,36 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     const bool buttonsFollow = !writePending && !boardAwaited;
     // A reading belongs to the row that shows its point.
     const auto showsPoint = [](const QWidget *container, quint8 rowId, const QJsonObject &point) {
-        return !container->isHidden() && rowId == quint8(number(point, "id"));
+        return !container->isHidden() && pointId(point) == rowId;
     };
+    // Points that name nothing, left out: one line per reply.
+    SurplusRows<QJsonObject> unreadable;
 
     // Board values. Their change handlers mark nothing outside edit mode,
     // so what the device reports is never taken for an edit.
     if (!readingsOnly) {
-        const int pullup = number(reply, "DIpullup");
+        // A value that cannot be read leaves its widget as it was.
+        const std::optional<int> pullup = number(reply, "DIpullup");
         if (pullup == 1)
             ui->radioButton_InputPU->setChecked(true);
         else if (pullup == 0)
             ui->radioButton_InputPD->setChecked(true);
-        ui->frame1wire->setVisible(number(reply, "OneWireSensorsCnt") > 0);
-        ui->comboBox1Wire->setCurrentIndex(number(reply, "OneWireMode"));
+        if (const std::optional<int> sensors = number(reply, "OneWireSensorsCnt"))
+            ui->frame1wire->setVisible(*sensors > 0);
+        if (const std::optional<int> oneWire = number(reply, "OneWireMode"))
+            ui->comboBox1Wire->setCurrentIndex(*oneWire);
     }
-    stubsPower = number(reply, "StubsPower");
+    // Loop power that cannot be read is not known: its buttons, which write
+    // the other loop's power with it, are locked and its labels say N/A.
+    const std::optional<int> power = number(reply, "StubsPower");
+    if (power)
+        stubsPower = *power;
+    else
+        qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "loop power cannot be read:"
+                             << reply.value(QStringLiteral("StubsPower"));
     if (buttonsFollow) {
-        ui->ButtonDisconPower_1->setEnabled(stubsPower & 0x1);
-        ui->ButtonDisconPower_2->setEnabled(stubsPower & 0x2);
+        ui->ButtonDisconPower_1->setEnabled(power && (stubsPower & 0x1));
+        ui->ButtonDisconPower_2->setEnabled(power && (stubsPower & 0x2));
     }
 
     // Loops, AC 220 V / digital inputs and digital inputs, each kind filling
@@ -477,35 +529,42 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     bool stateSeen = false;
     for (const QJsonValue &value : reply.value(QStringLiteral("stubs")).toArray()) {
         const QJsonObject stub = value.toObject();
-        if (stub.contains(QStringLiteral("state")))
+        if (number(stub, "state"))
             stateSeen = true;
-        const int type = number(stub, "type");
+        const int type = number(stub, "type").value_or(0);
         if (type < 1 || type > 3)
             continue;
+        if (!pointReadable(stub, InputSettings)) {
+            unreadable.add(stub);
+            continue;
+        }
         const int k = type - 1;
         if (filled[k] >= capacity[k]) {
             surplusPoints[k].add(stub);
             continue;
         }
         InputRow &r = rowsOf[k][filled[k]++];
-        const int state = stub.contains(QStringLiteral("state")) ? number(stub, "state") : -1;
+        const int state = pointState(stub);
         if (readingsOnly) {
             if (showsPoint(r.container, r.id, stub))
                 showStubState(r.stateEdit, filled[k] - 1, state);
             continue;
         }
-        r.id = quint8(number(stub, "id"));
+        r.id = *pointId(stub);
         r.idLabel->setText(QStringLiteral("#%1").arg(r.id));
         r.nameEdit->setText(stub.value(QStringLiteral("name")).toString());
-        r.mode = number(stub, "mode");
-        const qint64 item = qint64(r.mode) - InputKinds[k].modeOffset;
-        // A code outside the list shows no item and goes back unchanged.
+        // A code outside the list shows no item and goes back unchanged; a
+        // code that cannot be read shows no item and goes back not at all.
+        const std::optional<int> mode = number(stub, "mode");
+        r.modeKnown = mode.has_value();
+        r.mode = mode.value_or(0);
+        const qint64 item = mode ? qint64(*mode) - InputKinds[k].modeOffset : -1;
         r.typeCombo->setCurrentIndex(item >= 0 && item < r.typeCombo->count() ? int(item) : -1);
-        const bool enabled = number(stub, "enbl") != 0;
+        const bool enabled = setting(stub, "enbl") != 0;
         r.enableButton->setText(enabled ? tr("ON") : tr("OFF"));
         r.enableButton->setChecked(enabled);
-        r.snmpTrapCheck->setChecked(number(stub, "trap") != 0);
-        const int outputs = number(stub, "do");
+        r.snmpTrapCheck->setChecked(setting(stub, "trap") != 0);
+        const int outputs = setting(stub, "do");
         r.do1Check->setChecked(outputs & 0x2);
         r.do2Check->setChecked(outputs & 0x1);
         showStubState(r.stateEdit, filled[k] - 1, state);
@@ -526,8 +585,14 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
     for (int i = 0; i < qMin(outputs.size(), int(DoRows)); ++i) {
         const QJsonObject out = outputs.at(i).toObject();
         OutputRow &r = ui->doRows[i];
-        const bool hasState = out.contains(QStringLiteral("state"));
-        const int state = hasState ? number(out, "state") : -1;
+        const int state = pointState(out);
+        if (!pointId(out)) {
+            // Its row shows no output until a reply names one there.
+            unreadable.add(out);
+            if (!readingsOnly)
+                r.container->hide();
+            continue;
+        }
         if (readingsOnly) {
             if (ui->groupBox_DOs->isHidden() || !showsPoint(r.container, r.id, out))
                 continue;
@@ -538,18 +603,28 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
             showDoState(r.stateEdit, i, state);
             continue;
         }
-        r.type = number(out, "type");
-        const OutputModes *modes = outputModes(r.type);
+        const std::optional<int> type = number(out, "type");
+        r.typeKnown = type.has_value();
+        r.type = type.value_or(0);
+        const OutputModes *modes = type ? outputModes(r.type) : nullptr;
         if (modes) {
             r.modeCombo->clear();
             for (const char *item : modes->items)
                 r.modeCombo->addItem(tr(item));
         }
-        r.id = quint8(number(out, "id"));
+        r.id = *pointId(out);
         r.idLabel->setText(QStringLiteral("#%1").arg(r.id));
         r.nameEdit->setText(out.value(QStringLiteral("name")).toString());
-        r.mode = number(out, "mode");
-        r.modeCombo->setCurrentIndex(modes && r.mode >= 0 && r.mode <= 3 ? modes->itemOfCode[r.mode] : 0);
+        // A type or mode that cannot be read selects no mode, and none goes
+        // back unless the operator chooses one.
+        const std::optional<int> mode = number(out, "mode");
+        r.modeKnown = mode.has_value();
+        r.mode = mode.value_or(0);
+        if (!type || !mode)
+            r.modeCombo->setCurrentIndex(-1);
+        else
+            r.modeCombo->setCurrentIndex(modes && r.mode >= 0 && r.mode <= 3 ? modes->itemOfCode[r.mode] : 0);
+        r.container->show();
         r.switchButton->setText(state == 3 ? tr("ON") : tr("OFF"));
         r.switchButton->setChecked(state == 3);
         showDoState(r.stateEdit, i, state);
@@ -563,10 +638,11 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         ui->groupBox_DOs->setVisible(!outputs.isEmpty());
 
     // Analogue points.
-    const QString power1 = !stateSeen ? tr("Loop Power1: N/A")
+    const bool powerShown = stateSeen && power;
+    const QString power1 = !powerShown ? tr("Loop Power1: N/A")
                            : (stubsPower & 0x1) ? tr("Loop Power1: <b><font color=\"green\">On</font></b>")
                                                 : tr("Loop Power1: <b><font color=\"red\">Off</font></b>");
-    const QString power2 = !stateSeen ? tr("Loop Power2: N/A")
+    const QString power2 = !powerShown ? tr("Loop Power2: N/A")
                            : (stubsPower & 0x2) ? tr("Loop Power2: <b><font color=\"green\">On</font></b>")
                                                 : tr("Loop Power2: <b><font color=\"red\">Off</font></b>");
     const QJsonArray analog = reply.value(QStringLiteral("ai")).toArray();
@@ -579,25 +655,37 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         AnalogRow &r = ui->aiRows[i];
         ui->label_PowerLoop_1->setText(power1);
         ui->label_PowerLoop_2->setText(power2);
+        if (!pointReadable(ai, AnalogSettings)) {
+            // Its row shows no point until a reply names one there, and
+            // its value neither raises nor clears an alarm.
+            unreadable.add(ai);
+            if (!readingsOnly)
+                r.container->hide();
+            continue;
+        }
         if (readingsOnly && !showsPoint(r.container, r.id, ai))
             continue;
-        const int replyDivider = number(ai, "divider");
+        const int replyDivider = setting(ai, "divider");
         if (!readingsOnly) {
-            r.modeCombo->setCurrentIndex(number(ai, "mode"));
-            r.id = quint8(number(ai, "id"));
+            // A mode that cannot be read selects none, and none goes back
+            // unless the operator chooses one.
+            const std::optional<int> mode = number(ai, "mode");
+            r.modeKnown = mode.has_value();
+            r.modeCombo->setCurrentIndex(mode.value_or(-1));
+            r.id = *pointId(ai);
             r.divider = replyDivider;
-            r.typeUnitLabel->setText(analogUnit(number(ai, "Unit")));
+            r.typeUnitLabel->setText(analogUnit(number(ai, "Unit").value_or(-1)));
             r.nameEdit->setText(ai.value(QStringLiteral("name")).toString());
         }
 
         // The value is judged against the limits the device holds; the
         // limit boxes show them unless the operator's are there.
         const int divider = effectiveDivider(replyDivider);
-        const int low = number(ai, "low");
-        const int high = number(ai, "high");
+        const int low = setting(ai, "low");
+        const int high = setting(ai, "high");
         if (replyDivider == 0)
             qCDebug(lcXolClient) << "getRESTdevparamsmodule" << "analogue point without divider, shown unscaled:" << r.id;
-        const int precision = number(ai, "precision");
+        const int precision = setting(ai, "precision");
         if (precision == 0) {
             tempLow = quotient(low, divider);
             tempHigh = quotient(high, divider);
@@ -615,16 +703,17 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
             r.shownHigh = r.upperSpin->value();
         }
 
-        const int state = ai.contains(QStringLiteral("state")) ? number(ai, "state") : -1;
-        const QString valueKey = state == 203 ? QStringLiteral("none") : QStringLiteral("current");
-        const bool hasValue = ai.contains(valueKey);
-        const int v = number(ai, valueKey.toLatin1().constData());
+        const int state = pointState(ai);
+        // A value that cannot be read is shown as no value.
+        const std::optional<int> reading = number(ai, state == 203 ? "none" : "current");
+        const bool hasValue = reading.has_value();
+        const int v = reading.value_or(0);
         // A value that goes missing locks the limit boxes, but not under the
         // operator's hands.
         QAbstractSpinBox *upper = readingsOnly ? nullptr : r.upperSpin;
         QAbstractSpinBox *lower = readingsOnly ? nullptr : r.lowerSpin;
         int code = 0;
-        switch (number(ai, "type")) {
+        switch (number(ai, "type").value_or(0)) {
         case 1:
             showTemperature(r.currentEdit, upper, lower, r.typeUnitLabel, hasValue ? v : -100, &code);
             temperatureCode = mergedAlarm(temperatureCode, code);
@@ -647,11 +736,11 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         if (readingsOnly)
             continue;
 
-        const bool enabled = number(ai, "enbl") != 0;
+        const bool enabled = setting(ai, "enbl") != 0;
         r.enableButton->setText(enabled ? tr("ON") : tr("OFF"));
         r.enableButton->setChecked(enabled);
-        r.snmpTrapCheck->setChecked(number(ai, "trap") != 0);
-        const int bits = number(ai, "do");
+        r.snmpTrapCheck->setChecked(setting(ai, "trap") != 0);
+        const int bits = setting(ai, "do");
         r.do1Check->setChecked(bits & 0x2);
         r.do2Check->setChecked(bits & 0x1);
         r.container->show();
@@ -661,6 +750,7 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         surplus.add(analog.at(AiRows), analog.size() - AiRows - 1);
         surplus.log("no row left for analogue point", "more analogue points of this reply");
     }
+    unreadable.log("point without a readable id or setting left out:", "more such points of this reply");
     if (temperatureCode >= 0)
         setTemperatureAlarm(temperatureCode);
     if (humidityCode >= 0)
@@ -894,15 +984,17 @@ void XolForm::putDeviceParamsModule(int board)
             qCDebug(lcXolClient) << i << InputKinds[k].debugName;
             const int item = r.typeCombo->currentIndex();
             sent.rows.append({k, i});
-            stubs.append(QJsonObject{
+            QJsonObject point{
                 {"id", int(r.id)},
                 {"type", InputKinds[k].type},
                 {"name", r.nameEdit->text()},
-                {"mode", item >= 0 ? item + InputKinds[k].modeOffset : r.mode},
                 {"do", checkedBits(r.do1Check, r.do2Check)},
                 {"enbl", r.enableButton->text() == on ? 1 : 0},
                 {"trap", r.snmpTrapCheck->isChecked() ? 1 : 0},
-            });
+            };
+            if (item >= 0 || r.modeKnown)
+                point.insert(QStringLiteral("mode"), item >= 0 ? item + InputKinds[k].modeOffset : r.mode);
+            stubs.append(point);
             r.changed = false;
         }
     }
@@ -939,17 +1031,19 @@ void XolForm::putDeviceParamsModule(int board)
         qCDebug(lcXolClient) << i << "ui_mass_ai.changed";
         const int divider = effectiveDivider(r.divider);
         sent.rows.append({KindAi, i});
-        analog.append(QJsonObject{
+        QJsonObject point{
             {"id", int(r.id)},
             {"name", r.nameEdit->text()},
-            {"mode", r.modeCombo->currentIndex()},
             {"low", rawLimit(r.lowerSpin, r.shownLow, r.rawLow, divider)},
             {"high", rawLimit(r.upperSpin, r.shownHigh, r.rawHigh, divider)},
             {"divider", r.divider},
             {"do", checkedBits(r.do1Check, r.do2Check)},
             {"enbl", r.enableButton->text() == on ? 1 : 0},
             {"trap", r.snmpTrapCheck->isChecked() ? 1 : 0},
-        });
+        };
+        if (r.modeCombo->currentIndex() >= 0 || r.modeKnown)
+            point.insert(QStringLiteral("mode"), r.modeCombo->currentIndex());
+        analog.append(point);
         r.changed = false;
     }
 
@@ -960,12 +1054,14 @@ void XolForm::putDeviceParamsModule(int board)
             continue;
         qCDebug(lcXolClient) << i << "ui_mass_do.changed";
         sent.rows.append({KindDo, i});
-        outputs.append(QJsonObject{
+        QJsonObject point{
             {"id", int(r.id)},
             {"name", r.nameEdit->text()},
-            {"mode", outputModeCode(r.type, r.modeCombo->currentIndex())},
             {"state", r.switchButton->text() == on ? 3 : 2},
-        });
+        };
+        if (r.modeCombo->currentIndex() >= 0 || (r.modeKnown && r.typeKnown))
+            point.insert(QStringLiteral("mode"), outputModeCode(r.type, r.modeCombo->currentIndex()));
+        outputs.append(point);
         r.changed = false;
     }
 
@@ -986,12 +1082,16 @@ void XolForm::putDeviceDoState(int board, int row)
         sent.output = row;
         sent.outputWasOn = r.switchButton->text() != tr("ON");
         qCDebug(lcXolClient) << row << "ui_mass_do.changed";
-        outputs.append(QJsonObject{
+        // A mode or type that could not be read is not sent back.
+        QJsonObject point{
             {"id", int(r.id)},
-            {"mode", r.mode},
-            {"type", r.type},
             {"state", r.switchButton->text() == tr("ON") ? 3 : 2},
-        });
+        };
+        if (r.modeKnown)
+            point.insert(QStringLiteral("mode"), r.mode);
+        if (r.typeKnown)
+            point.insert(QStringLiteral("type"), r.type);
+        outputs.append(point);
         r.changed = false;
     }
     sendBoardPut(this, board, QJsonObject{{"do", outputs}}, sent);

@@ -6,6 +6,7 @@
 #include "c_rest.h"
 #include "constants.h"
 #include "gatewaydesc.h"
+#include "jsonnumber.h"
 #include "mytableview.h"
 #include "rowheightfitter.h"
 #include "servicetext.h"
@@ -36,24 +37,42 @@ const char *const ModuleActions[] = {"", "anassign", "canremove", "canreset", "m
 
 enum ModuleAction { ActionReset = 3, ActionMoveUp = 4, ActionMoveDown = 5 };
 
-int number(const QJsonObject &object, const char *key)
+// A number of a module; nothing when it is missing or cannot be read.
+std::optional<int> number(const QJsonObject &object, const char *key)
 {
-    return object.value(QLatin1String(key)).toInt();
+    return JsonNumber::toInt(object.value(QLatin1String(key)));
+}
+
+// The index of a module, which every action and write names; -1 when it
+// cannot be read. Only modules whose index can be read are kept in the
+// list (see GetCanDevsList), so -1 means no module is selected.
+int moduleIndex(const QJsonObject &module)
+{
+    return number(module, "Index").value_or(-1);
 }
 
 // An unsigned 32-bit value of a module ("Id", "CanAddr"); the service may
 // write it as a negative int or beyond the range of int.
-quint32 unsignedNumber(const QJsonObject &object, const char *key)
+std::optional<quint32> unsignedNumber(const QJsonObject &object, const char *key)
 {
-    const double d = object.value(QLatin1String(key)).toDouble();
-    if (!(d >= -2147483648.0 && d <= 4294967295.0))
-        return 0;
-    return quint32(qint64(d));
+    const std::optional<qint64> n = JsonNumber::whole(object.value(QLatin1String(key)), -2147483648LL, 4294967295LL);
+    return n ? std::optional<quint32>(quint32(*n)) : std::nullopt;
 }
 
 QString hex(quint32 value, int digits)
 {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+// A value that cannot be read shows as a dash, not as a number.
+QString hex(std::optional<quint32> value, int digits)
+{
+    return value ? hex(*value, digits) : QStringLiteral("-");
+}
+
+QString prefixedHex(std::optional<quint32> value, int digits)
+{
+    return value ? QStringLiteral("0x") + hex(*value, digits) : QStringLiteral("-");
 }
 
 } // namespace
@@ -88,6 +107,10 @@ void XolForm::postDeviceModules(int action, int index)
              << (named ? ModuleActions[action] : "?");
     if (!desc || !m_rest)
         return;
+    if (index < 0) {
+        qCDebug(lcXolClient) << "postDeviceModules" << "no module selected, nothing sent";
+        return;
+    }
     ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
                                      &XolForm::postRESTdevmodules);
     request->setFailHandler(&XolForm::postRESTdevmodulesFailed);
@@ -106,6 +129,10 @@ void XolForm::putDeviceModules(int index, const QString &name, int mode)
     qCDebug(lcXolClient) << "putDeviceModules" << "module index:" << index << body;
     if (!desc || !m_rest)
         return;
+    if (index < 0) {
+        qCDebug(lcXolClient) << "putDeviceModules" << "no module selected, nothing sent";
+        return;
+    }
     ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
                                      &XolForm::putRESTdevmodules);
     request->setFailHandler(&XolForm::putRESTdevmodulesFailed);
@@ -167,7 +194,7 @@ void XolForm::putRESTdevmodules(ObjREST *request)
     const SentModule sent = canPutsPending.take(request->number);
     // Saved: the marks go, unless the fields show another module or were
     // edited again since.
-    const bool shown = number(canModules.at(canSelectedRow).toObject(), "Index") == sent.index;
+    const bool shown = moduleIndex(canModules.at(canSelectedRow).toObject()) == sent.index;
     if (shown && (!sent.nameChanged || ui->lineEdit_CAN_Name->text() == sent.name))
         canNameChanged = false;
     if (shown && (!sent.modeChanged || ui->comboBox_CAN_Mode->currentIndex() == sent.mode))
@@ -212,7 +239,7 @@ void XolForm::moduleSaveFailed(int put, WriteAnswer answer)
                << (answer == WriteAnswer::Denied ? "(access denied)" : "");
     int row = -1;
     for (int i = 0; i < canModules.size(); ++i)
-        if (number(canModules.at(i).toObject(), "Index") == sent.index)
+        if (moduleIndex(canModules.at(i).toObject()) == sent.index)
             row = i;
     if (row >= 0 && !canEditMode && (row == canSelectedRow || (!canNameChanged && !canModeChanged))) {
         if (row != canSelectedRow) {
@@ -240,8 +267,26 @@ void XolForm::moduleSaveFailed(int put, WriteAnswer answer)
 
 // --- the list and the module shown --------------------------------------------------------
 
-void XolForm::GetCanDevsList(const QJsonArray &data)
+void XolForm::GetCanDevsList(const QJsonArray &reply)
 {
+    // A module whose index cannot be read names no module the page could
+    // act on or write to: it is left out of the list, with one line per
+    // reply.
+    QJsonArray data;
+    int unnamed = 0;
+    QJsonValue firstUnnamed;
+    for (const QJsonValue &value : reply) {
+        if (number(value.toObject(), "Index")) {
+            data.append(value);
+        } else if (unnamed++ == 0) {
+            firstUnnamed = value;
+        }
+    }
+    if (unnamed == 1)
+        qCDebug(lcXolClient) << "GetCanDevsList" << "module without a readable index left out:" << firstUnnamed;
+    else if (unnamed > 1)
+        qCDebug(lcXolClient) << "GetCanDevsList" << "module without a readable index left out:" << firstUnnamed
+                             << "and" << unnamed - 1 << "more of this reply";
     // The model is made with the first module list: most controllers of a
     // large tree never show theirs.
     if (!canModel)
@@ -264,15 +309,16 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
         const QSignalBlocker quiet(canModel.get());
         for (int i = 0; i < data.size(); ++i) {
             const QJsonObject module = data.at(i).toObject();
-            const quint32 id = unsignedNumber(module, "Id");
-            const int state = number(module, "State") & ~0x80;
+            const std::optional<quint32> id = unsignedNumber(module, "Id");
+            // A state that cannot be read is shown as no state (black).
+            const int state = number(module, "State").value_or(0) & ~0x80;
             const QColor colour = state == 1 ? QColor(Qt::darkGreen)
                                   : (state == 2 || state == 3) ? QColor(Qt::red)
                                                                : QColor(Qt::black);
 
-            auto *index = new QStandardItem(QString::number(number(module, "Index")));
+            auto *index = new QStandardItem(QString::number(moduleIndex(module)));
             index->setTextAlignment(Qt::AlignCenter);
-            const QString mark = number(module, "Mode") == 1 ? QStringLiteral("*") : QStringLiteral(" ");
+            const QString mark = number(module, "Mode") == std::optional<int>(1) ? QStringLiteral("*") : QStringLiteral(" ");
             auto *ident = new QStandardItem(QStringLiteral("%1[%2]").arg(mark, hex(id, 8)).toUpper());
             ident->setTextAlignment(Qt::AlignCenter);
             auto *name = new QStandardItem(ServiceText::bounded(module.value(QStringLiteral("Name")).toString()));
@@ -282,7 +328,7 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
             canModel->setItem(i, 1, ident);
             canModel->setItem(i, 2, name);
 
-            if (quint32(canPendingId) == id && canPendingRow == i) {
+            if (id && quint32(canPendingId) == *id && canPendingRow == i) {
                 // The moved module has arrived at its new place.
                 ui->groupBox_CAN_System->setEnabled(true);
                 canSelectedRow = i;
@@ -310,24 +356,37 @@ void XolForm::GetCanDevsList(const QJsonArray &data)
 void XolForm::GetCanDevsParams()
 {
     const QJsonObject module = canModules.at(canSelectedRow).toObject();
-    ui->lineEdit_CAN_ID->setText(QStringLiteral("0x") + hex(unsignedNumber(module, "Id"), 8));
+    ui->lineEdit_CAN_ID->setText(prefixedHex(unsignedNumber(module, "Id"), 8));
     ui->lineEdit_CAN_Name->setText(module.value(QStringLiteral("Name")).toString());
-    ui->lineEdit_CAN_Addr->setText(QStringLiteral("0x") + hex(unsignedNumber(module, "CanAddr"), 3));
-    const int type = number(module, "Type");
+    ui->lineEdit_CAN_Addr->setText(prefixedHex(unsignedNumber(module, "CanAddr"), 3));
+    const std::optional<int> type = number(module, "Type");
     const int types = int(sizeof(ModuleTypes) / sizeof(ModuleTypes[0]));
-    ui->lineEdit_CAN_Type->setText(type >= 0 && type < types ? tr(ModuleTypes[type])
-                                                         : tr("Unknown (%1)").arg(type));
-    const int state = number(module, "State");
-    if ((state & 0x80) && !canEditMode)
+    if (!type)
+        ui->lineEdit_CAN_Type->setText(QStringLiteral("-"));
+    else
+        ui->lineEdit_CAN_Type->setText(*type >= 0 && *type < types ? tr(ModuleTypes[*type])
+                                                                   : tr("Unknown (%1)").arg(*type));
+    const std::optional<int> state = number(module, "State");
+    if (state && (*state & 0x80) && !canEditMode)
         on_pushButton_Change_pressed();   // the device's bus is in edit mode: follow it
-    if (state & 0x1) {
+    if (!state) {
+        // Neither online nor offline: the module's state is not known.
+        ui->lineEdit_CAN_Satus->setText(QStringLiteral("-"));
+        ui->lineEdit_CAN_Satus->setStyleSheet(QString());
+    } else if (*state & 0x1) {
         ui->lineEdit_CAN_Satus->setText(tr("Online"));
         ui->lineEdit_CAN_Satus->setStyleSheet(QStringLiteral("background-color: #00CC5B; color: white;"));
     } else {
         ui->lineEdit_CAN_Satus->setText(tr("Offline"));
         ui->lineEdit_CAN_Satus->setStyleSheet(QStringLiteral("background-color: #FA8072; color: white;"));
     }
-    ui->comboBox_CAN_Mode->setCurrentIndex(number(module, "Mode"));
+    showModuleMode(module);
+}
+
+void XolForm::showModuleMode(const QJsonObject &module)
+{
+    // A mode that cannot be read selects no mode rather than the first.
+    ui->comboBox_CAN_Mode->setCurrentIndex(number(module, "Mode").value_or(-1));
 }
 
 void XolForm::tableViewCanDevs_changed(const QModelIndex &index)
@@ -391,7 +450,7 @@ bool XolForm::CanDevsChanged(int set)
         return true;   // the page is gone: nothing more of it is done
     if (answer == QMessageBox::Save) {
         const int edited = set == 1 ? canPreviousRow : canSelectedRow;
-        putDeviceModules(number(canModules.at(edited).toObject(), "Index"), ui->lineEdit_CAN_Name->text(),
+        putDeviceModules(moduleIndex(canModules.at(edited).toObject()), ui->lineEdit_CAN_Name->text(),
                          ui->comboBox_CAN_Mode->currentIndex());
     } else if (answer == QMessageBox::Discard) {
         if (set == 1) {
@@ -399,7 +458,7 @@ bool XolForm::CanDevsChanged(int set)
             ui->tableViewCanDevs->selectRow(canSelectedRow);
         } else {
             const QJsonObject module = canModules.at(canSelectedRow).toObject();
-            ui->comboBox_CAN_Mode->setCurrentIndex(number(module, "Mode"));
+            showModuleMode(module);
             ui->lineEdit_CAN_Name->setText(module.value(QStringLiteral("Name")).toString());
         }
         canNameChanged = false;
@@ -423,31 +482,45 @@ bool XolForm::CanDevsChanged(int set)
 void XolForm::on_pushButton_Up_pressed()
 {
     const QJsonObject module = canModules.at(canSelectedRow).toObject();
+    if (moduleIndex(module) < 0)
+        return;   // no module selected
     ui->groupBox_CAN_System->setEnabled(false);
     canMovePending = true;
     canPendingRow = canSelectedRow - 1;
-    canPendingId = int(unsignedNumber(module, "Id"));
-    postDeviceModules(ActionMoveUp, number(module, "Index"));
+    awaitMovedModule(module);
+    postDeviceModules(ActionMoveUp, moduleIndex(module));
 }
 
 void XolForm::on_pushButton_Down_pressed()
 {
     const QJsonObject module = canModules.at(canSelectedRow).toObject();
+    if (moduleIndex(module) < 0)
+        return;   // no module selected
     ui->groupBox_CAN_System->setEnabled(false);
     canMovePending = true;
     canPendingRow = canSelectedRow + 1;
-    canPendingId = int(unsignedNumber(module, "Id"));
-    postDeviceModules(ActionMoveDown, number(module, "Index"));
+    awaitMovedModule(module);
+    postDeviceModules(ActionMoveDown, moduleIndex(module));
+}
+
+void XolForm::awaitMovedModule(const QJsonObject &module)
+{
+    // A module whose id cannot be read is not recognised at its new place:
+    // the list is released by the answer to the move instead.
+    const std::optional<quint32> id = unsignedNumber(module, "Id");
+    canPendingId = id ? int(*id) : 0;
+    if (!id)
+        canPendingRow = -1;
 }
 
 void XolForm::on_pushButton_CAN_Reset_pressed()
 {
-    postDeviceModules(ActionReset, number(canModules.at(canSelectedRow).toObject(), "Index"));
+    postDeviceModules(ActionReset, moduleIndex(canModules.at(canSelectedRow).toObject()));
 }
 
 void XolForm::on_pushButton_CAN_Save_pressed()
 {
-    putDeviceModules(number(canModules.at(canSelectedRow).toObject(), "Index"), ui->lineEdit_CAN_Name->text(),
+    putDeviceModules(moduleIndex(canModules.at(canSelectedRow).toObject()), ui->lineEdit_CAN_Name->text(),
                      ui->comboBox_CAN_Mode->currentIndex());
 }
 
