@@ -103,6 +103,16 @@ private slots:
     void readingsLiveWhileTheBoardIsEditedOrWritten_data();
     void readingsLiveWhileTheBoardIsEditedOrWritten();
 
+    // Numbers of a reply that cannot be read.
+    void pointsThatNameNothingAreLeftOut_data();
+    void pointsThatNameNothingAreLeftOut();
+    void unreadableStateIsUnknown_data();
+    void unreadableStateIsUnknown();
+    void unreadableModeSelectsNoneAndIsNotWritten_data();
+    void unreadableModeSelectsNoneAndIsNotWritten();
+    void unreadableBoardValuesStayAsTheyWere_data();
+    void unreadableBoardValuesStayAsTheyWere();
+
 private:
     void reply(const QJsonObject &body);
     QJsonObject savedBody();
@@ -1220,6 +1230,337 @@ void TestXolBoards::pageDeletedWhileAsking()
     QVERIFY(!f.page);
 }
 
+// --- numbers of a reply that cannot be read ------------------------------------------------
+
+namespace {
+
+// Numbers as a service might garble them; "missing" removes the key.
+QJsonValue hostileValue(const QString &name)
+{
+    if (name == QLatin1String("text"))
+        return QStringLiteral("7");
+    if (name == QLatin1String("fraction"))
+        return 1.5;
+    if (name == QLatin1String("beyond int"))
+        return 1e10;
+    if (name == QLatin1String("below int"))
+        return -4294967296.0;
+    if (name == QLatin1String("null"))
+        return QJsonValue(QJsonValue::Null);
+    return QJsonValue(QJsonValue::Undefined);   // "missing"
+}
+
+const QStringList HostileNames{"missing", "text", "fraction", "beyond int", "below int", "null"};
+
+// `object` with `key` set to the hostile value `name` (removed when missing).
+QJsonObject spoilt(QJsonObject object, const QString &key, const QString &name)
+{
+    const QJsonValue value = hostileValue(name);
+    if (value.isUndefined())
+        object.remove(key);
+    else
+        object.insert(key, value);
+    return object;
+}
+
+QJsonObject analogPoint(int id)
+{
+    return {{"type", 1}, {"id", id}, {"name", "room"}, {"mode", 1}, {"precision", 0}, {"divider", 10},
+            {"Unit", 2}, {"low", 100}, {"high", 300}, {"current", 21}, {"enbl", 1}, {"trap", 0},
+            {"do", 0}, {"state", 2}};
+}
+
+QJsonObject outputPoint(int id)
+{
+    return {{"type", 1}, {"id", id}, {"name", "siren"}, {"mode", 1}, {"state", 2}};
+}
+
+} // namespace
+
+// A point whose id cannot be read names nothing, and one whose settings
+// cannot be read would have them written back as the page guessed them:
+// it takes no row, raises no alarm, and no Save writes anything on its
+// behalf (no point 0); the point beside it is shown and written as before.
+void TestXolBoards::pointsThatNameNothingAreLeftOut_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("hostile");
+    for (const QString &name : HostileNames)
+        for (const char *kind : {"loop", "analogue", "output"})
+            QTest::addRow("%s id %s", kind, qPrintable(name)) << kind << "id" << name;
+    for (const QString &name : HostileNames) {
+        if (name == QLatin1String("missing"))
+            continue;   // a setting left out is the device's 0, as before
+        for (const char *key : {"enbl", "trap", "do"})
+            QTest::addRow("loop %s %s", key, qPrintable(name)) << "loop" << key << name;
+        for (const char *key : {"enbl", "low", "high", "divider", "precision"})
+            QTest::addRow("analogue %s %s", key, qPrintable(name)) << "analogue" << key << name;
+    }
+    QTest::newRow("loop id 256") << "loop" << "id" << "256";
+    QTest::newRow("analogue id -1") << "analogue" << "id" << "-1";
+}
+
+void TestXolBoards::pointsThatNameNothingAreLeftOut()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+    QFETCH(QString, hostile);
+    XolForm &p = *f.page;
+    const auto spoil = [&](const QJsonObject &point) {
+        bool whole = false;
+        const int number = hostile.toInt(&whole);
+        if (whole) {
+            QJsonObject out = point;
+            out.insert(key, number);
+            return out;
+        }
+        return spoilt(point, key, hostile);
+    };
+    QJsonObject body;
+    // The bad point comes first, where it would take row 1; its value
+    // would raise the temperature alarm.
+    QJsonObject hot = analogPoint(8);
+    hot.insert(QStringLiteral("current"), 99);
+    if (kind == QLatin1String("loop"))
+        body.insert("stubs", QJsonArray{spoil(stub(1, 8, "bad", 3)), stub(1, 5, "door", 3)});
+    else if (kind == QLatin1String("analogue"))
+        body.insert("ai", QJsonArray{spoil(hot), analogPoint(5)});
+    else
+        body.insert("do", QJsonArray{spoil(outputPoint(8)), outputPoint(5)});
+    LogCapture log;
+    QSignalSpy raised(f.page.get(), &BaseDevice::enableAlarm);
+    reply(body);
+    QCOMPARE(log.count(QStringLiteral("left out")), 1);
+
+    if (kind == QLatin1String("loop")) {
+        QCOMPARE(p.ui->loopRows[0].idLabel->text(), QStringLiteral("#5"));
+        QCOMPARE(p.ui->loopRows[0].nameEdit->text(), QStringLiteral("door"));
+        QVERIFY(p.ui->loopRows[1].container->isHidden());
+    } else if (kind == QLatin1String("analogue")) {
+        QVERIFY(p.ui->aiRows[0].container->isHidden());
+        QVERIFY(!p.ui->aiRows[1].container->isHidden());
+        QCOMPARE(raised.size(), 0);
+    } else {
+        QVERIFY(p.ui->doRows[0].container->isHidden());
+        QVERIFY(!p.ui->doRows[1].container->isHidden());
+        QCOMPARE(p.ui->doRows[1].idLabel->text(), QStringLiteral("#5"));
+    }
+
+    // Both rows of the reply marked as edited: Save writes the good point
+    // only.
+    p.on_pushButton_Edit_pressed();
+    for (int i = 0; i < 2; ++i) {
+        if (kind == QLatin1String("loop"))
+            p.ui->loopRows[i].changed = true;
+        else if (kind == QLatin1String("analogue"))
+            p.ui->aiRows[i].changed = true;
+        else
+            p.ui->doRows[i].changed = true;
+    }
+    const QJsonObject saved = savedBody();
+    QJsonArray written;
+    for (const char *list : {"stubs", "ai", "do"})
+        for (const QJsonValue &point : saved.value(QLatin1String(list)).toArray())
+            written.append(point);
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written.at(0).toObject().value("id").toInt(-1), 5);
+
+    // A later reply that names the point shows its row again.
+    QTRY_VERIFY(p.boardPutsPending.isEmpty());
+    if (kind == QLatin1String("output")) {
+        reply({{"do", QJsonArray{outputPoint(8), outputPoint(5)}}});
+        QVERIFY(!p.ui->doRows[0].container->isHidden());
+        QCOMPARE(p.ui->doRows[0].idLabel->text(), QStringLiteral("#8"));
+    } else if (kind == QLatin1String("analogue")) {
+        reply({{"ai", QJsonArray{analogPoint(8), analogPoint(5)}}});
+        QVERIFY(!p.ui->aiRows[0].container->isHidden());
+        QCOMPARE(int(p.ui->aiRows[0].id), 8);
+    }
+}
+
+// A state that cannot be read is unknown ("N/A"), never state 0
+// ("Inactive"), on inputs, outputs and analogue points alike, also when
+// only the readings are taken; an analogue value that cannot be read is
+// no value.
+void TestXolBoards::unreadableStateIsUnknown_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("hostile");
+    QTest::addColumn<bool>("editing");
+    for (const QString &name : HostileNames)
+        for (const char *kind : {"loop", "analogue", "output"})
+            for (bool editing : {false, true})
+                QTest::addRow("%s state %s%s", kind, qPrintable(name), editing ? ", editing" : "")
+                    << kind << "state" << name << editing;
+    for (const QString &name : HostileNames)
+        QTest::addRow("analogue current %s", qPrintable(name)) << "analogue" << "current" << name << false;
+}
+
+void TestXolBoards::unreadableStateIsUnknown()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+    QFETCH(QString, hostile);
+    QFETCH(bool, editing);
+    XolForm &p = *f.page;
+    QJsonObject loop = stub(1, 1, "door", 3);
+    QJsonObject analog = analogPoint(1);
+    QJsonObject output = outputPoint(1);
+    // First the point in a known state other than "N/A".
+    loop.insert(QStringLiteral("state"), 3);
+    output.insert(QStringLiteral("state"), 3);
+    reply({{"stubs", QJsonArray{loop}}, {"ai", QJsonArray{analog}}, {"do", QJsonArray{output}}});
+    QLineEdit *edit = kind == QLatin1String("loop")       ? p.ui->loopRows[0].stateEdit
+                      : kind == QLatin1String("analogue") ? p.ui->aiRows[0].currentEdit
+                                                          : p.ui->doRows[0].stateEdit;
+    const QString before = edit->text();
+    if (editing)
+        p.on_pushButton_Edit_pressed();
+    if (kind == QLatin1String("loop"))
+        loop = spoilt(loop, key, hostile);
+    else if (kind == QLatin1String("analogue"))
+        analog = spoilt(analog, key, hostile);
+    else
+        output = spoilt(output, key, hostile);
+    reply({{"stubs", QJsonArray{loop}}, {"ai", QJsonArray{analog}}, {"do", QJsonArray{output}}});
+    if (kind == QLatin1String("analogue")) {
+        // The value of a point in an unknown state is still shown; a value
+        // that cannot be read shows as none.
+        if (key == QLatin1String("current"))
+            QCOMPARE(edit->text(), QStringLiteral("N/A"));
+        else
+            QCOMPARE(edit->text(), before);
+        return;
+    }
+    QCOMPARE(edit->text(), QStringLiteral("N/A"));
+    QCOMPARE(baseOf(edit), XolForm::paletteSteelBlue().color(QPalette::Active, QPalette::Base));
+}
+
+// A mode or type that cannot be read selects no item (not item 0, as if
+// the device had said so) and is not written back by a Save or a relay
+// switch that does not choose one.
+void TestXolBoards::unreadableModeSelectsNoneAndIsNotWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("hostile");
+    for (const QString &name : HostileNames) {
+        QTest::addRow("loop mode %s", qPrintable(name)) << "loop" << "mode" << name;
+        QTest::addRow("analogue mode %s", qPrintable(name)) << "analogue" << "mode" << name;
+        QTest::addRow("output mode %s", qPrintable(name)) << "output" << "mode" << name;
+        QTest::addRow("output type %s", qPrintable(name)) << "output" << "type" << name;
+    }
+}
+
+void TestXolBoards::unreadableModeSelectsNoneAndIsNotWritten()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+    QFETCH(QString, hostile);
+    XolForm &p = *f.page;
+    QComboBox *combo = nullptr;
+    QJsonObject body;
+    if (kind == QLatin1String("loop")) {
+        body.insert("stubs", QJsonArray{spoilt(stub(1, 4, "door", 1), key, hostile)});
+        combo = p.ui->loopRows[0].typeCombo;
+    } else if (kind == QLatin1String("analogue")) {
+        body.insert("ai", QJsonArray{spoilt(analogPoint(4), key, hostile)});
+        combo = p.ui->aiRows[0].modeCombo;
+    } else {
+        body.insert("do", QJsonArray{spoilt(outputPoint(4), key, hostile)});
+        combo = p.ui->doRows[0].modeCombo;
+    }
+    combo->setCurrentIndex(1);
+    reply(body);
+    QCOMPARE(combo->currentIndex(), -1);
+
+    // A Save of the renamed point sends its name and no mode.
+    p.on_pushButton_Edit_pressed();
+    const char *list = kind == QLatin1String("loop") ? "stubs" : kind == QLatin1String("analogue") ? "ai" : "do";
+    if (kind == QLatin1String("loop"))
+        p.ui->loopRows[0].changed = true;
+    else if (kind == QLatin1String("analogue"))
+        p.ui->aiRows[0].changed = true;
+    else
+        p.ui->doRows[0].changed = true;
+    QJsonObject sent = savedBody().value(QLatin1String(list)).toArray().at(0).toObject();
+    QCOMPARE(sent.value("id").toInt(), 4);
+    QVERIFY(!sent.contains("mode"));
+
+    if (kind == QLatin1String("output")) {
+        // The relay switch sends what it knows of the output, no guess.
+        QTRY_VERIFY(p.boardPutsPending.isEmpty());
+        const int before = f.server->count(Put, Board1);
+        p.ui->doRows[0].switchButton->click();
+        QVERIFY(f.waitFor(Put, Board1, before + 1));
+        sent = f.lastBody(Put, Board1).value("do").toArray().at(0).toObject();
+        QCOMPARE(sent.value("id").toInt(), 4);
+        QCOMPARE(sent.value("state").toInt(), 3);
+        QVERIFY(!sent.contains(key));
+        QCOMPARE(sent.contains("mode") && sent.contains("type"), false);
+    }
+
+    // A mode the operator chooses goes out as usual.
+    QTRY_VERIFY(p.boardPutsPending.isEmpty());
+    reply(body);
+    p.on_pushButton_Edit_pressed();
+    if (combo->count() > 1)
+        combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    if (kind == QLatin1String("loop"))
+        p.ui->loopRows[0].changed = true;
+    else if (kind == QLatin1String("analogue"))
+        p.ui->aiRows[0].changed = true;
+    else
+        p.ui->doRows[0].changed = true;
+    sent = savedBody().value(QLatin1String(list)).toArray().at(0).toObject();
+    QVERIFY(sent.contains("mode"));
+}
+
+// The board's pull-up, 1-Wire and loop power values: one that cannot be
+// read leaves its widget as it was; loop power that cannot be read shows
+// N/A and locks the power buttons, which would write the other loop's
+// power with it.
+void TestXolBoards::unreadableBoardValuesStayAsTheyWere_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    // A record's board values are numbers; these are the ones that are
+    // no whole number within range.
+    QTest::newRow("fraction") << QJsonValue(0.5);
+    QTest::newRow("beyond int") << QJsonValue(1e10);
+    QTest::newRow("below int") << QJsonValue(-4294967296.0);
+}
+
+void TestXolBoards::unreadableBoardValuesStayAsTheyWere()
+{
+    QFETCH(QJsonValue, value);
+    XolForm &p = *f.page;
+    QJsonObject loop = stub(1, 1, "door", 1);
+    const QJsonObject analog = analogPoint(1);
+    reply({{"stubs", QJsonArray{loop}}, {"ai", QJsonArray{analog}}, {"DIpullup", 1}, {"OneWireSensorsCnt", 2},
+           {"OneWireMode", 2}, {"StubsPower", 3}});
+    QVERIFY(p.ui->radioButton_InputPU->isChecked());
+    QVERIFY(!p.ui->frame1wire->isHidden());
+    QCOMPARE(p.ui->comboBox1Wire->currentIndex(), 2);
+    QVERIFY(p.ui->ButtonDisconPower_1->isEnabled() && p.ui->ButtonDisconPower_2->isEnabled());
+
+    LogCapture log;
+    reply({{"stubs", QJsonArray{loop}}, {"ai", QJsonArray{analog}}, {"DIpullup", value},
+           {"OneWireSensorsCnt", value}, {"OneWireMode", value}, {"StubsPower", value}});
+    QVERIFY(p.ui->radioButton_InputPU->isChecked());
+    QVERIFY(!p.ui->frame1wire->isHidden());
+    QCOMPARE(p.ui->comboBox1Wire->currentIndex(), 2);
+    QVERIFY(!p.ui->ButtonDisconPower_1->isEnabled() && !p.ui->ButtonDisconPower_2->isEnabled());
+    QCOMPARE(p.ui->label_PowerLoop_1->text(), QStringLiteral("Loop Power1: N/A"));
+    QCOMPARE(p.ui->label_PowerLoop_2->text(), QStringLiteral("Loop Power2: N/A"));
+    QVERIFY(log.contains(QStringLiteral("loop power cannot be read")));
+    // Nothing a reply put there is written back.
+    p.on_pushButton_Edit_pressed();
+    QCOMPARE(savedBody(), (QJsonObject{{"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}}));
+}
+
 QTEST_MAIN(TestXolBoards)
 // While the operator edits a board, or the write of the edits has no answer
 // yet, the settings keep what the operator entered, but the readings of the
@@ -1356,5 +1697,6 @@ void TestXolBoards::readingsLiveWhileTheBoardIsEditedOrWritten()
     QCOMPARE(p.ui->doRows[0].switchButton->isChecked(), !writing);
     QCOMPARE(p.ui->ButtonDisconPower_1->isEnabled(), writing);
 }
+
 
 #include "tst_xolboards.moc"
