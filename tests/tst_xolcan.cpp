@@ -1,5 +1,6 @@
 #include "xolr3fixture.h"
 
+#include "logcapture.h"
 #include "mytableview.h"
 
 #include <QComboBox>
@@ -23,6 +24,26 @@ QJsonObject module(int index, qint64 id, const char *name, int state = 1, int mo
 {
     return {{"Index", index}, {"Id", id},     {"Name", name},        {"CanAddr", address},
             {"Type", type},   {"State", state}, {"Mode", mode}};
+}
+
+// Numbers as a service might garble them; "missing" removes the key.
+const QStringList HostileNames{"missing", "text", "fraction", "beyond int", "below int", "null"};
+
+QJsonObject spoilt(QJsonObject object, const QString &key, const QString &name)
+{
+    if (name == QLatin1String("missing"))
+        object.remove(key);
+    else if (name == QLatin1String("text"))
+        object.insert(key, QStringLiteral("7"));
+    else if (name == QLatin1String("fraction"))
+        object.insert(key, 1.5);
+    else if (name == QLatin1String("beyond int"))
+        object.insert(key, 1e10);
+    else if (name == QLatin1String("below int"))
+        object.insert(key, -4294967296.0);
+    else
+        object.insert(key, QJsonValue(QJsonValue::Null));
+    return object;
 }
 
 // Four modules with Index 11.. and Id 0x100..
@@ -60,6 +81,12 @@ private slots:
     void failedMoveReleasesTheList_data();
     void failedMoveReleasesTheList();
     void failedModuleSaveKeepsTheMarks();
+
+    // Numbers of a module list that cannot be read.
+    void moduleWithoutIndexIsLeftOut_data();
+    void moduleWithoutIndexIsLeftOut();
+    void unreadableModuleNumbersShowNoValue_data();
+    void unreadableModuleNumbersShowNoValue();
 
 private:
     void list(const QJsonArray &modules);
@@ -513,6 +540,89 @@ void TestXolCan::failedModuleSaveKeepsTheMarks()
     QCOMPARE(f.dialogs->seen.last().text, QStringLiteral("The module settings were not saved."));
     QVERIFY(p.canNameChanged);
     QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("inputs 2"));
+}
+
+// A module whose index cannot be read names no module: it is not listed,
+// and no action or write goes to module 0 on its behalf, wherever it stands.
+void TestXolCan::moduleWithoutIndexIsLeftOut_data()
+{
+    QTest::addColumn<QString>("hostile");
+    QTest::addColumn<int>("at");
+    for (const QString &name : HostileNames)
+        for (int at : {0, 2})
+            QTest::addRow("%s at row %d", qPrintable(name), at) << name << at;
+}
+
+void TestXolCan::moduleWithoutIndexIsLeftOut()
+{
+    QFETCH(QString, hostile);
+    QFETCH(int, at);
+    XolForm &p = *f.page;
+    QJsonArray modules = fourModules();
+    modules.insert(at, spoilt(module(0, 0x1ff, "ghost", 1, 1, 1), QStringLiteral("Index"), hostile));
+    LogCapture log;
+    list(modules);
+    QCOMPARE(log.count(QStringLiteral("without a readable index left out")), 1);
+    QCOMPARE(p.canModel->rowCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        QCOMPARE(p.canModel->item(row, 0)->text(), QString::number(11 + row));
+        QVERIFY(p.canModel->item(row, 2)->text() != QLatin1String("ghost"));
+    }
+    QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("head"));
+
+    // Every action goes to a listed module.
+    emit p.ui->pushButton_CAN_Save->pressed();
+    QVERIFY(f.waitFor(Put, modulePath(11)));
+    emit p.ui->pushButton_CAN_Reset->pressed();
+    QVERIFY(f.waitFor(Post, modulePath(11)));
+    p.on_pushButton_Change_pressed();
+    choose(2);
+    emit p.ui->pushButton_Up->pressed();
+    QVERIFY(f.waitFor(Post, modulePath(13)));
+    QCOMPARE(f.server->count(Put, modulePath(0)), 0);
+    QCOMPARE(f.server->count(Post, modulePath(0)), 0);
+}
+
+// Id, address, type, state and mode that cannot be read show no value:
+// not the Id 0, the type "XOL-08", "Offline" or the mode "Free", that 0
+// stands for; a Save that does not choose a mode sends none.
+void TestXolCan::unreadableModuleNumbersShowNoValue_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("hostile");
+    for (const char *key : {"Id", "CanAddr", "Type", "State", "Mode"})
+        for (const QString &name : HostileNames)
+            QTest::addRow("%s %s", key, qPrintable(name)) << key << name;
+}
+
+void TestXolCan::unreadableModuleNumbersShowNoValue()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, hostile);
+    XolForm &p = *f.page;
+    const QJsonObject good = module(11, 0x100, "head", 1, 2, 1, 5);
+    list(QJsonArray{spoilt(good, key, hostile), module(12, 0x101, "relay")});
+    QCOMPARE(p.canModel->rowCount(), 2);
+    const QString id = p.ui->lineEdit_CAN_ID->text();
+    const QString address = p.ui->lineEdit_CAN_Addr->text();
+    const QString type = p.ui->lineEdit_CAN_Type->text();
+    const QString state = p.ui->lineEdit_CAN_Satus->text();
+    const int mode = p.ui->comboBox_CAN_Mode->currentIndex();
+    QCOMPARE(id, key == QLatin1String("Id") ? QStringLiteral("-") : QStringLiteral("0x00000100"));
+    QCOMPARE(p.canModel->item(0, 1)->text(),
+             key == QLatin1String("Id") ? QStringLiteral(" [-]") : QStringLiteral(" [00000100]"));
+    QCOMPARE(address, key == QLatin1String("CanAddr") ? QStringLiteral("-") : QStringLiteral("0x005"));
+    QCOMPARE(type, key == QLatin1String("Type") ? QStringLiteral("-") : QStringLiteral("RE-1"));
+    QCOMPARE(state, key == QLatin1String("State") ? QStringLiteral("-") : QStringLiteral("Online"));
+    QCOMPARE(p.canModel->item(0, 0)->foreground().color(),
+             key == QLatin1String("State") ? QColor(Qt::black) : QColor(Qt::darkGreen));
+    QCOMPARE(mode, key == QLatin1String("Mode") ? -1 : 2);
+    QVERIFY(!p.canEditMode);
+
+    // Saved as it is shown: nothing of what could not be read goes out.
+    emit p.ui->pushButton_CAN_Save->pressed();
+    QVERIFY(f.waitFor(Put, modulePath(11)));
+    QCOMPARE(f.lastBody(Put, modulePath(11)), QJsonObject());
 }
 
 QTEST_MAIN(TestXolCan)
