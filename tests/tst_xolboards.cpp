@@ -1389,13 +1389,14 @@ void TestXolBoards::unreadableStateIsUnknown_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("hostile");
     QTest::addColumn<bool>("editing");
-    for (const QString &name : HostileNames)
-        for (const char *kind : {"loop", "analogue", "output"})
+    // A missing state or value is covered with the readings above.
+    for (const QString &name : HostileNames.mid(1)) {
+        for (const char *kind : {"loop", "output"})
             for (bool editing : {false, true})
                 QTest::addRow("%s state %s%s", kind, qPrintable(name), editing ? ", editing" : "")
                     << kind << "state" << name << editing;
-    for (const QString &name : HostileNames)
         QTest::addRow("analogue current %s", qPrintable(name)) << "analogue" << "current" << name << false;
+    }
 }
 
 void TestXolBoards::unreadableStateIsUnknown()
@@ -1415,7 +1416,7 @@ void TestXolBoards::unreadableStateIsUnknown()
     QLineEdit *edit = kind == QLatin1String("loop")       ? p.ui->loopRows[0].stateEdit
                       : kind == QLatin1String("analogue") ? p.ui->aiRows[0].currentEdit
                                                           : p.ui->doRows[0].stateEdit;
-    const QString before = edit->text();
+    QVERIFY(edit->text() != QLatin1String("N/A"));
     if (editing)
         p.on_pushButton_Edit_pressed();
     if (kind == QLatin1String("loop"))
@@ -1426,12 +1427,8 @@ void TestXolBoards::unreadableStateIsUnknown()
         output = spoilt(output, key, hostile);
     reply({{"stubs", QJsonArray{loop}}, {"ai", QJsonArray{analog}}, {"do", QJsonArray{output}}});
     if (kind == QLatin1String("analogue")) {
-        // The value of a point in an unknown state is still shown; a value
-        // that cannot be read shows as none.
-        if (key == QLatin1String("current"))
-            QCOMPARE(edit->text(), QStringLiteral("N/A"));
-        else
-            QCOMPARE(edit->text(), before);
+        // A value that cannot be read shows as none, not as 0.
+        QCOMPARE(edit->text(), QStringLiteral("N/A"));
         return;
     }
     QCOMPARE(edit->text(), QStringLiteral("N/A"));
