@@ -664,11 +664,12 @@ void TestXolPage::temperatureAsPlainObjectIsNoData()
     feed(reply);
     QCOMPARE(page->tempLow, 0);
     QCOMPARE(page->tempHigh, 0);
-    QCOMPARE(page->ui->lineEditTempCrr->text(), QStringLiteral("0"));
-    // Missing loop elements read as empty objects.
+    // No temperature is no value, not 0 degrees.
+    QCOMPARE(page->ui->lineEditTempCrr->text(), QStringLiteral("N/A"));
+    // Missing loop elements read as empty objects: no name, no state known.
     QCOMPARE(page->ui->lineEditNm1->text(), QStringLiteral("only one"));
     QCOMPARE(page->ui->lineEditNm2->text(), QString());
-    QCOMPARE(page->ui->lineEditSt2->text(), QStringLiteral("Inactive"));
+    QCOMPARE(page->ui->lineEditSt2->text(), QStringLiteral("N/A"));
 }
 
 void TestXolPage::revision3Settings()

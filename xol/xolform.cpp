@@ -1,5 +1,6 @@
 #include "xolform.h"
 #include "clientlog.h"
+#include "jsonnumber.h"
 
 #include "c_rest.h"
 #include "constants.h"
@@ -55,17 +56,19 @@ QString jsonText(const QJsonObject &object, const char *key)
     return value.isString() ? value.toString() : QString();
 }
 
-// A number of a reply: integral JSON numbers only; anything else reads as 0.
-int jsonInt(const QJsonObject &object, const char *key)
+// A number of a reply: whole JSON numbers within the range of int only;
+// nothing when it is missing or cannot be read, so that it is never taken
+// for 0 (a real state, mode or choice).
+std::optional<int> jsonInt(const QJsonObject &object, const char *key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isDouble())
-        return 0;
-    const double d = value.toDouble();
-    if (d != std::floor(d) || d < double(std::numeric_limits<int>::min())
-        || d > double(std::numeric_limits<int>::max()))
-        return 0;
-    return int(d);
+    return JsonNumber::toInt(object.value(QLatin1String(key)));
+}
+
+// Shows a state that cannot be read as unknown; its alarm stays as it was.
+void showUnknownState(QLineEdit *field)
+{
+    field->setText(XolForm::tr("N/A"));
+    field->setPalette(XolForm::paletteSteelBlue());
 }
 
 // Element `index` of array `key`; a missing element reads as an empty object.
@@ -961,8 +964,11 @@ void XolForm::getRESTdevparams(ObjREST *request)
     // by the board reply itself.
     if (!settingsEditMode && settingsPutsPending.isEmpty())
         fillDeviceSettings(dev);
-    ui->comboBox_AuxPowerMode->setCurrentIndex(jsonInt(reply, "AuxPowerMode"));
-    ui->spinBoxTim_AuxOffDelay->setValue(jsonInt(reply, "AuxPowerOffDelay"));
+    // A value that cannot be read leaves its field as it was.
+    if (const std::optional<int> mode = jsonInt(reply, "AuxPowerMode"))
+        ui->comboBox_AuxPowerMode->setCurrentIndex(*mode);
+    if (const std::optional<int> delay = jsonInt(reply, "AuxPowerOffDelay"))
+        ui->spinBoxTim_AuxOffDelay->setValue(*delay);
 
     if (kind == DeviceTypeXol2) {
         if (!reply.isEmpty())
@@ -1012,8 +1018,10 @@ void XolForm::fillDeviceSettings(const QJsonObject &dev)
         {"telnet", ui->checkBoxNetTelnet_R3},
         {"SNTP_enb", ui->checkBoxNetSNTP_R3},
     };
+    // A switch or choice that cannot be read stays as it was.
     for (const auto &s : switches)
-        s.box->setChecked(jsonInt(dev, s.key) != 0);
+        if (const std::optional<int> on = jsonInt(dev, s.key))
+            s.box->setChecked(*on != 0);
     const struct {
         const char *key;
         QComboBox *combo;
@@ -1023,7 +1031,8 @@ void XolForm::fillDeviceSettings(const QJsonObject &dev)
         {"snmp_privProt", ui->comboBoxProtoPriv},
     };
     for (const auto &i : indexes)
-        i.combo->setCurrentIndex(jsonInt(dev, i.key));
+        if (const std::optional<int> index = jsonInt(dev, i.key))
+            i.combo->setCurrentIndex(*index);
 }
 
 void XolForm::fillRevision2(const QJsonObject &reply)
@@ -1050,34 +1059,47 @@ void XolForm::fillRevision2(const QJsonObject &reply)
     for (int n = 0; n < 4; ++n) {
         const QJsonObject stub = jsonElement(reply, "stubs", n);
         loops[n].name->setText(jsonText(stub, "name"));
-        loops[n].type->setCurrentIndex(jsonInt(stub, "type"));
-        loops[n].service->setText(jsonInt(stub, "enbl") != 0 ? tr("ON") : tr("OFF"));
-        loops[n].sound->setChecked(jsonInt(stub, "do") != 0);
-        showLoopState(loops[n].state, quint8(n), jsonInt(stub, "state"));
+        // A setting that cannot be read stays as it was; a state that
+        // cannot be read is unknown.
+        if (const std::optional<int> type = jsonInt(stub, "type"))
+            loops[n].type->setCurrentIndex(*type);
+        if (const std::optional<int> enabled = jsonInt(stub, "enbl"))
+            loops[n].service->setText(*enabled != 0 ? tr("ON") : tr("OFF"));
+        if (const std::optional<int> sound = jsonInt(stub, "do"))
+            loops[n].sound->setChecked(*sound != 0);
+        if (const std::optional<int> state = jsonInt(stub, "state"))
+            showLoopState(loops[n].state, quint8(n), *state);
+        else
+            showUnknownState(loops[n].state);
     }
     logSurplus(reply, "stubs", 4, "loop");
 
     const QJsonObject temp = jsonElement(reply, "temp", 0);
-    tempLow = jsonInt(temp, "low");
-    tempHigh = jsonInt(temp, "high");
+    // A limit that cannot be read stays as it was; a value that cannot be
+    // read is no value.
+    tempLow = jsonInt(temp, "low").value_or(tempLow);
+    tempHigh = jsonInt(temp, "high").value_or(tempHigh);
     ui->spinBoxTempLwr->setValue(tempLow);
     ui->spinBoxTempUpr->setValue(tempHigh);
     showTemperature(ui->lineEditTempCrr, ui->spinBoxTempUpr, ui->spinBoxTempLwr, ui->label_22,
-                    jsonInt(temp, "current"));
+                    jsonInt(temp, "current").value_or(-100));
 
     const QJsonObject humid = reply.value(QStringLiteral("humid")).toObject();
-    humLow = jsonInt(humid, "low");
-    humHigh = jsonInt(humid, "high");
+    humLow = jsonInt(humid, "low").value_or(humLow);
+    humHigh = jsonInt(humid, "high").value_or(humHigh);
     ui->spinBoxHumLwr->setValue(humLow);
     ui->spinBoxHumUpr->setValue(humHigh);
-    showHumidity(ui->lineEditHumCrr, ui->spinBoxHumUpr, ui->spinBoxHumLwr, ui->label_21, jsonInt(humid, "current"));
+    showHumidity(ui->lineEditHumCrr, ui->spinBoxHumUpr, ui->spinBoxHumLwr, ui->label_21,
+                 jsonInt(humid, "current").value_or(254));
 
     const QJsonObject volt = reply.value(QStringLiteral("volt")).toObject();
-    battLow = jsonInt(volt, "low") / 10.0;
-    battHigh = jsonInt(volt, "high") / 10.0;
+    if (const std::optional<int> low = jsonInt(volt, "low"))
+        battLow = *low / 10.0;
+    if (const std::optional<int> high = jsonInt(volt, "high"))
+        battHigh = *high / 10.0;
     ui->doubleSpinBoxBtrLwr->setValue(battLow);
     ui->doubleSpinBoxBtrUpr->setValue(battHigh);
-    showBatteryVoltage(ui->lineEditBtrCrr, jsonInt(volt, "current"));
+    showBatteryVoltage(ui->lineEditBtrCrr, jsonInt(volt, "current").value_or(-1));
 
     const struct {
         QLineEdit *name;
@@ -1090,8 +1112,12 @@ void XolForm::fillRevision2(const QJsonObject &reply)
     for (int k = 0; k < 2; ++k) {
         const QJsonObject input = jsonElement(reply, "ac220sn", k);
         inputs[k].name->setText(jsonText(input, "name"));
-        inputs[k].conf->setCurrentIndex(jsonInt(input, "conf"));
-        showAc220State(inputs[k].state, quint8(k), jsonInt(input, "state"));
+        if (const std::optional<int> conf = jsonInt(input, "conf"))
+            inputs[k].conf->setCurrentIndex(*conf);
+        if (const std::optional<int> state = jsonInt(input, "state"))
+            showAc220State(inputs[k].state, quint8(k), *state);
+        else
+            showUnknownState(inputs[k].state);
     }
     logSurplus(reply, "ac220sn", 2, "AC input");
     ui->label_Description->setText(jsonText(reply, "descr"));
@@ -1103,29 +1129,34 @@ void XolForm::fillBoardButtons(const QJsonArray &boards)
     // button takes its look once, whatever the length of the list.
     std::array<int, BoardCount> lastState{};
     std::array<bool, BoardCount> listed{};
-    int firstUnknown = 0;
+    QByteArray firstUnknown;
     int unknown = 0;
     for (const QJsonValue &value : boards) {
         const QJsonObject board = value.toObject();
-        const int id = jsonInt(board, "id");
+        const std::optional<int> readId = jsonInt(board, "id");
+        const int id = readId.value_or(0);
         if (id < 1 || id > BoardCount) {
             if (unknown++ == 0)
-                firstUnknown = id;
+                firstUnknown = readId ? QByteArray::number(id)
+                                      : QJsonDocument(QJsonArray{board.value(QStringLiteral("id"))})
+                                            .toJson(QJsonDocument::Compact);
             continue;
         }
-        const int state = jsonInt(board, "state");
-        const int mode = jsonInt(board, "mode");
-        if (mode != 1)
+        // A board whose state or mode cannot be read is not offered.
+        const std::optional<int> readState = jsonInt(board, "state");
+        const int mode = jsonInt(board, "mode").value_or(0);
+        if (mode != 1 || !readState)
             continue;
+        const int state = *readState;
         if ((state & 0x1) || state == 0 || state == 2) {
             lastState[std::size_t(id - 1)] = state;
             listed[std::size_t(id - 1)] = true;
         }
     }
     if (unknown == 1)
-        qCDebug(lcXolClient) << "fillBoardButtons" << "no button for board" << firstUnknown;
+        qCDebug(lcXolClient) << "fillBoardButtons" << "no button for board" << firstUnknown.constData();
     else if (unknown > 1)
-        qCDebug(lcXolClient) << "fillBoardButtons" << "no button for board" << firstUnknown << "and"
+        qCDebug(lcXolClient) << "fillBoardButtons" << "no button for board" << firstUnknown.constData() << "and"
                              << unknown - 1 << "more boards of this reply";
 
     const QString hover = QStringLiteral("QPushButton:hover:!pressed { background-color: lightgrey;}\n");
