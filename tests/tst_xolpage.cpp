@@ -121,6 +121,10 @@ private slots:
     void boardButtons_data();
     void boardButtons();
     void longBoardListShowsTheLastEntryOfEachBoard();
+    void unreadableNumbersAreNotTakenForZero_data();
+    void unreadableNumbersAreNotTakenForZero();
+    void boardWithUnreadableStateGetsNoButton_data();
+    void boardWithUnreadableStateGetsNoButton();
     void revision2SurplusRowsWriteOneLinePerKind_data();
     void revision2SurplusRowsWriteOneLinePerKind();
     void otherKindFillsOnlyCommonFields();
@@ -1229,6 +1233,130 @@ void TestXolPage::rightsEditorOnTheXolPath()
     QVERIFY(old.isNull());
     QTRY_COMPARE(page->roleDialog()->table()->rowCount(), 2);
     QTRY_VERIFY(page->listObjRest.isEmpty());
+}
+
+namespace {
+
+const QStringList HostileNames{"missing", "text", "fraction", "beyond int", "below int", "null"};
+
+// `object` with `key` garbled as `name` says ("missing" removes it).
+QJsonObject garbled(QJsonObject object, const QString &key, const QString &name)
+{
+    if (name == QLatin1String("missing"))
+        object.remove(key);
+    else if (name == QLatin1String("text"))
+        object.insert(key, QStringLiteral("7"));
+    else if (name == QLatin1String("fraction"))
+        object.insert(key, 1.5);
+    else if (name == QLatin1String("beyond int"))
+        object.insert(key, 1e10);
+    else if (name == QLatin1String("below int"))
+        object.insert(key, -4294967296.0);
+    else
+        object.insert(key, QJsonValue(QJsonValue::Null));
+    return object;
+}
+
+// Element `index` of array `list` of `reply`, with `key` garbled.
+void garbleElement(QJsonObject &reply, const char *list, int index, const QString &key, const QString &name)
+{
+    QJsonArray elements = reply.value(QLatin1String(list)).toArray();
+    elements[index] = garbled(elements.at(index).toObject(), key, name);
+    reply.insert(QLatin1String(list), elements);
+}
+
+} // namespace
+
+// A revision-2 reply whose number cannot be read: a setting, limit or
+// choice stays as it was, a state is unknown ("N/A") and its alarm stays
+// as it was, a reading is no value; none of them is taken for 0.
+void TestXolPage::unreadableNumbersAreNotTakenForZero_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("hostile");
+    for (const char *site : {"loop state", "loop type", "loop enbl", "loop do", "ac220 state", "ac220 conf",
+                             "temp current", "temp low", "volt low", "AuxPowerMode", "AuxPowerOffDelay"})
+        for (const QString &name : HostileNames)
+            QTest::addRow("%s %s", site, qPrintable(name)) << site << name;
+}
+
+void TestXolPage::unreadableNumbersAreNotTakenForZero()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, hostile);
+    makePage(DeviceTypeXol2);
+    XolForm &p = *page;
+    feed(revision2Reply());
+    const QString before = p.ui->lineEditTempCrr->text();
+    QCOMPARE(p.ui->lineEditSt2->text(), QStringLiteral("Alarm"));
+    const quint8 loopAlarms = p.loopAlarmBits;
+    const quint32 flags = p.statusFlags;
+    QVERIFY(flags & DeviceFlagAc220Second);
+
+    QJsonObject reply = revision2Reply();
+    if (site == QLatin1String("loop state"))
+        garbleElement(reply, "stubs", 1, "state", hostile);
+    else if (site == QLatin1String("loop type"))
+        garbleElement(reply, "stubs", 0, "type", hostile);
+    else if (site == QLatin1String("loop enbl"))
+        garbleElement(reply, "stubs", 0, "enbl", hostile);
+    else if (site == QLatin1String("loop do"))
+        garbleElement(reply, "stubs", 0, "do", hostile);
+    else if (site == QLatin1String("ac220 state"))
+        garbleElement(reply, "ac220sn", 1, "state", hostile);
+    else if (site == QLatin1String("ac220 conf"))
+        garbleElement(reply, "ac220sn", 0, "conf", hostile);
+    else if (site == QLatin1String("temp current"))
+        garbleElement(reply, "temp", 0, "current", hostile);
+    else if (site == QLatin1String("temp low"))
+        garbleElement(reply, "temp", 0, "low", hostile);
+    else if (site == QLatin1String("volt low"))
+        reply.insert("volt", garbled(reply.value("volt").toObject(), "low", hostile));
+    else
+        reply = garbled(reply, site, hostile);
+    feed(reply);
+
+    // What the reply could not tell is not shown as 0.
+    QCOMPARE(p.ui->lineEditSt2->text(), site == QLatin1String("loop state") ? "N/A" : "Alarm");
+    QCOMPARE(p.ui->lineEdit220V2St->text(), site == QLatin1String("ac220 state") ? "N/A" : "Alarm");
+    QCOMPARE(p.ui->lineEditTempCrr->text(), site == QLatin1String("temp current") ? QStringLiteral("N/A") : before);
+    // What it could not tell stays as it was.
+    QCOMPARE(p.loopAlarmBits, loopAlarms);
+    QCOMPARE(p.statusFlags & (DeviceFlagLoop | DeviceFlagAc220Second), flags & (DeviceFlagLoop | DeviceFlagAc220Second));
+    QCOMPARE(p.ui->comboBox_Tp1->currentIndex(), 1);
+    QCOMPARE(p.ui->toolButton_St1->text(), QStringLiteral("ON"));
+    QVERIFY(p.ui->checkBox_snd1->isChecked());
+    QCOMPARE(p.ui->comboBox220V1Cnt->currentIndex(), 3);
+    QCOMPARE(p.tempLow, 5);
+    QCOMPARE(p.battLow, 47.5);
+    QCOMPARE(p.ui->comboBox_AuxPowerMode->currentIndex(), 1);
+    QCOMPARE(p.ui->spinBoxTim_AuxOffDelay->value(), 7);
+}
+
+// A board whose state or mode cannot be read is not offered: its button
+// does not show it as a board in state 0.
+void TestXolPage::boardWithUnreadableStateGetsNoButton_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("hostile");
+    for (const char *key : {"state", "mode", "id"})
+        for (const QString &name : HostileNames)
+            QTest::addRow("%s %s", key, qPrintable(name)) << key << name;
+}
+
+void TestXolPage::boardWithUnreadableStateGetsNoButton()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, hostile);
+    makePage(DeviceTypeXol3);
+    page->currentBoard = 1;
+    LogCapture log;
+    feed(QJsonObject{{"brd", QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}},
+                                        garbled(QJsonObject{{"id", 2}, {"state", 0}, {"mode", 1}}, key, hostile)}}});
+    QVERIFY(page->ui->boardButtons[0]->isEnabled());
+    QVERIFY(!page->ui->boardButtons[1]->isEnabled());
+    if (key == QLatin1String("id"))
+        QVERIFY(!log.contains(QStringLiteral("no button for board 0")));
 }
 
 QTEST_MAIN(TestXolPage)
