@@ -74,6 +74,7 @@ private slots:
     void loopPowerLabels();
     void waitAndEmptyReplies();
     void surplusPointsAreIgnored();
+    void outputRowsNamedByNoReplyShowNone();
     void surplusRowsWriteOneLinePerKind_data();
     void surplusRowsWriteOneLinePerKind();
 
@@ -661,6 +662,39 @@ void TestXolBoards::surplusPointsAreIgnored()
     QCOMPARE(f.page->ui->loopRows[15].idLabel->text(), QStringLiteral("#16"));
     QCOMPARE(f.page->ui->doRows[2].idLabel->text(), QStringLiteral("#3"));
     QCOMPARE(int(f.page->ui->aiRows[4].id), 5);
+}
+
+// A later reply with fewer outputs (the same board changed, or another
+// board): the rows it names no output for show none, and a Save sends
+// nothing for them, never an earlier output's id.
+void TestXolBoards::outputRowsNamedByNoReplyShowNone()
+{
+    XolForm &p = *f.page;
+    const auto output = [](int id, const char *name) {
+        return QJsonObject{{"type", 1}, {"id", id}, {"name", name}, {"mode", 1}, {"state", 2}};
+    };
+    reply({{"do", QJsonArray{output(1, "siren"), output(2, "fan"), output(3, "lamp")}}});
+    for (const auto &r : p.ui->doRows)
+        QVERIFY(!r.container->isHidden());
+    reply({{"do", QJsonArray{output(4, "horn")}}});
+    QVERIFY(!p.ui->doRows[0].container->isHidden());
+    QCOMPARE(p.ui->doRows[0].idLabel->text(), QStringLiteral("#4"));
+    QVERIFY(p.ui->doRows[1].container->isHidden());
+    QVERIFY(p.ui->doRows[2].container->isHidden());
+
+    p.on_pushButton_Edit_pressed();
+    for (auto &r : p.ui->doRows) {
+        r.nameEdit->setText(QStringLiteral("renamed"));
+        r.changed = true;
+    }
+    const QJsonArray sent = savedBody().value(QStringLiteral("do")).toArray();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).toObject().value(QStringLiteral("id")).toInt(), 4);
+
+    // Another board's page starts with no output row shown.
+    p.forgetBoard();
+    for (const auto &r : p.ui->doRows)
+        QVERIFY(r.container->isHidden());
 }
 
 // A reply far longer than the board: the rows show its first points of

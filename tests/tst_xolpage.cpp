@@ -266,7 +266,9 @@ void TestXolPage::constructionState()
         QVERIFY(!r.changed);
     }
     QVERIFY(page->ui->aiRows[2].container->isHidden());
-    QVERIFY(!page->ui->doRows[0].container->isHidden());   // outputs are left as they are
+    // No output row shows before a reply names an output there.
+    for (const auto &r : page->ui->doRows)
+        QVERIFY(r.container->isHidden());
     QVERIFY(page->ui->checkBox_snd3->testAttribute(Qt::WA_TransparentForMouseEvents));
     QVERIFY(page->ui->widget_Power_1->isHidden() && page->ui->widget_Power_2->isHidden());
     QVERIFY(page->ui->spinBoxTim_Disconn_1->isHidden() && page->ui->spinBoxTim_Disconn_2->isHidden());

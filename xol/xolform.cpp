@@ -598,6 +598,9 @@ void XolForm::hideBoardRows()
     for (AnalogRow &r : ui->aiRows)
         if (r.container)
             r.container->hide();
+    for (OutputRow &r : ui->doRows)
+        if (r.container)
+            r.container->hide();
 }
 
 int XolForm::askUnsavedChanges(const QString &text)

@@ -634,8 +634,14 @@ void XolForm::getRESTdevparamsmodule(ObjREST *request)
         surplus.add(outputs.at(DoRows), outputs.size() - DoRows - 1);
         surplus.log("no row left for output", "more outputs of this reply");
     }
-    if (!readingsOnly)
+    if (!readingsOnly) {
+        // A row this reply names no output for shows none: it would keep an
+        // earlier board's output (or none at all), and a Save would write
+        // to that id on this board.
+        for (int i = int(outputs.size()); i < DoRows; ++i)
+            ui->doRows[i].container->hide();
         ui->groupBox_DOs->setVisible(!outputs.isEmpty());
+    }
 
     // Analogue points.
     const bool powerShown = stateSeen && power;
