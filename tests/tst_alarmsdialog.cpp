@@ -1,4 +1,5 @@
 #include "accntuser.h"
+#include "hostilenumbers.h"
 #include "alarmsdialog.h"
 #include "programday.h"
 #include "alarmtablemodel.h"
@@ -805,10 +806,7 @@ void TestAlarmsDialog::unreadableNumbersAreNeverZero_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QJsonValue>("value");
-    const QList<QPair<const char *, QJsonValue>> hostile{
-        {"missing", QJsonValue(QJsonValue::Undefined)}, {"text", QJsonValue(QStringLiteral("7"))},
-        {"fraction", QJsonValue(1.5)},                  {"1e10", QJsonValue(1e10)},
-        {"-2^32", QJsonValue(-4294967296.0)},           {"null", QJsonValue()}};
+    const auto hostile = HostileNumbers::cases();
     for (const char *key : {"alarm_id", "event_id", "device_id", "user_id"})
         for (const auto &h : hostile)
             QTest::addRow("%s %s", key, h.first) << QString::fromLatin1(key) << h.second;

@@ -1,4 +1,5 @@
 #include "adminroledialog.h"
+#include "hostilenumbers.h"
 #include "c_rest.h"
 #include "constants.h"
 #include "deviceroles.h"
@@ -520,10 +521,7 @@ void TestDeviceRoles::unreadableNumbersGiveNoUserAndNoRight_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QJsonValue>("value");
-    const QList<QPair<const char *, QJsonValue>> hostile{
-        {"missing", QJsonValue(QJsonValue::Undefined)}, {"text", QJsonValue(QStringLiteral("7"))},
-        {"fraction", QJsonValue(1.5)},                  {"1e10", QJsonValue(1e10)},
-        {"-2^32", QJsonValue(-4294967296.0)},           {"null", QJsonValue()}};
+    const auto hostile = HostileNumbers::cases();
     for (const char *key : {"user_id", "role"})
         for (const auto &h : hostile)
             QTest::addRow("%s %s", key, h.first) << QString::fromLatin1(key) << h.second;

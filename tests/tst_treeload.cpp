@@ -1,4 +1,5 @@
 #include "basedevice.h"
+#include "hostilenumbers.h"
 #include "constants.h"
 #include "devicecodes.h"
 #include "dialogscript.h"
@@ -372,24 +373,12 @@ void TestTreeLoad::reloadTakesTheTreeDownAndAsksAgain()
     QVERIFY(w->form()->actionReloadObjects->isEnabled());
 }
 
-// Numbers a reply may garble: each would read as 0 (or some other number)
-// where a strict reader finds none.
-QList<QPair<const char *, QJsonValue>> hostileNumbers()
-{
-    return {{"missing", QJsonValue(QJsonValue::Undefined)},
-            {"a text", QJsonValue(QStringLiteral("7"))},
-            {"a fraction", QJsonValue(1.5)},
-            {"above the int range", QJsonValue(1e10)},
-            {"below the int range", QJsonValue(-4294967296.0)},
-            {"null", QJsonValue(QJsonValue::Null)}};
-}
-
 void TestTreeLoad::numbersThatCannotBeRead_data()
 {
     QTest::addColumn<QString>("member");
     QTest::addColumn<QJsonValue>("value");
     for (const char *member : {"type", "tree_id", "device_id", "stop_comm", "dev_role", "preceding", "parent", "userId"}) {
-        for (const auto &hostile : hostileNumbers())
+        for (const auto &hostile : HostileNumbers::cases())
             QTest::addRow("%s %s", member, hostile.first) << QString::fromLatin1(member) << hostile.second;
     }
     // A role is a set of rights: no negative number is one (-1 would be
@@ -494,7 +483,7 @@ void TestTreeLoad::unreadableNodesAreOneLinePerReply()
 void TestTreeLoad::referenceTableIdsThatCannotBeRead_data()
 {
     QTest::addColumn<QJsonValue>("value");
-    for (const auto &hostile : hostileNumbers())
+    for (const auto &hostile : HostileNumbers::cases())
         QTest::newRow(hostile.first) << hostile.second;
 }
 

@@ -1,4 +1,5 @@
 #include "xolr3fixture.h"
+#include "hostilenumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1268,34 +1269,7 @@ void TestXolBoards::pageDeletedWhileAsking()
 
 namespace {
 
-// Numbers as a service might garble them; "missing" removes the key.
-QJsonValue hostileValue(const QString &name)
-{
-    if (name == QLatin1String("text"))
-        return QStringLiteral("7");
-    if (name == QLatin1String("fraction"))
-        return 1.5;
-    if (name == QLatin1String("beyond int"))
-        return 1e10;
-    if (name == QLatin1String("below int"))
-        return -4294967296.0;
-    if (name == QLatin1String("null"))
-        return QJsonValue(QJsonValue::Null);
-    return QJsonValue(QJsonValue::Undefined);   // "missing"
-}
-
-const QStringList HostileNames{"missing", "text", "fraction", "beyond int", "below int", "null"};
-
-// `object` with `key` set to the hostile value `name` (removed when missing).
-QJsonObject spoilt(QJsonObject object, const QString &key, const QString &name)
-{
-    const QJsonValue value = hostileValue(name);
-    if (value.isUndefined())
-        object.remove(key);
-    else
-        object.insert(key, value);
-    return object;
-}
+using HostileNumbers::spoilt;
 
 QJsonObject analogPoint(int id)
 {
@@ -1320,10 +1294,10 @@ void TestXolBoards::pointsThatNameNothingAreLeftOut_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("hostile");
-    for (const QString &name : HostileNames)
+    for (const QString &name : HostileNumbers::names())
         for (const char *kind : {"loop", "analogue", "output"})
             QTest::addRow("%s id %s", kind, qPrintable(name)) << kind << "id" << name;
-    for (const QString &name : HostileNames) {
+    for (const QString &name : HostileNumbers::names()) {
         if (name == QLatin1String("missing"))
             continue;   // a setting left out is the device's 0, as before
         for (const char *key : {"enbl", "trap", "do"})
@@ -1424,7 +1398,7 @@ void TestXolBoards::unreadableStateIsUnknown_data()
     QTest::addColumn<QString>("hostile");
     QTest::addColumn<bool>("editing");
     // A missing state or value is covered with the readings above.
-    for (const QString &name : HostileNames.mid(1)) {
+    for (const QString &name : HostileNumbers::names().mid(1)) {
         for (const char *kind : {"loop", "output"})
             for (bool editing : {false, true})
                 QTest::addRow("%s state %s%s", kind, qPrintable(name), editing ? ", editing" : "")
@@ -1477,7 +1451,7 @@ void TestXolBoards::unreadableModeSelectsNoneAndIsNotWritten_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("hostile");
-    for (const QString &name : HostileNames) {
+    for (const QString &name : HostileNumbers::names()) {
         QTest::addRow("loop mode %s", qPrintable(name)) << "loop" << "mode" << name;
         QTest::addRow("analogue mode %s", qPrintable(name)) << "analogue" << "mode" << name;
         QTest::addRow("output mode %s", qPrintable(name)) << "output" << "mode" << name;

@@ -2,6 +2,7 @@
 
 #include "logcapture.h"
 #include "mytableview.h"
+#include "hostilenumbers.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,25 +27,7 @@ QJsonObject module(int index, qint64 id, const char *name, int state = 1, int mo
             {"Type", type},   {"State", state}, {"Mode", mode}};
 }
 
-// Numbers as a service might garble them; "missing" removes the key.
-const QStringList HostileNames{"missing", "text", "fraction", "beyond int", "below int", "null"};
-
-QJsonObject spoilt(QJsonObject object, const QString &key, const QString &name)
-{
-    if (name == QLatin1String("missing"))
-        object.remove(key);
-    else if (name == QLatin1String("text"))
-        object.insert(key, QStringLiteral("7"));
-    else if (name == QLatin1String("fraction"))
-        object.insert(key, 1.5);
-    else if (name == QLatin1String("beyond int"))
-        object.insert(key, 1e10);
-    else if (name == QLatin1String("below int"))
-        object.insert(key, -4294967296.0);
-    else
-        object.insert(key, QJsonValue(QJsonValue::Null));
-    return object;
-}
+using HostileNumbers::spoilt;
 
 // Four modules with Index 11.. and Id 0x100..
 QJsonArray fourModules()
@@ -548,7 +531,7 @@ void TestXolCan::moduleWithoutIndexIsLeftOut_data()
 {
     QTest::addColumn<QString>("hostile");
     QTest::addColumn<int>("at");
-    for (const QString &name : HostileNames)
+    for (const QString &name : HostileNumbers::names())
         for (int at : {0, 2})
             QTest::addRow("%s at row %d", qPrintable(name), at) << name << at;
 }
@@ -591,7 +574,7 @@ void TestXolCan::unreadableModuleNumbersShowNoValue_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("hostile");
     for (const char *key : {"Id", "CanAddr", "Type", "State", "Mode"})
-        for (const QString &name : HostileNames)
+        for (const QString &name : HostileNumbers::names())
             QTest::addRow("%s %s", key, qPrintable(name)) << key << name;
 }
 

@@ -1,4 +1,5 @@
 #include "adminroledialog.h"
+#include "hostilenumbers.h"
 #include "c_rest.h"
 #include "devicecodes.h"
 #include "deviceroles.h"
@@ -1239,31 +1240,13 @@ void TestXolPage::rightsEditorOnTheXolPath()
 
 namespace {
 
-const QStringList HostileNames{"missing", "text", "fraction", "beyond int", "below int", "null"};
-
-// `object` with `key` garbled as `name` says ("missing" removes it).
-QJsonObject garbled(QJsonObject object, const QString &key, const QString &name)
-{
-    if (name == QLatin1String("missing"))
-        object.remove(key);
-    else if (name == QLatin1String("text"))
-        object.insert(key, QStringLiteral("7"));
-    else if (name == QLatin1String("fraction"))
-        object.insert(key, 1.5);
-    else if (name == QLatin1String("beyond int"))
-        object.insert(key, 1e10);
-    else if (name == QLatin1String("below int"))
-        object.insert(key, -4294967296.0);
-    else
-        object.insert(key, QJsonValue(QJsonValue::Null));
-    return object;
-}
+using HostileNumbers::spoilt;
 
 // Element `index` of array `list` of `reply`, with `key` garbled.
 void garbleElement(QJsonObject &reply, const char *list, int index, const QString &key, const QString &name)
 {
     QJsonArray elements = reply.value(QLatin1String(list)).toArray();
-    elements[index] = garbled(elements.at(index).toObject(), key, name);
+    elements[index] = spoilt(elements.at(index).toObject(), key, name);
     reply.insert(QLatin1String(list), elements);
 }
 
@@ -1278,7 +1261,7 @@ void TestXolPage::unreadableNumbersAreNotTakenForZero_data()
     QTest::addColumn<QString>("hostile");
     for (const char *site : {"loop state", "loop type", "loop enbl", "loop do", "ac220 state", "ac220 conf",
                              "temp current", "temp low", "volt low", "AuxPowerMode", "AuxPowerOffDelay"})
-        for (const QString &name : HostileNames)
+        for (const QString &name : HostileNumbers::names())
             QTest::addRow("%s %s", site, qPrintable(name)) << site << name;
 }
 
@@ -1313,9 +1296,9 @@ void TestXolPage::unreadableNumbersAreNotTakenForZero()
     else if (site == QLatin1String("temp low"))
         garbleElement(reply, "temp", 0, "low", hostile);
     else if (site == QLatin1String("volt low"))
-        reply.insert("volt", garbled(reply.value("volt").toObject(), "low", hostile));
+        reply.insert("volt", spoilt(reply.value("volt").toObject(), "low", hostile));
     else
-        reply = garbled(reply, site, hostile);
+        reply = spoilt(reply, site, hostile);
     feed(reply);
 
     // What the reply could not tell is not shown as 0.
@@ -1342,7 +1325,7 @@ void TestXolPage::boardWithUnreadableStateGetsNoButton_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("hostile");
     for (const char *key : {"state", "mode", "id"})
-        for (const QString &name : HostileNames)
+        for (const QString &name : HostileNumbers::names())
             QTest::addRow("%s %s", key, qPrintable(name)) << key << name;
 }
 
@@ -1354,7 +1337,7 @@ void TestXolPage::boardWithUnreadableStateGetsNoButton()
     page->currentBoard = 1;
     LogCapture log;
     feed(QJsonObject{{"brd", QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}},
-                                        garbled(QJsonObject{{"id", 2}, {"state", 0}, {"mode", 1}}, key, hostile)}}});
+                                        spoilt(QJsonObject{{"id", 2}, {"state", 0}, {"mode", 1}}, key, hostile)}}});
     QVERIFY(page->ui->boardButtons[0]->isEnabled());
     QVERIFY(!page->ui->boardButtons[1]->isEnabled());
     if (key == QLatin1String("id"))
