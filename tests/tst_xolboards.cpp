@@ -1484,12 +1484,14 @@ void TestXolBoards::unreadableModeSelectsNoneAndIsNotWritten()
     // A Save of the renamed point sends its name and no mode.
     p.on_pushButton_Edit_pressed();
     const char *list = kind == QLatin1String("loop") ? "stubs" : kind == QLatin1String("analogue") ? "ai" : "do";
-    if (kind == QLatin1String("loop"))
-        p.ui->loopRows[0].changed = true;
-    else if (kind == QLatin1String("analogue"))
-        p.ui->aiRows[0].changed = true;
-    else
-        p.ui->doRows[0].changed = true;
+    // The point's row as an edit marks it.
+    const auto markChanged = [&] {
+        bool &changed = kind == QLatin1String("loop")       ? p.ui->loopRows[0].changed
+                        : kind == QLatin1String("analogue") ? p.ui->aiRows[0].changed
+                                                            : p.ui->doRows[0].changed;
+        changed = true;
+    };
+    markChanged();
     QJsonObject sent = savedBody().value(QLatin1String(list)).toArray().at(0).toObject();
     QCOMPARE(sent.value("id").toInt(), 4);
     QVERIFY(!sent.contains("mode"));
@@ -1514,12 +1516,7 @@ void TestXolBoards::unreadableModeSelectsNoneAndIsNotWritten()
     if (combo->count() > 1)
         combo->setCurrentIndex(1);
     emit combo->activated(1);
-    if (kind == QLatin1String("loop"))
-        p.ui->loopRows[0].changed = true;
-    else if (kind == QLatin1String("analogue"))
-        p.ui->aiRows[0].changed = true;
-    else
-        p.ui->doRows[0].changed = true;
+    markChanged();
     sent = savedBody().value(QLatin1String(list)).toArray().at(0).toObject();
     QVERIFY(sent.contains("mode"));
 }
