@@ -46,20 +46,32 @@ PendingLinks readLinks(const QJsonObject &node)
             JsonNumber::toInt(node.value(QStringLiteral("preceding")), 0).value_or(NoTreeId)};
 }
 
-// The values of one tree reply that could not be read, for one reason:
-// written as one line for the whole reply.
-class UnreadNote
+// What one tree reply did to some of its nodes, for one reason: written
+// as one line for the whole reply, with the first items and how many more.
+// The items are tree ids, or texts naming a node and its value.
+void writeItems(QDebug &line, const QVector<int> &treeIds)
+{
+    line << "tree_id:" << treeIds;
+}
+
+void writeItems(QDebug &line, const QVector<QString> &where)
+{
+    line << "-" << QStringList(where.toList()).join(QStringLiteral(", "));
+}
+
+template <typename Item>
+class ReplyNote
 {
 public:
-    explicit UnreadNote(const char *what)
+    explicit ReplyNote(const char *what)
         : m_what(what)
     {
     }
 
-    void add(const QString &where)
+    void add(const Item &item)
     {
-        if (m_where.size() < Shown)
-            m_where.append(where);
+        if (m_items.size() < Shown)
+            m_items.append(item);
         ++m_count;
     }
 
@@ -68,17 +80,21 @@ public:
         if (m_count == 0)
             return;
         QDebug line = qWarning().noquote();
-        line << "getRESTObj_devices" << m_what << m_count << "-" << m_where.join(QStringLiteral(", "));
-        if (m_count > m_where.size())
-            line << "and" << m_count - m_where.size() << "more";
+        line << "getRESTObj_devices" << m_what << m_count;
+        writeItems(line, m_items);
+        if (m_count > m_items.size())
+            line << "and" << m_count - m_items.size() << "more";
     }
 
 private:
     static constexpr int Shown = 20;
     const char *m_what;
-    QStringList m_where;
+    QVector<Item> m_items;
     int m_count = 0;
 };
+
+// The values of one tree reply that could not be read.
+using UnreadNote = ReplyNote<QString>;
 
 // Where an unreadable value of a node stands: the node's place in the
 // array, the member and the value as the reply gave it.
@@ -119,38 +135,8 @@ QJsonArray forTheLog(QJsonArray array)
 }
 
 // The nodes of one reply that were shown elsewhere than the reply puts
-// them, for one reason: written as one line for the whole reply.
-class PlacementNote
-{
-public:
-    explicit PlacementNote(const char *what)
-        : m_what(what)
-    {
-    }
-
-    void add(int treeId)
-    {
-        if (m_ids.size() < ShownIds)
-            m_ids.append(treeId);
-        ++m_count;
-    }
-
-    void write() const
-    {
-        if (m_count == 0)
-            return;
-        QDebug line = qWarning();
-        line << "getRESTObj_devices" << m_what << m_count << "tree_id:" << m_ids;
-        if (m_count > m_ids.size())
-            line << "and" << m_count - m_ids.size() << "more";
-    }
-
-private:
-    static constexpr int ShownIds = 20;
-    const char *m_what;
-    QVector<int> m_ids;
-    int m_count = 0;
-};
+// them.
+using PlacementNote = ReplyNote<int>;
 
 // Gives every node of a tree reply its row, in time linear in the nodes
 // whatever the order of the array. A node goes under its folder once the
