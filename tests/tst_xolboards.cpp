@@ -769,7 +769,8 @@ void TestXolBoards::boardRequestFollowsTheDeviceRecord()
                     XolR3Fixture::json({{"stubs", loops(1)}, {"StubsPower", 1},
                                         {"do", QJsonArray{QJsonObject{{"type", 1}, {"id", 1}}}}}));
     ObjREST record;
-    record.body = XolR3Fixture::json({{"brd", QJsonArray{QJsonObject{{"id", 3}, {"state", 1}, {"mode", 1}}}}});
+    record.body = XolR3Fixture::json({{"dev", QJsonObject{{"sn", "XOL3-1"}}},
+                                      {"brd", QJsonArray{QJsonObject{{"id", 3}, {"state", 1}, {"mode", 1}}}}});
     record.usrPtr = &f.xol;
     p.getRESTdevparams(&record);
     QCOMPARE(p.currentBoard, 1);
@@ -1671,7 +1672,8 @@ void TestXolBoards::readingsLiveWhileTheBoardIsEditedOrWritten()
     f.server->route(Get, Board1, 200, XolR3Fixture::json(board(3, 35, 3, 0, true)));
     QSignalSpy raised(f.page.get(), &BaseDevice::enableAlarm);
     ObjREST record;
-    record.body = XolR3Fixture::json({{"brd", QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}}}},
+    record.body = XolR3Fixture::json({{"dev", QJsonObject{{"sn", "XOL3-1"}}},
+                                      {"brd", QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}}}},
                                       {"AuxPowerMode", 1},
                                       {"AuxPowerOffDelay", 9}});
     record.usrPtr = &f.xol;

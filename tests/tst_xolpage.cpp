@@ -80,6 +80,13 @@ QJsonObject revision3Dev()
     };
 }
 
+// `reply` as the device record: with the device's serial number.
+QJsonObject record(QJsonObject reply)
+{
+    reply.insert(QStringLiteral("dev"), QJsonObject{{"sn", "XOL3-9"}});
+    return reply;
+}
+
 } // namespace
 
 class TestXolPage : public QObject, private PageService
@@ -130,6 +137,8 @@ private slots:
     void revision2SurplusRowsWriteOneLinePerKind();
     void otherKindFillsOnlyCommonFields();
     void emptyReplyKeepsThePage();
+    void replyWithoutTheDevicesIdentityKeepsThePage_data();
+    void replyWithoutTheDevicesIdentityKeepsThePage();
     void diagnosticsLeaveSecretsOut();
     void pollShowsTheServiceReply();
 
@@ -841,9 +850,9 @@ void TestXolPage::boardButtons()
     QFETCH(bool, enabled);
     QFETCH(QString, style);
     makePage(DeviceTypeXol3);
-    feed(QJsonObject{{"brd", QJsonArray{QJsonObject{{"id", id}, {"state", state}, {"mode", mode}},
-                                         QJsonObject{{"id", 17}, {"state", 1}, {"mode", 1}},
-                                         QJsonObject{{"id", 0}, {"state", 1}, {"mode", 1}}}}});
+    feed(record({{"brd", QJsonArray{QJsonObject{{"id", id}, {"state", state}, {"mode", mode}},
+                                    QJsonObject{{"id", 17}, {"state", 1}, {"mode", 1}},
+                                    QJsonObject{{"id", 0}, {"state", 1}, {"mode", 1}}}}}));
     QCOMPARE(page->currentBoard, 1);
     QPushButton *button = page->ui->boardButtons[id - 1];
     QCOMPARE(button->isEnabled(), enabled);
@@ -871,7 +880,7 @@ void TestXolPage::longBoardListShowsTheLastEntryOfEachBoard()
     boards.append(QJsonObject{{"id", 3}, {"state", 2}, {"mode", 1}});
     LogCapture log;
     page->currentBoard = 1;
-    feed(QJsonObject{{"brd", boards}});
+    feed(record({{"brd", boards}}));
 
     const QString hover = QStringLiteral("QPushButton:hover:!pressed { background-color: lightgrey;}\n");
     const QString online = hover + " QPushButton { border: 2px solid rgb(0, 170, 0);  border-radius: 6px; %1}";
@@ -968,6 +977,104 @@ void TestXolPage::emptyReplyKeepsThePage()
     QCOMPARE(page->ui->lineEditSettingsSerialNumber->text(), QString());
     QVERIFY(!page->ui->checkBoxNetDHCP_R3->isChecked());
     QCOMPARE(page->ui->comboBoxCanMode->currentIndex(), 0);
+}
+
+// Only a reply that names the device (its serial number in "dev") is
+// its record. Known keys without it, a lone setting, a few settings or
+// readings, say nothing of the device shown: the page keeps its
+// settings, readings, alarms and board, and asks for no board.
+void TestXolPage::replyWithoutTheDevicesIdentityKeepsThePage_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<bool>("isRecord");
+    const QJsonObject otherSettings{{"name", "Other"}, {"ipaddr", "10.9.9.9"}, {"snmp_traps2", ""},
+                                    {"adminLogin", ""}, {"dhcp", 1}, {"vers", "9.9"}, {"uptime", "0m"}};
+    auto loop = [](const char *name, int state) {
+        return QJsonObject{{"name", name}, {"type", 1}, {"enbl", 1}, {"do", 0}, {"state", state}};
+    };
+    const QJsonObject calmReadings{
+        {"stubs", QJsonArray{loop("a", 1), loop("b", 1), loop("c", 1), loop("d", 1)}},
+        {"temp", QJsonArray{range(0, 50, 20)}},
+        {"humid", range(0, 90, 20)},
+        {"ac220sn", QJsonArray{QJsonObject{{"state", 1}}, QJsonObject{{"state", 1}}}},
+        {"descr", "other"}};
+    const QJsonObject brd{{"id", 2}, {"state", 1}, {"mode", 1}};
+
+    QTest::newRow("rev. 2, one setting alone") << int(DeviceTypeXol2) << QJsonObject{{"AuxPowerMode", 0}} << false;
+    QTest::newRow("rev. 3, one setting alone") << int(DeviceTypeXol3) << QJsonObject{{"AuxPowerOffDelay", 2}}
+                                               << false;
+    QTest::newRow("settings without the serial number")
+        << int(DeviceTypeXol3) << QJsonObject{{"dev", otherSettings}, {"AuxPowerMode", 0}} << false;
+    QTest::newRow("readings without the serial number") << int(DeviceTypeXol2) << calmReadings << false;
+    QTest::newRow("board list without the serial number")
+        << int(DeviceTypeXol3) << QJsonObject{{"brd", QJsonArray{brd}}} << false;
+    QTest::newRow("serial number outside the device record")
+        << int(DeviceTypeXol3) << QJsonObject{{"sn", "XOL3-NEW"}, {"name", "Other"}} << false;
+    QTest::newRow("device record that is no object")
+        << int(DeviceTypeXol3) << QJsonObject{{"dev", "XOL3-NEW"}, {"AuxPowerMode", 0}} << false;
+
+    QJsonObject dev = otherSettings;
+    dev.insert(QStringLiteral("sn"), QStringLiteral("XOL3-NEW"));
+    QJsonObject whole = calmReadings;
+    whole.insert(QStringLiteral("dev"), dev);
+    QTest::newRow("rev. 2, whole record") << int(DeviceTypeXol2) << whole << true;
+    QTest::newRow("rev. 3, whole record")
+        << int(DeviceTypeXol3) << QJsonObject{{"dev", dev}, {"brd", QJsonArray{brd}}, {"AuxPowerMode", 0}} << true;
+    // The serial number names the record; what it leaves out reads as empty.
+    QTest::newRow("serial number alone") << int(DeviceTypeXol3)
+                                         << QJsonObject{{"dev", QJsonObject{{"sn", "XOL3-NEW"}}}} << true;
+}
+
+void TestXolPage::replyWithoutTheDevicesIdentityKeepsThePage()
+{
+    QFETCH(int, type);
+    QFETCH(QJsonObject, reply);
+    QFETCH(bool, isRecord);
+    makePage(type);
+    // The page shows a whole record first, a loop and an AC input in alarm.
+    QJsonObject first = revision2Reply();
+    first.insert(QStringLiteral("dev"), revision3Dev());
+    first.insert(QStringLiteral("brd"), QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}}});
+    feed(first);
+    const auto shown = [this] {
+        const Ui::XolForm &u = *page->ui;
+        QStringList texts;
+        for (const QLineEdit *e : {u.lineEditSettingsSerialNumber, u.lineEditSettingsSerialNumber_R3, u.lineEdit_uptime,
+                                   u.lineEditSettingsObjectName_R3, u.lineEditSettingsNetIP, u.lineEditNetIP_R3,
+                                   u.lineEditTrapSrv_2, u.lineEditAdminLogin, u.lineEdit_DescR3, u.lineEditNm1,
+                                   u.lineEditSt2, u.lineEditTempCrr, u.lineEditHumCrr, u.lineEdit220V2St})
+            texts << e->text();
+        texts << u.label_Description->text() << QString::number(u.checkBoxNetDHCP_R3->isChecked())
+              << QString::number(u.comboBox_AuxPowerMode->currentIndex())
+              << QString::number(u.spinBoxTim_AuxOffDelay->value()) << QString::number(u.btn_Brd_2->isEnabled())
+              << QString::number(page->statusFlags, 16);
+        return texts;
+    };
+    const QStringList before = shown();
+    QSignalSpy raised(page.get(), &BaseDevice::enableAlarm);
+    QSignalSpy cleared(page.get(), &BaseDevice::ntAlarm);
+    const int pending = page->listObjRest.size();
+
+    feed(reply);
+    if (!isRecord) {
+        QCOMPARE(shown(), before);
+        QCOMPARE(raised.count() + cleared.count(), 0);
+        QCOMPARE(page->listObjRest.size(), pending);   // no board asked for
+        return;
+    }
+    QVERIFY(shown() != before);
+    QCOMPARE(page->ui->lineEditSettingsSerialNumber_R3->text(), QStringLiteral("XOL3-NEW"));
+    const QJsonObject dev = reply.value(QStringLiteral("dev")).toObject();
+    QCOMPARE(page->ui->lineEditSettingsObjectName_R3->text(), dev.value(QStringLiteral("name")).toString());
+    QCOMPARE(page->ui->lineEditNetIP_R3->text(), dev.value(QStringLiteral("ipaddr")).toString());
+    if (type == DeviceTypeXol2) {
+        // Its calm readings take the alarms of two loops and an input back.
+        QCOMPARE(page->statusFlags, 0u);
+        QCOMPARE(cleared.count(), 3);
+    } else {
+        QCOMPARE(page->listObjRest.size(), pending + 1);   // the board shown is asked for
+    }
 }
 
 void TestXolPage::diagnosticsLeaveSecretsOut()
@@ -1336,8 +1443,8 @@ void TestXolPage::boardWithUnreadableStateGetsNoButton()
     makePage(DeviceTypeXol3);
     page->currentBoard = 1;
     LogCapture log;
-    feed(QJsonObject{{"brd", QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}},
-                                        spoilt(QJsonObject{{"id", 2}, {"state", 0}, {"mode", 1}}, key, hostile)}}});
+    feed(record({{"brd", QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}},
+                                   spoilt(QJsonObject{{"id", 2}, {"state", 0}, {"mode", 1}}, key, hostile)}}}));
     QVERIFY(page->ui->boardButtons[0]->isEnabled());
     QVERIFY(!page->ui->boardButtons[1]->isEnabled());
     if (key == QLatin1String("id"))

@@ -64,6 +64,13 @@ std::optional<int> jsonInt(const QJsonObject &object, const char *key)
     return JsonNumber::toInt(object.value(QLatin1String(key)));
 }
 
+// The device record names its device: "dev" holds the serial number (read
+// as any other text, so that a garbled one still names the record).
+bool namesItsDevice(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("dev")).toObject().contains(QStringLiteral("sn"));
+}
+
 // Shows a state that cannot be read as unknown; its alarm stays as it was.
 void showUnknownState(QLineEdit *field)
 {
@@ -927,19 +934,12 @@ void XolForm::getRESTdevparams(ObjREST *request)
     qCDebug(lcXolClient) << "rcv:" << withoutSecrets(reply) << "dev_type:" << kind;
     if (tcpServed)
         return;   // an older controller's data comes from its connection
-    if (!isDeviceRecord(reply, {{"dev", QJsonValue::Object},
-                                {"brd", QJsonValue::Array},
-                                {"stubs", QJsonValue::Array},
-                                {"temp", QJsonValue::Array},
-                                {"humid", QJsonValue::Object},
-                                {"volt", QJsonValue::Object},
-                                {"ac220sn", QJsonValue::Array},
-                                {"AuxPowerMode", QJsonValue::Double},
-                                {"AuxPowerOffDelay", QJsonValue::Double},
-                                {"descr", QJsonValue::String}})) {
+    if (!isDeviceRecord(reply, {{"dev", QJsonValue::Object}}) || !namesItsDevice(reply)) {
         // A failed, empty or refused reply ("status" "error" or "norole",
-        // an "error" object) says nothing about the device: the page keeps
-        // what the last good reply showed.
+        // an "error" object) says nothing about the device, and neither
+        // does one that does not name it (a lone value, a few settings or
+        // readings without the device's serial number): the page keeps
+        // what the last record showed, settings and alarms alike.
         qCDebug(lcXolClient) << "getRESTdevparams" << "no device record in the reply; the page is left as it was";
         timerEvent(nullptr);
         return;
