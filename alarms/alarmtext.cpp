@@ -93,4 +93,18 @@ QString xol(const QString &title, quint32 alarmFlags, int lastAlarmLoop,
     return finished(text, headerLength);
 }
 
+QString folded(const QString &text, int count, int seconds, const QTime &until, bool standing)
+{
+    if (text.isEmpty())
+        return text;
+    QString note = QStringLiteral(" Raised %1 more times within the %2 s before %3, %4;")
+                       .arg(count)
+                       .arg(seconds)
+                       .arg(until.toString(QStringLiteral("HH:mm:ss")),
+                            standing ? QStringLiteral("still in alarm") : QStringLiteral("cleared again"));
+    QString result = text;
+    result.insert(result.endsWith(QLatin1Char('\r')) ? result.size() - 1 : result.size(), note);
+    return result;
+}
+
 } // namespace AlarmText

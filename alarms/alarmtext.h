@@ -3,6 +3,7 @@
 #include "modemworksettings.h"
 
 #include <QString>
+#include <QTime>
 #include <QtGlobal>
 
 #include <array>
@@ -25,5 +26,11 @@ QString gateway(const QString &title, quint32 alarmFlags, const ModemWorkSetting
 // temperature, battery, 220 V inputs 1 and 2, in this order.
 QString xol(const QString &title, quint32 alarmFlags, int lastAlarmLoop,
             const std::array<QString, 4> &stubNames, const ModemWorkSettings &settings);
+
+// The text of an XOL cause whose flood guard folded raises: `text` (as
+// xol() gave it for that cause) with a plain note of how many more times
+// it was raised within the `seconds` before `until`, and whether it still
+// stands. An empty text stays empty (e-mail not chosen for the cause).
+QString folded(const QString &text, int count, int seconds, const QTime &until, bool standing);
 
 } // namespace AlarmText

@@ -289,6 +289,9 @@ public slots:
     void playAlarm(GatewayDesc *desc);
     void notAlarm(GatewayDesc *desc);
     void stopAlarm(GatewayDesc *desc);
+    // The device row and tab icons from the page's status word, without
+    // counting: a change the page's flood guard folded.
+    void showCauses(GatewayDesc *desc);
     void muteSound(bool on);
     void sltAlarms(bool fl_show = true);
     void sltflgDisConfirm(bool flg);
@@ -538,6 +541,9 @@ public:
     void notificationSlot(GatewayDesc *desc);
     void notificationEmailGateway(GatewayDesc *desc);
     void notificationEmailXOL(GatewayDesc *desc);
+    // Mails the report of an XOL page's flood guard: the cause, how many
+    // raises were folded into this mail, and whether it still stands.
+    void mailFoldedRaises(GatewayDesc *desc, quint32 causeFlag, int loop, int count, bool standing);
     // The alarm mails on their way: kept until delivered or given up, one
     // under way at a time, without blocking the GUI thread.
     MailQueue *mailQueue() const { return m_mails; }

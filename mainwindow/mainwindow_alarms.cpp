@@ -144,6 +144,22 @@ void MainWindow::notAlarm(GatewayDesc *desc)
     m_devTab->updateTabIcon(desc);
 }
 
+void MainWindow::showCauses(GatewayDesc *desc)
+{
+    if (!desc || desc->type == DeviceTypeFolder || !desc->form)
+        return;
+    BaseDevice *page = desc->form;
+    // A device whose communication is stopped keeps the icon of that.
+    if (desc->item && desc->polled) {
+        const char *role = page->getStatusFlags() == 0 ? "deviceNormal"
+                           : page->isLostConnection()  ? "noConnectionXol"
+                                                       : "deviceAlarm";
+        desc->item->setIcon(0, icon(QLatin1String(role)));
+    }
+    iconToTree(desc);
+    m_devTab->updateTabIcon(desc);
+}
+
 void MainWindow::decAlarmUpTree(GatewayDesc *node)
 {
     for (GatewayDesc *n = node; n; n = n->parent) {

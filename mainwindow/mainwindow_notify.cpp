@@ -36,6 +36,15 @@ BaseDevice *pageOf(GatewayDesc *desc, const char *operation)
     return desc->form;
 }
 
+// The mail text of `flags` raised on an XOL page, a loop named by `loop`.
+QString xolText(const BaseDevice *page, quint32 flags, int loop, const ModemWorkSettings &settings)
+{
+    std::array<QString, XolInfo::StubCount> stubNames;
+    if (auto *xol = qobject_cast<const XolForm *>(page); xol && xol->xolInfo)
+        stubNames = xol->xolInfo->stubNames;
+    return AlarmText::xol(page->title, flags, loop, stubNames, settings);
+}
+
 } // namespace
 
 void MainWindow::notificationSlot(GatewayDesc *desc)
@@ -73,15 +82,18 @@ void MainWindow::notificationEmailXOL(GatewayDesc *desc)
     BaseDevice *page = pageOf(desc, "notificationEmailXOL");
     if (!page || page->getAlarmFlags() == 0)
         return;
-    int lastLoop = -1;
-    std::array<QString, XolInfo::StubCount> stubNames;
-    if (auto *xol = qobject_cast<XolForm *>(page)) {
-        lastLoop = xol->lastAlarmLoop;
-        if (xol->xolInfo)
-            stubNames = xol->xolInfo->stubNames;
-    }
-    queueMail(desc, AlarmText::xol(page->title, quint32(page->getAlarmFlags()), lastLoop, stubNames,
-                                   m_modemWork));
+    auto *xol = qobject_cast<XolForm *>(page);
+    queueMail(desc, xolText(page, quint32(page->getAlarmFlags()), xol ? xol->lastAlarmLoop : -1, m_modemWork));
+}
+
+void MainWindow::mailFoldedRaises(GatewayDesc *desc, quint32 causeFlag, int loop, int count, bool standing)
+{
+    auto *xol = qobject_cast<XolForm *>(pageOf(desc, "mailFoldedRaises"));
+    if (!xol || !m_emailActive)
+        return;   // the page's own log line tells it
+    const int seconds = qMax(1, (xol->alarmRepeatMs + 999) / 1000);
+    queueMail(desc, AlarmText::folded(xolText(xol, causeFlag, loop, m_modemWork), count, seconds,
+                                      QTime::currentTime(), standing));
 }
 
 void MainWindow::queueMail(GatewayDesc *desc, const QString &text)

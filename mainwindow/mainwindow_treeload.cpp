@@ -18,6 +18,7 @@
 #include "replylog.h"
 #include "servicetext.h"
 #include "settingdialog.h"
+#include "xolform.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -333,6 +334,10 @@ void MainWindow::connectFormAlarms(BaseDevice *page)
     connect(page, &BaseDevice::enableAlarm, this, &MainWindow::playAlarm, Qt::UniqueConnection);
     connect(page, &BaseDevice::stpAlarm, this, &MainWindow::stopAlarm, Qt::UniqueConnection);
     connect(page, &BaseDevice::ntAlarm, this, &MainWindow::notAlarm, Qt::UniqueConnection);
+    if (auto *xol = qobject_cast<XolForm *>(page)) {
+        connect(xol, &XolForm::raisesFolded, this, &MainWindow::mailFoldedRaises, Qt::UniqueConnection);
+        connect(xol, &XolForm::causesChanged, this, &MainWindow::showCauses, Qt::UniqueConnection);
+    }
 }
 
 void MainWindow::getRESTObj_devices(ObjREST *request)

@@ -164,10 +164,12 @@ private slots:
     void countedLogWritesOncePerWindow();
     void junkClosesOnlyAUselessConnection_data();
     void junkClosesOnlyAUselessConnection();
-    void flappingInputRaisesOnce_data();
-    void flappingInputRaisesOnce();
-    void coalescedRaiseToldWhenTheIntervalEnds_data();
-    void coalescedRaiseToldWhenTheIntervalEnds();
+    void raisesAnnouncedAtOnce_data();
+    void raisesAnnouncedAtOnce();
+    void flappingInputIsFolded_data();
+    void flappingInputIsFolded();
+    void foldedRaisesReportedWhenTheWindowEnds_data();
+    void foldedRaisesReportedWhenTheWindowEnds();
     void batteryLimitsAgreeShownOrNot();
     void lateShownPageShowsWhatAnEarlyOneShows_data();
     void lateShownPageShowsWhatAnEarlyOneShows();
@@ -187,7 +189,8 @@ private slots:
     void newControllersJoinAgainAfterTheWindow();
     void stalledTailKeepsTheRegisteredIdentity();
     void stalledTailBeforeInfoIsNoIdentity();
-    void flappingPeerQueuesOneMail();
+    void flappingPeerIsFoldedIntoMailsThatCountIt_data();
+    void flappingPeerIsFoldedIntoMailsThatCountIt();
     void reconnectWithANewNameRenamesEverywhere();
     void registeredControllerCannotBeEditedOrDeleted();
     void registeredControllerHasNoUserRights();
@@ -996,9 +999,71 @@ void TestXolLegacy::junkClosesOnlyAUselessConnection()
     QCOMPARE(log.count(QStringLiteral("dropped")), 1);
 }
 
-// An input that flaps raises one alarm and so one mail within the
-// interval, whatever kind it is; every reading is still shown as sent.
-void TestXolLegacy::flappingInputRaisesOnce_data()
+// Real changes are announced as they come, however close together: every
+// raise of a page polled over REST, and every raise of a controller on TCP
+// up to the flood guard's limit within its window. The page shows each
+// reading at once, and each announced raise is taken back once.
+void TestXolLegacy::raisesAnnouncedAtOnce_data()
+{
+    QTest::addColumn<bool>("tcp");
+    QTest::addColumn<int>("raises");
+    QTest::addColumn<int>("announced");
+    const int limit = XolForm::FlapRaiseLimit;
+    QTest::newRow("REST, a door opened twice") << false << 2 << 2;
+    QTest::newRow("REST, far more often") << false << 3 * limit << 3 * limit;
+    QTest::newRow("TCP, a door opened twice") << true << 2 << 2;
+    QTest::newRow("TCP, up to the limit") << true << limit << limit;
+    QTest::newRow("TCP, one more than the limit") << true << limit + 1 << limit;
+}
+
+void TestXolLegacy::raisesAnnouncedAtOnce()
+{
+    QFETCH(bool, tcp);
+    QFETCH(int, raises);
+    QFETCH(int, announced);
+    GatewayDesc desc;
+    desc.type = DeviceTypeXol2;
+    desc.device_id = 7;
+    XolForm page(&desc, &rest);
+    page.ensureForm();
+    page.tcpServed = tcp;
+    QSignalSpy raised(&page, &BaseDevice::enableAlarm);
+    QSignalSpy cleared(&page, &BaseDevice::ntAlarm);
+    QSignalSpy folded(&page, &XolForm::raisesFolded);
+    // Loop 1 as the controller reports it, over TCP or through the service.
+    const auto reading = [&](int state) {
+        if (tcp) {
+            Data d;
+            d.loops[0] = quint8(0x10 | state);
+            page.handleTcpRead(d.frame());
+            return;
+        }
+        QJsonArray loops;
+        for (int n = 0; n < 4; ++n)
+            loops.append(QJsonObject{{"name", "Door"}, {"type", 1}, {"enbl", 1}, {"do", 0}, {"state", n ? 1 : state}});
+        ObjREST request;
+        request.body = QJsonDocument(QJsonObject{{"dev", QJsonObject{{"sn", "XOL2-7"}}}, {"stubs", loops}})
+                           .toJson(QJsonDocument::Compact);
+        request.usrPtr = &desc;
+        page.getRESTdevparams(&request);
+    };
+    for (int i = 1; i <= raises; ++i) {
+        reading(2);
+        QCOMPARE(page.ui->lineEditSt1->text(), QStringLiteral("Alarm"));
+        QVERIFY(page.statusFlags & DeviceFlagLoop);
+        QCOMPARE(raised.count(), qMin(i, announced));
+        reading(1);
+        QCOMPARE(page.ui->lineEditSt1->text(), QStringLiteral("Normal"));
+        QCOMPARE(page.statusFlags, 0u);
+        QCOMPARE(cleared.count(), qMin(i, announced));
+    }
+    QCOMPARE(folded.count(), 0);   // a window ends after a minute
+}
+
+// An input that flaps far faster than any real change is announced up to
+// the limit, whatever kind it is; its further raises are folded, yet every
+// reading is shown as sent and the tree row is told of them once a pass.
+void TestXolLegacy::flappingInputIsFolded_data()
 {
     QTest::addColumn<Data>("calm");
     QTest::addColumn<Data>("alarm");
@@ -1028,7 +1093,7 @@ void TestXolLegacy::flappingInputRaisesOnce_data()
     QTest::newRow("220 V input 2") << calm << d << uint(DeviceFlagAc220Second);
 }
 
-void TestXolLegacy::flappingInputRaisesOnce()
+void TestXolLegacy::flappingInputIsFolded()
 {
     QFETCH(Data, calm);
     QFETCH(Data, alarm);
@@ -1037,72 +1102,92 @@ void TestXolLegacy::flappingInputRaisesOnce()
     desc.type = DeviceTypeXol2;
     XolForm page(&desc, &rest);
     page.ensureForm();
+    page.tcpServed = true;
     QSignalSpy raised(&page, &BaseDevice::enableAlarm);
     QSignalSpy cleared(&page, &BaseDevice::ntAlarm);
+    QSignalSpy changed(&page, &XolForm::causesChanged);
     page.handleTcpRead(calm.frame());
 
-    for (int i = 0; i < 200; ++i) {
+    const int limit = XolForm::FlapRaiseLimit;
+    for (int i = 1; i <= 200; ++i) {
         page.handleTcpRead(alarm.frame());
         QVERIFY(page.statusFlags & flag);
+        QCOMPARE(raised.count(), qMin(i, limit));
         page.handleTcpRead(calm.frame());
         QVERIFY(!(page.statusFlags & flag));
+        QCOMPARE(cleared.count(), qMin(i, limit));
     }
-    QCOMPARE(raised.count(), 1);
-    QCOMPARE(cleared.count(), 1);
     // Still taken as sent: the last reading shows, in alarm or not.
     page.handleTcpRead(alarm.frame());
     QVERIFY(page.statusFlags & flag);
-    QCOMPARE(raised.count(), 1);
     const QStringList inAlarm = shown(page, desc);
     page.handleTcpRead(calm.frame());
     QVERIFY(shown(page, desc) != inAlarm);
-    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(raised.count(), limit);
+    QCOMPARE(cleared.count(), limit);
+    // Hundreds of folded changes, one call on the tree row.
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().value<GatewayDesc *>(), &desc);
 }
 
-// A cause raised again within the interval is told when it ends if it
-// still stands then, with its bit in the alarm word; cleared before, it is
-// not told at all.
-void TestXolLegacy::coalescedRaiseToldWhenTheIntervalEnds_data()
+// When the window of a flapping cause ends, its folded raises are
+// reported with their number: a cause that still stands is announced once
+// more (the report's mail stands for its own), one cleared again only
+// reported. Every announced raise is taken back once, and the next window
+// announces at once again.
+void TestXolLegacy::foldedRaisesReportedWhenTheWindowEnds_data()
 {
     QTest::addColumn<bool>("stillRaised");
     QTest::newRow("still raised") << true;
     QTest::newRow("cleared again") << false;
 }
 
-void TestXolLegacy::coalescedRaiseToldWhenTheIntervalEnds()
+void TestXolLegacy::foldedRaisesReportedWhenTheWindowEnds()
 {
     QFETCH(bool, stillRaised);
     GatewayDesc desc;
     desc.type = DeviceTypeXol2;
     desc.name = QStringLiteral("Hut");
     XolForm page(&desc, &rest);
+    page.tcpServed = true;
     page.alarmRepeatMs = 1000;
     QSignalSpy raised(&page, &BaseDevice::enableAlarm);
     QSignalSpy cleared(&page, &BaseDevice::ntAlarm);
+    QSignalSpy folded(&page, &XolForm::raisesFolded);
     LogCapture log;
     Data calm;
     Data hot;
     hot.temp = 60;
-    page.handleTcpRead(calm.frame() + hot.frame() + calm.frame() + hot.frame());
-    if (!stillRaised)
-        page.handleTcpRead(calm.frame());
-    QCOMPARE(raised.count(), 1);
-    QCOMPARE(cleared.count(), 1);
+    const int limit = XolForm::FlapRaiseLimit;
+    const int raises = limit + 3 + (stillRaised ? 1 : 0);
+    QByteArray flaps = calm.frame();
+    for (int i = 0; i < limit + 3; ++i)
+        flaps += hot.frame() + calm.frame();
+    if (stillRaised)
+        flaps += hot.frame();
+    page.handleTcpRead(flaps);
+    QCOMPARE(raised.count(), limit);
+    QCOMPARE(cleared.count(), limit);
     page.clearAlarmFlags();   // as the main window does once it has mailed
 
-    if (stillRaised) {
-        QVERIFY(raised.wait(10000));
-        QCOMPARE(raised.count(), 2);
-        QVERIFY(page.alarmFlags & DeviceFlagTemperature);
-        QVERIFY(log.contains(QStringLiteral("more times within 1000 ms, told once")));
-        // Told once: the cause clears as usual.
-        page.handleTcpRead(calm.frame());
-        QCOMPARE(cleared.count(), 2);
-    } else {
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("and cleared again")), 10000);
-        QCOMPARE(raised.count(), 1);
-        QVERIFY(!(page.alarmFlags & DeviceFlagTemperature));
-    }
+    QVERIFY(folded.wait(10000));
+    QCOMPARE(folded.count(), 1);
+    const QList<QVariant> report = folded.first();
+    QCOMPARE(report.at(0).value<GatewayDesc *>(), &desc);
+    QCOMPARE(report.at(1).toUInt(), uint(DeviceFlagTemperature));
+    QCOMPARE(report.at(2).toInt(), -1);
+    QCOMPARE(report.at(3).toInt(), raises - limit);
+    QCOMPARE(report.at(4).toBool(), stillRaised);
+    QVERIFY(log.contains(QStringLiteral("raised %1 more times within 1000 ms").arg(raises - limit)));
+    QCOMPARE(raised.count(), limit + (stillRaised ? 1 : 0));
+    QVERIFY(!(page.alarmFlags & DeviceFlagTemperature));
+
+    page.handleTcpRead(calm.frame());
+    QCOMPARE(cleared.count(), raised.count());
+    page.handleTcpRead(hot.frame());
+    QCOMPARE(raised.count(), limit + (stillRaised ? 2 : 1));
+    QCOMPARE(folded.count(), 1);
 }
 
 // A page not shown yet and a shown one raise the same battery alarms: a
@@ -1116,8 +1201,6 @@ void TestXolLegacy::batteryLimitsAgreeShownOrNot()
     GatewayDesc hiddenDesc;
     hiddenDesc.type = DeviceTypeXol2;
     XolForm hiddenPage(&hiddenDesc, &rest);
-    for (XolForm *page : {&shownPage, &hiddenPage})
-        page->alarmRepeatMs = 0;
 
     for (int limit = 1; limit <= 600; ++limit) {
         struct Case {
@@ -1852,10 +1935,22 @@ void TestXolLegacy::stalledTailBeforeInfoIsNoIdentity()
     QCOMPARE(rootChildren().last(), QStringLiteral("Cellar"));
 }
 
-// A peer that flips a loop between normal and alarm 4,000 times is read
-// frame by frame, but raises one alarm and queues one mail.
-void TestXolLegacy::flappingPeerQueuesOneMail()
+// A peer that flips a loop between normal and alarm 2,000 times is read
+// frame by frame. No raise is lost: each is announced or counted in the
+// report of its window, and each report comes in a mail of its own that
+// names the count (the first alarm's mail stands for the announcements
+// after it while it is under way). The row shows the last reading at once,
+// and every announced raise but one still standing is taken back once.
+void TestXolLegacy::flappingPeerIsFoldedIntoMailsThatCountIt_data()
 {
+    QTest::addColumn<bool>("endsInAlarm");
+    QTest::newRow("ends in alarm") << true;
+    QTest::newRow("ends calm") << false;
+}
+
+void TestXolLegacy::flappingPeerIsFoldedIntoMailsThatCountIt()
+{
+    QFETCH(bool, endsInAlarm);
     initMain();
     QTcpServer silentSmtp;   // takes the mail's connection and never answers
     QVERIFY(silentSmtp.listen(QHostAddress::LocalHost, 0));
@@ -1871,22 +1966,50 @@ void TestXolLegacy::flappingPeerQueuesOneMail()
     GatewayDesc *desc = listed(66, 6);
     QVERIFY(desc);
     XolForm *page = pageOf(desc);
+    page->alarmRepeatMs = 5000;
     QSignalSpy raised(page, &BaseDevice::enableAlarm);
+    QSignalSpy cleared(page, &BaseDevice::ntAlarm);
+    QSignalSpy folded(page, &XolForm::raisesFolded);
     Data calm;
     Data alarm;
     alarm.loops[0] = 0x12;
+    const int flaps = 2000;
     QByteArray stream;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < flaps; ++i)
         stream += alarm.frame() + calm.frame();
-    Data last;
-    last.loops[3] = 0x71;
+    Data last = endsInAlarm ? alarm : calm;
+    last.loops[3] = 0x71;   // marks the end of the stream
     controller->write(stream + last.frame());
     QTRY_COMPARE_WITH_TIMEOUT(page->loopKinds[3], 7, 30000);
+    QCOMPARE(bool(page->statusFlags & DeviceFlagLoop), endsInAlarm);
+    QTRY_COMPARE(desc->item->toolTip(2), endsInAlarm ? QStringLiteral("Security") : QString());
+    QVERIFY(folded.isEmpty());   // at once, not at the window's end
 
-    QCOMPARE(raised.count(), 1);
+    const int raises = flaps + (endsInAlarm ? 1 : 0);
+    const auto accounted = [&] {
+        int count = raised.count();
+        for (const QList<QVariant> &report : folded)
+            count += report.at(3).toInt() - (report.at(4).toBool() ? 1 : 0);
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(accounted(), raises, 30000);
+    QVERIFY(!folded.isEmpty());
+    QVERIFY(raised.count() < raises / 10);
+    QCOMPARE(cleared.count(), raised.count() - (endsInAlarm ? 1 : 0));
+    QCOMPARE(desc->alarm_count, endsInAlarm ? 1 : 0);
+    QCOMPARE(desc->item->toolTip(2), endsInAlarm ? QStringLiteral("Security") : QString());
+
     QVERIFY(w->isMailUnderWay());
-    QCOMPARE(w->pendingMails().size(), 0);
-    QVERIFY(desc->alarm_count <= 1);
+    const QStringList mails = w->pendingMails();
+    QCOMPARE(mails.size(), folded.count());
+    for (const QList<QVariant> &report : folded) {
+        const QRegularExpression note(
+            QStringLiteral(" Raised %1 more times within the 5 s before \\d\\d:\\d\\d:\\d\\d, %2;\\r$")
+                .arg(report.at(3).toInt())
+                .arg(report.at(4).toBool() ? QStringLiteral("still in alarm") : QStringLiteral("cleared again")));
+        QVERIFY2(std::any_of(mails.cbegin(), mails.cend(), [&](const QString &m) { return note.match(m).hasMatch(); }),
+                 qPrintable(mails.join(QLatin1Char('|'))));
+    }
 }
 
 // The controller reports another name when it connects again: the tree

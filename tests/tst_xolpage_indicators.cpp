@@ -76,9 +76,6 @@ void TestXolPageIndicators::initTestCase()
     rest = std::make_unique<c_rest>();
     page = std::make_unique<XolForm>(&desc, rest.get());
     page->ensureForm();
-    // Every case starts from calm states on the one page: each raise is
-    // told at once (the pacing of a flapping input is tested elsewhere).
-    page->alarmRepeatMs = 0;
     raised = std::make_unique<QSignalSpy>(page.get(), &BaseDevice::enableAlarm);
     cleared = std::make_unique<QSignalSpy>(page.get(), &BaseDevice::ntAlarm);
 }

@@ -1283,32 +1283,36 @@ bool XolForm::causeRaised(int cause) const
 void XolForm::raiseCause(int cause)
 {
     statusFlags |= causeFlag(cause);
-    if (!m_paceClock.isValid())
-        m_paceClock.start();
-    CausePace &pace = m_pace[size_t(cause)];
-    if (pace.lastAnnounced < 0 || m_paceClock.elapsed() - pace.lastAnnounced >= alarmRepeatMs) {
+    if (!tcpServed) {
         announceCause(cause);
         return;
     }
-    // Raised again within the interval: told once when it ends, if the
-    // cause still stands then.
-    pace.pending = true;
-    ++pace.coalesced;
+    if (!m_paceClock.isValid())
+        m_paceClock.start();
+    CausePace &pace = m_pace[size_t(cause)];
+    const qint64 now = m_paceClock.elapsed();
+    // A window without folded raises simply runs out; one with folded
+    // raises goes on until the timer reports them.
+    if (pace.windowStart < 0 || (pace.folded == 0 && now - pace.windowStart >= alarmRepeatMs)) {
+        pace.windowStart = now;
+        pace.raises = 0;
+    }
+    if (++pace.raises <= FlapRaiseLimit) {
+        announceCause(cause);
+        return;
+    }
+    // Faster than any real change: shown at once, reported when the
+    // window ends.
+    ++pace.folded;
+    showCausesSoon();
     schedulePace();
 }
 
-void XolForm::announceCause(int cause)
+void XolForm::announceCause(int cause, bool mailed)
 {
-    CausePace &pace = m_pace[size_t(cause)];
-    if (pace.coalesced > 0) {
-        qCDebug(lcXolClient) << "raiseAlarm" << deviceName() << "cause" << cause << "raised" << pace.coalesced
-                             << "more times within" << alarmRepeatMs << "ms, told once";
-        pace.coalesced = 0;
-    }
-    pace.pending = false;
-    pace.announced = true;
-    pace.lastAnnounced = m_paceClock.elapsed();
-    alarmFlags |= causeFlag(cause);
+    m_pace[size_t(cause)].announced = true;
+    if (mailed)
+        alarmFlags |= causeFlag(cause);
     if (cause < CauseHumidity)
         lastAlarmLoop = quint8(cause);
     emit enableAlarm(desc);
@@ -1319,12 +1323,36 @@ void XolForm::clearCause(int cause, bool clearStatus)
     if (clearStatus)
         statusFlags &= ~causeFlag(cause);
     CausePace &pace = m_pace[size_t(cause)];
-    pace.pending = false;
-    // Only a raise that was told is taken back: the counts stay paired.
-    if (!pace.announced)
+    // Only a raise that was announced is taken back: the counts stay
+    // paired. A folded one is only shown.
+    if (!pace.announced) {
+        showCausesSoon();
         return;
+    }
     pace.announced = false;
     emit ntAlarm(desc);
+}
+
+bool XolForm::closePaceWindow(int cause, bool standing)
+{
+    CausePace &pace = m_pace[size_t(cause)];
+    const int folded = pace.folded;
+    pace.windowStart = -1;
+    pace.raises = 0;
+    pace.folded = 0;
+    if (folded == 0)
+        return true;
+    qCWarning(lcXolClient) << "raiseAlarm" << deviceName() << "cause" << cause << "raised" << folded
+                           << "more times within" << alarmRepeatMs << "ms;"
+                           << (standing ? "still raised, announced once now" : "cleared again");
+    const QPointer<XolForm> self(this);
+    const int loop = cause < CauseHumidity ? cause : -1;
+    emit raisesFolded(desc, causeFlag(cause), loop, folded, standing);   // the receiver may delete the page
+    if (!self)
+        return false;
+    if (standing && !m_pace[size_t(cause)].announced)
+        announceCause(cause, false);
+    return !self.isNull();
 }
 
 void XolForm::schedulePace()
@@ -1332,9 +1360,9 @@ void XolForm::schedulePace()
     qint64 next = -1;
     const qint64 now = m_paceClock.elapsed();
     for (const CausePace &pace : m_pace) {
-        if (!pace.pending && pace.coalesced == 0)
+        if (pace.folded == 0)
             continue;
-        const qint64 due = qMax<qint64>(0, pace.lastAnnounced + alarmRepeatMs - now);
+        const qint64 due = qMax<qint64>(0, pace.windowStart + alarmRepeatMs - now);
         if (next < 0 || due < next)
             next = due;
     }
@@ -1343,31 +1371,35 @@ void XolForm::schedulePace()
     if (!m_paceTimer) {
         m_paceTimer = new QTimer(this);
         m_paceTimer->setSingleShot(true);
-        connect(m_paceTimer, &QTimer::timeout, this, &XolForm::paceIntervalEnded);
+        connect(m_paceTimer, &QTimer::timeout, this, &XolForm::paceWindowsEnded);
     }
     if (!m_paceTimer->isActive() || m_paceTimer->remainingTime() > next)
         m_paceTimer->start(int(qMin<qint64>(next, std::numeric_limits<int>::max())));
 }
 
-void XolForm::paceIntervalEnded()
+void XolForm::paceWindowsEnded()
 {
-    const QPointer<XolForm> self(this);
     const qint64 now = m_paceClock.elapsed();
-    for (int cause = 0; cause < CauseCount && self; ++cause) {
-        CausePace &pace = m_pace[size_t(cause)];
-        if ((!pace.pending && pace.coalesced == 0) || now - pace.lastAnnounced < alarmRepeatMs)
+    for (int cause = 0; cause < CauseCount; ++cause) {
+        const CausePace &pace = m_pace[size_t(cause)];
+        if (pace.folded == 0 || now - pace.windowStart < alarmRepeatMs)
             continue;
-        if (pace.pending && causeRaised(cause)) {
-            announceCause(cause);   // the main window may run a nested loop on it
-            continue;
-        }
-        qCDebug(lcXolClient) << "raiseAlarm" << deviceName() << "cause" << cause << "raised" << pace.coalesced
-                             << "more times within" << alarmRepeatMs << "ms and cleared again";
-        pace.pending = false;
-        pace.coalesced = 0;
+        if (!closePaceWindow(cause, causeRaised(cause)))
+            return;
     }
-    if (self)
-        schedulePace();
+    schedulePace();
+}
+
+void XolForm::showCausesSoon()
+{
+    if (!m_causesTimer) {
+        m_causesTimer = new QTimer(this);
+        m_causesTimer->setSingleShot(true);
+        m_causesTimer->setInterval(0);
+        connect(m_causesTimer, &QTimer::timeout, this, [this] { emit causesChanged(desc); });
+    }
+    if (!m_causesTimer->isActive())
+        m_causesTimer->start();
 }
 
 void XolForm::showLoopState(QLineEdit *field, quint8 slot, int state)

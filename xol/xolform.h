@@ -349,9 +349,16 @@ public:
     qint32 temperatureAlarmState = 2;
     bool batteryAlarm = false;
     float batteryReading = 0.0f;        // volts
-    // An input that flaps raises at most one alarm (and so one mail) per
-    // cause within this many milliseconds; the raises in between are told
-    // once when it ends, if the cause still stands then.
+    // Every raise of a cause is announced at once (enableAlarm, and so
+    // the sound and the mail), and every announced raise is taken back
+    // once with ntAlarm. Only a controller on TCP, which may send DATA far
+    // faster than any real change, has a flood guard: a cause raised more
+    // than FlapRaiseLimit times within alarmRepeatMs of its first raise
+    // has its further raises of that window folded. They are shown at
+    // once (page, status word, and the tree row through causesChanged),
+    // and when the window ends raisesFolded names how many there were,
+    // followed by one announcement if the cause still stands then.
+    static constexpr int FlapRaiseLimit = 4;
     int alarmRepeatMs = 60000;
 
     // =====================================================================
@@ -600,6 +607,16 @@ signals:
     // The controller reported its identity and name over TCP; the page and
     // its descriptor hold them. The receiver may delete the page.
     void infoReady(XolForm *page);
+    // The flood guard's window of a cause (DeviceFlag `causeFlag`; loop
+    // slot `loop` for a loop, else -1) ended with `count` raises folded.
+    // With `standing` the cause is still raised and is announced right
+    // after, without a mail of its own: the mail of this report stands for
+    // it. Without, it was cleared again.
+    void raisesFolded(GatewayDesc *desc, quint32 causeFlag, int loop, int count, bool standing);
+    // The status word changed without an announcement or a take-back (a
+    // folded raise, or the clear of one): the tree row shows it again.
+    // Emitted once per pass of the event loop, however many changes.
+    void causesChanged(GatewayDesc *desc);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -631,7 +648,7 @@ private:
     void showRangeValue(QLineEdit *field, QAbstractSpinBox *upper, QAbstractSpinBox *lower, QLabel *label,
                         int value, bool shown, bool noValue, int low, int high, void (XolForm::*setAlarm)(int),
                         int *alarmCode);
-    // The causes of alarm of the environment displays, each paced on its
+    // The causes of alarm of the environment displays, each guarded on its
     // own: loops 1 to 4, humidity, temperature, battery, 220 V inputs 1, 2.
     enum AlarmCause {
         CauseLoopFirst = 0,
@@ -642,26 +659,34 @@ private:
         CauseCount = CauseAc220First + 2
     };
     struct CausePace {
-        qint64 lastAnnounced = -1;      // ms on m_paceClock; -1: never
-        bool announced = false;         // raised with enableAlarm, not cleared yet
-        bool pending = false;           // raised again, to be told when the interval ends
-        int coalesced = 0;              // raises within the interval not told
+        qint64 windowStart = -1;        // ms on m_paceClock of the window's first raise; -1: none open
+        int raises = 0;                 // raises within the window
+        int folded = 0;                 // of them, not announced
+        bool announced = false;         // announced with enableAlarm, not taken back yet
     };
     static quint32 causeFlag(int cause);
     bool causeRaised(int cause) const;
     // The cause is raised: its DeviceFlag bit is set in the status word and
-    // told (alarm word, enableAlarm) unless it was told within the interval.
+    // it is announced, unless the flood guard folds it.
     void raiseCause(int cause);
-    void announceCause(int cause);
+    // Announces the cause (enableAlarm); with `mailed` its bit goes into
+    // the alarm word for the mail.
+    void announceCause(int cause, bool mailed = true);
     // The cause is cleared (its status bit too with `clearStatus`); a raise
-    // that was told is taken back with ntAlarm.
+    // that was announced is taken back with ntAlarm.
     void clearCause(int cause, bool clearStatus = true);
+    // Ends the window of the cause: raisesFolded when raises were folded,
+    // then the announcement of a cause `standing`. False when the page was
+    // deleted meanwhile.
+    bool closePaceWindow(int cause, bool standing);
     void schedulePace();
-    void paceIntervalEnded();
+    void paceWindowsEnded();
+    void showCausesSoon();
     void setRangeAlarm(qint32 *state, int code, int cause);
     std::array<CausePace, CauseCount> m_pace{};
     QElapsedTimer m_paceClock;
     QTimer *m_paceTimer = nullptr;
+    QTimer *m_causesTimer = nullptr;   // emits causesChanged once a pass
     void onToolButtonSt(int loop, bool checked);
     // Enters or leaves CAN edit mode on the device (POST action 1 / 2).
     void setCanEditMode(bool on);
