@@ -38,8 +38,8 @@ public:
     void ShowLogin(ObjREST *pending);
     bool checkReply(const QByteArray &body);
     // The service answered a login with a refusal of its own words (a
-    // "status" other than "ok", or an "error" object) rather than the
-    // logout body: the login dialog says so as it does for the logout body.
+    // refusal word as "status", or an "error" text) rather than the logout
+    // body: the login dialog says so as it does for the logout body.
     void loginRefused();
 
     void setLoginDialog(Login *dialog) { m_login = dialog; }
