@@ -130,17 +130,17 @@ void Login::onRefused(ObjREST *request)
 
 bool Login::isRefusal(const ReplyStatus::Reply &answer)
 {
-    // Whatever else a service sends to a login it took counts as taken;
-    // only its own words of refusal do not.
-    switch (answer.outcome) {
-    case ReplyStatus::Outcome::Refused:
-    case ReplyStatus::Outcome::Denied:
-        return true;
-    case ReplyStatus::Outcome::Malformed:
-        return answer.object.contains(QLatin1String("error"));
-    default:
+    // Services answer a good login in many ways ("OK", "success", an
+    // "error" of null, no body at all): only the words the service refuses
+    // with elsewhere, or an error it names, refuse it. A refusal missed
+    // here still signs nobody in: the service refuses the tree request
+    // that follows, and the operator is asked again.
+    if (answer.ok())
         return false;
-    }
+    if (ReplyStatus::isRefusalWord(answer.word))
+        return true;
+    const QJsonValue error = answer.object.value(QLatin1String("error"));
+    return error.isString() && !error.toString().trimmed().isEmpty();
 }
 
 void Login::loginRefused(ObjREST *request, const ReplyStatus::Reply &answer)
@@ -266,6 +266,10 @@ void Login::recvLoginRespnd(ObjREST *request)
     if (isRefusal(answer)) {
         loginRefused(request, answer);
         return;
+    }
+    if (!answer.ok()) {
+        qCDebug(lcXolClient).noquote() << "recvLoginRespnd" << "taken as a login, the reply holds no refusal:"
+                                       << ServiceText::logged(QString::fromUtf8(request->body));
     }
     if (request == m_reloginRequest) {
         m_reloginRequest = nullptr;

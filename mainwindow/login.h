@@ -80,8 +80,9 @@ private:
     static int readLanguage();
     void setServerRowShown(bool shown);
     void onRefused(ObjREST *request);
-    // A login answered with the service's own refusal ("status" other than
-    // "ok", or an object with an "error") rather than the logout body.
+    // A login answered with the service's own refusal rather than the
+    // logout body: a refusal word as "status", or an "error" naming what
+    // went wrong. Any other answer is a login.
     static bool isRefusal(const ReplyStatus::Reply &answer);
     void loginRefused(ObjREST *request, const ReplyStatus::Reply &answer);
     void updateMessage();

@@ -527,8 +527,7 @@ void MainWindow::slotLogin(bool flg)
     qCDebug(lcXolClient) << __FILE__ << __LINE__ << "slotLogin";
     if (m_loggedIn && !flg)
         return;
-    ObjREST *req = ObjREST::create(this, Rest::PathObjDevice, &MainWindow::getRESTObj_devices);
-    m_rest.ShowLogin(req);
+    m_rest.ShowLogin(treeRequest());
 }
 
 void MainWindow::slotResendLogin()

@@ -333,6 +333,9 @@ protected:
 
 private:
     void construct(const Options &options);
+    // The tree request (sent now or after the login): its reply may be
+    // large and gets the long deadline.
+    ObjREST *treeRequest();
     void loadIcons();
     void createContextActions();
     void connectFormActions();

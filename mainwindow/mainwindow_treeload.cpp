@@ -572,10 +572,17 @@ void MainWindow::treeLoadFailed(const char *why)
                  "Press Reload to try again."));
 }
 
+ObjREST *MainWindow::treeRequest()
+{
+    ObjREST *request = ObjREST::create(this, Rest::PathObjDevice, &MainWindow::getRESTObj_devices);
+    request->largeReply = true;
+    return request;
+}
+
 void MainWindow::getObjDevice()
 {
     qCDebug(lcXolClient) << "getObjDevice";
-    m_rest.get(ObjREST::create(this, Rest::PathObjDevice, &MainWindow::getRESTObj_devices));
+    m_rest.get(treeRequest());
 }
 
 void MainWindow::sltReloadObjects()

@@ -12,6 +12,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace {
 int g_getAllowance = c_rest::GetAllowance;
@@ -128,6 +129,17 @@ void c_rest::send(Op op, ObjREST *request, const QByteArray *body)
     }
     request->connection = connect(reply, &QNetworkReply::finished, this,
                                   [this, op, reply, request] { onReply(op, reply, request); });
+    // The transfer time-out only ends a transfer that stops moving; a reply
+    // that trickles is ended by its deadline, through the same failure.
+    // The timer calls nothing once the reply is gone.
+    const int deadlineMs = deadline(*request);
+    QTimer::singleShot(deadlineMs, reply, [reply, deadlineMs] {
+        if (!reply->isRunning())
+            return;
+        qWarning() << "send" << "no whole reply within" << deadlineMs << "ms, ended:"
+                   << reply->request().url().path();
+        reply->abort();
+    });
 }
 
 void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)

@@ -16,14 +16,18 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // The one REST client of the program. Sends every request with a 5000 ms
-// transfer time-out, keeps the login cookie, recognises a lost login,
-// counts failed GETs against a program-wide allowance and asks the
-// operator whether to reconnect when it is used up.
+// transfer time-out and an overall deadline, keeps the login cookie,
+// recognises a lost login, counts failed GETs against a program-wide
+// allowance and asks the operator whether to reconnect when it is used up.
 class c_rest : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int TransferTimeoutMs = 5000;
+    // However the bytes come, a reply not complete within its deadline
+    // fails as a transfer time-out does (ObjREST::largeReply: the long one).
+    static constexpr int DeadlineMs = 15000;
+    static constexpr int LargeReplyDeadlineMs = 60000;
     static constexpr int GetAllowance = 3;
 
     explicit c_rest(QObject *parent = nullptr);
@@ -38,8 +42,8 @@ public:
     void ShowLogin(ObjREST *pending);
     bool checkReply(const QByteArray &body);
     // The service answered a login with a refusal of its own words (a
-    // "status" other than "ok", or an "error" object) rather than the
-    // logout body: the login dialog says so as it does for the logout body.
+    // refusal word as "status", or an "error" text) rather than the logout
+    // body: the login dialog says so as it does for the logout body.
     void loginRefused();
 
     void setLoginDialog(Login *dialog) { m_login = dialog; }
@@ -50,6 +54,16 @@ public:
     // shorten it.
     void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
     int transferTimeout() const { return m_transferTimeoutMs; }
+    // The deadlines of the requests sent from now on; tests shorten them.
+    void setDeadlines(int ms, int largeReplyMs)
+    {
+        m_deadlineMs = ms;
+        m_largeReplyDeadlineMs = largeReplyMs;
+    }
+    int deadline(const ObjREST &request) const
+    {
+        return request.largeReply ? m_largeReplyDeadlineMs : m_deadlineMs;
+    }
 
     QString serverAddress() const { return m_base; }
     QString userName() const { return m_name; }
@@ -107,6 +121,8 @@ private:
     QString m_name;
     bool m_remember = false;
     int m_transferTimeoutMs = TransferTimeoutMs;
+    int m_deadlineMs = DeadlineMs;
+    int m_largeReplyDeadlineMs = LargeReplyDeadlineMs;
     bool m_loginRunning = false;
     bool m_signalsConnected = false;
     QSet<ObjREST *> m_held;     // requests the client still refers to

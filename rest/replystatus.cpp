@@ -14,6 +14,12 @@ Outcome outcomeOfWord(const QString &word)
     return Outcome::Refused;
 }
 
+bool isRefusalWord(const QString &word)
+{
+    return outcomeOfWord(word) == Outcome::Denied || word == QLatin1String("error")
+           || word == QLatin1String("fail");
+}
+
 Reply classify(const QByteArray &body)
 {
     Reply reply;

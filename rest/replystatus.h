@@ -33,5 +33,9 @@ struct Reply {
 
 Reply classify(const QByteArray &body);
 Outcome outcomeOfWord(const QString &word);
+// The words the service refuses a request with: "error", "fail" and the
+// three that refuse access. Matched as the service writes them, in lower
+// case; any other word is not taken for a refusal.
+bool isRefusalWord(const QString &word);
 
 } // namespace ReplyStatus

@@ -82,6 +82,8 @@ private slots:
     void oneBackgroundReloginPerTreeLoad();
     void lostSessionStopsMonitoringAndAsks_data();
     void lostSessionStopsMonitoringAndAsks();
+    void backgroundLoginTakesWhatRefusesNothing_data();
+    void backgroundLoginTakesWhatRefusesNothing();
     void unansweredRequestsDoNotPileUp();
     void logoutOnlyWhenLoggedIn();
     void passwordNeverLogged();
@@ -178,22 +180,50 @@ void TestLogin::everyLoginAnswerIsShownOrTold_data()
 {
     using namespace Outcomes;
     QTest::addColumn<int>("outcome");
-    QTest::addColumn<QByteArray>("refusal");
+    QTest::addColumn<QByteArray>("body");   // the service's answer, when it answers
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("reason");   // the service's words, shown as they are
     const QString refused = QStringLiteral("XOL Zevaved. Bad login or password");
     const QString noReply = QStringLiteral("XOL Zevaved, Server not reply");
-    const QByteArray refusedWord = R"({"status":"error","error":"<b>not allowed</b>"})";
-    QTest::newRow("ok") << int(Ok) << QByteArray() << QString() << QString();
+    const QByteArray okBody = R"({"status":"ok","userId":2})";
+    // A service may answer a good login in any way but its words of
+    // refusal: each of these signs in.
+    const char *const logins[][2] = {
+        {"ok", R"({"status":"ok","userId":2})"},
+        {"OK in capitals", R"({"status":"OK"})"},
+        {"success", R"({"status":"success"})"},
+        {"error member null", R"({"userId":2,"error":null})"},
+        {"error member false", R"({"error":false})"},
+        {"error member 0", R"({"error":0})"},
+        {"error member an object", R"({"error":{}})"},
+        {"error member an empty text", R"({"status":"done","error":""})"},
+        {"empty object", "{}"},
+        {"empty array", "[]"},
+        {"empty body", ""},
+        // The service writes its words in lower case; another case is no
+        // word of its own, and a refusal so missed still signs nobody in
+        // (the tree request that follows is refused).
+        {"refusal word in capitals", R"({"status":"DENY"})"},
+        {"refusal word capitalised", R"({"status":"Error"})"},
+    };
+    for (const auto &login : logins)
+        QTest::newRow(login[0]) << int(Ok) << QByteArray(login[1]) << QString() << QString();
     QTest::newRow("logout body") << int(RefusedWord) << Rest::LogoutBody << refused << QString();
-    QTest::newRow("refused word") << int(RefusedWord) << refusedWord << refused << "<b>not allowed</b>";
-    QTest::newRow("denied word") << int(RefusedWord) << QByteArray(R"({"status":"deny"})") << refused
-                                 << QString();
+    QTest::newRow("refused word") << int(RefusedWord) << QByteArray(R"({"status":"error","error":"<b>not allowed</b>"})")
+                                  << refused << "<b>not allowed</b>";
+    for (const char *word : {"deny", "denied", "norole", "fail"}) {
+        QTest::addRow("refusal word %s", word)
+            << int(RefusedWord) << QStringLiteral(R"({"status":"%1"})").arg(QLatin1String(word)).toUtf8()
+            << refused << QString();
+    }
     QTest::newRow("error object without status") << int(ErrorObject) << QByteArray() << refused
                                                  << "not allowed";
-    QTest::newRow("HTTP 500") << int(Http500) << QByteArray() << noReply << QString();
-    QTest::newRow("dropped connection") << int(Dropped) << QByteArray() << noReply << QString();
-    QTest::newRow("no answer") << int(NoAnswer) << QByteArray() << noReply << QString();
+    QTest::newRow("error text beside a user id") << int(RefusedWord)
+                                                 << QByteArray(R"({"userId":2,"error":"Account locked"})")
+                                                 << refused << "Account locked";
+    QTest::newRow("HTTP 500") << int(Http500) << okBody << noReply << QString();
+    QTest::newRow("dropped connection") << int(Dropped) << okBody << noReply << QString();
+    QTest::newRow("no answer") << int(NoAnswer) << okBody << noReply << QString();
 }
 
 // The operator's own login, answered every way a service can answer it:
@@ -204,11 +234,10 @@ void TestLogin::everyLoginAnswerIsShownOrTold_data()
 void TestLogin::everyLoginAnswerIsShownOrTold()
 {
     QFETCH(int, outcome);
-    QFETCH(QByteArray, refusal);
+    QFETCH(QByteArray, body);
     QFETCH(QString, title);
     QFETCH(QString, reason);
-    const QByteArray okBody = R"({"status":"ok","userId":2})";
-    FakeRestServer::Response r = Outcomes::answer(outcome, okBody, refusal);
+    FakeRestServer::Response r = Outcomes::answer(outcome, body, body);
     r.setCookies.append(qMakePair(QByteArray("xolsession"), QByteArray("abc123")));
     server->route(QStringLiteral("POST"), Rest::PathLogin, r);
     MainWindow &w = fx->create();
@@ -482,6 +511,46 @@ void TestLogin::lostSessionStopsMonitoringAndAsks()
     QVERIFY(w->isLoggedIn());
     QVERIFY(w->statusTimer()->isActive());
     QVERIFY(w->loginDialog()->shownMessage().isEmpty());
+}
+
+void TestLogin::backgroundLoginTakesWhatRefusesNothing_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("success") << QByteArray(R"({"status":"success"})");
+    QTest::newRow("error member null") << QByteArray(R"({"userId":2,"error":null})");
+    QTest::newRow("empty body") << QByteArray();
+}
+
+// The service drops the session and takes the background login with an
+// answer that refuses nothing: monitoring goes on without asking.
+void TestLogin::backgroundLoginTakesWhatRefusesNothing()
+{
+    QFETCH(QByteArray, body);
+    MainWindow &w = loggedIn();
+    QVERIFY(w.isLoggedIn());
+    bool lost = true;
+    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, [&lost](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        r.body = lost ? Rest::LogoutBody : QByteArray("[]");
+        return r;
+    });
+    server->route(QStringLiteral("POST"), Rest::PathLogin, [&lost, body](const FakeRestServer::Request &) {
+        lost = false;
+        FakeRestServer::Response r;
+        r.body = body;
+        r.setCookies.append(qMakePair(QByteArray("xolsession"), QByteArray("def456")));
+        return r;
+    });
+    DialogScript script;
+    w.slotTimerStatusAll();
+    QTRY_VERIFY(server->count(QStringLiteral("GET"), Rest::PathObjDevice) == 2 && w.rootTreeItem());
+    QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 2);
+    QTRY_VERIFY(!w.loginDialog()->resendDone());
+    QVERIFY(w.isLoggedIn());
+    QVERIFY(w.isPolling());
+    QVERIFY(w.statusTimer()->isActive());
+    QVERIFY(script.seen.isEmpty());
+    QCOMPARE(script.unexpected, 0);
 }
 
 // Requests the client gives up on unanswered (here: every status reply is

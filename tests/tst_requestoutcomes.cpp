@@ -598,7 +598,8 @@ private slots:
     void everyRequestEveryOutcome_data();
     void everyRequestEveryOutcome();
     void reloginFailingInTransferThenTheServiceComesBack();
-    void treeGetDroppedOnceThenReload();
+    void treeGetFailsOnceThenReload_data();
+    void treeGetFailsOnceThenReload();
     void titleAndLoginActionTellTheTruth();
     void newNodeInAFolderDeletedMeanwhileIsNotShown();
 
@@ -784,16 +785,32 @@ void TestRequestOutcomes::reloginFailingInTransferThenTheServiceComesBack()
     QCOMPARE(script->seen.size(), 0);
 }
 
-void TestRequestOutcomes::treeGetDroppedOnceThenReload()
+void TestRequestOutcomes::treeGetFailsOnceThenReload_data()
 {
-    // The service drops the connection until it is back.
+    QTest::addColumn<bool>("trickles");
+    QTest::newRow("dropped connection") << false;
+    // A byte at a time, never pausing long enough for the transfer
+    // time-out; once back, the service sends the tree as slowly, but
+    // within the deadline.
+    QTest::newRow("trickling reply") << true;
+}
+
+void TestRequestOutcomes::treeGetFailsOnceThenReload()
+{
+    QFETCH(bool, trickles);
+    // The service fails the tree until it is back.
     bool back = false;
-    f.server->route(QStringLiteral("GET"), Rest::PathObjDevice, [&back](const FakeRestServer::Request &) {
+    f.server->route(QStringLiteral("GET"), Rest::PathObjDevice, [&back, trickles](const FakeRestServer::Request &) {
         FakeRestServer::Response r;
-        r.drop = !back;
+        r.drop = !back && !trickles;
         r.body = TreeReply;
+        if (trickles)
+            r.trickleMs = back ? 2 : 100;
         return r;
     });
+    // The tree's deadline, shortened, ends the trickle.
+    if (trickles)
+        f.w->rest().setDeadlines(c_rest::DeadlineMs, 500);
     f.w->sltReloadObjects();
     QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 1);
     QCOMPARE(f.w->treeLoadFailures(), 1);
@@ -806,8 +823,9 @@ void TestRequestOutcomes::treeGetDroppedOnceThenReload()
 
     // The operator presses Reload: the tree is back, whole.
     back = true;
+    f.w->rest().setDeadlines(c_rest::DeadlineMs, c_rest::LargeReplyDeadlineMs);
     f.w->form()->actionReloadObjects->trigger();
-    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2, c_rest::DeadlineMs);
     QVERIFY(f.w->rootTreeItem());
     QCOMPARE(f.rows(), 4);
     QCOMPARE(f.w->treeLoadFailures(), 1);

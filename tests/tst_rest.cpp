@@ -65,6 +65,8 @@ private slots:
     void logoutReplyClosesTheReconnectBox();
     void nullRequestIsRefused();
     void failHandlerAnswersAFailedWrite();
+    void deadlineEndsATricklingReplyAsATimeOut_data();
+    void deadlineEndsATricklingReplyAsATimeOut();
 
 private:
     std::unique_ptr<FakeRestServer> server;
@@ -454,6 +456,104 @@ void TestRest::failHandlerAnswersAFailedWrite()
     QVERIFY(failing.listObjRest.isEmpty());   // answered, released
     QVERIFY(failing.bodies.isEmpty());        // the reply handler never ran
     QCOMPARE(c_rest::getAllowance(), 3);
+}
+
+void TestRest::deadlineEndsATricklingReplyAsATimeOut_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("largeReply");
+    QTest::addColumn<bool>("completes");     // within its deadline
+    QTest::addColumn<bool>("ownerGone");     // before the deadline
+    for (const char *method : {"GET", "POST", "PUT", "DELETE"})
+        QTest::addRow("%s trickling", method) << QString::fromLatin1(method) << false << false << false;
+    QTest::newRow("GET of a large reply trickling") << "GET" << true << false << false;
+    QTest::newRow("GET slow but complete") << "GET" << false << true << false;
+    QTest::newRow("PUT slow but complete") << "PUT" << false << true << false;
+    QTest::newRow("GET of a large reply slow but complete") << "GET" << true << true << false;
+    QTest::newRow("GET trickling, its owner gone first") << "GET" << false << false << true;
+    QTest::newRow("POST trickling, its owner gone first") << "POST" << false << false << true;
+}
+
+// A reply whose bytes keep coming, never stopping long enough for the
+// transfer time-out, is ended by its deadline exactly as a time-out ends
+// a transfer: a GET's handler gets no body and the allowance goes down,
+// a write's fail handler runs (a POST also tells the login dialog). A slow
+// reply that completes within the deadline is taken whole.
+void TestRest::deadlineEndsATricklingReplyAsATimeOut()
+{
+    QFETCH(QString, method);
+    QFETCH(bool, largeReply);
+    QFETCH(bool, completes);
+    QFETCH(bool, ownerGone);
+    const QByteArray okBody = R"({"status":"ok"})";
+    // A byte every 100 ms: never a pause the transfer time-out ends, and
+    // the complete reply takes several times the short deadline.
+    FakeRestServer::Response trickle;
+    trickle.body = completes ? okBody : okBody + QByteArray(2000, ' ');
+    trickle.trickleMs = 100;
+    server->route(method, QStringLiteral("/api/x"), trickle);
+    // The request's own deadline cuts the endless reply and lets the
+    // complete one through; the other deadline would do the opposite.
+    const int cut = 400;
+    const int roomy = 30000;
+    const int own = completes ? roomy : cut;
+    const int other = completes ? cut : roomy;
+    rest->setDeadlines(largeReply ? other : own, largeReply ? own : other);
+
+    Login dialog(rest.get());
+    rest->setLoginDialog(&dialog);
+    struct Failing : Requester {
+        using Requester::Requester;
+        int failures = 0;
+        void onFail(ObjREST *req) { ++failures; QVERIFY(req->body.isEmpty()); }
+    };
+    auto owner = std::make_unique<Failing>(rest.get());
+    ObjREST *req = owner->request(QStringLiteral("/api/x"));
+    req->largeReply = largeReply;
+    if (method != QLatin1String("GET"))
+        req->setFailHandler(&Failing::onFail);
+    LogCapture log;
+    if (method == QLatin1String("GET"))
+        rest->get(req);
+    else if (method == QLatin1String("POST"))
+        rest->post(req, QJsonDocument(QJsonObject()));
+    else if (method == QLatin1String("PUT"))
+        rest->put(req, QJsonDocument(QJsonObject()));
+    else
+        rest->delt(req);
+    QVERIFY(server->waitForRequests(1));
+    if (ownerGone) {
+        // The page goes while the reply trickles (ASan watches the rest).
+        owner->dropPendingRequests();
+        owner.reset();
+        QVERIFY(allReplied(rest->networkManager()));
+        QVERIFY(log.contains(QStringLiteral("no whole reply within")));
+        QCOMPARE(c_rest::getAllowance(), c_rest::GetAllowance);
+        return;
+    }
+    QVERIFY(allReplied(rest->networkManager()));
+    QVERIFY(owner->listObjRest.isEmpty());
+    if (completes) {
+        QCOMPARE(owner->bodies, QList<QByteArray>{okBody});
+        QCOMPARE(owner->failures, 0);
+        QVERIFY(!log.contains(QStringLiteral("no whole reply within")));
+        QCOMPARE(c_rest::getAllowance(), c_rest::GetAllowance);
+        return;
+    }
+    QVERIFY(log.contains(QStringLiteral("no whole reply within")));
+    if (method == QLatin1String("GET")) {
+        QCOMPARE(owner->bodies, QList<QByteArray>{QByteArray()});
+        QCOMPARE(c_rest::getAllowance(), c_rest::GetAllowance - 1);
+        return;
+    }
+    QVERIFY(owner->bodies.isEmpty());
+    QCOMPARE(owner->failures, 1);
+    QCOMPARE(c_rest::getAllowance(), c_rest::GetAllowance);
+    const char *const logged = method == QLatin1String("POST") ? "post timeout"
+                               : method == QLatin1String("PUT") ? "put timeout" : "del timeout";
+    QVERIFY(log.contains(QLatin1String(logged)));
+    if (method == QLatin1String("POST"))
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("XOL Zevaved, Server not reply"));
 }
 
 void TestRest::replyStatus_data()

@@ -1656,6 +1656,7 @@ void TestXolBoards::readingsLiveWhileTheBoardIsEditedOrWritten()
         hang.hang = true;
         f.server->route(Put, Board1, hang);
         f.rest->setTransferTimeout(600000);
+        f.rest->setDeadlines(600000, 600000);
         p.on_pushButton_Save_pressed();
         QVERIFY(f.waitFor(Put, Board1));
     }

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -222,7 +224,24 @@ void FakeRestServer::write(QTcpSocket *socket, const Response &response)
     for (const auto &h : response.extraHeaders)
         out += h.first + ": " + h.second + "\r\n";
     out += "\r\n";
-    out += response.body;
+    if (response.trickleMs <= 0 || response.body.isEmpty()) {
+        out += response.body;
+        socket->write(out);
+        socket->flush();
+        return;
+    }
+    // The header at once, then the body byte by byte; the timer goes with
+    // the connection.
     socket->write(out);
     socket->flush();
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<int>(0);
+    const QByteArray body = response.body;
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body] {
+        socket->write(body.mid(*sent, 1));
+        socket->flush();
+        if (++*sent >= body.size())
+            timer->stop();
+    });
+    timer->start(response.trickleMs);
 }
