@@ -174,6 +174,7 @@ public:
     void updateREST_DescObject(GatewayDesc *desc);
     bool confirmRemove(const QString &text);
     editGat *deviceEditor() const { return m_deviceEditor; }
+    cl_addNode *folderEditor() const { return m_folderEditor; }
 
     // REST reply handlers
     bool postRESTObjects(ObjREST *request);

@@ -6,6 +6,7 @@
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
+#include "logcapture.h"
 #include "mainwindowfixture.h"
 #include "settled.h"
 #include "showntext.h"
@@ -68,6 +69,8 @@ private slots:
     void treeChangesWhileTheQuestionIsOpen();
     void deleteFollowsTheRoleTable_data();
     void deleteFollowsTheRoleTable();
+    void editAndDeleteFollowTheCurrentRow_data();
+    void editAndDeleteFollowTheCurrentRow();
 
 private:
     GatewayDesc *node(int treeId) { return w->searchDesc(treeId); }
@@ -461,6 +464,58 @@ void TestObjectEdit::deleteFollowsTheRoleTable()
     else
         QVERIFY(w->searchDesc(5));
     QCOMPARE(del->isEnabled(), rights);
+}
+
+void TestObjectEdit::editAndDeleteFollowTheCurrentRow_data()
+{
+    QTest::addColumn<int>("treeId");   // the current row's node; 0: the tree failed to load
+    QTest::addColumn<bool>("edits");
+    QTest::addColumn<bool>("deletes");
+    QTest::newRow("no tree after a failed load") << 0 << false << false;
+    QTest::newRow("top node") << 1 << true << false;
+    QTest::newRow("folder") << 2 << true << true;
+    QTest::newRow("device") << 5 << true << true;
+}
+
+// Edit and Delete are enabled only for a current row they can act on, and
+// then do so: Edit opens the editor of the row's node, Delete asks about it.
+void TestObjectEdit::editAndDeleteFollowTheCurrentRow()
+{
+    QFETCH(int, treeId);
+    QFETCH(bool, edits);
+    QFETCH(bool, deletes);
+    QAction *edit = w->form()->actionEdit;
+    QAction *del = w->form()->actionDelete;
+    DialogScript script;
+    LogCapture log;
+    if (treeId == 0) {
+        server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, R"({"error":"busy"})");
+        script.push(DialogScript::button(QMessageBox::Ok));
+        w->form()->actionReloadObjects->trigger();
+        QTRY_COMPARE(script.seen.size(), 1);
+        QVERIFY(!w->rootTreeItem());
+        QVERIFY(w->form()->actionReloadObjects->isEnabled());
+    } else {
+        QTreeWidgetItem *row = node(treeId)->item;
+        w->form()->treeWidget->setCurrentItem(row);   // a click
+        w->respItemEnter(row);
+    }
+    QCOMPARE(edit->isEnabled(), edits);
+    QCOMPARE(del->isEnabled(), deletes);
+    if (edits) {
+        edit->trigger();
+        GatewayDesc *editing = node(treeId)->type == DeviceTypeFolder ? w->folderEditor()->desc()
+                                                                      : w->deviceEditor()->desc();
+        QCOMPARE(editing, node(treeId));
+    }
+    if (deletes) {
+        const int boxes = script.seen.size();
+        script.push(DialogScript::button(QMessageBox::Cancel));
+        del->trigger();
+        QCOMPARE(script.seen.size(), boxes + 1);
+        QCOMPARE(script.seen.last().icon, int(QMessageBox::Question));
+    }
+    QVERIFY2(!log.contains(QStringLiteral("desc = 0")), qPrintable(log.all()));
 }
 
 QTEST_MAIN(TestObjectEdit)
