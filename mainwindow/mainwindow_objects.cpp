@@ -416,6 +416,8 @@ void MainWindow::postRESTDevice_resp(ObjREST *request)
     }
     desc->device_id = deviceId;
     gatList.rekey(desc);
+    // The alarm and history windows know the device by its id from now on.
+    sltGetDevices();
     BaseDevice *page = desc->form;
     if (!page) {
         qCritical() << "postRESTDevice_resp" << ": gatForm = NULL";
@@ -461,6 +463,10 @@ void MainWindow::configureDevice()
     }
     if (desc->registeredOverTcp()) {
         qCDebug(lcXolClient) << "configureDevice" << "a controller registered over TCP is no object of the service";
+        return;
+    }
+    if (desc->lacksDeviceRecord()) {
+        qCDebug(lcXolClient) << "configureDevice" << "a device without a device record can only be deleted";
         return;
     }
     auto noHelp = [](QWidget *w) { w->setWindowFlags(w->windowFlags() & ~Qt::WindowContextHelpButtonHint); };

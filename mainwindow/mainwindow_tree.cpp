@@ -308,14 +308,16 @@ void MainWindow::updateDeleteAction()
     // The role table's rights, and a current row whose node they can act
     // on (none after a failed tree load): the top node can be edited but
     // never deleted; a controller that dialled in over TCP can be neither
-    // (the service does not know it).
+    // (the service does not know it); a device without a device record can
+    // only be deleted (there is no record to edit).
     const GatewayDesc *node = searchDescByItem(mnItem);
     const bool top = node && mnItem == rootItem;
     const bool tcp = node && node->registeredOverTcp();
+    const bool noRecord = node && node->lacksDeviceRecord();
     ui->actionDelete->setEnabled(mayDelete() && node && !top && !tcp);
-    ui->actionEdit->setEnabled(mayDelete() && node && !tcp);
-    // Nor has such a controller rights of users in the service.
-    m_actRoles->setEnabled(m_userId == 2 && !tcp);
+    ui->actionEdit->setEnabled(mayDelete() && node && !tcp && !noRecord);
+    // Nor have such devices rights of users in the service.
+    m_actRoles->setEnabled(m_userId == 2 && !tcp && !noRecord);
     // A device in alarm keeps its yellow row until communication with it is
     // stopped; a stopped one is resumed by the same action.
     const bool device = node && node->type != DeviceTypeFolder;

@@ -855,6 +855,10 @@ Open the window again to try once more.</source>
         <translation>Немає прав на перегляд цього пристрою!</translation>
     </message>
     <message>
+        <source>No device record on the service: the device can only be deleted.</source>
+        <translation>На сервісі немає запису пристрою: пристрій можна лише видалити.</translation>
+    </message>
+    <message>
         <source>SIP Subscribers</source>
         <translation>SIP-абоненти</translation>
     </message>

@@ -475,6 +475,7 @@ void TestObjectEdit::editAndDeleteFollowTheCurrentRow_data()
     QTest::newRow("top node") << 1 << true << false;
     QTest::newRow("folder") << 2 << true << true;
     QTest::newRow("device") << 5 << true << true;
+    QTest::newRow("device without a device record") << 6 << false << true;
 }
 
 // Edit and Delete are enabled only for a current row they can act on, and
@@ -484,6 +485,12 @@ void TestObjectEdit::editAndDeleteFollowTheCurrentRow()
     QFETCH(int, treeId);
     QFETCH(bool, edits);
     QFETCH(bool, deletes);
+    QJsonObject tree = json(sampleTree());
+    QJsonArray nodes = tree.value("array").toArray();
+    nodes.append(QJsonObject{{"tree_id", 6}, {"name", "Unmade"}, {"type", DeviceTypePing}, {"parent", 2},
+                             {"preceding", 5}, {"<device>", QJsonObject{{"ipaddr", "10.0.0.6"}, {"dev_role", 7}}}});
+    tree.insert("array", nodes);
+    QVERIFY(fx->loadTree(QJsonDocument(tree).toJson()));
     QAction *edit = w->form()->actionEdit;
     QAction *del = w->form()->actionDelete;
     DialogScript script;
