@@ -368,6 +368,7 @@ private:
     // out of the tree, without a request to the service.
     void removeNodeFromView(GatewayDesc *desc);
     void withdrawNewDevice(GatewayDesc *desc, const char *why);
+    void deviceRecordUnknown(GatewayDesc *desc, const char *why);
     // Marks (in ObjREST::index) the creation request of a node whose folder
     // was deleted before the creation was answered.
     static constexpr int RequestFolderGone = -1;

@@ -955,6 +955,12 @@ Open the window again to try once more.</source>
         <translation>Помилка створення об&apos;єкта!</translation>
     </message>
     <message>
+        <source>The service did not confirm the new device %1.
+The object tree is loaded again to show what the service holds.</source>
+        <translation>Сервіс не підтвердив новий пристрій %1.
+Дерево об&apos;єктів завантажується знову, щоб показати, що зберігає сервіс.</translation>
+    </message>
+    <message>
         <source>Edit device</source>
         <translation>Зміна пристрою</translation>
     </message>

@@ -71,6 +71,8 @@ private slots:
     void deleteFollowsTheRoleTable();
     void editAndDeleteFollowTheCurrentRow_data();
     void editAndDeleteFollowTheCurrentRow();
+    void deviceRecordDeletedOnlyWhenRefused_data();
+    void deviceRecordDeletedOnlyWhenRefused();
 
 private:
     GatewayDesc *node(int treeId) { return w->searchDesc(treeId); }
@@ -523,6 +525,74 @@ void TestObjectEdit::editAndDeleteFollowTheCurrentRow()
         QCOMPARE(script.seen.last().icon, int(QMessageBox::Question));
     }
     QVERIFY2(!log.contains(QStringLiteral("desc = 0")), qPrintable(log.all()));
+}
+
+void TestObjectEdit::deviceRecordDeletedOnlyWhenRefused_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("refused");
+    // A refusal word, or "ok" without the new device's id: the service
+    // made no device, and the object made for it is deleted again.
+    QTest::newRow("refusal word") << QByteArray(R"({"status":"error","error":"exists"})") << true;
+    QTest::newRow("access denied") << QByteArray(R"({"status":"denied"})") << true;
+    QTest::newRow("no role") << QByteArray(R"({"status":"norole"})") << true;
+    QTest::newRow("ok without dev_id") << QByteArray(R"({"status":"ok"})") << true;
+    QTest::newRow("ok, dev_id 0") << QByteArray(R"({"status":"ok","dev_id":0})") << true;
+    QTest::newRow("ok, dev_id a text") << QByteArray(R"({"status":"ok","dev_id":"555"})") << true;
+    // An answer that says neither: the service may have made the device.
+    QTest::newRow("error object without status") << QByteArray(R"({"error":"not allowed"})") << false;
+    QTest::newRow("status not a word") << QByteArray(R"({"status":1,"dev_id":555})") << false;
+    QTest::newRow("not JSON") << QByteArray("<html>Gateway Timeout</html>") << false;
+    QTest::newRow("empty body") << QByteArray() << false;
+}
+
+// The object of a new device is deleted again only when the service refused
+// its device record; on an answer that cannot be read the node leaves the
+// view, the operator is told, and the tree, loaded again, shows what the
+// service holds (here: it did make the device).
+void TestObjectEdit::deviceRecordDeletedOnlyWhenRefused()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, refused);
+    server->route(QStringLiteral("POST"), Rest::PathDevices, 200, reply);
+    QJsonObject made = json(sampleTree());
+    QJsonArray nodes = made.value("array").toArray();
+    nodes.append(QJsonObject{{"tree_id", 100}, {"name", "NewXol"}, {"type", DeviceTypeXol3}, {"parent", 2},
+                             {"preceding", 5}, {"<device>", QJsonObject{{"device_id", 555}, {"dev_role", 7}}}});
+    made.insert("array", nodes);
+    server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, QJsonDocument(made).toJson());
+    bool inViewWhileTold = true;
+    DialogScript script;
+    script.push(DialogScript::during(
+        [&](QDialog *) {
+            inViewWhileTold = false;
+            for (const GatewayDesc *d : w->descriptors())
+                inViewWhileTold = inViewWhileTold || (d->name == QLatin1String("NewXol") && d->item);
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    w->setCurrentRow(node(2)->item);
+    auto *dev = new GatewayDesc;
+    dev->name = QStringLiteral("NewXol");
+    dev->type = DeviceTypeXol3;
+    w->addXol(dev);
+    QTRY_COMPARE(script.seen.size(), 1);
+    QVERIFY(!inViewWhileTold);
+    if (refused) {
+        QCOMPARE(script.seen.first().text, QStringLiteral("Error create object!"));
+        QTRY_COMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/100"), 1);
+        QVERIFY(!node(100));
+    } else {
+        QCOMPARE(script.seen.first().text,
+                 QStringLiteral("The service did not confirm the new device NewXol.\n"
+                                "The object tree is loaded again to show what the service holds."));
+        QTRY_VERIFY(node(100) && node(100)->item);
+        QCOMPARE(node(100)->device_id, 555);
+        QCOMPARE(node(100)->parent, node(2));
+    }
+    QVERIFY(allReplied(w->rest().networkManager()));
+    QCOMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/100"), refused ? 1 : 0);
+    QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), refused ? 0 : 1);
+    QCOMPARE(script.seen.size(), 1);
 }
 
 QTEST_MAIN(TestObjectEdit)
