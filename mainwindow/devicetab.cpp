@@ -17,6 +17,19 @@
 #include <QMessageBox>
 #include <QTabBar>
 
+namespace {
+
+// A warning box of the device tabs; its parent may go while it is open.
+void warn(const QString &text, QWidget *parent)
+{
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Warning"),
+                                                text, QMessageBox::Ok, parent);
+    DialogRunner::exec(box);
+    delete box.data();
+}
+
+} // namespace
+
 DeviceTab::DeviceTab(QWidget *parent)
     : QTabWidget(parent), ui(new Ui_devTab)
 {
@@ -93,13 +106,10 @@ DeviceTab::OpenResult DeviceTab::openTabDevice(GatewayDesc *desc, int userId, in
         qCDebug(lcXolClient) << "openTabDevice" << "gatForm = NULL";
         return OpenResult::NoPage;
     }
+    if (refusedWithoutRecord(desc, window()))
+        return OpenResult::NoRecord;
     if (page->dev_role == DeviceRoleNone) {
-        QPointer<QMessageBox> box = new QMessageBox(
-            QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Warning"),
-            QCoreApplication::translate("MainWindow", "No permission to view this device!"),
-            QMessageBox::Ok, window());
-        DialogRunner::exec(box);
-        delete box.data();
+        warn(QCoreApplication::translate("MainWindow", "No permission to view this device!"), window());
         return OpenResult::NoPermission;
     }
     if (page->detached) {
@@ -290,6 +300,8 @@ bool DeviceTab::openRoles(GatewayDesc *desc)
         qCDebug(lcXolClient) << "sltMainOpenRole" << "form = NULL";
         return false;
     }
+    if (refusedWithoutRecord(desc, nullptr))
+        return false;
     desc->form->sltAdminRole();
     return true;
 }
@@ -302,6 +314,22 @@ bool DeviceTab::openSubscribers(GatewayDesc *desc)
         qCDebug(lcXolClient) << "sltMainOpenSubscr" << "form = NULL";
         return false;
     }
+    if (refusedWithoutRecord(desc, nullptr))
+        return false;
     desc->form->sltSIPSubscriber();
+    return true;
+}
+
+QString DeviceTab::noRecordText()
+{
+    return QCoreApplication::translate("MainWindow", "No device record on the service: the device can only be deleted.");
+}
+
+bool DeviceTab::refusedWithoutRecord(const GatewayDesc *desc, QWidget *parent)
+{
+    if (!desc->lacksDeviceRecord())
+        return false;
+    qWarning() << "DeviceTab" << "a device without a device record is not opened, tree_id:" << desc->tree_id;
+    warn(noRecordText(), parent);
     return true;
 }

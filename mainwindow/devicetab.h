@@ -31,6 +31,7 @@ public:
         Folder,         // a folder has no page
         NoPage,         // a device without a page
         NoPermission,   // the user may not view the device: warning shown
+        NoRecord,       // a device without a device record: warning shown
         RaisedWindow,   // the page is a window of its own: shown and activated
         NewTab,         // the page got a tab, now current
         ExistingTab     // the page's tab became current
@@ -62,9 +63,13 @@ public:
 
     static PageKind pageKind(const BaseDevice *page);
     // The tree commands: open the role editor or the subscriber list of the
-    // device's page; false when the device has no such command or no page.
+    // device's page; false when the device has no such command or no page,
+    // or has no device record (then with the warning).
     static bool openRoles(GatewayDesc *desc);
     static bool openSubscribers(GatewayDesc *desc);
+    // What the operator is told of a device without a device record, in
+    // its tool tip and when its page is asked for.
+    static QString noRecordText();
 
     QIcon stateIcon(StateIcon which) const { return m_icons[size_t(which)]; }
     QAction *newWindowAction() const { return m_actNewWindow; }
@@ -87,6 +92,10 @@ private:
     // removed, and no parent, so that the page outlives the tab widget.
     void takeOutPage(BaseDevice *page);
     void setPageIcon(BaseDevice *page, StateIcon which);
+    // A device without a device record has nothing its page could ask the
+    // service for (every request names the device id): the operator is
+    // told so, and true is returned.
+    static bool refusedWithoutRecord(const GatewayDesc *desc, QWidget *parent);
 
     Ui_devTab *ui;
     QPointer<QMenu> m_menu;

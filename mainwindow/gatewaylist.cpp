@@ -6,10 +6,11 @@
 
 namespace {
 
-// Only a device with a page answers to its device id.
+// Only a device with a page and a device id answers to it: 0 (a device
+// without a device record) names no device.
 bool answersToDeviceId(const GatewayDesc *d)
 {
-    return d->type != 0 && d->form;
+    return d->type != 0 && d->form && d->device_id > 0;
 }
 
 } // namespace

@@ -37,7 +37,8 @@ public:
 
     // The first descriptor with the tree id, or null.
     GatewayDesc *byTreeId(int treeId) const;
-    // The first device descriptor with a page and the device id, or null.
+    // The first device descriptor with a page and the device id, or null;
+    // always null for an id below 1.
     GatewayDesc *byDeviceId(int deviceId) const;
     // The first descriptor whose row is the given row; null for a null row.
     GatewayDesc *byItem(const QTreeWidgetItem *item) const;

@@ -174,6 +174,7 @@ public:
     void updateREST_DescObject(GatewayDesc *desc);
     bool confirmRemove(const QString &text);
     editGat *deviceEditor() const { return m_deviceEditor; }
+    cl_addNode *folderEditor() const { return m_folderEditor; }
 
     // REST reply handlers
     bool postRESTObjects(ObjREST *request);
@@ -373,6 +374,7 @@ private:
     // out of the tree, without a request to the service.
     void removeNodeFromView(GatewayDesc *desc);
     void withdrawNewDevice(GatewayDesc *desc, const char *why);
+    void deviceRecordUnknown(GatewayDesc *desc, const char *why);
     // Marks (in ObjREST::index) the creation request of a node whose folder
     // was deleted before the creation was answered.
     static constexpr int RequestFolderGone = -1;

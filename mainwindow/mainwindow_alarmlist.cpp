@@ -122,10 +122,19 @@ void MainWindow::sltGatSync()
 
 void MainWindow::sltGetDevices()
 {
+    if (!m_logDialog && !m_alarmsDialog)
+        return;
+    // A device without a device record is none the windows could name or
+    // ask about: its id 0 names no device.
+    QList<GatewayDesc *> known;
+    known.reserve(gatList.size());
+    for (GatewayDesc *d : gatList)
+        if (d && !d->lacksDeviceRecord())
+            known.append(d);
     if (m_logDialog)
-        m_logDialog->setDevices(gatList.items());
+        m_logDialog->setDevices(known);
     if (m_alarmsDialog)
-        m_alarmsDialog->setDevices(gatList.items());
+        m_alarmsDialog->setDevices(known);
 }
 
 void MainWindow::sltGotoDevice(int device_id)

@@ -320,11 +320,11 @@ void MainWindow::postRESTDevice(GatewayDesc *desc)
 
 void MainWindow::postRESTDevice_failed(ObjREST *request)
 {
-    withdrawNewDevice(request->device, "the device record request failed in transfer");
+    deviceRecordUnknown(request->device, "the device record request failed in transfer");
 }
 
-// A device whose record the service did not make has no device id: it is
-// no device the status poll, the alarms or the pages could speak of. It
+// A device whose record the service refused has no device id: it is no
+// device the status poll, the alarms or the pages could speak of. It
 // leaves the tree, and its object, made a step before, is deleted again.
 void MainWindow::withdrawNewDevice(GatewayDesc *desc, const char *why)
 {
@@ -340,6 +340,22 @@ void MainWindow::withdrawNewDevice(GatewayDesc *desc, const char *why)
         }
     }
     showError(tr("Error create object!"));
+}
+
+// No answer, or one that cannot be read: a slow service may have made the
+// device record all the same, so nothing of it is deleted. The tree is
+// loaded again at once (which takes the new node out of view meanwhile),
+// and the service's state decides whether the device is there.
+void MainWindow::deviceRecordUnknown(GatewayDesc *desc, const char *why)
+{
+    const QString name = desc && gatList.contains(desc) ? desc->name : QString();
+    qWarning() << "postRESTDevice_resp" << why << "; whether the service made the device record is not known,"
+               << "the tree is loaded again";
+    if (m_loggedIn)
+        sltReloadObjects();
+    showError(tr("The service did not confirm the new device %1.\n"
+                 "The object tree is loaded again to show what the service holds.")
+                  .arg(ServiceText::bounded(name)));
 }
 
 void MainWindow::postRESTObjects_addDevice(ObjREST *request)
@@ -400,6 +416,10 @@ void MainWindow::postRESTDevice_resp(ObjREST *request)
     const QJsonObject &reply = answer.object;
     GatewayDesc *desc = request->device;
     qCDebug(lcXolClient) << "postRESTDevice_resp" << reply << "desc:" << static_cast<void *>(desc);
+    if (answer.outcome == ReplyStatus::Outcome::Malformed || answer.outcome == ReplyStatus::Outcome::NoAnswer) {
+        deviceRecordUnknown(desc, "the device record reply says neither ok nor a refusal");
+        return;
+    }
     if (!answer.ok()) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
         withdrawNewDevice(desc, "the service did not make the device record");
@@ -416,6 +436,8 @@ void MainWindow::postRESTDevice_resp(ObjREST *request)
     }
     desc->device_id = deviceId;
     gatList.rekey(desc);
+    // The alarm and history windows know the device by its id from now on.
+    sltGetDevices();
     BaseDevice *page = desc->form;
     if (!page) {
         qCritical() << "postRESTDevice_resp" << ": gatForm = NULL";
@@ -461,6 +483,10 @@ void MainWindow::configureDevice()
     }
     if (desc->registeredOverTcp()) {
         qCDebug(lcXolClient) << "configureDevice" << "a controller registered over TCP is no object of the service";
+        return;
+    }
+    if (desc->lacksDeviceRecord()) {
+        qCDebug(lcXolClient) << "configureDevice" << "a device without a device record can only be deleted";
         return;
     }
     auto noHelp = [](QWidget *w) { w->setWindowFlags(w->windowFlags() & ~Qt::WindowContextHelpButtonHint); };

@@ -305,20 +305,23 @@ void MainWindow::subAlarmUpTree(GatewayDesc *folder, int n)
 
 void MainWindow::updateDeleteAction()
 {
-    // The role table's rights; the top node can never be deleted, nor a
-    // controller that dialled in over TCP be deleted or edited (the service
-    // does not know it).
-    const GatewayDesc *current = mnItem && mnItem != rootItem ? searchDescByItem(mnItem) : nullptr;
-    const bool tcp = current && current->registeredOverTcp();
-    ui->actionDelete->setEnabled(mayDelete() && !(mnItem && mnItem == rootItem) && !tcp);
-    ui->actionEdit->setEnabled(mayDelete() && !tcp);
-    // Nor has such a controller rights of users in the service.
-    m_actRoles->setEnabled(m_userId == 2 && !tcp);
+    // The role table's rights, and a current row whose node they can act
+    // on (none after a failed tree load): the top node can be edited but
+    // never deleted; a controller that dialled in over TCP can be neither
+    // (the service does not know it); a device without a device record can
+    // only be deleted (there is no record to edit).
+    const GatewayDesc *node = searchDescByItem(mnItem);
+    const bool top = node && mnItem == rootItem;
+    const bool tcp = node && node->registeredOverTcp();
+    const bool noRecord = node && node->lacksDeviceRecord();
+    ui->actionDelete->setEnabled(mayDelete() && node && !top && !tcp);
+    ui->actionEdit->setEnabled(mayDelete() && node && !tcp && !noRecord);
+    // Nor have such devices rights of users in the service.
+    m_actRoles->setEnabled(m_userId == 2 && !tcp && !noRecord);
     // A device in alarm keeps its yellow row until communication with it is
     // stopped; a stopped one is resumed by the same action.
-    const bool device = current && current->type != DeviceTypeFolder;
-    ui->actionstop_communicating->setEnabled(mayDelete() && device
-                                             && (current->alarm || !current->polled));
+    const bool device = node && node->type != DeviceTypeFolder;
+    ui->actionstop_communicating->setEnabled(mayDelete() && device && (node->alarm || !node->polled));
 }
 
 void MainWindow::namePages(GatewayDesc *node)

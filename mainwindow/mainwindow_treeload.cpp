@@ -10,6 +10,7 @@
 #include "constants.h"
 #include "devicecodes.h"
 #include "devicepages.h"
+#include "devicetab.h"
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
 #include "jsonnumber.h"
@@ -380,11 +381,14 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     ui->actionLogin->setChecked(true);
     slotTimerStatusAll();
 
-    // A node whose type, tree id or device id cannot be read is left out:
-    // taken as 0 it would be a folder, a node keyed 0 or a device no status
-    // can name. A device flag that cannot be read keeps its safe default:
-    // polled (its state as the service reports it) and no role.
-    UnreadNote leftOut("nodes left out, their type, tree_id or device_id cannot be read:");
+    // A node whose type or tree id cannot be read is left out: taken as 0
+    // it would be a folder or a node keyed 0. A device whose device id
+    // cannot be read (or is 0) has no device record the client knows of:
+    // it is shown, so that it can be seen and deleted, but it answers to
+    // no device id. A device flag that cannot be read keeps its safe
+    // default: polled (its state as the service reports it) and no role.
+    UnreadNote leftOut("nodes left out, their type or tree_id cannot be read:");
+    UnreadNote noRecord("devices without a usable device_id, shown without a device record:");
     UnreadNote defaulted("device values that cannot be read, polled and no role assumed:");
 
     // The links of each node, at its place in the list.
@@ -415,10 +419,8 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
         if (*type != DeviceTypeFolder) {
             const QJsonValue idValue = dev.value(QStringLiteral("device_id"));
             deviceId = JsonNumber::toInt(idValue, 1);
-            if (!deviceId) {
-                leftOut.add(unreadAt(position, "device_id", idValue));
-                continue;
-            }
+            if (!deviceId)
+                noRecord.add(unreadAt(position, "device_id", idValue));
         }
         auto *desc = new GatewayDesc;
         desc->tree_id = *treeId;
@@ -462,6 +464,7 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
         }
     }
     leftOut.write();
+    noRecord.write();
     defaulted.write();
     // Once for the whole reply, not once a node.
     if (actionsEnabled)
@@ -494,7 +497,8 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
             row->setIcon(0, icon(QStringLiteral("folder")));
         } else {
             row->setIcon(0, icon(QStringLiteral("deviceNormal")));
-            showRowToolTip(row, d->descrpt);
+            showRowToolTip(row, d->descrpt,
+                           d->lacksDeviceRecord() ? QLatin1Char(' ') + DeviceTab::noRecordText() : QString());
         }
         row->setFlags(Qt::ItemFlags(0x2d));
         d->item = row;

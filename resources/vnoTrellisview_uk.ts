@@ -855,6 +855,10 @@ Open the window again to try once more.</source>
         <translation>Немає прав на перегляд цього пристрою!</translation>
     </message>
     <message>
+        <source>No device record on the service: the device can only be deleted.</source>
+        <translation>На сервісі немає запису пристрою: пристрій можна лише видалити.</translation>
+    </message>
+    <message>
         <source>SIP Subscribers</source>
         <translation>SIP-абоненти</translation>
     </message>
@@ -949,6 +953,12 @@ Open the window again to try once more.</source>
     <message>
         <source>Error create object!</source>
         <translation>Помилка створення об&apos;єкта!</translation>
+    </message>
+    <message>
+        <source>The service did not confirm the new device %1.
+The object tree is loaded again to show what the service holds.</source>
+        <translation>Сервіс не підтвердив новий пристрій %1.
+Дерево об&apos;єктів завантажується знову, щоб показати, що зберігає сервіс.</translation>
     </message>
     <message>
         <source>Edit device</source>

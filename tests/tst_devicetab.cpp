@@ -96,6 +96,7 @@ GatewayDesc *TestDeviceTab::device(const QString &name, quint8 type, const QStri
     d->parent = &site;
     d->ip = QHostAddress(ip);
     d->status = DeviceStatusNormal;
+    d->device_id = 100 + int(descs.size());
     if (type == DeviceTypePing)
         pages.emplace_back(std::make_unique<PingForm>(d, nullptr));
     else if (type != DeviceTypeFolder)
@@ -133,10 +134,12 @@ void TestDeviceTab::openRefused_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<OpenResult>("result");
     QTest::addColumn<int>("boxes");
-    QTest::newRow("no descriptor") << 0 << OpenResult::NoDevice << 0;
-    QTest::newRow("folder") << 1 << OpenResult::Folder << 0;
-    QTest::newRow("device without page") << 2 << OpenResult::NoPage << 0;
-    QTest::newRow("role 0") << 3 << OpenResult::NoPermission << 1;
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("no descriptor") << 0 << OpenResult::NoDevice << 0 << QString();
+    QTest::newRow("folder") << 1 << OpenResult::Folder << 0 << QString();
+    QTest::newRow("device without page") << 2 << OpenResult::NoPage << 0 << QString();
+    QTest::newRow("role 0") << 3 << OpenResult::NoPermission << 1 << "No permission to view this device!";
+    QTest::newRow("device without a device record") << 4 << OpenResult::NoRecord << 1 << DeviceTab::noRecordText();
 }
 
 void TestDeviceTab::openRefused()
@@ -144,6 +147,7 @@ void TestDeviceTab::openRefused()
     QFETCH(int, kind);
     QFETCH(OpenResult, result);
     QFETCH(int, boxes);
+    QFETCH(QString, warning);
     GatewayDesc *d = nullptr;
     if (kind == 1)
         d = device(QStringLiteral("F"), DeviceTypeFolder);
@@ -155,6 +159,10 @@ void TestDeviceTab::openRefused()
         d = device(QStringLiteral("G"), DeviceTypeGateway);
         d->form->dev_role = 0;
     }
+    if (kind == 4) {
+        d = device(QStringLiteral("G"), DeviceTypeGateway);
+        d->device_id = 0;
+    }
     DialogScript script;
     script.push(DialogScript::button(QMessageBox::Ok));
     QCOMPARE(tab->openTabDevice(d, 2, 4), result);
@@ -162,7 +170,7 @@ void TestDeviceTab::openRefused()
     QCOMPARE(script.seen.size(), boxes);
     if (boxes) {
         QCOMPARE(script.seen.first().title, QStringLiteral("Warning"));
-        QCOMPARE(script.seen.first().text, QStringLiteral("No permission to view this device!"));
+        QCOMPARE(script.seen.first().text, warning);
         QCOMPARE(script.seen.first().icon, int(QMessageBox::Warning));
     }
 }

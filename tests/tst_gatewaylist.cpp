@@ -51,18 +51,22 @@ void TestGatewayList::lookUpsFollowAddsAndRemovals()
     GatewayDesc *folder = n.make(1, 0, DeviceTypeFolder);
     GatewayDesc *a = n.make(10, 100);
     GatewayDesc *noPage = n.make(11, 101, DeviceTypeGateway, false);
+    GatewayDesc *noRecord = n.make(12, 0);
     list.append(folder);
     list.append(a);
     list.append(noPage);
+    list.append(noRecord);
 
     QCOMPARE(list.byTreeId(10), a);
     QCOMPARE(list.byDeviceId(100), a);
     QCOMPARE(list.byItem(a->item), a);
     QVERIFY(list.contains(a));
-    // Folders and devices without a page never answer to a device id.
+    // Folders, devices without a page and a device without a device id
+    // (0) never answer to a device id.
     QVERIFY(!list.byDeviceId(0));
     QVERIFY(!list.byDeviceId(101));
     QCOMPARE(list.byTreeId(11), noPage);
+    QCOMPARE(list.byTreeId(12), noRecord);
     // A null row names no node, also while some have no row.
     noPage->item = nullptr;
     list.rekey(noPage);
@@ -73,7 +77,7 @@ void TestGatewayList::lookUpsFollowAddsAndRemovals()
     QVERIFY(!list.contains(a));
     QVERIFY(!list.byTreeId(10));
     QVERIFY(!list.byDeviceId(100));
-    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.size(), 3);
 
     // A descriptor taken out after its keys changed in place leaves no
     // trace under either key.

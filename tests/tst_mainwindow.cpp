@@ -375,8 +375,11 @@ void TestMainWindow::roleTable()
         QVERIFY(a->isEnabled());
     for (QAction *a : {ui->actionConfirmAlarm, ui->actionNotification, ui->actionstop_communicating})
         QVERIFY(!a->isEnabled());
-    for (QAction *a : {ui->actionAddObject, ui->actionAddDevice, ui->actionEdit, ui->actionDelete})
+    for (QAction *a : {ui->actionAddObject, ui->actionAddDevice})
         QCOMPARE(a->isEnabled(), objects);
+    // Without a tree no row is current: there is nothing to edit or delete.
+    for (QAction *a : {ui->actionEdit, ui->actionDelete})
+        QVERIFY(!a->isEnabled());
     QCOMPARE(w.actionUserRoles()->isEnabled(), roles);
     QVERIFY(w.actionSipSubscribers()->isEnabled());
     QCOMPARE(ui->actionUsers->toolTip(), usersTip);

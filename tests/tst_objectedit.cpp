@@ -6,6 +6,7 @@
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
+#include "logcapture.h"
 #include "mainwindowfixture.h"
 #include "settled.h"
 #include "showntext.h"
@@ -68,6 +69,10 @@ private slots:
     void treeChangesWhileTheQuestionIsOpen();
     void deleteFollowsTheRoleTable_data();
     void deleteFollowsTheRoleTable();
+    void editAndDeleteFollowTheCurrentRow_data();
+    void editAndDeleteFollowTheCurrentRow();
+    void deviceRecordDeletedOnlyWhenRefused_data();
+    void deviceRecordDeletedOnlyWhenRefused();
 
 private:
     GatewayDesc *node(int treeId) { return w->searchDesc(treeId); }
@@ -461,6 +466,133 @@ void TestObjectEdit::deleteFollowsTheRoleTable()
     else
         QVERIFY(w->searchDesc(5));
     QCOMPARE(del->isEnabled(), rights);
+}
+
+void TestObjectEdit::editAndDeleteFollowTheCurrentRow_data()
+{
+    QTest::addColumn<int>("treeId");   // the current row's node; 0: the tree failed to load
+    QTest::addColumn<bool>("edits");
+    QTest::addColumn<bool>("deletes");
+    QTest::newRow("no tree after a failed load") << 0 << false << false;
+    QTest::newRow("top node") << 1 << true << false;
+    QTest::newRow("folder") << 2 << true << true;
+    QTest::newRow("device") << 5 << true << true;
+    QTest::newRow("device without a device record") << 6 << false << true;
+}
+
+// Edit and Delete are enabled only for a current row they can act on, and
+// then do so: Edit opens the editor of the row's node, Delete asks about it.
+void TestObjectEdit::editAndDeleteFollowTheCurrentRow()
+{
+    QFETCH(int, treeId);
+    QFETCH(bool, edits);
+    QFETCH(bool, deletes);
+    QJsonObject tree = json(sampleTree());
+    QJsonArray nodes = tree.value("array").toArray();
+    nodes.append(QJsonObject{{"tree_id", 6}, {"name", "Unmade"}, {"type", DeviceTypePing}, {"parent", 2},
+                             {"preceding", 5}, {"<device>", QJsonObject{{"ipaddr", "10.0.0.6"}, {"dev_role", 7}}}});
+    tree.insert("array", nodes);
+    QVERIFY(fx->loadTree(QJsonDocument(tree).toJson()));
+    QAction *edit = w->form()->actionEdit;
+    QAction *del = w->form()->actionDelete;
+    DialogScript script;
+    LogCapture log;
+    if (treeId == 0) {
+        server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, R"({"error":"busy"})");
+        script.push(DialogScript::button(QMessageBox::Ok));
+        w->form()->actionReloadObjects->trigger();
+        QTRY_COMPARE(script.seen.size(), 1);
+        QVERIFY(!w->rootTreeItem());
+        QVERIFY(w->form()->actionReloadObjects->isEnabled());
+    } else {
+        QTreeWidgetItem *row = node(treeId)->item;
+        w->form()->treeWidget->setCurrentItem(row);   // a click
+        w->respItemEnter(row);
+    }
+    QCOMPARE(edit->isEnabled(), edits);
+    QCOMPARE(del->isEnabled(), deletes);
+    if (edits) {
+        edit->trigger();
+        GatewayDesc *editing = node(treeId)->type == DeviceTypeFolder ? w->folderEditor()->desc()
+                                                                      : w->deviceEditor()->desc();
+        QCOMPARE(editing, node(treeId));
+    }
+    if (deletes) {
+        const int boxes = script.seen.size();
+        script.push(DialogScript::button(QMessageBox::Cancel));
+        del->trigger();
+        QCOMPARE(script.seen.size(), boxes + 1);
+        QCOMPARE(script.seen.last().icon, int(QMessageBox::Question));
+    }
+    QVERIFY2(!log.contains(QStringLiteral("desc = 0")), qPrintable(log.all()));
+}
+
+void TestObjectEdit::deviceRecordDeletedOnlyWhenRefused_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("refused");
+    // A refusal word, or "ok" without the new device's id: the service
+    // made no device, and the object made for it is deleted again.
+    QTest::newRow("refusal word") << QByteArray(R"({"status":"error","error":"exists"})") << true;
+    QTest::newRow("access denied") << QByteArray(R"({"status":"denied"})") << true;
+    QTest::newRow("no role") << QByteArray(R"({"status":"norole"})") << true;
+    QTest::newRow("ok without dev_id") << QByteArray(R"({"status":"ok"})") << true;
+    QTest::newRow("ok, dev_id 0") << QByteArray(R"({"status":"ok","dev_id":0})") << true;
+    QTest::newRow("ok, dev_id a text") << QByteArray(R"({"status":"ok","dev_id":"555"})") << true;
+    // An answer that says neither: the service may have made the device.
+    QTest::newRow("error object without status") << QByteArray(R"({"error":"not allowed"})") << false;
+    QTest::newRow("status not a word") << QByteArray(R"({"status":1,"dev_id":555})") << false;
+    QTest::newRow("not JSON") << QByteArray("<html>Gateway Timeout</html>") << false;
+    QTest::newRow("empty body") << QByteArray() << false;
+}
+
+// The object of a new device is deleted again only when the service refused
+// its device record; on an answer that cannot be read the node leaves the
+// view, the operator is told, and the tree, loaded again, shows what the
+// service holds (here: it did make the device).
+void TestObjectEdit::deviceRecordDeletedOnlyWhenRefused()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, refused);
+    server->route(QStringLiteral("POST"), Rest::PathDevices, 200, reply);
+    QJsonObject made = json(sampleTree());
+    QJsonArray nodes = made.value("array").toArray();
+    nodes.append(QJsonObject{{"tree_id", 100}, {"name", "NewXol"}, {"type", DeviceTypeXol3}, {"parent", 2},
+                             {"preceding", 5}, {"<device>", QJsonObject{{"device_id", 555}, {"dev_role", 7}}}});
+    made.insert("array", nodes);
+    server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, QJsonDocument(made).toJson());
+    bool inViewWhileTold = true;
+    DialogScript script;
+    script.push(DialogScript::during(
+        [&](QDialog *) {
+            inViewWhileTold = false;
+            for (const GatewayDesc *d : w->descriptors())
+                inViewWhileTold = inViewWhileTold || (d->name == QLatin1String("NewXol") && d->item);
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    w->setCurrentRow(node(2)->item);
+    auto *dev = new GatewayDesc;
+    dev->name = QStringLiteral("NewXol");
+    dev->type = DeviceTypeXol3;
+    w->addXol(dev);
+    QTRY_COMPARE(script.seen.size(), 1);
+    QVERIFY(!inViewWhileTold);
+    if (refused) {
+        QCOMPARE(script.seen.first().text, QStringLiteral("Error create object!"));
+        QTRY_COMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/100"), 1);
+        QVERIFY(!node(100));
+    } else {
+        QCOMPARE(script.seen.first().text,
+                 QStringLiteral("The service did not confirm the new device NewXol.\n"
+                                "The object tree is loaded again to show what the service holds."));
+        QTRY_VERIFY(node(100) && node(100)->item);
+        QCOMPARE(node(100)->device_id, 555);
+        QCOMPARE(node(100)->parent, node(2));
+    }
+    QVERIFY(allReplied(w->rest().networkManager()));
+    QCOMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/100"), refused ? 1 : 0);
+    QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), refused ? 0 : 1);
+    QCOMPARE(script.seen.size(), 1);
 }
 
 QTEST_MAIN(TestObjectEdit)

@@ -17,6 +17,7 @@
 #include "outcometable.h"
 #include "login.h"
 #include "mainwindowfixture.h"
+#include "settled.h"
 #include "ui_AlarmsDialog.h"
 #include "ui_Login.h"
 #include "ui_MainWindow.h"
@@ -65,6 +66,7 @@ struct Fixture
     MainWindow *w = nullptr;
     FakeRestServer *server = nullptr;
     DialogScript *script = nullptr;
+    int outcome = Ok;       // the outcome of the row under test
 
     GatewayDesc *node(int treeId) const { return w->searchDesc(treeId); }
     int rows() const { return int(w->descriptors().size()); }
@@ -98,6 +100,10 @@ struct RequestCase
     QByteArray refusedBody = R"({"status":"error"})";
     Shown shown = Shown::Box;
     QString boxText;
+    // The box of a failure that leaves unknown whether the service stored
+    // the request (no answer, or one without a status word), when it
+    // differs from boxText.
+    QString unsureBoxText;
     // A box the request's own success does not spare (the failure that
     // made the client send it).
     QString alsoShown;
@@ -279,8 +285,10 @@ QList<RequestCase> requestCases()
     {
         RequestCase c = request("device record POST", "POST", Rest::PathDevices,
                                 NewDeviceMade, "Error create object!");
+        c.unsureBoxText = QStringLiteral("The service did not confirm the new device NewGW.");
         c.arrange = [](Fixture &f) {
             f.server->route(QStringLiteral("POST"), Rest::PathObjects, 200, NewObjectMade);
+            f.server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, TreeReply);
         };
         c.send = newGateway;
         c.checkDone = [](Fixture &f) {
@@ -289,13 +297,26 @@ QList<RequestCase> requestCases()
             QCOMPARE(f.node(60)->form->device_id, 61);
         };
         c.checkNotLost = [](Fixture &f) {
-            // No device without an id stays in view; its object, made a
-            // step before, is deleted again.
+            const QString object = Rest::PathObjects + QStringLiteral("/60");
+            if (f.outcome == RefusedWord) {
+                // Refused: its object, made a step before, is deleted again.
+                QTRY_COMPARE(f.server->count(QStringLiteral("DELETE"), object), 1);
+                QCOMPARE(f.server->count(QStringLiteral("GET"), Rest::PathObjDevice), 0);
+            } else {
+                // The service may have made it all the same: nothing is
+                // deleted, and the tree, loaded again, shows what the
+                // service holds.
+                QTRY_COMPARE(f.server->count(QStringLiteral("GET"), Rest::PathObjDevice), 1);
+                QTRY_VERIFY(f.w->rootTreeItem());
+                QVERIFY(allReplied(f.w->rest().networkManager()));
+                QCOMPARE(f.server->count(QStringLiteral("DELETE"), object), 0);
+            }
+            // No device without an id in view.
             QVERIFY(!f.node(60));
             QCOMPARE(addedRowName(f, QStringLiteral("NewGW")), QString());
+            QCOMPARE(f.rows(), 4);
             for (const GatewayDesc *d : f.w->descriptors())
                 QVERIFY(d->type == DeviceTypeFolder || d->device_id > 0);
-            QTRY_COMPARE(f.server->count(QStringLiteral("DELETE"), Rest::PathObjects + QStringLiteral("/60")), 1);
         };
         cases << c;
     }
@@ -677,6 +698,7 @@ void TestRequestOutcomes::everyRequestEveryOutcome()
     QFETCH(int, index);
     QFETCH(int, outcome);
     const RequestCase c = requestCases().at(index);
+    f.outcome = outcome;
     c.arrange(f);
     if (QTest::currentTestFailed())
         return;
@@ -741,7 +763,9 @@ void TestRequestOutcomes::everyRequestEveryOutcome()
         QStringList texts;
         for (int i = boxesBefore; i < script->seen.size(); ++i)
             texts << script->seen.at(i).text;
-        QVERIFY2(texts.filter(c.boxText).size() == 1, qPrintable(texts.join(QLatin1String(" | "))));
+        const bool unsure = transferFailed(outcome) || outcome == ErrorObject;
+        const QString boxText = unsure && !c.unsureBoxText.isEmpty() ? c.unsureBoxText : c.boxText;
+        QVERIFY2(texts.filter(boxText).size() == 1, qPrintable(texts.join(QLatin1String(" | "))));
         break;
     }
     case Shown::Kept:

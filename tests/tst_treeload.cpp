@@ -1,4 +1,5 @@
 #include "basedevice.h"
+#include "devicetab.h"
 #include "hostilenumbers.h"
 #include "constants.h"
 #include "devicecodes.h"
@@ -8,6 +9,7 @@
 #include "gatewayreftables.h"
 #include "logcapture.h"
 #include "mainwindowfixture.h"
+#include "settled.h"
 #include "showntext.h"
 #include "ui_MainWindow.h"
 
@@ -72,6 +74,8 @@ private slots:
     void reloadTakesTheTreeDownAndAsksAgain();
     void numbersThatCannotBeRead_data();
     void numbersThatCannotBeRead();
+    void devicesWithoutARecordAskNothing_data();
+    void devicesWithoutARecordAskNothing();
     void unreadableNodesAreOneLinePerReply();
     void referenceTableIdsThatCannotBeRead_data();
     void referenceTableIdsThatCannotBeRead();
@@ -384,6 +388,9 @@ void TestTreeLoad::numbersThatCannotBeRead_data()
     // A role is a set of rights: no negative number is one (-1 would be
     // every right).
     QTest::newRow("dev_role -1") << QStringLiteral("dev_role") << QJsonValue(-1);
+    // No device has the id 0 or a negative one.
+    QTest::newRow("device_id 0") << QStringLiteral("device_id") << QJsonValue(0);
+    QTest::newRow("device_id -7") << QStringLiteral("device_id") << QJsonValue(-7);
 }
 
 void TestTreeLoad::numbersThatCannotBeRead()
@@ -414,20 +421,58 @@ void TestTreeLoad::numbersThatCannotBeRead()
     for (GatewayDesc *d : w->descriptors())
         QVERIFY2(d->type != DeviceTypeFolder || d->tree_id == 1 || d->tree_id == 10, qPrintable(d->name));
 
-    if (member == "type" || member == "tree_id" || member == "device_id") {
+    if (member == "type" || member == "tree_id") {
         // The node is left out, with one line for the reply; the others stay.
         QCOMPARE(shown, (QStringList{"Network", " Site", "  D1", "  D3"}));
         QCOMPARE(w->descriptors().size(), 4);
         QCOMPARE(log.count(QStringLiteral("nodes left out")), 1);
-        QVERIFY2(log.contains(QStringLiteral("left out, their type, tree_id or device_id cannot be read: 1 - node 3 ")
-                              + member),
+        QVERIFY2(log.contains(QStringLiteral("left out, their type or tree_id cannot be read: 1 - node 3 ") + member),
                  qPrintable(log.all()));
         return;
     }
     GatewayDesc *desc = w->searchDesc(12);
     QVERIFY(desc && desc->item);
-    QCOMPARE(desc->device_id, 112);
-    if (member == "preceding") {
+    QCOMPARE(desc->device_id, member == "device_id" ? 0 : 112);
+    if (member == "device_id") {
+        // Shown without a device record, with one line for the reply; the
+        // tool tip says what can be done with it.
+        QCOMPARE(log.count(QStringLiteral("nodes left out")), 0);
+        QVERIFY2(log.contains(QStringLiteral("shown without a device record: 1 - node 3 device_id")), qPrintable(log.all()));
+        QCOMPARE(shownText(desc->item->toolTip(0)), QStringLiteral("Odd desc ") + DeviceTab::noRecordText());
+        // A status element with id 0 names no device, this one included.
+        ObjREST status;
+        status.body = R"([{"dev_id":0,"status":0},{"dev_id":111,"status":0}])";
+        w->getRESTStatusAll(&status);
+        QCOMPARE(desc->item->icon(0).cacheKey(), w->icon("deviceNormal").cacheKey());
+        QCOMPARE(w->searchDesc(11)->item->icon(0).cacheKey(), w->icon("deviceAlarm").cacheKey());
+        // Deleted, not edited.
+        w->respItemEnter(desc->item);
+        QVERIFY(w->form()->actionDelete->isEnabled());
+        QVERIFY(!w->form()->actionEdit->isEnabled());
+        QVERIFY(!w->actionUserRoles()->isEnabled());
+        // Its page, roles and subscribers: the operator is told, and
+        // nothing is asked for device 0.
+        DialogScript script;
+        for (int i = 0; i < 3; ++i)
+            script.push(DialogScript::button(QMessageBox::Ok));
+        w->openTabDevice(desc);
+        QVERIFY(!DeviceTab::openRoles(desc));
+        QVERIFY(!DeviceTab::openSubscribers(desc));
+        QCOMPARE(script.seen.size(), 2);   // a controller has no subscribers
+        for (const DialogScript::Seen &seen : script.seen)
+            QCOMPARE(seen.text, DeviceTab::noRecordText());
+        QCOMPARE(w->deviceTab()->indexOfPage(desc->form), -1);
+        QVERIFY(!desc->form->formBuilt());
+        script.dropAnswers();
+        script.push(DialogScript::button(QMessageBox::Ok));   // the question
+        w->form()->treeWidget->setCurrentItem(desc->item);
+        w->removeDevice();
+        QTRY_VERIFY(!w->searchDesc(12));
+        QCOMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + QStringLiteral("/12")), 1);
+        QVERIFY(allReplied(w->rest().networkManager()));
+        for (const FakeRestServer::Request &r : server->requests())
+            QVERIFY2(!QRegularExpression(QStringLiteral("/0(/|$)")).match(r.path).hasMatch(), qPrintable(r.path));
+    } else if (member == "preceding") {
         // Not taken for the first of its folder: shown at its end, with
         // one line.
         QVERIFY2(log.contains(QStringLiteral("follow an unknown node, shown at the end of their folder: 1 tree_id: QVector(12)")),
@@ -462,6 +507,59 @@ void TestTreeLoad::numbersThatCannotBeRead()
         QCOMPARE(shown, (QStringList{"Network", " Site", "  D1", "  D3", "  Odd"}));
 }
 
+void TestTreeLoad::devicesWithoutARecordAskNothing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("gateway") << int(DeviceTypeGateway);
+    QTest::newRow("SFP converter") << int(DeviceTypeSfp);
+    QTest::newRow("XOL rev. 2") << int(DeviceTypeXol2);
+    QTest::newRow("XOL rev. 3") << int(DeviceTypeXol3);
+    QTest::newRow("ping host") << int(DeviceTypePing);
+}
+
+// A device without a device record, of every kind: opening it, its roles
+// and its subscribers tell the operator so, and nothing is asked of the
+// service by device id; its twin with a record is asked at once.
+void TestTreeLoad::devicesWithoutARecordAskNothing()
+{
+    QFETCH(int, type);
+    QJsonObject unmade = deviceNode(3, "Unmade", type, 1, 2, 0);
+    QJsonObject device = unmade.value("<device>").toObject();
+    device.remove("device_id");
+    unmade.insert("<device>", device);
+    load({node(1, "Network", 0, 0, 0), deviceNode(2, "Twin", type, 1, 0, 42), unmade});
+    GatewayDesc *twin = w->searchDesc(2);
+    GatewayDesc *none = w->searchDesc(3);
+    QVERIFY(twin && none && none->item && none->form);
+    QVERIFY(allReplied(w->rest().networkManager()));
+    server->clearRequests();
+
+    DialogScript script;
+    for (int i = 0; i < 3; ++i)
+        script.push(DialogScript::button(QMessageBox::Ok));
+    w->respItemClick(none->item);
+    QVERIFY(!DeviceTab::openRoles(none));
+    QVERIFY(!DeviceTab::openSubscribers(none));
+    const bool subscribers = type == DeviceTypeGateway || type == DeviceTypeSfp;
+    QCOMPARE(script.seen.size(), subscribers ? 3 : 2);
+    for (const DialogScript::Seen &seen : script.seen)
+        QCOMPARE(seen.text, DeviceTab::noRecordText());
+    QCOMPARE(w->deviceTab()->count(), 0);
+
+    QVERIFY(DeviceTab::openRoles(twin));
+    const auto asked = [this](const QString &part) {
+        for (const FakeRestServer::Request &r : server->requests())
+            if (r.path.contains(part))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(asked(QStringLiteral("/42/")));
+    QVERIFY(allReplied(w->rest().networkManager()));
+    for (const FakeRestServer::Request &r : server->requests())
+        QVERIFY2(!QRegularExpression(QStringLiteral("/0(/|$)")).match(r.path).hasMatch(), qPrintable(r.path));
+    QCOMPARE(script.unexpected, 0);
+}
+
 void TestTreeLoad::unreadableNodesAreOneLinePerReply()
 {
     LogCapture log;
@@ -469,11 +567,12 @@ void TestTreeLoad::unreadableNodesAreOneLinePerReply()
           QJsonObject{{"tree_id", "3"}, {"name", "Text id"}, {"type", 0}, {"parent", 1}, {"preceding", 0}},
           deviceNode(4, "Device 0", DeviceTypePing, 1, 0, 0), deviceNode(5, "Fine", DeviceTypePing, 1, 0, 105),
           deviceNode(6, "Role", DeviceTypePing, 1, 5, 106, -2), deviceNode(7, "Role 2", DeviceTypePing, 1, 6, 107, -3)});
-    QCOMPARE(rows(w->rootTreeItem()), (QStringList{"Network", " Fine", " Role", " Role 2"}));
+    QCOMPARE(rows(w->rootTreeItem()), (QStringList{"Network", " Fine", " Device 0", " Role", " Role 2"}));
     QCOMPARE(log.count(QStringLiteral("nodes left out")), 1);
-    QVERIFY2(log.contains(QStringLiteral("cannot be read: 3 - node 1 type: missing, node 2 tree_id: \"3\", "
-                                         "node 3 device_id: 0")),
+    QVERIFY2(log.contains(QStringLiteral("cannot be read: 2 - node 1 type: missing, node 2 tree_id: \"3\"")),
              qPrintable(log.all()));
+    QCOMPARE(log.count(QStringLiteral("without a usable device_id")), 1);
+    QVERIFY2(log.contains(QStringLiteral("shown without a device record: 1 - node 3 device_id: 0")), qPrintable(log.all()));
     QCOMPARE(log.count(QStringLiteral("device values that cannot be read")), 1);
     QVERIFY2(log.contains(QStringLiteral("polled and no role assumed: 2 - tree_id 6 dev_role: -2, tree_id 7 dev_role: -3")),
              qPrintable(log.all()));
