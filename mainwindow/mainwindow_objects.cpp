@@ -416,7 +416,10 @@ void MainWindow::postRESTDevice_resp(ObjREST *request)
     const QJsonObject &reply = answer.object;
     GatewayDesc *desc = request->device;
     qCDebug(lcXolClient) << "postRESTDevice_resp" << reply << "desc:" << static_cast<void *>(desc);
-    if (answer.outcome == ReplyStatus::Outcome::Malformed || answer.outcome == ReplyStatus::Outcome::NoAnswer) {
+    // Only the service's own words of refusal say it made no device; any
+    // other word ("wait", "retry", one it has newly taken up) leaves that
+    // open, as an answer that cannot be read does.
+    if (!answer.ok() && !ReplyStatus::isRefusalWord(answer.word)) {
         deviceRecordUnknown(desc, "the device record reply says neither ok nor a refusal");
         return;
     }

@@ -536,12 +536,16 @@ void TestObjectEdit::deviceRecordDeletedOnlyWhenRefused_data()
     QTest::newRow("refusal word") << QByteArray(R"({"status":"error","error":"exists"})") << true;
     QTest::newRow("access denied") << QByteArray(R"({"status":"denied"})") << true;
     QTest::newRow("no role") << QByteArray(R"({"status":"norole"})") << true;
+    QTest::newRow("failed") << QByteArray(R"({"status":"fail"})") << true;
     QTest::newRow("ok without dev_id") << QByteArray(R"({"status":"ok"})") << true;
     QTest::newRow("ok, dev_id 0") << QByteArray(R"({"status":"ok","dev_id":0})") << true;
     QTest::newRow("ok, dev_id a text") << QByteArray(R"({"status":"ok","dev_id":"555"})") << true;
     // An answer that says neither: the service may have made the device.
     QTest::newRow("error object without status") << QByteArray(R"({"error":"not allowed"})") << false;
     QTest::newRow("status not a word") << QByteArray(R"({"status":1,"dev_id":555})") << false;
+    QTest::newRow("busy, wait") << QByteArray(R"({"status":"wait"})") << false;
+    QTest::newRow("retry") << QByteArray(R"({"status":"retry"})") << false;
+    QTest::newRow("a word of no refusal") << QByteArray(R"({"status":"queued"})") << false;
     QTest::newRow("not JSON") << QByteArray("<html>Gateway Timeout</html>") << false;
     QTest::newRow("empty body") << QByteArray() << false;
 }
