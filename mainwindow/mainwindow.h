@@ -518,9 +518,15 @@ private:
     static void restoreWindow(QWidget *window);
     // Brings the alarm window back (restoreWindow) and shows it, above every
     // window when AlwaysOnTop is set, but never above an open modal dialog:
-    // while one is open the window comes back beneath it without the
-    // stays-on-top hint (the next re-show without a modal dialog sets it).
+    // while one is open the window comes back directly beneath it, above
+    // every other window of the program, without the stays-on-top hint (the
+    // next re-show without a modal dialog sets it), and the dialog keeps
+    // the keyboard.
     void reshowAlarms();
+    // The alarm window belongs, for the window manager, to the window the
+    // open modal window `modal` belongs to, or (null) to none; true when it
+    // was hidden for the change.
+    bool ownAlarms(QWidget *modal);
     // --- end alarms -------------------------------------------------------
 
     // --- notify: alarm e-mails and the notification pause ----------------

@@ -91,12 +91,35 @@ void MainWindow::reshowAlarms()
 {
     QWidget *modal = QApplication::activeModalWidget();
     restoreWindow(m_alarmsDialog);
-    m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint,
-                                  m_settingDialog->settings().AlwaysOnTop && !modal);
+    // Above a modal window it would cover the window that holds the keyboard.
+    const bool onTop = m_settingDialog->settings().AlwaysOnTop && !modal;
+    if (m_alarmsDialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+        m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    ownAlarms(modal);
+    if (!modal) {
+        m_alarmsDialog->show();
+        return;
+    }
+    // A window mapped without the focus may be put beneath every window of
+    // the program: it goes directly beneath the open modal window instead,
+    // above the main window and the others, and the modal window (with the
+    // dialogs it opened) stays on top with the keyboard.
+    m_alarmsDialog->setAttribute(Qt::WA_ShowWithoutActivating, true);
     m_alarmsDialog->show();
-    // The open modal window stays on top, and so do the dialogs it opened.
-    if (modal)
-        WindowStack::bringForward(modal);
+    m_alarmsDialog->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    WindowStack::stackBeneath(m_alarmsDialog, modal);
+}
+
+bool MainWindow::ownAlarms(QWidget *modal)
+{
+    // The window manager raises a modal window together with the window it
+    // belongs to (the main window, as a rule): the alarm window belongs to
+    // that one too while the modal window is open, so that it stays above
+    // it, beneath the modal one. A modal window of its own owns nothing
+    // (the alarm window would cover it); without one the alarm window is
+    // a window of its own again, which "Goto" puts beneath the main window.
+    QWidget *owner = modal ? WindowStack::rootOwner(modal) : nullptr;
+    return WindowStack::setOwner(m_alarmsDialog, owner == modal ? nullptr : owner);
 }
 
 void MainWindow::restoreWindow(QWidget *window)
@@ -135,6 +158,10 @@ void MainWindow::sltGotoDevice(int device_id)
     if (!desc)
         return;
     openTabDevice(desc);
+    // The alarm window may still belong to the main window, above it, from
+    // a modal window closed since.
+    if (ownAlarms(QApplication::activeModalWidget()))
+        m_alarmsDialog->show();
     show();
     // In front of the alarm window the operator came from, and there it
     // stays while the alarms are still uncontrolled (alarmsAfterStatus).

@@ -22,6 +22,8 @@
 #include <QJsonObject>
 #include <QSound>
 #include <QStandardItemModel>
+#include <QStatusBar>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -622,24 +624,57 @@ void TestAlarmExchange::reshowStaysBeneathAModalDialog()
     QVERIFY(QTest::qWaitForWindowExposed(&modal));
     QCOMPARE(QApplication::activeModalWidget(), &modal);
 
+    // The window manager raises the dialog with the main window: the alarm
+    // window belongs to the main window meanwhile (as a dialog of its
+    // own), so that it stays between the two.
+    const auto ownedBy = [this](const QWidget *owner) {
+        const QWindow *handle = dlg->windowHandle();
+        const QWindow *ownerHandle = owner ? owner->windowHandle() : nullptr;
+        return handle && handle->transientParent() == ownerHandle
+               && dlg->windowType() == (owner ? Qt::Dialog : Qt::Window);
+    };
+
     // New alarms show the window, beneath the dialog, which keeps the keyboard.
     bringAlarms({alarm(1, 20, 0)});
     QVERIFY(dlg->isVisible());
     QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(ownedBy(w));
     QTRY_COMPARE(QApplication::activeWindow(), &modal);
     // So does the re-show of an alarm nobody controls.
     dlg->hide();
     reply();
     QVERIFY(dlg->isVisible());
     QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(ownedBy(w));
     QTRY_COMPARE(QApplication::activeWindow(), &modal);
 
-    // Without a modal dialog the next re-show puts the window on top again.
+    // Without a modal dialog "Goto" puts the main window in front: the alarm
+    // window is a window of its own again, still on show.
     modal.close();
     QVERIFY(!QApplication::activeModalWidget());
-    reply();
+    chooseCurrentRow(0);
+    dlg->form()->btnGoto->click();
+    QVERIFY(ownedBy(nullptr));
+    QVERIFY(dlg->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(w));
+    // The next new alarm puts the window on top again.
+    dlg->hide();
+    bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0)});
     QVERIFY(dlg->isVisible());
     QVERIFY(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(ownedBy(nullptr));
+
+    // A modal dialog of its own owns nothing (the alarm window would cover
+    // it): the window comes up beneath it all the same.
+    QDialog lone;
+    lone.setModal(true);
+    lone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lone));
+    reply();
+    QVERIFY(dlg->isVisible());
+    QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(ownedBy(nullptr));
+    QTRY_COMPARE(QApplication::activeWindow(), &lone);
 }
 
 void TestAlarmExchange::lateListAfterLogoutNamesNoGoneDevice()
