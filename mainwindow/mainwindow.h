@@ -247,9 +247,11 @@ public:
     QJsonDocument prepJSONLogCallStat() const;
     LogDialog *logDialog() const;
     const QList<EventDesc *> &eventList() const { return m_events.items(); }
-    // The event kinds have arrived since the last logout (this also arms the
-    // status poll's alarm-hash check).
-    bool eventsLoaded() const { return m_hashArmed; }
+    // A list of event kinds has arrived since the last logout.
+    bool eventsLoaded() const { return m_eventKindsLoaded; }
+    // The status poll's alarm-hash check is armed: a reply to the event-kinds
+    // request has been handled since the last logout, with a list or not.
+    bool alarmCheckArmed() const { return m_hashArmed; }
     // --- end history -------------------------------------------------------
 
 public slots:
@@ -414,6 +416,9 @@ private:
     // reply asks for it again.
     bool m_alarmListStale = false;
     bool m_hashArmed = false;
+    // A list of event kinds came; until it does, every status reply asks
+    // for it again.
+    bool m_eventKindsLoaded = false;
     // The operator was told that the event kinds did not arrive; told again
     // only after a list has come.
     bool m_eventKindsFailureTold = false;

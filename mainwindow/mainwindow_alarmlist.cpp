@@ -332,6 +332,8 @@ void MainWindow::alarmsAfterStatus(bool newAlarms)
     }
     if (!m_hashArmed)
         m_alarmsDialog->initArchiveFilter();
+    else if (!m_eventKindsLoaded)
+        sltGetEvents();   // the alarms already show; their kinds are still missing
 
     if (!m_alarmsDialog->hasUncontrolledAlarms()) {
         silenceAlarm("getRESTStatusAll");

@@ -1096,9 +1096,9 @@ Press Reload to try again.</source>
     </message>
     <message>
         <source>The event kinds could not be loaded from the service.
-New alarms are shown once they are; the client asks for them again with every status poll.</source>
+Alarms are shown with the kind &quot;&lt;undef&gt;&quot; until they are; the client asks for them again with every status poll.</source>
         <translation>Не вдалося завантажити види подій із сервісу.
-Нові тривоги буде показано, щойно їх завантажено; клієнт запитує їх знову з кожним опитуванням стану.</translation>
+Доки їх не завантажено, аварії показано з видом «&lt;невідомо&gt;»; клієнт запитує їх знову з кожним опитуванням стану.</translation>
     </message>
     <message>
         <source>codecs</source>

@@ -47,6 +47,17 @@ QJsonObject alarm(int id, int device, int user, const QString &end = QString())
     return o;
 }
 
+const QByteArray AlarmKinds = R"([{"id":20,"type_log":6,"descr":"Loop alarm"},{"id":21,"type_log":4,"descr":"E1 down"}])";
+
+QByteArray treeReply()
+{
+    return QJsonDocument(QJsonObject{
+        {"userId", 2},
+        {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
+                             deviceNode(2, "Boiler", DeviceTypeXol2, 0, 20),
+                             deviceNode(3, "Secret", DeviceTypeXol3, 2, 30, 0)}}}).toJson();
+}
+
 QByteArray json(const QJsonArray &a)
 {
     return QJsonDocument(a).toJson(QJsonDocument::Compact);
@@ -86,6 +97,7 @@ private slots:
     void cleanup();
 
     void newAlarmsReloadShowAndSound();
+    void alarmKindsAreNamedWhenTheyCome();
     void failedListKeepsTheAlarms_data();
     void failedListKeepsTheAlarms();
     void settingsHoldTheWindowBack_data();
@@ -106,6 +118,8 @@ private slots:
     void manyAlarmsInOneReply();
 
 private:
+    // A new window on the tree of these tests, its poll driven by hand.
+    void build();
     void reply(const QString &hash = QString());
     // Serves `rows` as the current alarms and makes the status poll see
     // a new hash; returns when both tables have been rebuilt.
@@ -141,8 +155,7 @@ void TestAlarmExchange::init()
 {
     fx = std::make_unique<MainWindowFixture>();
     server = &fx->useFakeServer();
-    server->route("GET", "/api/log/events", 200,
-                  R"([{"id":20,"type_log":6,"descr":"Loop alarm"},{"id":21,"type_log":4,"descr":"E1 down"}])");
+    server->route("GET", "/api/log/events", 200, AlarmKinds);
     server->route("GET", "/api/users", 200,
                   R"([{"user_id":2,"username":"admin"},{"user_id":5,"username":"night"},)"
                   R"({"user_id":6,"username":"<b>eve</b>"}])");
@@ -158,20 +171,20 @@ void TestAlarmExchange::init()
         r.body = archiveAlarms;
         return r;
     });
-    w = &fx->create();
-    dlg = w->alarmsDialog();
-    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
-        {"userId", 2},
-        {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
-                             deviceNode(2, "Boiler", DeviceTypeXol2, 0, 20),
-                             deviceNode(3, "Secret", DeviceTypeXol3, 2, 30, 0)}}}).toJson()));
-    // The poll is driven by hand.
-    w->statusTimer()->stop();
+    build();
     // Until the event kinds arrive, every status reply asks for them again.
     reply();
     QTRY_VERIFY(w->eventsLoaded());
     QTRY_VERIFY(dlg->getUserName(5) == QLatin1String("night"));
     QVERIFY(!dlg->isVisible());
+}
+
+void TestAlarmExchange::build()
+{
+    w = &fx->create();
+    dlg = w->alarmsDialog();
+    QVERIFY(fx->loadTree(treeReply()));
+    w->statusTimer()->stop();
 }
 
 void TestAlarmExchange::cleanup()
@@ -247,6 +260,58 @@ void TestAlarmExchange::newAlarmsReloadShowAndSound()
     QVERIFY(w->isAlarmSoundPlaying());
     reply();
     QVERIFY(!w->isAlarmSoundPlaying());
+}
+
+// The event kinds cannot be loaded from the first login on: new alarms
+// come up all the same, their kind "<undef>", and the cells take the names
+// when the list comes, without a reload of the alarm lists.
+void TestAlarmExchange::alarmKindsAreNamedWhenTheyCome()
+{
+    FakeRestServer::Response broken;
+    broken.status = 500;
+    server->route("GET", "/api/log/events", broken);
+    DialogScript script;
+    build();
+    reply(QString::number(++hash));
+    QTRY_VERIFY(w->alarmCheckArmed());
+    QVERIFY(!w->eventsLoaded());
+    QCOMPARE(script.seen.size(), 1);    // told once
+
+    // Kind 20 comes with the list, kind 99 is in no list.
+    QJsonObject unlisted = alarm(2, 20, 0);
+    unlisted.insert("event_id", 99);
+    QJsonObject ended = alarm(11, 20, 0, "2026-12-14 11:00:00");
+    ended.insert("event_id", 21);
+    archiveAlarms = json({ended});
+    bringAlarms({alarm(1, 20, 0), unlisted});
+    QVERIFY(dlg->isVisible());
+    for (int row : {0, 1})
+        QCOMPARE(dlg->currentModel()->text(row, 2), QStringLiteral("<undef>"));
+    QCOMPARE(dlg->archiveModel()->text(0, 3), QStringLiteral("<undef>"));
+
+    // Every status reply asks for the kinds again, and only for them.
+    const int users = count("GET", "/api/users");
+    const int lists = count("GET", "/api/alarms/");
+    const int kindRequests = count("GET", "/api/log/events");
+    QSignalSpy shown(dlg->currentModel(), &QAbstractItemModel::dataChanged);
+    server->route("GET", "/api/log/events", 200, AlarmKinds);
+    reply();
+    QTRY_VERIFY(w->eventsLoaded());
+    QCOMPARE(count("GET", "/api/log/events"), kindRequests + 1);
+    QCOMPARE(dlg->currentModel()->text(0, 2), QStringLiteral("Loop alarm"));
+    QCOMPARE(dlg->currentModel()->text(1, 2), QStringLiteral("<undef>"));
+    QCOMPARE(dlg->archiveModel()->text(0, 3), QStringLiteral("E1 down"));
+    // The views are told (the current table through its filter).
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(dlg->currentTable()->model()->index(0, 2).data().toString(), QStringLiteral("Loop alarm"));
+    QVERIFY(allReplied(w->rest().networkManager()));
+    QCOMPARE(count("GET", "/api/alarms/"), lists);
+    QCOMPARE(count("GET", "/api/users"), users);
+    QCOMPARE(script.seen.size(), 1);
+    // Loaded: the next replies ask for nothing more.
+    reply();
+    QVERIFY(allReplied(w->rest().networkManager()));
+    QCOMPARE(count("GET", "/api/log/events"), kindRequests + 1);
 }
 
 void TestAlarmExchange::failedListKeepsTheAlarms_data()
