@@ -160,14 +160,12 @@ void MainWindow::construct(const Options &options)
     ui->treeWidget->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     ui->treeWidget->header()->setSectionResizeMode(1, QHeaderView::Interactive);
 
-    // Without a sound output the alarms are shown but not sounded; the
-    // operator is told once, and the audio back end is not asked again.
-    if (soundOutputAvailable()) {
-        m_player = new QSound(QStringLiteral(":/resource/alarm.wav"));
-        m_player->setLoops(QSound::Infinite);
-    } else {
+    // Without a sound output the alarms are shown but not sounded; the back
+    // end is asked again when an alarm starts (a sound server or a device
+    // may come later), and the operator is told then.
+    m_soundOutput = options.soundOutput ? options.soundOutput : std::function<bool()>(soundOutputAvailable);
+    if (!findSoundOutput())
         qWarning() << "MainWindow" << "no sound output found: alarms are shown without the alarm sound";
-    }
 
     loadIcons();
 

@@ -26,6 +26,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QSound>
+#include <QStatusBar>
 
 namespace {
 
@@ -347,7 +348,7 @@ void MainWindow::alarmsAfterStatus(bool newAlarms)
         else
             reshowAlarms();
     }
-    soundAlarm("getRESTStatusAll");
+    soundAlarm("getRESTStatusAll", newAlarms);
 }
 
 // --- the alarm sound -----------------------------------------------------------------------
@@ -357,18 +358,62 @@ bool MainWindow::isAlarmSoundPlaying() const
     return m_soundOn;
 }
 
+bool MainWindow::findSoundOutput()
+{
+    if (m_player)
+        return true;
+    if (!m_soundOutput())
+        return false;
+    m_player = new QSound(QStringLiteral(":/resource/alarm.wav"));
+    m_player->setLoops(QSound::Infinite);
+    return true;
+}
+
 void MainWindow::startAlarmSound(const char *caller)
 {
     qCDebug(lcXolClient) << caller << "player->play();";
     m_soundOn = true;
     if (m_player)
         m_player->play();
+    else
+        lookAgainForSound();
 }
 
-void MainWindow::soundAlarm(const char *caller)
+void MainWindow::lookAgainForSound()
 {
-    if (isAlarmSoundPlaying() || ui->actionMute->isChecked())
+    if (findSoundOutput()) {
+        qWarning() << "lookAgainForSound" << "a sound output was found: the alarm sound is heard from now on";
+        if (statusBar()->currentMessage() == noSoundText())
+            statusBar()->clearMessage();
+        if (m_soundOn)
+            m_player->play();
         return;
+    }
+    // Told once: the player made once an output has come stays for the run.
+    if (m_noSoundTold)
+        return;
+    m_noSoundTold = true;
+    qWarning() << "lookAgainForSound" << "an alarm without sound: no sound output found";
+    showNotice(tr("Alarm sound"), noSoundText());
+}
+
+QString MainWindow::noSoundText()
+{
+    return tr("Alarms have no sound: no sound output was found. "
+              "The client looks for one again with each new alarm.");
+}
+
+void MainWindow::soundAlarm(const char *caller, bool alarmStarts)
+{
+    if (ui->actionMute->isChecked())
+        return;
+    if (isAlarmSoundPlaying()) {
+        // On already, heard or not: a new alarm looks again for the output
+        // it lacks (not every status reply).
+        if (alarmStarts && !m_player)
+            lookAgainForSound();
+        return;
+    }
     startAlarmSound(caller);
     QApplication::alert(this, 0);
 }

@@ -1043,6 +1043,14 @@ Open the window again to try once more.</source>
         <translation>Сповіщення електронною поштою</translation>
     </message>
     <message>
+        <source>Alarm sound</source>
+        <translation>Звук аварії</translation>
+    </message>
+    <message>
+        <source>Alarms have no sound: no sound output was found. The client looks for one again with each new alarm.</source>
+        <translation>Аварії без звуку: не знайдено пристрою виведення звуку. Клієнт шукає його знову з кожною новою аварією.</translation>
+    </message>
+    <message>
         <source>Session ended; signing in again was refused.
 Monitoring is stopped until you sign in.</source>
         <translation>Сеанс завершено; повторний вхід відхилено.

@@ -98,6 +98,7 @@ private slots:
 
     void newAlarmsReloadShowAndSound();
     void alarmKindsAreNamedWhenTheyCome();
+    void soundOutputIsLookedForWhenAnAlarmStarts();
     void failedListKeepsTheAlarms_data();
     void failedListKeepsTheAlarms();
     void settingsHoldTheWindowBack_data();
@@ -312,6 +313,59 @@ void TestAlarmExchange::alarmKindsAreNamedWhenTheyCome()
     reply();
     QVERIFY(allReplied(w->rest().networkManager()));
     QCOMPARE(count("GET", "/api/log/events"), kindRequests + 1);
+}
+
+// Without a sound output at start the client looks for one again each
+// time an alarm starts (never on a mere status reply), tells the operator
+// once, and plays on the output that comes.
+void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
+{
+    bool output = false;
+    int asked = 0;
+    fx->soundOutput = [&output, &asked] {
+        ++asked;
+        return output;
+    };
+    build();
+    reply();
+    QTRY_VERIFY(w->eventsLoaded());
+    QCOMPARE(asked, 1);
+    QVERIFY(!w->alarmSound());
+    LogCapture log;
+
+    // The first alarm: the sound starts, without an output.
+    bringAlarms({alarm(1, 20, 0)});
+    reply();
+    QVERIFY(w->isAlarmSoundPlaying());
+    QCOMPARE(asked, 2);
+    QCOMPARE(w->statusBar()->currentMessage(), MainWindow::noSoundText());
+    // Status replies while it loops ask nothing.
+    reply();
+    reply();
+    QCOMPARE(asked, 2);
+
+    // New alarms, from the service and from a device page, look again and
+    // find none: nothing is told again.
+    w->statusBar()->clearMessage();
+    bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0)});
+    QCOMPARE(asked, 3);
+    w->playAlarm(w->searchDescByDevId(20));
+    QCOMPARE(asked, 4);
+    QVERIFY(w->statusBar()->currentMessage().isEmpty());
+    QCOMPARE(log.count(QStringLiteral("an alarm without sound")), 1);
+
+    // An output has come: the next alarm plays on it, and it is kept.
+    output = true;
+    w->statusBar()->showMessage(MainWindow::noSoundText());
+    bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0), alarm(3, 20, 0)});
+    QCOMPARE(asked, 5);
+    QVERIFY(w->alarmSound());
+    QVERIFY(w->isAlarmSoundPlaying());
+    QVERIFY(w->statusBar()->currentMessage().isEmpty());
+    bringAlarms({alarm(4, 20, 0)});
+    w->playAlarm(w->searchDescByDevId(20));
+    QCOMPARE(asked, 5);
+    QCOMPARE(log.count(QStringLiteral("an alarm without sound")), 1);
 }
 
 void TestAlarmExchange::failedListKeepsTheAlarms_data()
