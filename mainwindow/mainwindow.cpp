@@ -35,6 +35,7 @@
 #include <QAudioDeviceInfo>
 #include <QSound>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -196,6 +197,10 @@ void MainWindow::construct(const Options &options)
     connect(&m_rest, &c_rest::sgnRefused, this, &MainWindow::onRefused);
 
     createTray();
+    // The notices that wait for nobody (mail troubles, alarms without
+    // sound) show in the status bar: it is there from the start, not only
+    // once the first notice has come.
+    statusBar();
 
     m_settingDialog = new SettingDialog(this);
     connect(m_settingDialog, &SettingDialog::sgnGlbSttChng, this, &MainWindow::sltGlbSttChng);
