@@ -26,6 +26,7 @@
 #include <QRegExp>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -217,6 +218,7 @@ public:
     QString device(int id) const { return id == 0 ? QString() : m_devices.value(id, m_undef); }
     QString event(int id) const { return m_events.value(id, m_undef); }
     QString user(int id) const { return m_users.value(id, m_undef); }
+    bool knowsEvent(int id) const { return m_events.contains(id); }
     // The text of an id that is not known, or could not be read.
     QString unknown() const { return m_undef; }
 
@@ -240,6 +242,8 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
     const bool current = tab == ALARM_TAB_CURRENT;
     myTableView *view = current ? ui->tableViewAlarms : ui->tableViewArchive;
     QMap<int, alarmRec> &records = current ? m_currentRows : m_archiveRows;
+    QVector<UnnamedKind> &unnamedKinds = m_unnamedKinds[tab];
+    unnamedKinds.clear();
 
     QStringList headers;
     if (current)
@@ -302,6 +306,8 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
             put(names.unknown());
         else if (row.rec.device_id >= 0)
             put(names.device(row.rec.device_id));
+        if (row.eventKnown && !names.knowsEvent(row.eventId))
+            unnamedKinds.append({i, col, row.eventId});
         put(row.eventKnown ? names.event(row.eventId) : names.unknown());
         records.insert(records.cend(), i, row.rec);
         if (!row.numb.isEmpty())
@@ -394,6 +400,29 @@ void AlarmsDialog::setEvents(const QList<EventDesc *> &events)
 {
     m_events = events;
     fillEventCombos();
+    nameUnnamedKinds();
+}
+
+void AlarmsDialog::nameUnnamedKinds()
+{
+    if (m_unnamedKinds[ALARM_TAB_CURRENT].isEmpty() && m_unnamedKinds[ALARM_TAB_ARCHIVE].isEmpty())
+        return;
+    const NameLookup names(this);
+    for (const int tab : {ALARM_TAB_CURRENT, ALARM_TAB_ARCHIVE}) {
+        AlarmTableModel *model = tab == ALARM_TAB_CURRENT ? m_currentModel : m_archiveModel;
+        QVector<UnnamedKind> &unnamed = m_unnamedKinds[tab];
+        const auto named = std::remove_if(unnamed.begin(), unnamed.end(), [&](const UnnamedKind &cell) {
+            if (!names.knowsEvent(cell.eventId))
+                return false;
+            model->changeText(cell.row, cell.column, names.event(cell.eventId));
+            return true;
+        });
+        if (named == unnamed.end())
+            continue;
+        unnamed.erase(named, unnamed.end());
+        // A name may take more lines than "<undef>" did.
+        fitRowsToContents(tab == ALARM_TAB_CURRENT ? ui->tableViewAlarms : ui->tableViewArchive);
+    }
 }
 
 void AlarmsDialog::fillEventCombos()

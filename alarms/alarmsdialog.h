@@ -49,6 +49,7 @@ public:
     void addRowView(const QJsonArray &rows, int tab);
     // Refill the combos of both tabs and keep the lists (not owned).
     void setUsers(const QList<accntUser *> &users);
+    // Alarm cells shown as "<undef>" take the names of kinds the new list holds.
     void setEvents(const QList<EventDesc *> &events);
     // The devices are copied (id, name, type): no descriptor is kept, so a
     // tree reload or logout cannot leave the window with dangling nodes.
@@ -185,6 +186,17 @@ private:
     // the lists are read once, each id is then a hash look-up.
     class NameLookup;
     void fillEventCombos();
+    // An alarm cell that reads "<undef>" because its kind was not in the
+    // list of kinds when the table was built; it is named when a list that
+    // holds the kind comes.
+    struct UnnamedKind
+    {
+        int row;
+        int column;
+        int eventId;
+    };
+    QVector<UnnamedKind> m_unnamedKinds[2];   // by table (alarm_tab_t)
+    void nameUnnamedKinds();
     void resizeCurrentRows();
 
     int m_selCurrAlarm = 0;

@@ -20,6 +20,14 @@ void AlarmTableModel::setUncontrolled(int row, bool uncontrolled)
         m_uncontrolled[row] = uncontrolled;
 }
 
+void AlarmTableModel::changeText(int row, int column, const QString &text)
+{
+    setText(row, column, text);
+    const QModelIndex cell = index(row, column);
+    if (cell.isValid())
+        emit dataChanged(cell, cell);
+}
+
 bool AlarmTableModel::isUncontrolled(int row) const
 {
     return row >= 0 && row < m_uncontrolled.size() && m_uncontrolled.at(row);

@@ -35,6 +35,7 @@
 #include <QAudioDeviceInfo>
 #include <QSound>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -160,14 +161,12 @@ void MainWindow::construct(const Options &options)
     ui->treeWidget->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     ui->treeWidget->header()->setSectionResizeMode(1, QHeaderView::Interactive);
 
-    // Without a sound output the alarms are shown but not sounded; the
-    // operator is told once, and the audio back end is not asked again.
-    if (soundOutputAvailable()) {
-        m_player = new QSound(QStringLiteral(":/resource/alarm.wav"));
-        m_player->setLoops(QSound::Infinite);
-    } else {
+    // Without a sound output the alarms are shown but not sounded; the back
+    // end is asked again when an alarm starts (a sound server or a device
+    // may come later), and the operator is told then.
+    m_soundOutput = options.soundOutput ? options.soundOutput : std::function<bool()>(soundOutputAvailable);
+    if (!findSoundOutput())
         qWarning() << "MainWindow" << "no sound output found: alarms are shown without the alarm sound";
-    }
 
     loadIcons();
 
@@ -198,6 +197,10 @@ void MainWindow::construct(const Options &options)
     connect(&m_rest, &c_rest::sgnRefused, this, &MainWindow::onRefused);
 
     createTray();
+    // The notices that wait for nobody (mail troubles, alarms without
+    // sound) show in the status bar: it is there from the start, not only
+    // once the first notice has come.
+    statusBar();
 
     m_settingDialog = new SettingDialog(this);
     connect(m_settingDialog, &SettingDialog::sgnGlbSttChng, this, &MainWindow::sltGlbSttChng);

@@ -75,6 +75,10 @@ public:
         quint16 listenPort = XolPort;
         // Credential store for the SMTP password; null uses the platform's.
         CredentialStore *credentials = nullptr;
+        // Whether the computer has a sound output now; null asks the audio
+        // back end. Asked at start and, while there is none, again when an
+        // alarm starts.
+        std::function<bool()> soundOutput;
     };
 
     explicit MainWindow(QWidget *parent = nullptr);
@@ -92,8 +96,10 @@ public:
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
     QMenu *trayMenu() const { return m_trayMenu; }
     QTimer *statusTimer() const { return m_statusTimer; }
-    // The looping alarm sound; null without a sound output.
+    // The looping alarm sound; null while no sound output has been found.
     QSound *alarmSound() const { return m_player; }
+    // What the operator is told when an alarm finds no sound output.
+    static QString noSoundText();
     ModemWorkSettings &notificationSettings() { return m_modemWork; }
     const GatewayList &descriptors() const { return gatList; }
     QTreeWidgetItem *currentItem() const { return mnItem; }
@@ -248,9 +254,11 @@ public:
     QJsonDocument prepJSONLogCallStat() const;
     LogDialog *logDialog() const;
     const QList<EventDesc *> &eventList() const { return m_events.items(); }
-    // The event kinds have arrived since the last logout (this also arms the
-    // status poll's alarm-hash check).
-    bool eventsLoaded() const { return m_hashArmed; }
+    // A list of event kinds has arrived since the last logout.
+    bool eventsLoaded() const { return m_eventKindsLoaded; }
+    // The status poll's alarm-hash check is armed: a reply to the event-kinds
+    // request has been handled since the last logout, with a list or not.
+    bool alarmCheckArmed() const { return m_hashArmed; }
     // --- end history -------------------------------------------------------
 
 public slots:
@@ -409,6 +417,10 @@ private:
                       const char *idKey, const char *textKey, const QString &what);
     QSound *m_player = nullptr;
     bool m_soundOn = false;                 // the alarm sound is on (heard when there is an output)
+    std::function<bool()> m_soundOutput;    // Options::soundOutput
+    bool m_noSoundTold = false;             // the operator knows that alarms have no sound
+    // Makes the player when the computer has a sound output; true when there is one.
+    bool findSoundOutput();
     QTimer *m_statusTimer = nullptr;
     bool m_polling = true;
     bool m_loggedIn = false;
@@ -422,6 +434,9 @@ private:
     // reply asks for it again.
     bool m_alarmListStale = false;
     bool m_hashArmed = false;
+    // A list of event kinds came; until it does, every status reply asks
+    // for it again.
+    bool m_eventKindsLoaded = false;
     // The operator was told that the event kinds did not arrive; told again
     // only after a list has come.
     bool m_eventKindsFailureTold = false;
@@ -515,20 +530,32 @@ public slots:
     void sltGotoDevice(int device_id);
 private:
     // Starts the looping sound with an attention request, unless it plays
-    // or mute is on; `caller` names the operation in the diagnostic.
-    void soundAlarm(const char *caller);
+    // or mute is on; `caller` names the operation in the diagnostic. When
+    // `alarmStarts` (a device raised an alarm, the service reported new
+    // ones) and the sound is on without an output, looks for one again.
+    void soundAlarm(const char *caller, bool alarmStarts = false);
     void silenceAlarm(const char *caller);
-    // Starts the looping sound, unconditionally.
+    // Starts the looping sound, unconditionally; without a sound output it
+    // looks for one first.
     void startAlarmSound(const char *caller);
+    // The sound is on but has no output: looks for one again, and plays
+    // on the one found; finding none, tells the operator (once).
+    void lookAgainForSound();
     // Un-minimises a window and, when it is visible, brings it forward
     // (raised with its own dialogs above it, and active), unless a modal
     // dialog is open: the dialog keeps the keyboard.
     static void restoreWindow(QWidget *window);
     // Brings the alarm window back (restoreWindow) and shows it, above every
     // window when AlwaysOnTop is set, but never above an open modal dialog:
-    // while one is open the window comes back beneath it without the
-    // stays-on-top hint (the next re-show without a modal dialog sets it).
+    // while one is open the window comes back directly beneath it, above
+    // every other window of the program, without the stays-on-top hint (the
+    // next re-show without a modal dialog sets it), and the dialog keeps
+    // the keyboard.
     void reshowAlarms();
+    // The alarm window belongs, for the window manager, to the window the
+    // open modal window `modal` belongs to, or (null) to none; true when it
+    // was hidden for the change.
+    bool ownAlarms(QWidget *modal);
     // --- end alarms -------------------------------------------------------
 
     // --- notify: alarm e-mails and the notification pause ----------------
@@ -573,6 +600,9 @@ private:
     // The status text, and the tray message unless one went within
     // MailNoticeIntervalMs and `always` is false.
     void noticeMail(const QString &text, bool always);
+    // Tells the operator in the window without waiting for an answer: the text
+    // in the status bar, and as a tray message under `title`.
+    void showNotice(const QString &title, const QString &text, bool tray = true);
     MailQueue *m_mails = nullptr;
     QElapsedTimer m_lastMailNotice;       // since the last tray notice; invalid = none yet
     QString m_mailStatusText;             // the status bar text of the last failure

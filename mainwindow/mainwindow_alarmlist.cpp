@@ -26,6 +26,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QSound>
+#include <QStatusBar>
 
 namespace {
 
@@ -91,12 +92,35 @@ void MainWindow::reshowAlarms()
 {
     QWidget *modal = QApplication::activeModalWidget();
     restoreWindow(m_alarmsDialog);
-    m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint,
-                                  m_settingDialog->settings().AlwaysOnTop && !modal);
+    // Above a modal window it would cover the window that holds the keyboard.
+    const bool onTop = m_settingDialog->settings().AlwaysOnTop && !modal;
+    if (m_alarmsDialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+        m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    ownAlarms(modal);
+    if (!modal) {
+        m_alarmsDialog->show();
+        return;
+    }
+    // A window mapped without the focus may be put beneath every window of
+    // the program: it goes directly beneath the open modal window instead,
+    // above the main window and the others, and the modal window (with the
+    // dialogs it opened) stays on top with the keyboard.
+    m_alarmsDialog->setAttribute(Qt::WA_ShowWithoutActivating, true);
     m_alarmsDialog->show();
-    // The open modal window stays on top, and so do the dialogs it opened.
-    if (modal)
-        WindowStack::bringForward(modal);
+    m_alarmsDialog->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    WindowStack::stackBeneath(m_alarmsDialog, modal);
+}
+
+bool MainWindow::ownAlarms(QWidget *modal)
+{
+    // The window manager raises a modal window together with the window it
+    // belongs to (the main window, as a rule): the alarm window belongs to
+    // that one too while the modal window is open, so that it stays above
+    // it, beneath the modal one. A modal window of its own owns nothing
+    // (the alarm window would cover it); without one the alarm window is
+    // a window of its own again, which "Goto" puts beneath the main window.
+    QWidget *owner = modal ? WindowStack::rootOwner(modal) : nullptr;
+    return WindowStack::setOwner(m_alarmsDialog, owner == modal ? nullptr : owner);
 }
 
 void MainWindow::restoreWindow(QWidget *window)
@@ -144,6 +168,10 @@ void MainWindow::sltGotoDevice(int device_id)
     if (!desc)
         return;
     openTabDevice(desc);
+    // The alarm window may still belong to the main window, above it, from
+    // a modal window closed since.
+    if (ownAlarms(QApplication::activeModalWidget()))
+        m_alarmsDialog->show();
     show();
     // In front of the alarm window the operator came from, and there it
     // stays while the alarms are still uncontrolled (alarmsAfterStatus).
@@ -314,6 +342,8 @@ void MainWindow::alarmsAfterStatus(bool newAlarms)
     }
     if (!m_hashArmed)
         m_alarmsDialog->initArchiveFilter();
+    else if (!m_eventKindsLoaded)
+        sltGetEvents();   // the alarms already show; their kinds are still missing
 
     if (!m_alarmsDialog->hasUncontrolledAlarms()) {
         silenceAlarm("getRESTStatusAll");
@@ -327,7 +357,7 @@ void MainWindow::alarmsAfterStatus(bool newAlarms)
         else
             reshowAlarms();
     }
-    soundAlarm("getRESTStatusAll");
+    soundAlarm("getRESTStatusAll", newAlarms);
 }
 
 // --- the alarm sound -----------------------------------------------------------------------
@@ -337,18 +367,62 @@ bool MainWindow::isAlarmSoundPlaying() const
     return m_soundOn;
 }
 
+bool MainWindow::findSoundOutput()
+{
+    if (m_player)
+        return true;
+    if (!m_soundOutput())
+        return false;
+    m_player = new QSound(QStringLiteral(":/resource/alarm.wav"));
+    m_player->setLoops(QSound::Infinite);
+    return true;
+}
+
 void MainWindow::startAlarmSound(const char *caller)
 {
     qCDebug(lcXolClient) << caller << "player->play();";
     m_soundOn = true;
     if (m_player)
         m_player->play();
+    else
+        lookAgainForSound();
 }
 
-void MainWindow::soundAlarm(const char *caller)
+void MainWindow::lookAgainForSound()
 {
-    if (isAlarmSoundPlaying() || ui->actionMute->isChecked())
+    if (findSoundOutput()) {
+        qWarning() << "lookAgainForSound" << "a sound output was found: the alarm sound is heard from now on";
+        if (statusBar()->currentMessage() == noSoundText())
+            statusBar()->clearMessage();
+        if (m_soundOn)
+            m_player->play();
         return;
+    }
+    // Told once: the player made once an output has come stays for the run.
+    if (m_noSoundTold)
+        return;
+    m_noSoundTold = true;
+    qWarning() << "lookAgainForSound" << "an alarm without sound: no sound output found";
+    showNotice(tr("Alarm sound"), noSoundText());
+}
+
+QString MainWindow::noSoundText()
+{
+    return tr("Alarms have no sound: no sound output was found. "
+              "The client looks for one again with each new alarm.");
+}
+
+void MainWindow::soundAlarm(const char *caller, bool alarmStarts)
+{
+    if (ui->actionMute->isChecked())
+        return;
+    if (isAlarmSoundPlaying()) {
+        // On already, heard or not: a new alarm looks again for the output
+        // it lacks (not every status reply).
+        if (alarmStarts && !m_player)
+            lookAgainForSound();
+        return;
+    }
     startAlarmSound(caller);
     QApplication::alert(this, 0);
 }

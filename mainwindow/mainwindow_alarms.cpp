@@ -91,7 +91,7 @@ void MainWindow::playAlarm(GatewayDesc *desc)
         ui->treeWidget->setCurrentItem(desc->item);
     }
     updateDeleteAction();
-    soundAlarm("playAlarm");
+    soundAlarm("playAlarm", true);
     m_devTab->updateTabIcon(desc);
     // The operator sees and hears the alarm first; the mail goes out in
     // the background.

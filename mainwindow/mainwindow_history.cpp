@@ -1,6 +1,6 @@
 // The main window's side of the history window: the list of event kinds
-// (shared with the alarm window, and the sign that arms the status poll's
-// alarm-hash check), and the four log queries built from the history
+// (shared with the alarm window; its reply, list or not, arms the status
+// poll's alarm-hash check), and the four log queries built from the history
 // window's filters, whose replies fill its tables.
 
 #include "mainwindow.h"
@@ -70,25 +70,32 @@ void MainWindow::getRESTEvents(ObjREST *request)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(request->body);
     qCDebug(lcXolClient) << "getRESTEvents";
+    // Whatever the reply holds, the alarm check is armed now: a new alarm
+    // never waits for the names of the kinds.
+    m_hashArmed = true;
     if (!doc.isArray()) {
         // A refusal, an error object or a failed transfer says nothing about
-        // the kinds: the windows keep the list they have. Without one the
-        // alarm check stays unarmed, so that no alarm comes up without the
-        // name of its kind; every status reply asks again meanwhile.
-        if (m_hashArmed) {
+        // the kinds: the windows keep the list they have. Without one, an
+        // alarm's kind reads "<undef>" until the list comes; every status
+        // reply asks again meanwhile.
+        if (m_eventKindsLoaded) {
             qWarning() << "getRESTEvents" << "no list of event kinds in the reply; the last list is kept";
             return;
         }
-        qWarning() << "getRESTEvents" << "no list of event kinds in the reply; new alarms wait for it";
+        qWarning() << "getRESTEvents" << "no list of event kinds in the reply; alarms are shown without "
+                                          "the names of their kinds until it comes";
         if (!m_eventKindsFailureTold) {
             m_eventKindsFailureTold = true;
+            // The box may wait for the operator: whatever it tells is set
+            // before it opens.
             m_listErrors.tell(tr("The event kinds could not be loaded from the service.\n"
-                                 "New alarms are shown once they are; the client asks for them "
-                                 "again with every status poll."));
+                                 "Alarms are shown with the kind \"<undef>\" until they are; the client "
+                                 "asks for them again with every status poll."));
         }
         return;
     }
     m_eventKindsFailureTold = false;
+    m_eventKindsLoaded = true;
     // A kind whose id or log type cannot be read is left out: taken as 0 it
     // would be kind 0, or offered on every page of both windows.
     QJsonArray array;
@@ -121,7 +128,6 @@ void MainWindow::getRESTEvents(ObjREST *request)
     }
     if (m_alarmsDialog)
         m_alarmsDialog->setEvents(m_events.items());
-    m_hashArmed = true;
 }
 
 // ---------------------------------------------------------------------------

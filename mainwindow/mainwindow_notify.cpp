@@ -145,13 +145,19 @@ void MainWindow::noticeMail(const QString &text, bool always)
     // password does not greet every alarm with a message of its own.
     // Neither waits for the operator.
     m_mailStatusText = text;
-    statusBar()->showMessage(text);
-    if (!always && m_lastMailNotice.isValid() && m_lastMailNotice.elapsed() < MailNoticeIntervalMs)
+    const bool tray = always || !m_lastMailNotice.isValid() || m_lastMailNotice.elapsed() >= MailNoticeIntervalMs;
+    showNotice(tr("E-mail notification"), text, tray);
+    if (!tray)
         return;
     m_lastMailNotice.start();
-    if (m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
-        m_trayIcon->showMessage(tr("E-mail notification"), text, QSystemTrayIcon::Warning);
     emit mailFailureNotice(text);
+}
+
+void MainWindow::showNotice(const QString &title, const QString &text, bool tray)
+{
+    statusBar()->showMessage(text);
+    if (tray && m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
+        m_trayIcon->showMessage(title, text, QSystemTrayIcon::Warning);
 }
 
 void MainWindow::sltDisAlarm(int index)

@@ -615,6 +615,7 @@ void MainWindow::closeAllForm()
     m_alarmHash = 0;
     m_alarmListStale = false;
     m_hashArmed = false;
+    m_eventKindsLoaded = false;
     m_eventKindsFailureTold = false;
 }
 

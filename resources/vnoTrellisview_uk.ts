@@ -1053,6 +1053,14 @@ The object tree is loaded again to show what the service holds.</source>
         <translation>Сповіщення електронною поштою</translation>
     </message>
     <message>
+        <source>Alarm sound</source>
+        <translation>Звук аварії</translation>
+    </message>
+    <message>
+        <source>Alarms have no sound: no sound output was found. The client looks for one again with each new alarm.</source>
+        <translation>Аварії без звуку: не знайдено пристрою виведення звуку. Клієнт шукає його знову з кожною новою аварією.</translation>
+    </message>
+    <message>
         <source>Session ended; signing in again was refused.
 Monitoring is stopped until you sign in.</source>
         <translation>Сеанс завершено; повторний вхід відхилено.
@@ -1106,9 +1114,9 @@ Press Reload to try again.</source>
     </message>
     <message>
         <source>The event kinds could not be loaded from the service.
-New alarms are shown once they are; the client asks for them again with every status poll.</source>
+Alarms are shown with the kind &quot;&lt;undef&gt;&quot; until they are; the client asks for them again with every status poll.</source>
         <translation>Не вдалося завантажити види подій із сервісу.
-Нові тривоги буде показано, щойно їх завантажено; клієнт запитує їх знову з кожним опитуванням стану.</translation>
+Доки їх не завантажено, аварії показано з видом «&lt;невідомо&gt;»; клієнт запитує їх знову з кожним опитуванням стану.</translation>
     </message>
     <message>
         <source>codecs</source>

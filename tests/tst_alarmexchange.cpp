@@ -22,6 +22,8 @@
 #include <QJsonObject>
 #include <QSound>
 #include <QStandardItemModel>
+#include <QStatusBar>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -43,6 +45,17 @@ QJsonObject alarm(int id, int device, int user, const QString &end = QString())
     if (!end.isEmpty())
         o.insert("end_date", end);
     return o;
+}
+
+const QByteArray AlarmKinds = R"([{"id":20,"type_log":6,"descr":"Loop alarm"},{"id":21,"type_log":4,"descr":"E1 down"}])";
+
+QByteArray treeReply()
+{
+    return QJsonDocument(QJsonObject{
+        {"userId", 2},
+        {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
+                             deviceNode(2, "Boiler", DeviceTypeXol2, 0, 20),
+                             deviceNode(3, "Secret", DeviceTypeXol3, 2, 30, 0)}}}).toJson();
 }
 
 QByteArray json(const QJsonArray &a)
@@ -84,6 +97,8 @@ private slots:
     void cleanup();
 
     void newAlarmsReloadShowAndSound();
+    void alarmKindsAreNamedWhenTheyCome();
+    void soundOutputIsLookedForWhenAnAlarmStarts();
     void failedListKeepsTheAlarms_data();
     void failedListKeepsTheAlarms();
     void settingsHoldTheWindowBack_data();
@@ -104,6 +119,8 @@ private slots:
     void manyAlarmsInOneReply();
 
 private:
+    // A new window on the tree of these tests, its poll driven by hand.
+    void build();
     void reply(const QString &hash = QString());
     // Serves `rows` as the current alarms and makes the status poll see
     // a new hash; returns when both tables have been rebuilt.
@@ -139,8 +156,7 @@ void TestAlarmExchange::init()
 {
     fx = std::make_unique<MainWindowFixture>();
     server = &fx->useFakeServer();
-    server->route("GET", "/api/log/events", 200,
-                  R"([{"id":20,"type_log":6,"descr":"Loop alarm"},{"id":21,"type_log":4,"descr":"E1 down"}])");
+    server->route("GET", "/api/log/events", 200, AlarmKinds);
     server->route("GET", "/api/users", 200,
                   R"([{"user_id":2,"username":"admin"},{"user_id":5,"username":"night"},)"
                   R"({"user_id":6,"username":"<b>eve</b>"}])");
@@ -156,20 +172,20 @@ void TestAlarmExchange::init()
         r.body = archiveAlarms;
         return r;
     });
-    w = &fx->create();
-    dlg = w->alarmsDialog();
-    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
-        {"userId", 2},
-        {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
-                             deviceNode(2, "Boiler", DeviceTypeXol2, 0, 20),
-                             deviceNode(3, "Secret", DeviceTypeXol3, 2, 30, 0)}}}).toJson()));
-    // The poll is driven by hand.
-    w->statusTimer()->stop();
+    build();
     // Until the event kinds arrive, every status reply asks for them again.
     reply();
     QTRY_VERIFY(w->eventsLoaded());
     QTRY_VERIFY(dlg->getUserName(5) == QLatin1String("night"));
     QVERIFY(!dlg->isVisible());
+}
+
+void TestAlarmExchange::build()
+{
+    w = &fx->create();
+    dlg = w->alarmsDialog();
+    QVERIFY(fx->loadTree(treeReply()));
+    w->statusTimer()->stop();
 }
 
 void TestAlarmExchange::cleanup()
@@ -245,6 +261,111 @@ void TestAlarmExchange::newAlarmsReloadShowAndSound()
     QVERIFY(w->isAlarmSoundPlaying());
     reply();
     QVERIFY(!w->isAlarmSoundPlaying());
+}
+
+// The event kinds cannot be loaded from the first login on: new alarms
+// come up all the same, their kind "<undef>", and the cells take the names
+// when the list comes, without a reload of the alarm lists.
+void TestAlarmExchange::alarmKindsAreNamedWhenTheyCome()
+{
+    FakeRestServer::Response broken;
+    broken.status = 500;
+    server->route("GET", "/api/log/events", broken);
+    DialogScript script;
+    build();
+    reply(QString::number(++hash));
+    QTRY_VERIFY(w->alarmCheckArmed());
+    QVERIFY(!w->eventsLoaded());
+    QCOMPARE(script.seen.size(), 1);    // told once
+
+    // Kind 20 comes with the list, kind 99 is in no list.
+    QJsonObject unlisted = alarm(2, 20, 0);
+    unlisted.insert("event_id", 99);
+    QJsonObject ended = alarm(11, 20, 0, "2026-12-14 11:00:00");
+    ended.insert("event_id", 21);
+    archiveAlarms = json({ended});
+    bringAlarms({alarm(1, 20, 0), unlisted});
+    QVERIFY(dlg->isVisible());
+    for (int row : {0, 1})
+        QCOMPARE(dlg->currentModel()->text(row, 2), QStringLiteral("<undef>"));
+    QCOMPARE(dlg->archiveModel()->text(0, 3), QStringLiteral("<undef>"));
+
+    // Every status reply asks for the kinds again, and only for them.
+    const int users = count("GET", "/api/users");
+    const int lists = count("GET", "/api/alarms/");
+    const int kindRequests = count("GET", "/api/log/events");
+    QSignalSpy shown(dlg->currentModel(), &QAbstractItemModel::dataChanged);
+    server->route("GET", "/api/log/events", 200, AlarmKinds);
+    reply();
+    QTRY_VERIFY(w->eventsLoaded());
+    QCOMPARE(count("GET", "/api/log/events"), kindRequests + 1);
+    QCOMPARE(dlg->currentModel()->text(0, 2), QStringLiteral("Loop alarm"));
+    QCOMPARE(dlg->currentModel()->text(1, 2), QStringLiteral("<undef>"));
+    QCOMPARE(dlg->archiveModel()->text(0, 3), QStringLiteral("E1 down"));
+    // The views are told (the current table through its filter).
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(dlg->currentTable()->model()->index(0, 2).data().toString(), QStringLiteral("Loop alarm"));
+    QVERIFY(allReplied(w->rest().networkManager()));
+    QCOMPARE(count("GET", "/api/alarms/"), lists);
+    QCOMPARE(count("GET", "/api/users"), users);
+    QCOMPARE(script.seen.size(), 1);
+    // Loaded: the next replies ask for nothing more.
+    reply();
+    QVERIFY(allReplied(w->rest().networkManager()));
+    QCOMPARE(count("GET", "/api/log/events"), kindRequests + 1);
+}
+
+// Without a sound output at start the client looks for one again each
+// time an alarm starts (never on a mere status reply), tells the operator
+// once, and plays on the output that comes.
+void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
+{
+    bool output = false;
+    int asked = 0;
+    fx->soundOutput = [&output, &asked] {
+        ++asked;
+        return output;
+    };
+    build();
+    reply();
+    QTRY_VERIFY(w->eventsLoaded());
+    QCOMPARE(asked, 1);
+    QVERIFY(!w->alarmSound());
+    LogCapture log;
+
+    // The first alarm: the sound starts, without an output.
+    bringAlarms({alarm(1, 20, 0)});
+    reply();
+    QVERIFY(w->isAlarmSoundPlaying());
+    QCOMPARE(asked, 2);
+    QCOMPARE(w->statusBar()->currentMessage(), MainWindow::noSoundText());
+    // Status replies while it loops ask nothing.
+    reply();
+    reply();
+    QCOMPARE(asked, 2);
+
+    // New alarms, from the service and from a device page, look again and
+    // find none: nothing is told again.
+    w->statusBar()->clearMessage();
+    bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0)});
+    QCOMPARE(asked, 3);
+    w->playAlarm(w->searchDescByDevId(20));
+    QCOMPARE(asked, 4);
+    QVERIFY(w->statusBar()->currentMessage().isEmpty());
+    QCOMPARE(log.count(QStringLiteral("an alarm without sound")), 1);
+
+    // An output has come: the next alarm plays on it, and it is kept.
+    output = true;
+    w->statusBar()->showMessage(MainWindow::noSoundText());
+    bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0), alarm(3, 20, 0)});
+    QCOMPARE(asked, 5);
+    QVERIFY(w->alarmSound());
+    QVERIFY(w->isAlarmSoundPlaying());
+    QVERIFY(w->statusBar()->currentMessage().isEmpty());
+    bringAlarms({alarm(4, 20, 0)});
+    w->playAlarm(w->searchDescByDevId(20));
+    QCOMPARE(asked, 5);
+    QCOMPARE(log.count(QStringLiteral("an alarm without sound")), 1);
 }
 
 void TestAlarmExchange::failedListKeepsTheAlarms_data()
@@ -622,24 +743,57 @@ void TestAlarmExchange::reshowStaysBeneathAModalDialog()
     QVERIFY(QTest::qWaitForWindowExposed(&modal));
     QCOMPARE(QApplication::activeModalWidget(), &modal);
 
+    // The window manager raises the dialog with the main window: the alarm
+    // window belongs to the main window meanwhile (as a dialog of its
+    // own), so that it stays between the two.
+    const auto ownedBy = [this](const QWidget *owner) {
+        const QWindow *handle = dlg->windowHandle();
+        const QWindow *ownerHandle = owner ? owner->windowHandle() : nullptr;
+        return handle && handle->transientParent() == ownerHandle
+               && dlg->windowType() == (owner ? Qt::Dialog : Qt::Window);
+    };
+
     // New alarms show the window, beneath the dialog, which keeps the keyboard.
     bringAlarms({alarm(1, 20, 0)});
     QVERIFY(dlg->isVisible());
     QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(ownedBy(w));
     QTRY_COMPARE(QApplication::activeWindow(), &modal);
     // So does the re-show of an alarm nobody controls.
     dlg->hide();
     reply();
     QVERIFY(dlg->isVisible());
     QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(ownedBy(w));
     QTRY_COMPARE(QApplication::activeWindow(), &modal);
 
-    // Without a modal dialog the next re-show puts the window on top again.
+    // Without a modal dialog "Goto" puts the main window in front: the alarm
+    // window is a window of its own again, still on show.
     modal.close();
     QVERIFY(!QApplication::activeModalWidget());
-    reply();
+    chooseCurrentRow(0);
+    dlg->form()->btnGoto->click();
+    QVERIFY(ownedBy(nullptr));
+    QVERIFY(dlg->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(w));
+    // The next new alarm puts the window on top again.
+    dlg->hide();
+    bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0)});
     QVERIFY(dlg->isVisible());
     QVERIFY(dlg->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(ownedBy(nullptr));
+
+    // A modal dialog of its own owns nothing (the alarm window would cover
+    // it): the window comes up beneath it all the same.
+    QDialog lone;
+    lone.setModal(true);
+    lone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lone));
+    reply();
+    QVERIFY(dlg->isVisible());
+    QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(ownedBy(nullptr));
+    QTRY_COMPARE(QApplication::activeWindow(), &lone);
 }
 
 void TestAlarmExchange::lateListAfterLogoutNamesNoGoneDevice()

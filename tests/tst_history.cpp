@@ -1,5 +1,5 @@
 // The main window's side of the history window: opening it, the event
-// kinds (which also arm the status poll's alarm-hash check), the four log
+// kinds (whose reply also arms the status poll's alarm-hash check), the four log
 // queries and their replies, against a fake REST service on loopback.
 
 #include "accntuser.h"
@@ -288,12 +288,15 @@ void TestHistory::eventKindsArmTheAlarmHashCheck()
         w->getRESTStatusAll(&request);
     };
     QVERIFY(!w->eventsLoaded());
-    // A status reply before the kinds arrived: the hash counts for nothing,
-    // and the alarm window asks for the event kinds.
+    QVERIFY(!w->alarmCheckArmed());
+    // A status reply before the kinds' reply: the hash is not taken (so it
+    // counts once the check is armed), and the alarm window asks for the
+    // event kinds.
     server->clearRequests();
     status(QStringLiteral("111"));
     QVERIFY(!log.contains(QStringLiteral("New Alarms!")));
     QVERIFY(QTest::qWaitFor([this] { return w->eventsLoaded(); }));
+    QVERIFY(w->alarmCheckArmed());
     QVERIFY(server->count(QStringLiteral("GET"), Rest::PathLogEvents) >= 1);
     QCOMPARE(w->eventList().size(), 6);
 
@@ -303,17 +306,18 @@ void TestHistory::eventKindsArmTheAlarmHashCheck()
     status(QStringLiteral("111"));
     QCOMPARE(log.count(QStringLiteral("New Alarms!")), 1);
 
-    // Logout disarms it until the kinds have arrived again.
+    // Logout disarms it until the kinds have been asked for again.
     w->closeAllForm();
     QVERIFY(!w->eventsLoaded());
+    QVERIFY(!w->alarmCheckArmed());
     status(QStringLiteral("222"));
     QCOMPARE(log.count(QStringLiteral("New Alarms!")), 1);
 }
 
 // A reply that holds no list of kinds: the windows keep the kinds they
-// have, the alarm check stays unarmed so that no alarm comes up without the
-// name of its kind, the operator is told once, and every status reply asks
-// again until the list comes.
+// have, the alarm check is armed all the same so that new alarms come up at
+// once (their kinds unnamed), the operator is told once, and every status
+// reply asks again until the list comes.
 void TestHistory::failedEventKindsAreToldAndAskedForAgain_data()
 {
     QTest::addColumn<int>("outcome");
@@ -340,7 +344,8 @@ void TestHistory::failedEventKindsAreToldAndAskedForAgain()
                   Outcomes::answer(outcome, EventKinds, R"({"status":"error"})"));
     DialogScript script;
     LogCapture log;
-    const QString waiting = QStringLiteral("no list of event kinds in the reply; new alarms wait for it");
+    const QString waiting = QStringLiteral("no list of event kinds in the reply; alarms are shown without "
+                                           "the names of their kinds until it comes");
     w->sltGetEvents();
     if (outcome == Outcomes::Ok) {
         QTRY_VERIFY(w->eventsLoaded());
@@ -353,23 +358,25 @@ void TestHistory::failedEventKindsAreToldAndAskedForAgain()
     QVERIFY(script.seen[0].text.startsWith(QLatin1String("The event kinds could not be loaded")));
     QCOMPARE(log.count(waiting), 1);
     QVERIFY(!w->eventsLoaded());
+    QVERIFY(w->alarmCheckArmed());
     QCOMPARE(comboTexts(history->form()->comboBoxEventDevices), kinds);
     QCOMPARE(w->eventList().size(), 6);
 
-    // A status reply meanwhile brings no alarm up, and asks again; a second
-    // failure is not told again.
+    // A status reply meanwhile brings the alarm up at once, and asks for
+    // the kinds again; a second failure is not told again.
     status(QStringLiteral("111"));
-    QVERIFY(!log.contains(QStringLiteral("New Alarms!")));
+    QCOMPARE(log.count(QStringLiteral("New Alarms!")), 1);
     QTRY_COMPARE_WITH_TIMEOUT(log.count(waiting), 2, 4 * c_rest::TransferTimeoutMs);
     QCOMPARE(script.seen.size(), 1);
 
-    // The service is back: the next status reply loads the kinds and arms
-    // the check.
+    // The service is back: the next status reply loads the kinds; the same
+    // hash is no new alarm, the next one is.
     server->route(QStringLiteral("GET"), Rest::PathLogEvents, 200, EventKinds);
     status(QStringLiteral("111"));
     QTRY_VERIFY(w->eventsLoaded());
-    status(QStringLiteral("222"));
     QCOMPARE(log.count(QStringLiteral("New Alarms!")), 1);
+    status(QStringLiteral("222"));
+    QCOMPARE(log.count(QStringLiteral("New Alarms!")), 2);
     QCOMPARE(script.seen.size(), 1);
     QCOMPARE(log.count(waiting), 2);
 }

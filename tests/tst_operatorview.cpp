@@ -14,6 +14,7 @@
 #include "gatewayform.h"
 #include "logcapture.h"
 #include "mainwindowfixture.h"
+#include "programsettings.h"
 #include "servicetext.h"
 #include "settingdialog.h"
 #include "showntext.h"
@@ -32,6 +33,7 @@
 #include <QTcpSocket>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -394,12 +396,15 @@ void TestOperatorView::yellowRowEndsWithTheStop()
 }
 
 // While an alarm waits, the alarm window comes back with every status
-// reply and the open modal window is put back on top of it: its own
+// reply, directly beneath the open modal window: raised above the other
+// windows first, then the modal window is put back on top of it; its own
 // dialogs go up with it, above it, and the top-most one keeps the keyboard.
 void TestOperatorView::windowComesForwardWithItsDialogs()
 {
     MainWindow &win = loaded(treeReply([](const QString &n) { return n; }, [](const QString &n) { return n; }));
     win.show();
+    // Even a window kept on top comes beneath the modal window.
+    win.settingDialog()->settings().AlwaysOnTop = true;
     QDialog users(&win);
     users.setWindowModality(Qt::ApplicationModal);
     users.show();
@@ -412,13 +417,27 @@ void TestOperatorView::windowComesForwardWithItsDialogs()
     for (QWidget *window : {static_cast<QWidget *>(&win), static_cast<QWidget *>(&users),
                             static_cast<QWidget *>(&edit), static_cast<QWidget *>(win.alarmsDialog())})
         log.watch(window);
-    win.sltAlarms(true);
-    QVERIFY(win.alarmsDialog()->isVisible());
-    // The modal window and then its dialog, the last one raised.
-    QVERIFY(log.raised.contains(&users));
-    QCOMPARE(log.raised.last(), &edit);
-    QVERIFY(log.raised.indexOf(&users) < log.raised.lastIndexOf(&edit));
-    QTRY_COMPARE(QApplication::activeWindow(), &edit);
+    QWidget *alarms = win.alarmsDialog();
+    // A new window, then one on show (each status reply re-shows it).
+    for (const char *round : {"shown", "re-shown"}) {
+        log.raised.clear();
+        win.sltAlarms(true);
+        QVERIFY2(alarms->isVisible(), round);
+        // The alarm window, then the modal window and then its dialog, the
+        // last one raised; the main window stays beneath the alarm window.
+        const int alarmsAt = log.raised.indexOf(alarms);
+        QVERIFY2(alarmsAt >= 0, round);
+        QVERIFY2(alarmsAt < log.raised.indexOf(&users), round);
+        QVERIFY2(!log.raised.mid(alarmsAt).contains(&win), round);
+        QCOMPARE(log.raised.last(), &edit);
+        QVERIFY(log.raised.indexOf(&users) < log.raised.lastIndexOf(&edit));
+        QTRY_COMPARE(QApplication::activeWindow(), &edit);
+        QVERIFY(!(alarms->windowFlags() & Qt::WindowStaysOnTopHint));
+        // A dialog of the main window, as the modal one is, for the window
+        // manager, which raises both with the main window.
+        QCOMPARE(alarms->windowType(), Qt::Dialog);
+        QCOMPARE(alarms->windowHandle()->transientParent(), win.windowHandle());
+    }
 
     // The stack of one window: dialogs above their owner, a modal box on top.
     QDialog box(&edit);

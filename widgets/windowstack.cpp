@@ -1,6 +1,7 @@
 #include "windowstack.h"
 
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -37,6 +38,46 @@ void bringForward(QWidget *window)
     QWidget *top = raise(window);
     if (top)
         top->activateWindow();
+}
+
+QWidget *rootOwner(QWidget *window)
+{
+    while (window && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
+bool setOwner(QWidget *window, QWidget *owner)
+{
+    if (!window || window->parentWidget() || owner == window)
+        return false;
+    QWindow *ownerHandle = nullptr;
+    if (owner) {
+        owner->winId();
+        ownerHandle = owner->windowHandle();
+    }
+    // The window system names the owner of a dialog only: the window is
+    // one while it has an owner.
+    const Qt::WindowType type = ownerHandle ? Qt::Dialog : Qt::Window;
+    window->winId();
+    if (window->windowType() == type && window->windowHandle()->transientParent() == ownerHandle)
+        return false;
+    const bool shown = window->isVisible();
+    if (shown)
+        window->hide();
+    if (window->windowType() != type)
+        window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | type);
+    window->winId();
+    window->windowHandle()->setTransientParent(ownerHandle);
+    return shown;
+}
+
+void stackBeneath(QWidget *window, QWidget *top)
+{
+    // The window manager takes the requests in this order: `window` goes
+    // to the top, then `top` above it.
+    raise(window);
+    bringForward(top);
 }
 
 } // namespace WindowStack

@@ -16,4 +16,23 @@ QWidget *raise(QWidget *window);
 // what "activate" means for a window the operator must see.
 void bringForward(QWidget *window);
 
+// The window at the end of the chain of owners of `window` (its parent's
+// window, that one's, ...): `window` itself when it has no parent.
+QWidget *rootOwner(QWidget *window);
+
+// Makes `window`, a window without parent, one of the windows of `owner`
+// for the window manager (a dialog kept above `owner` and raised with it,
+// as its own dialogs are), or again a window of its own for null. The
+// window manager learns it when the window is shown: a window on show is
+// hidden for the change, and true returned (the caller shows it again).
+bool setOwner(QWidget *window, QWidget *owner);
+
+// Puts `window` directly beneath `top`: raises `window` (with its dialogs),
+// then brings `top` forward, so that `window` is above every other window
+// of the program and `top` keeps the keyboard. For a window that must be
+// seen while the modal dialog `top` is open. Window managers that raise a
+// modal dialog together with the window it belongs to would leave `window`
+// beneath that one: `window` must belong to it too (setOwner, rootOwner).
+void stackBeneath(QWidget *window, QWidget *top);
+
 } // namespace WindowStack

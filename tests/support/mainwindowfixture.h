@@ -18,6 +18,9 @@ public:
 
     // Builds (or rebuilds) the window on the current settings store.
     MainWindow &create();
+    // Answers the window's question for a sound output (made by the next
+    // create()); null asks the audio back end.
+    std::function<bool()> soundOutput;
     // Points the client at a fake REST service on loopback, which answers
     // "[]" to every GET and {"status":"ok"} to anything else unless a test
     // routes it. Call before create().
