@@ -544,10 +544,16 @@ public:
     QStringList pendingMails() const { return m_mails->waitingTexts(); }
     bool isMailUnderWay() const { return m_mails->isUnderWay(); }
     bool isEmailActive() const { return m_emailActive; }
+    // Tells the operator without waiting for an answer: the status bar
+    // shows `text`, and the tray a message titled `title`.
+    void tellOperator(const QString &title, const QString &text);
 signals:
     // A mail problem was told to the operator in the tray: a failed try
     // (rate-limited), mails given up, or mails dropped from a full queue.
     void mailFailureNotice(const QString &text);
+    // A message was given in the tray (or would have been: there may be
+    // no tray to show it).
+    void trayNoticeGiven(const QString &title, const QString &text);
 public slots:
     // The alarm window's pause choice, passed on to the settings dialog.
     void sltDisAlarm(int index);
@@ -562,6 +568,7 @@ private:
     // The status text, and the tray message unless one went within
     // MailNoticeIntervalMs and `always` is false.
     void noticeMail(const QString &text, bool always);
+    void trayNotice(const QString &title, const QString &text);
     MailQueue *m_mails = nullptr;
     QElapsedTimer m_lastMailNotice;       // since the last tray notice; invalid = none yet
     QString m_mailStatusText;             // the status bar text of the last failure
@@ -591,11 +598,17 @@ public:
     // and at most xolNewPerWindow new identities join within
     // xolLimitWindowMs; the others are refused (their connection closed).
     // A controller already in the tree always gets its connection back.
+    // The row of a controller whose connection is down can be removed by
+    // the operator: it frees its place, and the controller joins again as
+    // a new one when it connects.
     int xolRegisteredCap = 64;
     int xolNewPerWindow = 20;
-    // The window of these limits and of the refusal lines, which are
-    // written once per window with a count.
+    // The window of these limits and of the refusals told: each kind of
+    // refusal is told (log, status bar and tray) at the first refusal, and
+    // the further ones of the window as one count when the window ends.
     int xolLimitWindowMs = 60000;
+    // True while a controller registered over TCP has its connection.
+    static bool xolConnected(const GatewayDesc *desc);
     // The source a connection counts for; null: its peer address. Tests,
     // whose peers all share one address, tell them apart with it.
     std::function<QString(const QTcpSocket &)> xolSourceOf;
@@ -618,8 +631,17 @@ private:
     // The waiting connection that makes way for a new one from `source`;
     // null while there is room.
     XolLink *xolLinkToDrop(const QString &source) const;
-    // True when one more controller may join the tree now (and counts it).
-    bool admitNewXol();
+    // Why a new controller may not join the tree now.
+    enum class XolRefusal { None, Full, Rate };
+    // Whether one more controller may join the tree now (counted when it may).
+    XolRefusal admitNewXol();
+    // Tells the operator that `count` new controllers were refused, the
+    // last one being the one in m_legacyXols.lastRefused.
+    void xolRefusalTold(XolRefusal why, qint64 count);
+    // The operator removes the row of a controller registered over TCP:
+    // asked first, only while its connection is down, and without a
+    // request to the service.
+    void removeTcpController(GatewayDesc *desc);
     // A controller reported another name: tree row, tab, page and mails
     // take it, so that one controller has one name everywhere.
     void renameXol(GatewayDesc *desc, const QString &name);
@@ -627,15 +649,17 @@ private:
     // left the list.
     void releaseUnusedXolInfos();
     struct LegacyXols {
-        LegacyXols();
+        explicit LegacyXols(MainWindow *window);
         ~LegacyXols();   // deletes what is still held
         QList<XolLink *> unidentified;  // owned
         QList<XolInfo *> listedInfos;   // owned: the records of listed descriptors
         QElapsedTimer clock;
         QList<qint64> joined;           // when the controllers of the last window joined
         CountedLog dropped;             // waiting connections dropped for newer ones
-        CountedLog refused;             // identified controllers refused
+        CountedLog refusedFull;         // new controllers refused: as many rows as may be
+        CountedLog refusedRate;         // new controllers refused: too many joined in the window
+        QString lastRefused;            // the last controller refused, as the operator is told
     };
-    LegacyXols m_legacyXols;
+    LegacyXols m_legacyXols{this};
     // --- end legacy XOL -----------------------------------------------------
 };

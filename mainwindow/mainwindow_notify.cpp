@@ -137,9 +137,21 @@ void MainWindow::noticeMail(const QString &text, bool always)
     if (!always && m_lastMailNotice.isValid() && m_lastMailNotice.elapsed() < MailNoticeIntervalMs)
         return;
     m_lastMailNotice.start();
-    if (m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
-        m_trayIcon->showMessage(tr("E-mail notification"), text, QSystemTrayIcon::Warning);
+    trayNotice(tr("E-mail notification"), text);
     emit mailFailureNotice(text);
+}
+
+void MainWindow::tellOperator(const QString &title, const QString &text)
+{
+    statusBar()->showMessage(text);
+    trayNotice(title, text);
+}
+
+void MainWindow::trayNotice(const QString &title, const QString &text)
+{
+    if (m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
+        m_trayIcon->showMessage(title, text, QSystemTrayIcon::Warning);
+    emit trayNoticeGiven(title, text);
 }
 
 void MainWindow::sltDisAlarm(int index)

@@ -306,11 +306,11 @@ void MainWindow::subAlarmUpTree(GatewayDesc *folder, int n)
 void MainWindow::updateDeleteAction()
 {
     // The role table's rights; the top node can never be deleted, nor a
-    // controller that dialled in over TCP be deleted or edited (the service
-    // does not know it).
+    // controller that dialled in over TCP be edited (the service does not
+    // know it); its row can be removed while it is not connected.
     const GatewayDesc *current = mnItem && mnItem != rootItem ? searchDescByItem(mnItem) : nullptr;
     const bool tcp = current && current->registeredOverTcp();
-    ui->actionDelete->setEnabled(mayDelete() && !(mnItem && mnItem == rootItem) && !tcp);
+    ui->actionDelete->setEnabled(mayDelete() && !(mnItem && mnItem == rootItem) && !(tcp && xolConnected(current)));
     ui->actionEdit->setEnabled(mayDelete() && !tcp);
     // Nor has such a controller rights of users in the service.
     m_actRoles->setEnabled(m_userId == 2 && !tcp);
@@ -509,9 +509,11 @@ QMenu *MainWindow::buildContextMenu(QTreeWidgetItem *row)
             menu->addAction(m_actSubscr);
         }
         if (d->registeredOverTcp()) {
-            // No object of the service: nothing there to edit or delete.
+            // No object of the service: nothing there to edit; its row is
+            // removed only while it is not connected.
             menu->removeAction(ui->actionEdit);
-            menu->removeAction(ui->actionDelete);
+            if (xolConnected(d))
+                menu->removeAction(ui->actionDelete);
         }
     }
     return menu;

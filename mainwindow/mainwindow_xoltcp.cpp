@@ -6,7 +6,9 @@
 // time is closed, and only so many may wait at once, shared fairly between
 // sources: idle or hostile peers cost a socket and a few bytes each, never
 // a page. New controllers join at a bounded rate up to a bounded number;
-// refusals are logged once a window with a count.
+// a refusal is told to the operator (status bar and tray) and logged, once
+// a window per kind with a count. The row of a controller whose connection
+// is down can be removed, which frees its place.
 
 #include "mainwindow.h"
 #include "clientlog.h"
@@ -15,6 +17,7 @@
 #include "devicecodes.h"
 #include "gatewaydesc.h"
 #include "programsettings.h"
+#include "servicetext.h"
 #include "settingdialog.h"
 #include "xolform.h"
 #include "xolinfo.h"
@@ -27,15 +30,13 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
-MainWindow::LegacyXols::LegacyXols()
+MainWindow::LegacyXols::LegacyXols(MainWindow *window)
     : dropped([](qint64 count) {
           qWarning() << "newConnection" << "dropped" << count
                      << "waiting connections for newer ones (slots shared between sources)";
       }),
-      refused([](qint64 count) {
-          qWarning() << "newFormReceive" << "refused" << count
-                     << "new controllers (too many registered over TCP or joining within the window)";
-      })
+      refusedFull([window](qint64 count) { window->xolRefusalTold(XolRefusal::Full, count); }),
+      refusedRate([window](qint64 count) { window->xolRefusalTold(XolRefusal::Rate, count); })
 {
     clock.start();
 }
@@ -99,8 +100,14 @@ void MainWindow::xolIdentified(XolLink *link)
     if (known) {
         qCDebug(lcXolClient) << "newFormReceive" << "find exist XOL" << known->deviceName();
         renameXol(knownDesc, link->name());
-    } else if (!admitNewXol()) {
-        closeXolLink(link, m_legacyXols.refused);
+    } else if (const XolRefusal refusal = admitNewXol(); refusal != XolRefusal::None) {
+        // Its name (bounded and plain, as the page reads it) or identity,
+        // and its address.
+        const QString name = link->name();
+        m_legacyXols.lastRefused =
+            (name.isEmpty() ? QStringLiteral("%1/%2").arg(id32).arg(id16) : QLatin1Char('"') + name + QLatin1Char('"'))
+            + QStringLiteral(" (%1)").arg(link->source);
+        closeXolLink(link, refusal == XolRefusal::Full ? m_legacyXols.refusedFull : m_legacyXols.refusedRate);
         return;
     } else {
         page = addIdentifiedXol(link);
@@ -112,8 +119,10 @@ void MainWindow::xolIdentified(XolLink *link)
     discardXolLink(link);
     if (socket)
         page->setTcpConnection(socket, unread);
-    if (known)
+    if (known) {
         known->removeStatSetTabs();
+        updateDeleteAction();   // connected again: its row stays
+    }
 }
 
 XolForm *MainWindow::addIdentifiedXol(XolLink *link)
@@ -183,7 +192,7 @@ XolLink *MainWindow::xolLinkToDrop(const QString &source) const
     return nullptr;
 }
 
-bool MainWindow::admitNewXol()
+MainWindow::XolRefusal MainWindow::admitNewXol()
 {
     const qint64 now = m_legacyXols.clock.elapsed();
     QList<qint64> &joined = m_legacyXols.joined;
@@ -192,10 +201,67 @@ bool MainWindow::admitNewXol()
     int registered = 0;
     for (const GatewayDesc *d : gatList)
         registered += d->registeredOverTcp() ? 1 : 0;
-    if (registered >= xolRegisteredCap || joined.size() >= xolNewPerWindow)
-        return false;
+    // The bound that a wait does not lift comes first.
+    if (registered >= xolRegisteredCap)
+        return XolRefusal::Full;
+    if (joined.size() >= xolNewPerWindow)
+        return XolRefusal::Rate;
     joined.append(now);
-    return true;
+    return XolRefusal::None;
+}
+
+void MainWindow::xolRefusalTold(XolRefusal why, qint64 count)
+{
+    const QString reason = why == XolRefusal::Full
+        ? tr("the tree holds %1 controllers connected over TCP, as many as it may; removing the row of one "
+             "that is not connected makes room")
+              .arg(xolRegisteredCap)
+        : tr("at most %1 new controllers join within %2 s; it is let in when it connects again after that")
+              .arg(xolNewPerWindow)
+              .arg(qMax(1, xolLimitWindowMs / 1000));
+    qWarning().noquote() << "newFormReceive refused" << count << "new controllers:" << reason;
+    const QString &who = m_legacyXols.lastRefused;
+    tellOperator(tr("XOL controller refused"),
+                 count == 1 ? tr("XOL controller %1 refused: %2.").arg(who, reason)
+                            : tr("%1 XOL controllers refused, the last %2: %3.").arg(count).arg(who, reason));
+}
+
+bool MainWindow::xolConnected(const GatewayDesc *desc)
+{
+    const auto *page = desc ? qobject_cast<const XolForm *>(desc->form) : nullptr;
+    return page && page->tcpConnection();
+}
+
+void MainWindow::removeTcpController(GatewayDesc *desc)
+{
+    if (!desc || !desc->registeredOverTcp())
+        return;
+    if (xolConnected(desc)) {
+        qWarning() << "removeDevice" << "refused: the controller is connected";
+        updateDeleteAction();
+        return;
+    }
+    // No object of the service: nothing is sent. While the question is
+    // open the controller may connect again, or the tree go away: only the
+    // row asked about goes, and only while it is still not connected.
+    const int treeId = desc->tree_id;
+    const QString name = desc->name;
+    const QString question =
+        tr("Remove the controller %1 from the tree? It is not connected; when it connects again it joins as a "
+           "new controller.")
+            .arg(ServiceText::bounded(getLongName(desc)));
+    desc = nullptr;
+    if (!confirmRemove(question))
+        return;
+    desc = searchDesc(treeId);
+    if (!desc || !desc->registeredOverTcp() || desc->name != name || xolConnected(desc) || !mayDelete()) {
+        qWarning() << "removeDevice" << "the controller asked about is gone or connected again; nothing is removed";
+        updateDeleteAction();
+        return;
+    }
+    qCDebug(lcXolClient) << "removeDevice" << "controller registered over TCP" << desc->ident32 << desc->ident16;
+    removeNodeFromView(desc);
+    releaseUnusedXolInfos();
 }
 
 void MainWindow::renameXol(GatewayDesc *desc, const QString &name)

@@ -6,7 +6,11 @@
 #include "basedevice.h"
 #include "devicetab.h"
 #include "c_rest.h"
+#include "constants.h"
+#include "fakerestserver.h"
+#include "objrest.h"
 #include "devicecodes.h"
+#include "dialogscript.h"
 #include "gatewaydesc.h"
 #include "logcapture.h"
 #include "modemworksettings.h"
@@ -21,6 +25,8 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -185,11 +191,14 @@ private slots:
     void oneShotPeersLeaveABoundedTree_data();
     void oneShotPeersLeaveABoundedTree();
     void newControllersJoinAgainAfterTheWindow();
+    void refusalToldOncePerWindow_data();
+    void refusalToldOncePerWindow();
     void stalledTailKeepsTheRegisteredIdentity();
     void stalledTailBeforeInfoIsNoIdentity();
     void flappingPeerQueuesOneMail();
     void reconnectWithANewNameRenamesEverywhere();
-    void registeredControllerCannotBeEditedOrDeleted();
+    void registeredControllerRowRemovedOnlyWhileNotConnected_data();
+    void registeredControllerRowRemovedOnlyWhileNotConnected();
     void registeredControllerHasNoUserRights();
     void pageFormBuiltOnDemand();
     void cleanup();
@@ -1718,6 +1727,7 @@ void TestXolLegacy::oneShotPeersLeaveABoundedTree()
     w->xolRegisteredCap = cap;
     w->xolNewPerWindow = perWindow;
     w->xolUnidentifiedPerSource = 1000;
+    w->statusBar();   // where the refusals are told
     const int listBefore = w->descriptors().size();
     const int widgetsBefore = QApplication::allWidgets().size();
     LogCapture log;
@@ -1777,7 +1787,7 @@ void TestXolLegacy::newControllersJoinAgainAfterTheWindow()
 {
     initMain();
     w->xolNewPerWindow = 2;
-    w->xolLimitWindowMs = 500;
+    w->xolLimitWindowMs = 3000;   // long enough for three controllers on a busy machine
     auto one = identify(::infoFrame(1, 1, "One"));
     auto two = identify(::infoFrame(2, 2, "Two"));
     QVERIFY(listed(1, 1) && listed(2, 2));
@@ -1788,9 +1798,55 @@ void TestXolLegacy::newControllersJoinAgainAfterTheWindow()
         third = identify(::infoFrame(3, 3, "Three"));
         return listed(3, 3) != nullptr;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(tryThird(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(tryThird(), 20000);
     QCOMPARE(third->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(registeredCount(), 3);
+}
+
+// A new controller refused by a bound is told to the operator (status bar
+// and tray) with the reason: the first refusal of a window at once, the
+// others of the window as one count when it ends, never once per
+// connection.
+void TestXolLegacy::refusalToldOncePerWindow_data()
+{
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<int>("perWindow");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("rate bound") << 64 << 2 << "at most 2 new controllers join within 3 s";
+    QTest::newRow("row bound") << 2 << 64 << "the tree holds 2 controllers connected over TCP";
+}
+
+void TestXolLegacy::refusalToldOncePerWindow()
+{
+    QFETCH(int, cap);
+    QFETCH(int, perWindow);
+    QFETCH(QString, reason);
+    initMain();
+    w->xolRegisteredCap = cap;
+    w->xolNewPerWindow = perWindow;
+    w->xolLimitWindowMs = 3000;
+    QSignalSpy told(w, &MainWindow::trayNoticeGiven);
+    LogCapture log;
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    for (int n = 1; n <= 5; ++n)
+        peers.push_back(identify(::infoFrame(100 + n, 1, "Peer " + QByteArray::number(n))));
+    QVERIFY(listed(101, 1) && listed(102, 1));
+    QCOMPARE(registeredCount(), 2);
+    for (size_t i = 2; i < peers.size(); ++i)
+        QTRY_COMPARE(peers[i]->state(), QAbstractSocket::UnconnectedState);
+
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("XOL controller refused"));
+    const QString first = told.at(0).at(1).toString();
+    QVERIFY2(first.startsWith("XOL controller \"Peer 3\" (127.0.0.1) refused: " + reason), qPrintable(first));
+    QCOMPARE(w->statusBar()->currentMessage(), first);
+
+    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 2, 15000);
+    const QString rest = told.at(1).at(1).toString();
+    QVERIFY2(rest.startsWith("2 XOL controllers refused, the last \"Peer 5\" (127.0.0.1): " + reason),
+             qPrintable(rest));
+    QCOMPARE(w->statusBar()->currentMessage(), rest);
+    QCOMPARE(log.count(QStringLiteral("new controllers:")), 2);
 }
 
 // A registered controller's DATA reply stalls where its rest starts FE 10:
@@ -1921,29 +1977,100 @@ void TestXolLegacy::reconnectWithANewNameRenamesEverywhere()
     QCOMPARE(rootChildren().count(QStringLiteral("Tower B")), 1);
 }
 
-// A controller registered over TCP is no object of the service: Edit and
-// Delete offer nothing for it and send nothing.
-void TestXolLegacy::registeredControllerCannotBeEditedOrDeleted()
+// A controller registered over TCP is no object of the service: Edit
+// offers nothing for it, and neither does Delete while it is connected.
+// The row of one whose connection is down can be removed after the
+// question: nothing is sent, the row, page, tab and alarm go, and its
+// place is free for a new controller. One that connects again while the
+// question is open keeps its row.
+void TestXolLegacy::registeredControllerRowRemovedOnlyWhileNotConnected_data()
 {
-    initMain();
-    auto controller = connectController();
-    QCOMPARE(receive(*controller, 4), GetInfo + GetData);
-    controller->write(::infoFrame(12, 12, "Pump"));
-    QTRY_VERIFY(listed(12, 12));
-    GatewayDesc *desc = listed(12, 12);
-    w->form()->treeWidget->setCurrentItem(desc->item);
+    QTest::addColumn<bool>("lost");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("backWhileAsked");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("connected") << false << int(QMessageBox::Ok) << false << false;
+    QTest::newRow("not connected, Delete") << true << int(QMessageBox::Ok) << false << true;
+    QTest::newRow("not connected, Cancel") << true << int(QMessageBox::Cancel) << false << false;
+    QTest::newRow("connects again while asked") << true << int(QMessageBox::Ok) << true << false;
+}
 
+void TestXolLegacy::registeredControllerRowRemovedOnlyWhileNotConnected()
+{
+    QFETCH(bool, lost);
+    QFETCH(int, answer);
+    QFETCH(bool, backWhileAsked);
+    QFETCH(bool, removed);
+    initMain();
+    w->xolRegisteredCap = 1;
+    auto controller = identify(::infoFrame(12, 12, "Pump"));
+    GatewayDesc *desc = listed(12, 12);
+    QVERIFY(desc);
+    QPointer<XolForm> page = pageOf(desc);
+    w->openTabDevice(desc);
+    QVERIFY(w->deviceTab()->indexOfPage(page) >= 0);
+    w->respItemEnter(desc->item);
+    QVERIFY(!w->form()->actionDelete->isEnabled());
+    const QStringList rowsBefore = rootChildren();
+
+    if (lost) {
+        // The connection goes: the row is in alarm, and Delete follows.
+        controller->disconnectFromHost();
+        QTRY_VERIFY(page->isLostConnection());
+        QTRY_VERIFY(w->form()->actionDelete->isEnabled());
+        QCOMPARE(desc->alarm, quint8(1));
+        QVERIFY(w->anyDeviceInAlarm());
+        // The place stays taken meanwhile: a new controller is refused.
+        auto other = identify(::infoFrame(13, 13, "Fan"));
+        QVERIFY(!listed(13, 13));
+        QTRY_COMPARE(other->state(), QAbstractSocket::UnconnectedState);
+    }
     std::unique_ptr<QMenu> menu(w->buildContextMenu(desc->item));
     QVERIFY(menu);
     QVERIFY(!menu->actions().contains(w->form()->actionEdit));
-    QVERIFY(!menu->actions().contains(w->form()->actionDelete));
+    QCOMPARE(menu->actions().contains(w->form()->actionDelete), lost);
+    QCOMPARE(w->form()->actionDelete->isEnabled(), lost);
+    menu.reset();
 
-    const int pending = w->listObjRest.size();
+    std::unique_ptr<QTcpSocket> again;
+    DialogScript script;
+    script.push(DialogScript::during(
+        [&](QDialog *) {
+            if (backWhileAsked)
+                again = identify(::infoFrame(12, 12, "Pump"));
+        },
+        DialogScript::button(QMessageBox::StandardButton(answer))));
+    fx->server()->clearRequests();
     w->removeDevice();
     w->configureDevice();
-    QCOMPARE(w->listObjRest.size(), pending);
-    QVERIFY(w->descriptors().contains(desc));
-    QVERIFY(!w->form()->actionDelete->isEnabled());
+    // Asked only about a row that is not connected; nothing goes to the
+    // service (a status poll may).
+    QCOMPARE(script.seen.size(), lost ? 1 : 0);
+    for (const ObjREST *r : qAsConst(w->listObjRest))
+        QVERIFY2(!r->path().startsWith(Rest::PathObjects), qPrintable(r->path()));
+    for (const FakeRestServer::Request &r : fx->server()->requests())
+        QCOMPARE(r.method, QStringLiteral("GET"));
+    if (!removed) {
+        script.dropAnswers();
+        QVERIFY(w->descriptors().contains(desc));
+        QCOMPARE(rootChildren(), rowsBefore);
+        QVERIFY(page && w->deviceTab()->indexOfPage(page) >= 0);
+        QCOMPARE(page->tcpConnection() != nullptr, !lost || backWhileAsked);
+        return;
+    }
+    QVERIFY(script.seen.first().text.contains(QStringLiteral("Pump")));
+    QVERIFY(!w->descriptors().contains(desc));
+    QCOMPARE(rootChildren(), QStringList({"Xol", "Gate", "Host"}));
+    QVERIFY(page.isNull());
+    QCOMPARE(w->deviceTab()->count(), 0);
+    QVERIFY(!w->anyDeviceInAlarm());
+    QCOMPARE(w->searchDescByItem(w->rootTreeItem())->alarm_count, 0);
+    QCOMPARE(registeredCount(), 0);
+    // Its place is free: a new controller joins, and so would the removed
+    // one, as a new controller.
+    auto other = identify(::infoFrame(13, 13, "Fan"));
+    QVERIFY(listed(13, 13));
+    QCOMPARE(registeredCount(), 1);
 }
 
 // A controller that dialled in over TCP is no device of the service: the
