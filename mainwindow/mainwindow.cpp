@@ -96,9 +96,31 @@ const IconEntry IconTable[] = {
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : MainWindow(Options(), parent)
+namespace {
+
+MainWindow::Options optionsFromEnvironment()
 {
+    MainWindow::Options options;
+    options.listenPort = MainWindow::xolPortFrom(qgetenv("XOL_CONTROLLER_PORT"));
+    return options;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(optionsFromEnvironment(), parent)
+{
+}
+
+quint16 MainWindow::xolPortFrom(const QByteArray &setting)
+{
+    if (setting.isEmpty() || setting.size() > 5)
+        return XolPort;
+    for (const char c : setting)
+        if (c < '0' || c > '9')
+            return XolPort;
+    const int port = setting.toInt();
+    return port >= 1 && port <= 65535 ? quint16(port) : XolPort;
 }
 
 MainWindow::MainWindow(const Options &options, QWidget *parent)

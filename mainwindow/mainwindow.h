@@ -77,7 +77,13 @@ public:
         CredentialStore *credentials = nullptr;
     };
 
+    // Listens for controllers on the port that XOL_CONTROLLER_PORT names
+    // (for a second client on one machine, such as a measurement), else
+    // on XolPort.
     explicit MainWindow(QWidget *parent = nullptr);
+    // The port a setting names: a whole number from 1 to 65535, digits
+    // only; anything else gives XolPort.
+    static quint16 xolPortFrom(const QByteArray &setting);
     MainWindow(const Options &options, QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -588,10 +594,14 @@ public:
     // address). A new connection always gets a slot: the oldest waiting
     // one of its source makes way when the source has its share, else,
     // with every slot taken, the oldest one of the source that holds the
-    // most. Peers that reconnect as soon as they are dropped thus take
-    // turns among their own slots and never keep others out.
-    int xolUnidentifiedCap = 32;
-    int xolUnidentifiedPerSource = 4;
+    // most. The slots are many (an idle connection costs a socket and a
+    // few KB), so that peers that reconnect as soon as they are dropped
+    // wait out their time-out instead of driving each other through the
+    // slots, which would keep the system's queue of new connections full
+    // and new controllers out; beyond the slots they take turns among
+    // those of their own source.
+    int xolUnidentifiedCap = 512;
+    int xolUnidentifiedPerSource = 512;
     // Milliseconds a connection may take to send a valid INFO reply.
     int xolIdentifyTimeoutMs = 10000;
     // At most this many controllers registered over TCP stand in the tree,
@@ -603,6 +613,10 @@ public:
     // a new one when it connects.
     int xolRegisteredCap = 64;
     int xolNewPerWindow = 20;
+    // Connections accepted, and connections that ended before INFO, with a
+    // diagnostic line of their own per xolLimitWindowMs; the others of each
+    // are counted in one line.
+    static constexpr int XolWaitingLinesPerWindow = 50;
     // The window of these limits and of the refusals told: each kind of
     // refusal is told (log, status bar and tray) at the first refusal, and
     // the further ones of the window as one count when the window ends.
@@ -655,7 +669,10 @@ private:
         QList<XolInfo *> listedInfos;   // owned: the records of listed descriptors
         QElapsedTimer clock;
         QList<qint64> joined;           // when the controllers of the last window joined
+        QHash<QString, int> waitingBySource;  // unidentified connections per source
         CountedLog dropped;             // waiting connections dropped for newer ones
+        CountedLog acceptedLines;       // lines about accepted connections, bounded
+        CountedLog endedLines;          // lines about connections that ended before INFO, bounded
         CountedLog refusedFull;         // new controllers refused: as many rows as may be
         CountedLog refusedRate;         // new controllers refused: too many joined in the window
         QString lastRefused;            // the last controller refused, as the operator is told

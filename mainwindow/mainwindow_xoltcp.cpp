@@ -35,9 +35,18 @@ MainWindow::LegacyXols::LegacyXols(MainWindow *window)
           qWarning() << "newConnection" << "dropped" << count
                      << "waiting connections for newer ones (slots shared between sources)";
       }),
+      acceptedLines([](qint64 count) {
+          qCDebug(lcXolClient) << "newConnection" << "acceptConnection:" << count << "more connections";
+      }),
+      endedLines([](qint64 count) {
+          qCDebug(lcXolClient) << "XolLink" << count
+                               << "more connections dropped before the controller reported its identity";
+      }),
       refusedFull([window](qint64 count) { window->xolRefusalTold(XolRefusal::Full, count); }),
       refusedRate([window](qint64 count) { window->xolRefusalTold(XolRefusal::Rate, count); })
 {
+    acceptedLines.setQuota(XolWaitingLinesPerWindow);
+    endedLines.setQuota(XolWaitingLinesPerWindow);
     clock.start();
 }
 
@@ -57,16 +66,20 @@ void MainWindow::acceptXolConnection(QTcpSocket *socket)
     if (mapped)
         peer = QHostAddress(v4);
     const QString source = xolSourceOf ? xolSourceOf(*socket) : peer.toString();
-    qCDebug(lcXolClient) << "newConnection" << "acceptConnection" << source << socket->peerPort();
+    // Peers that never answer come in floods: their lines are bounded.
+    m_legacyXols.acceptedLines.setWindow(xolLimitWindowMs);
+    if (m_legacyXols.acceptedLines.admit())
+        qCDebug(lcXolClient) << "newConnection" << "acceptConnection" << source << socket->peerPort()
+                             << "send GET INFO, GET 0xFE 11";
     if (XolLink *old = xolLinkToDrop(source))
         closeXolLink(old, m_legacyXols.dropped);
-    releaseUnusedXolInfos();
 
     auto *link = new XolLink(socket, xolIdentifyTimeoutMs, this);
     link->source = source;
     link->junkWatch().setLogWindow(xolLimitWindowMs);
     link->treeId = treeIdCounter++;
     m_legacyXols.unidentified.append(link);
+    ++m_legacyXols.waitingBySource[source];
     connect(link, &XolLink::identified, this, &MainWindow::xolIdentified);
     connect(link, &XolLink::ended, this, &MainWindow::xolLinkEnded);
     link->start();
@@ -127,6 +140,7 @@ void MainWindow::xolIdentified(XolLink *link)
 
 XolForm *MainWindow::addIdentifiedXol(XolLink *link)
 {
+    releaseUnusedXolInfos();
     auto *desc = new GatewayDesc;
     desc->type = DeviceTypeXol2;
     desc->tree_id = link->treeId;
@@ -167,10 +181,10 @@ XolForm *MainWindow::addIdentifiedXol(XolLink *link)
 
 XolLink *MainWindow::xolLinkToDrop(const QString &source) const
 {
+    // Called for every accepted connection: with room left it costs two
+    // look-ups, whatever the number waiting.
     const QList<XolLink *> &waiting = m_legacyXols.unidentified;
-    QHash<QString, int> held;
-    for (const XolLink *link : waiting)
-        ++held[link->source];
+    const QHash<QString, int> &held = m_legacyXols.waitingBySource;
     QString from;
     if (held.value(source) >= qMax(1, xolUnidentifiedPerSource)) {
         from = source;
@@ -282,14 +296,23 @@ void MainWindow::renameXol(GatewayDesc *desc, const QString &name)
 
 void MainWindow::xolLinkEnded(XolLink *link)
 {
-    if (m_legacyXols.unidentified.contains(link))
-        discardXolLink(link);
+    if (!m_legacyXols.unidentified.contains(link))
+        return;
+    m_legacyXols.endedLines.setWindow(xolLimitWindowMs);
+    if (m_legacyXols.endedLines.admit())
+        qCDebug(lcXolClient) << "XolLink" << "connection from" << link->source
+                             << "dropped before the controller reported its identity:" << link->endReason();
+    discardXolLink(link);
 }
 
 void MainWindow::discardXolLink(XolLink *link)
 {
     // The link is still handling its own signal: it goes once that is over.
-    m_legacyXols.unidentified.removeOne(link);
+    if (m_legacyXols.unidentified.removeOne(link)) {
+        auto held = m_legacyXols.waitingBySource.find(link->source);
+        if (held != m_legacyXols.waitingBySource.end() && --held.value() <= 0)
+            m_legacyXols.waitingBySource.erase(held);
+    }
     link->deleteLater();
 }
 

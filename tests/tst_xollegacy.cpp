@@ -187,10 +187,13 @@ private slots:
     void alarmFirstDataThenInfoJoinsTheTree();
     void idleConnectionsAreDroppedAfterTheTimeOut();
     void waitingConnectionsShareTheSlots();
+    void reconnectingIdlePeersDoNotLockControllersOut_data();
     void reconnectingIdlePeersDoNotLockControllersOut();
     void oneShotPeersLeaveABoundedTree_data();
     void oneShotPeersLeaveABoundedTree();
     void newControllersJoinAgainAfterTheWindow();
+    void portSetting_data();
+    void portSetting();
     void refusalToldOncePerWindow_data();
     void refusalToldOncePerWindow();
     void stalledTailKeepsTheRegisteredIdentity();
@@ -944,6 +947,22 @@ void TestXolLegacy::countedLogWritesOncePerWindow()
     QCOMPARE(lines.size(), 2);
     QTRY_COMPARE(lines, (QList<qint64>{5, 7, 2}));
     QCOMPARE(log.pending(), qint64(0));
+
+    // Events with lines of their own: the quota of a window, then a sum.
+    QList<qint64> summed;
+    CountedLog quota([&summed](qint64 amount) { summed << amount; }, 100);
+    quota.setQuota(2);
+    QList<bool> own;
+    for (int i = 0; i < 5; ++i)
+        own << quota.admit();
+    QCOMPARE(own, (QList<bool>{true, true, false, false, false}));
+    QVERIFY(summed.isEmpty());
+    QTRY_COMPARE(summed, QList<qint64>{3});
+    // The window after the sum has its own quota.
+    QVERIFY(quota.admit());
+    QVERIFY(quota.admit());
+    QVERIFY(!quota.admit());
+    QTRY_COMPARE(summed, (QList<qint64>{3, 1}));
 }
 
 // Bytes that are no frame are logged once per window with a count; a
@@ -1640,12 +1659,32 @@ void TestXolLegacy::waitingConnectionsShareTheSlots()
     w->xolSourceOf = nullptr;
 }
 
-// Peers that never answer and reconnect as soon as they are dropped take
-// turns among the slots of their source; a controller that connects now
-// and then gets in all the same, and the drops make one log line.
+// Peers that never answer and reconnect as soon as they are dropped: as
+// many as the slots hold wait out their time-out, so that they do not
+// drive each other through the slots; more than the slots take turns
+// among the slots of their source. Either way a controller that connects
+// now and then gets in, and the drops make one log line.
+void TestXolLegacy::reconnectingIdlePeersDoNotLockControllersOut_data()
+{
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<int>("perSource");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("within the slots: held") << 0 << 0 << true;
+    QTest::newRow("beyond the slots: taking turns") << 32 << 4 << false;
+}
+
 void TestXolLegacy::reconnectingIdlePeersDoNotLockControllersOut()
 {
+    QFETCH(int, cap);
+    QFETCH(int, perSource);
+    QFETCH(bool, held);
     initMain();
+    if (cap > 0) {
+        w->xolUnidentifiedCap = cap;
+        w->xolUnidentifiedPerSource = perSource;
+    } else {
+        w->xolIdentifyTimeoutMs = 10 * 60 * 1000;   // not under test here
+    }
     w->xolLimitWindowMs = 10 * 60 * 1000;   // one line for the whole test
     QSet<quint16> controllerPorts;
     w->xolSourceOf = [&controllerPorts](const QTcpSocket &s) {
@@ -1671,8 +1710,15 @@ void TestXolLegacy::reconnectingIdlePeersDoNotLockControllersOut()
                 });
         });
         peer->connectToHost(QHostAddress::LocalHost, port);
+        // In batches, so that the listen backlog of the system does not
+        // overflow into the retries of the first connections.
+        if (i % 25 == 24)
+            QTRY_VERIFY(floodConnections > i);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(floodConnections >= 1000, 30000);
+    if (held)
+        QTRY_COMPARE_WITH_TIMEOUT(w->unidentifiedXols().size(), 200, 30000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(floodConnections >= 1000, 30000);
 
     // The controller tries every so often until it is in the tree.
     std::unique_ptr<QTcpSocket> controller;
@@ -1694,9 +1740,16 @@ void TestXolLegacy::reconnectingIdlePeersDoNotLockControllersOut()
     };
     QTRY_VERIFY_WITH_TIMEOUT(tryController(), 30000);
     flooding = false;
-    QVERIFY(floodConnections >= 1000);
-    QVERIFY(w->unidentifiedXols().size() <= w->xolUnidentifiedPerSource);
-    QCOMPARE(log.count(QStringLiteral("waiting connections for newer ones")), 1);
+    if (held) {
+        // Nobody was dropped: every peer still waits on its first connection.
+        QCOMPARE(floodConnections, 200);
+        QCOMPARE(w->unidentifiedXols().size(), 200);
+        QCOMPARE(log.count(QStringLiteral("waiting connections for newer ones")), 0);
+    } else {
+        QVERIFY(floodConnections >= 1000);
+        QVERIFY(w->unidentifiedXols().size() <= w->xolUnidentifiedPerSource);
+        QCOMPARE(log.count(QStringLiteral("waiting connections for newer ones")), 1);
+    }
     QCOMPARE(pageOf(listed(9001, 1))->tcpConnection()->state(), QAbstractSocket::ConnectedState);
     flood.clear();
     w->xolSourceOf = nullptr;
@@ -1801,6 +1854,29 @@ void TestXolLegacy::newControllersJoinAgainAfterTheWindow()
     QTRY_VERIFY_WITH_TIMEOUT(tryThird(), 20000);
     QCOMPARE(third->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(registeredCount(), 3);
+}
+
+// The port of a second client on the machine: digits naming a port, or
+// the usual one.
+void TestXolLegacy::portSetting_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<int>("port");
+    QTest::newRow("unset") << QByteArray() << 7500;
+    QTest::newRow("a port") << QByteArray("7600") << 7600;
+    QTest::newRow("the highest") << QByteArray("65535") << 65535;
+    QTest::newRow("0") << QByteArray("0") << 7500;
+    QTest::newRow("too high") << QByteArray("65536") << 7500;
+    QTest::newRow("not only digits") << QByteArray(" 7600") << 7500;
+    QTest::newRow("negative") << QByteArray("-7600") << 7500;
+    QTest::newRow("a wrapping number") << QByteArray("4294974796") << 7500;
+}
+
+void TestXolLegacy::portSetting()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(int, port);
+    QCOMPARE(int(MainWindow::xolPortFrom(setting)), port);
 }
 
 // A new controller refused by a bound is told to the operator (status bar
