@@ -97,9 +97,31 @@ const IconEntry IconTable[] = {
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : MainWindow(Options(), parent)
+namespace {
+
+MainWindow::Options optionsFromEnvironment()
 {
+    MainWindow::Options options;
+    options.listenPort = MainWindow::xolPortFrom(qgetenv("XOL_CONTROLLER_PORT"));
+    return options;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(optionsFromEnvironment(), parent)
+{
+}
+
+quint16 MainWindow::xolPortFrom(const QByteArray &setting)
+{
+    if (setting.isEmpty() || setting.size() > 5)
+        return XolPort;
+    for (const char c : setting)
+        if (c < '0' || c > '9')
+            return XolPort;
+    const int port = setting.toInt();
+    return port >= 1 && port <= 65535 ? quint16(port) : XolPort;
 }
 
 MainWindow::MainWindow(const Options &options, QWidget *parent)
@@ -155,6 +177,19 @@ void MainWindow::construct(const Options &options)
     // Every row is one line of icon and text: the view need not measure
     // the rows above one to place it (thousands of rows in a large network).
     ui->treeWidget->setUniformRowHeights(true);
+    // Edit and Delete act on the current row, however it became current
+    // (a click, the arrow keys, a removal or a reload).
+    // Updated once the change is over: a row may become current while the
+    // tree is being taken down or built.
+    connect(ui->treeWidget, &QTreeWidget::currentItemChanged, this, [this] {
+        if (m_actionsUpdateQueued)
+            return;
+        m_actionsUpdateQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_actionsUpdateQueued = false;
+            updateDeleteAction();
+        }, Qt::QueuedConnection);
+    });
     // The name column is measured when names come or change (tree load,
     // adding, editing, opening and closing a folder), not on every change
     // of a row: measuring looks at up to a thousand rows.

@@ -81,7 +81,13 @@ public:
         std::function<bool()> soundOutput;
     };
 
+    // Listens for controllers on the port that XOL_CONTROLLER_PORT names
+    // (for a second client on one machine, such as a measurement), else
+    // on XolPort.
     explicit MainWindow(QWidget *parent = nullptr);
+    // The port a setting names: a whole number from 1 to 65535, digits
+    // only; anything else gives XolPort.
+    static quint16 xolPortFrom(const QByteArray &setting);
     MainWindow(const Options &options, QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -130,6 +136,7 @@ public:
     // The tool bar's actions that depend on the current row: Delete, Edit
     // and Stop/Start communicating.
     void updateDeleteAction();
+    bool m_actionsUpdateQueued = false;
     // The pages of `node` and of every device below it take their names
     // (title, long name) from the tree: a page is named from the moment
     // it is made, not only once it is shown, and again after a rename.
@@ -582,10 +589,17 @@ public:
     QStringList pendingMails() const { return m_mails->waitingTexts(); }
     bool isMailUnderWay() const { return m_mails->isUnderWay(); }
     bool isEmailActive() const { return m_emailActive; }
+    // Tells the operator in the window without waiting for an answer: the
+    // status bar shows `text`, and (unless `tray` is false) the tray a
+    // message titled `title`.
+    void showNotice(const QString &title, const QString &text, bool tray = true);
 signals:
     // A mail problem was told to the operator in the tray: a failed try
     // (rate-limited), mails given up, or mails dropped from a full queue.
     void mailFailureNotice(const QString &text);
+    // A message was given in the tray (or would have been: there may be
+    // no tray to show it).
+    void trayNoticeGiven(const QString &title, const QString &text);
 public slots:
     // The alarm window's pause choice, passed on to the settings dialog.
     void sltDisAlarm(int index);
@@ -600,9 +614,6 @@ private:
     // The status text, and the tray message unless one went within
     // MailNoticeIntervalMs and `always` is false.
     void noticeMail(const QString &text, bool always);
-    // Tells the operator in the window without waiting for an answer: the text
-    // in the status bar, and as a tray message under `title`.
-    void showNotice(const QString &title, const QString &text, bool tray = true);
     MailQueue *m_mails = nullptr;
     QElapsedTimer m_lastMailNotice;       // since the last tray notice; invalid = none yet
     QString m_mailStatusText;             // the status bar text of the last failure
@@ -622,21 +633,35 @@ public:
     // address). A new connection always gets a slot: the oldest waiting
     // one of its source makes way when the source has its share, else,
     // with every slot taken, the oldest one of the source that holds the
-    // most. Peers that reconnect as soon as they are dropped thus take
-    // turns among their own slots and never keep others out.
-    int xolUnidentifiedCap = 32;
-    int xolUnidentifiedPerSource = 4;
+    // most. The slots are many (an idle connection costs a socket and a
+    // few KB), so that peers that reconnect as soon as they are dropped
+    // wait out their time-out instead of driving each other through the
+    // slots, which would keep the system's queue of new connections full
+    // and new controllers out; beyond the slots they take turns among
+    // those of their own source.
+    int xolUnidentifiedCap = 512;
+    int xolUnidentifiedPerSource = 512;
     // Milliseconds a connection may take to send a valid INFO reply.
     int xolIdentifyTimeoutMs = 10000;
     // At most this many controllers registered over TCP stand in the tree,
     // and at most xolNewPerWindow new identities join within
     // xolLimitWindowMs; the others are refused (their connection closed).
     // A controller already in the tree always gets its connection back.
+    // The row of a controller whose connection is down can be removed by
+    // the operator: it frees its place, and the controller joins again as
+    // a new one when it connects.
     int xolRegisteredCap = 64;
     int xolNewPerWindow = 20;
-    // The window of these limits and of the refusal lines, which are
-    // written once per window with a count.
+    // Connections accepted, and connections that ended before INFO, with a
+    // diagnostic line of their own per xolLimitWindowMs; the others of each
+    // are counted in one line.
+    static constexpr int XolWaitingLinesPerWindow = 50;
+    // The window of these limits and of the refusals told: each kind of
+    // refusal is told (log, status bar and tray) at the first refusal, and
+    // the further ones of the window as one count when the window ends.
     int xolLimitWindowMs = 60000;
+    // True while a controller registered over TCP has its connection.
+    static bool xolConnected(const GatewayDesc *desc);
     // The source a connection counts for; null: its peer address. Tests,
     // whose peers all share one address, tell them apart with it.
     std::function<QString(const QTcpSocket &)> xolSourceOf;
@@ -659,8 +684,17 @@ private:
     // The waiting connection that makes way for a new one from `source`;
     // null while there is room.
     XolLink *xolLinkToDrop(const QString &source) const;
-    // True when one more controller may join the tree now (and counts it).
-    bool admitNewXol();
+    // Why a new controller may not join the tree now.
+    enum class XolRefusal { None, Full, Rate };
+    // Whether one more controller may join the tree now (counted when it may).
+    XolRefusal admitNewXol();
+    // Tells the operator that `count` new controllers were refused, the
+    // last one being the one in m_legacyXols.lastRefused.
+    void xolRefusalTold(XolRefusal why, qint64 count);
+    // The operator removes the row of a controller registered over TCP:
+    // asked first, only while its connection is down, and without a
+    // request to the service.
+    void removeTcpController(GatewayDesc *desc);
     // A controller reported another name: tree row, tab, page and mails
     // take it, so that one controller has one name everywhere.
     void renameXol(GatewayDesc *desc, const QString &name);
@@ -668,15 +702,20 @@ private:
     // left the list.
     void releaseUnusedXolInfos();
     struct LegacyXols {
-        LegacyXols();
+        explicit LegacyXols(MainWindow *window);
         ~LegacyXols();   // deletes what is still held
         QList<XolLink *> unidentified;  // owned
         QList<XolInfo *> listedInfos;   // owned: the records of listed descriptors
         QElapsedTimer clock;
         QList<qint64> joined;           // when the controllers of the last window joined
+        QHash<QString, int> waitingBySource;  // unidentified connections per source
         CountedLog dropped;             // waiting connections dropped for newer ones
-        CountedLog refused;             // identified controllers refused
+        CountedLog acceptedLines;       // lines about accepted connections, bounded
+        CountedLog endedLines;          // lines about connections that ended before INFO, bounded
+        CountedLog refusedFull;         // new controllers refused: as many rows as may be
+        CountedLog refusedRate;         // new controllers refused: too many joined in the window
+        QString lastRefused;            // the last controller refused, as the operator is told
     };
-    LegacyXols m_legacyXols;
+    LegacyXols m_legacyXols{this};
     // --- end legacy XOL -----------------------------------------------------
 };

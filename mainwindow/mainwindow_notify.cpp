@@ -156,8 +156,11 @@ void MainWindow::noticeMail(const QString &text, bool always)
 void MainWindow::showNotice(const QString &title, const QString &text, bool tray)
 {
     statusBar()->showMessage(text);
-    if (tray && m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
+    if (!tray)
+        return;
+    if (m_trayIcon && QSystemTrayIcon::isSystemTrayAvailable())
         m_trayIcon->showMessage(title, text, QSystemTrayIcon::Warning);
+    emit trayNoticeGiven(title, text);
 }
 
 void MainWindow::sltDisAlarm(int index)

@@ -640,10 +640,14 @@ void MainWindow::removeDevice()
     GatewayDesc *desc = searchDescByItem(row);
     if (!desc || !row)
         return;
-    if (row == rootItem || desc->tree_id == 1 || desc->registeredOverTcp()) {
-        // The top node is never removed; a controller registered over TCP
-        // is no object of the service.
+    if (row == rootItem || desc->tree_id == 1) {
+        // The top node is never removed.
         ui->actionDelete->setEnabled(false);
+        return;
+    }
+    if (desc->registeredOverTcp()) {
+        // No object of the service: its row only.
+        removeTcpController(desc);
         return;
     }
     // The node is named as everywhere else, whether or not its page was

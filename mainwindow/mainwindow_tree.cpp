@@ -305,16 +305,18 @@ void MainWindow::subAlarmUpTree(GatewayDesc *folder, int n)
 
 void MainWindow::updateDeleteAction()
 {
-    // The role table's rights, and a current row whose node they can act
-    // on (none after a failed tree load): the top node can be edited but
-    // never deleted; a controller that dialled in over TCP can be neither
-    // (the service does not know it); a device without a device record can
-    // only be deleted (there is no record to edit).
-    const GatewayDesc *node = searchDescByItem(mnItem);
-    const bool top = node && mnItem == rootItem;
+    // The role table's rights, and the current row, the one Edit and
+    // Delete act on (none after a failed tree load): the top node can be
+    // edited but never deleted; a controller that dialled in over TCP is
+    // no object of the service and cannot be edited, and its row can be
+    // removed only while it is not connected; a device without a device
+    // record can only be deleted (there is no record to edit).
+    QTreeWidgetItem *row = ui->treeWidget->currentItem();
+    const GatewayDesc *node = searchDescByItem(row);
+    const bool top = node && row == rootItem;
     const bool tcp = node && node->registeredOverTcp();
     const bool noRecord = node && node->lacksDeviceRecord();
-    ui->actionDelete->setEnabled(mayDelete() && node && !top && !tcp);
+    ui->actionDelete->setEnabled(mayDelete() && node && !top && !(tcp && xolConnected(node)));
     ui->actionEdit->setEnabled(mayDelete() && node && !tcp && !noRecord);
     // Nor have such devices rights of users in the service.
     m_actRoles->setEnabled(m_userId == 2 && !tcp && !noRecord);
@@ -512,9 +514,11 @@ QMenu *MainWindow::buildContextMenu(QTreeWidgetItem *row)
             menu->addAction(m_actSubscr);
         }
         if (d->registeredOverTcp()) {
-            // No object of the service: nothing there to edit or delete.
+            // No object of the service: nothing there to edit; its row is
+            // removed only while it is not connected.
             menu->removeAction(ui->actionEdit);
-            menu->removeAction(ui->actionDelete);
+            if (xolConnected(d))
+                menu->removeAction(ui->actionDelete);
         }
     }
     return menu;

@@ -6,7 +6,9 @@
 // time is closed, and only so many may wait at once, shared fairly between
 // sources: idle or hostile peers cost a socket and a few bytes each, never
 // a page. New controllers join at a bounded rate up to a bounded number;
-// refusals are logged once a window with a count.
+// a refusal is told to the operator (status bar and tray) and logged, once
+// a window per kind with a count. The row of a controller whose connection
+// is down can be removed, which frees its place.
 
 #include "mainwindow.h"
 #include "clientlog.h"
@@ -15,6 +17,7 @@
 #include "devicecodes.h"
 #include "gatewaydesc.h"
 #include "programsettings.h"
+#include "servicetext.h"
 #include "settingdialog.h"
 #include "xolform.h"
 #include "xolinfo.h"
@@ -27,16 +30,23 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
-MainWindow::LegacyXols::LegacyXols()
+MainWindow::LegacyXols::LegacyXols(MainWindow *window)
     : dropped([](qint64 count) {
           qWarning() << "newConnection" << "dropped" << count
                      << "waiting connections for newer ones (slots shared between sources)";
       }),
-      refused([](qint64 count) {
-          qWarning() << "newFormReceive" << "refused" << count
-                     << "new controllers (too many registered over TCP or joining within the window)";
-      })
+      acceptedLines([](qint64 count) {
+          qCDebug(lcXolClient) << "newConnection" << "acceptConnection:" << count << "more connections";
+      }),
+      endedLines([](qint64 count) {
+          qCDebug(lcXolClient) << "XolLink" << count
+                               << "more connections dropped before the controller reported its identity";
+      }),
+      refusedFull([window](qint64 count) { window->xolRefusalTold(XolRefusal::Full, count); }),
+      refusedRate([window](qint64 count) { window->xolRefusalTold(XolRefusal::Rate, count); })
 {
+    acceptedLines.setQuota(XolWaitingLinesPerWindow);
+    endedLines.setQuota(XolWaitingLinesPerWindow);
     clock.start();
 }
 
@@ -56,16 +66,20 @@ void MainWindow::acceptXolConnection(QTcpSocket *socket)
     if (mapped)
         peer = QHostAddress(v4);
     const QString source = xolSourceOf ? xolSourceOf(*socket) : peer.toString();
-    qCDebug(lcXolClient) << "newConnection" << "acceptConnection" << source << socket->peerPort();
+    // Peers that never answer come in floods: their lines are bounded.
+    m_legacyXols.acceptedLines.setWindow(xolLimitWindowMs);
+    if (m_legacyXols.acceptedLines.admit())
+        qCDebug(lcXolClient) << "newConnection" << "acceptConnection" << source << socket->peerPort()
+                             << "send GET INFO, GET 0xFE 11";
     if (XolLink *old = xolLinkToDrop(source))
         closeXolLink(old, m_legacyXols.dropped);
-    releaseUnusedXolInfos();
 
     auto *link = new XolLink(socket, xolIdentifyTimeoutMs, this);
     link->source = source;
     link->junkWatch().setLogWindow(xolLimitWindowMs);
     link->treeId = treeIdCounter++;
     m_legacyXols.unidentified.append(link);
+    ++m_legacyXols.waitingBySource[source];
     connect(link, &XolLink::identified, this, &MainWindow::xolIdentified);
     connect(link, &XolLink::ended, this, &MainWindow::xolLinkEnded);
     link->start();
@@ -99,8 +113,14 @@ void MainWindow::xolIdentified(XolLink *link)
     if (known) {
         qCDebug(lcXolClient) << "newFormReceive" << "find exist XOL" << known->deviceName();
         renameXol(knownDesc, link->name());
-    } else if (!admitNewXol()) {
-        closeXolLink(link, m_legacyXols.refused);
+    } else if (const XolRefusal refusal = admitNewXol(); refusal != XolRefusal::None) {
+        // Its name (bounded and plain, as the page reads it) or identity,
+        // and its address.
+        const QString name = link->name();
+        m_legacyXols.lastRefused =
+            (name.isEmpty() ? QStringLiteral("%1/%2").arg(id32).arg(id16) : QLatin1Char('"') + name + QLatin1Char('"'))
+            + QStringLiteral(" (%1)").arg(link->source);
+        closeXolLink(link, refusal == XolRefusal::Full ? m_legacyXols.refusedFull : m_legacyXols.refusedRate);
         return;
     } else {
         page = addIdentifiedXol(link);
@@ -112,12 +132,15 @@ void MainWindow::xolIdentified(XolLink *link)
     discardXolLink(link);
     if (socket)
         page->setTcpConnection(socket, unread);
-    if (known)
+    if (known) {
         known->removeStatSetTabs();
+        updateDeleteAction();   // connected again: its row stays
+    }
 }
 
 XolForm *MainWindow::addIdentifiedXol(XolLink *link)
 {
+    releaseUnusedXolInfos();
     auto *desc = new GatewayDesc;
     desc->type = DeviceTypeXol2;
     desc->tree_id = link->treeId;
@@ -158,10 +181,10 @@ XolForm *MainWindow::addIdentifiedXol(XolLink *link)
 
 XolLink *MainWindow::xolLinkToDrop(const QString &source) const
 {
+    // Called for every accepted connection: with room left it costs two
+    // look-ups, whatever the number waiting.
     const QList<XolLink *> &waiting = m_legacyXols.unidentified;
-    QHash<QString, int> held;
-    for (const XolLink *link : waiting)
-        ++held[link->source];
+    const QHash<QString, int> &held = m_legacyXols.waitingBySource;
     QString from;
     if (held.value(source) >= qMax(1, xolUnidentifiedPerSource)) {
         from = source;
@@ -183,7 +206,7 @@ XolLink *MainWindow::xolLinkToDrop(const QString &source) const
     return nullptr;
 }
 
-bool MainWindow::admitNewXol()
+MainWindow::XolRefusal MainWindow::admitNewXol()
 {
     const qint64 now = m_legacyXols.clock.elapsed();
     QList<qint64> &joined = m_legacyXols.joined;
@@ -192,10 +215,67 @@ bool MainWindow::admitNewXol()
     int registered = 0;
     for (const GatewayDesc *d : gatList)
         registered += d->registeredOverTcp() ? 1 : 0;
-    if (registered >= xolRegisteredCap || joined.size() >= xolNewPerWindow)
-        return false;
+    // The bound that a wait does not lift comes first.
+    if (registered >= xolRegisteredCap)
+        return XolRefusal::Full;
+    if (joined.size() >= xolNewPerWindow)
+        return XolRefusal::Rate;
     joined.append(now);
-    return true;
+    return XolRefusal::None;
+}
+
+void MainWindow::xolRefusalTold(XolRefusal why, qint64 count)
+{
+    const QString reason = why == XolRefusal::Full
+        ? tr("the tree holds %1 controllers connected over TCP, as many as it may; removing the row of one "
+             "that is not connected makes room")
+              .arg(xolRegisteredCap)
+        : tr("at most %1 new controllers join within %2 s; it is let in when it connects again after that")
+              .arg(xolNewPerWindow)
+              .arg(qMax(1, xolLimitWindowMs / 1000));
+    qWarning().noquote() << "newFormReceive refused" << count << "new controllers:" << reason;
+    const QString &who = m_legacyXols.lastRefused;
+    showNotice(tr("XOL controller refused"),
+                 count == 1 ? tr("XOL controller %1 refused: %2.").arg(who, reason)
+                            : tr("%1 XOL controllers refused, the last %2: %3.").arg(count).arg(who, reason));
+}
+
+bool MainWindow::xolConnected(const GatewayDesc *desc)
+{
+    const auto *page = desc ? qobject_cast<const XolForm *>(desc->form) : nullptr;
+    return page && page->tcpConnection();
+}
+
+void MainWindow::removeTcpController(GatewayDesc *desc)
+{
+    if (!desc || !desc->registeredOverTcp())
+        return;
+    if (xolConnected(desc)) {
+        qWarning() << "removeDevice" << "refused: the controller is connected";
+        updateDeleteAction();
+        return;
+    }
+    // No object of the service: nothing is sent. While the question is
+    // open the controller may connect again, or the tree go away: only the
+    // row asked about goes, and only while it is still not connected.
+    const int treeId = desc->tree_id;
+    const QString name = desc->name;
+    const QString question =
+        tr("Remove the controller %1 from the tree? It is not connected; when it connects again it joins as a "
+           "new controller.")
+            .arg(ServiceText::bounded(getLongName(desc)));
+    desc = nullptr;
+    if (!confirmRemove(question))
+        return;
+    desc = searchDesc(treeId);
+    if (!desc || !desc->registeredOverTcp() || desc->name != name || xolConnected(desc) || !mayDelete()) {
+        qWarning() << "removeDevice" << "the controller asked about is gone or connected again; nothing is removed";
+        updateDeleteAction();
+        return;
+    }
+    qCDebug(lcXolClient) << "removeDevice" << "controller registered over TCP" << desc->ident32 << desc->ident16;
+    removeNodeFromView(desc);
+    releaseUnusedXolInfos();
 }
 
 void MainWindow::renameXol(GatewayDesc *desc, const QString &name)
@@ -216,14 +296,23 @@ void MainWindow::renameXol(GatewayDesc *desc, const QString &name)
 
 void MainWindow::xolLinkEnded(XolLink *link)
 {
-    if (m_legacyXols.unidentified.contains(link))
-        discardXolLink(link);
+    if (!m_legacyXols.unidentified.contains(link))
+        return;
+    m_legacyXols.endedLines.setWindow(xolLimitWindowMs);
+    if (m_legacyXols.endedLines.admit())
+        qCDebug(lcXolClient) << "XolLink" << "connection from" << link->source
+                             << "dropped before the controller reported its identity:" << link->endReason();
+    discardXolLink(link);
 }
 
 void MainWindow::discardXolLink(XolLink *link)
 {
     // The link is still handling its own signal: it goes once that is over.
-    m_legacyXols.unidentified.removeOne(link);
+    if (m_legacyXols.unidentified.removeOne(link)) {
+        auto held = m_legacyXols.waitingBySource.find(link->source);
+        if (held != m_legacyXols.waitingBySource.end() && --held.value() <= 0)
+            m_legacyXols.waitingBySource.erase(held);
+    }
     link->deleteLater();
 }
 

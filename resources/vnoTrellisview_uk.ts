@@ -1061,6 +1061,30 @@ The object tree is loaded again to show what the service holds.</source>
         <translation>Аварії без звуку: не знайдено пристрою виведення звуку. Клієнт шукає його знову з кожною новою аварією.</translation>
     </message>
     <message>
+        <source>the tree holds %1 controllers connected over TCP, as many as it may; removing the row of one that is not connected makes room</source>
+        <translation>у дереві вже %1 контролерів, підключених через TCP, більше не можна; місце звільнить видалення рядка контролера, який не підключений</translation>
+    </message>
+    <message>
+        <source>at most %1 new controllers join within %2 s; it is let in when it connects again after that</source>
+        <translation>за %2 с приєднується не більше %1 нових контролерів; його буде прийнято, коли він підключиться знову після цього</translation>
+    </message>
+    <message>
+        <source>XOL controller refused</source>
+        <translation>Контролер XOL не прийнято</translation>
+    </message>
+    <message>
+        <source>XOL controller %1 refused: %2.</source>
+        <translation>Контролер XOL %1 не прийнято: %2.</translation>
+    </message>
+    <message>
+        <source>%1 XOL controllers refused, the last %2: %3.</source>
+        <translation>Не прийнято контролерів XOL: %1, останній %2: %3.</translation>
+    </message>
+    <message>
+        <source>Remove the controller %1 from the tree? It is not connected; when it connects again it joins as a new controller.</source>
+        <translation>Видалити контролер %1 з дерева? Він не підключений; коли він підключиться знову, його буде додано як новий контролер.</translation>
+    </message>
+    <message>
         <source>Session ended; signing in again was refused.
 Monitoring is stopped until you sign in.</source>
         <translation>Сеанс завершено; повторний вхід відхилено.

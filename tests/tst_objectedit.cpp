@@ -473,11 +473,14 @@ void TestObjectEdit::editAndDeleteFollowTheCurrentRow_data()
     QTest::addColumn<int>("treeId");   // the current row's node; 0: the tree failed to load
     QTest::addColumn<bool>("edits");
     QTest::addColumn<bool>("deletes");
-    QTest::newRow("no tree after a failed load") << 0 << false << false;
-    QTest::newRow("top node") << 1 << true << false;
-    QTest::newRow("folder") << 2 << true << true;
-    QTest::newRow("device") << 5 << true << true;
-    QTest::newRow("device without a device record") << 6 << false << true;
+    QTest::addColumn<bool>("byKeys");   // made current from a device's row without a click
+    QTest::newRow("no tree after a failed load") << 0 << false << false << false;
+    QTest::newRow("top node") << 1 << true << false << false;
+    QTest::newRow("folder") << 2 << true << true << false;
+    QTest::newRow("device") << 5 << true << true << false;
+    QTest::newRow("device without a device record") << 6 << false << true << false;
+    QTest::newRow("top node, by the keys") << 1 << true << false << true;
+    QTest::newRow("device without a device record, by the keys") << 6 << false << true << true;
 }
 
 // Edit and Delete are enabled only for a current row they can act on, and
@@ -487,6 +490,7 @@ void TestObjectEdit::editAndDeleteFollowTheCurrentRow()
     QFETCH(int, treeId);
     QFETCH(bool, edits);
     QFETCH(bool, deletes);
+    QFETCH(bool, byKeys);
     QJsonObject tree = json(sampleTree());
     QJsonArray nodes = tree.value("array").toArray();
     nodes.append(QJsonObject{{"tree_id", 6}, {"name", "Unmade"}, {"type", DeviceTypePing}, {"parent", 2},
@@ -506,11 +510,19 @@ void TestObjectEdit::editAndDeleteFollowTheCurrentRow()
         QVERIFY(w->form()->actionReloadObjects->isEnabled());
     } else {
         QTreeWidgetItem *row = node(treeId)->item;
-        w->form()->treeWidget->setCurrentItem(row);   // a click
-        w->respItemEnter(row);
+        if (byKeys) {
+            QTreeWidgetItem *device = node(5)->item;
+            w->form()->treeWidget->setCurrentItem(device);   // a click on a device
+            w->respItemEnter(device);
+            QVERIFY(edit->isEnabled() && del->isEnabled());
+            w->form()->treeWidget->setCurrentItem(row);   // what the arrow keys do
+        } else {
+            w->form()->treeWidget->setCurrentItem(row);   // a click
+            w->respItemEnter(row);
+        }
     }
-    QCOMPARE(edit->isEnabled(), edits);
-    QCOMPARE(del->isEnabled(), deletes);
+    QTRY_COMPARE(edit->isEnabled(), edits);
+    QTRY_COMPARE(del->isEnabled(), deletes);
     if (edits) {
         edit->trigger();
         GatewayDesc *editing = node(treeId)->type == DeviceTypeFolder ? w->folderEditor()->desc()

@@ -6,7 +6,11 @@
 #include "basedevice.h"
 #include "devicetab.h"
 #include "c_rest.h"
+#include "constants.h"
+#include "fakerestserver.h"
+#include "objrest.h"
 #include "devicecodes.h"
+#include "dialogscript.h"
 #include "gatewaydesc.h"
 #include "logcapture.h"
 #include "modemworksettings.h"
@@ -21,6 +25,8 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -183,16 +189,22 @@ private slots:
     void alarmFirstDataThenInfoJoinsTheTree();
     void idleConnectionsAreDroppedAfterTheTimeOut();
     void waitingConnectionsShareTheSlots();
+    void reconnectingIdlePeersDoNotLockControllersOut_data();
     void reconnectingIdlePeersDoNotLockControllersOut();
     void oneShotPeersLeaveABoundedTree_data();
     void oneShotPeersLeaveABoundedTree();
     void newControllersJoinAgainAfterTheWindow();
+    void portSetting_data();
+    void portSetting();
+    void refusalToldOncePerWindow_data();
+    void refusalToldOncePerWindow();
     void stalledTailKeepsTheRegisteredIdentity();
     void stalledTailBeforeInfoIsNoIdentity();
     void flappingPeerIsFoldedIntoMailsThatCountIt_data();
     void flappingPeerIsFoldedIntoMailsThatCountIt();
     void reconnectWithANewNameRenamesEverywhere();
-    void registeredControllerCannotBeEditedOrDeleted();
+    void registeredControllerRowRemovedOnlyWhileNotConnected_data();
+    void registeredControllerRowRemovedOnlyWhileNotConnected();
     void registeredControllerHasNoUserRights();
     void pageFormBuiltOnDemand();
     void cleanup();
@@ -938,6 +950,22 @@ void TestXolLegacy::countedLogWritesOncePerWindow()
     QCOMPARE(lines.size(), 2);
     QTRY_COMPARE(lines, (QList<qint64>{5, 7, 2}));
     QCOMPARE(log.pending(), qint64(0));
+
+    // Events with lines of their own: the quota of a window, then a sum.
+    QList<qint64> summed;
+    CountedLog quota([&summed](qint64 amount) { summed << amount; }, 100);
+    quota.setQuota(2);
+    QList<bool> own;
+    for (int i = 0; i < 5; ++i)
+        own << quota.admit();
+    QCOMPARE(own, (QList<bool>{true, true, false, false, false}));
+    QVERIFY(summed.isEmpty());
+    QTRY_COMPARE(summed, QList<qint64>{3});
+    // The window after the sum has its own quota.
+    QVERIFY(quota.admit());
+    QVERIFY(quota.admit());
+    QVERIFY(!quota.admit());
+    QTRY_COMPARE(summed, (QList<qint64>{3, 1}));
 }
 
 // Bytes that are no frame are logged once per window with a count; a
@@ -1714,12 +1742,32 @@ void TestXolLegacy::waitingConnectionsShareTheSlots()
     w->xolSourceOf = nullptr;
 }
 
-// Peers that never answer and reconnect as soon as they are dropped take
-// turns among the slots of their source; a controller that connects now
-// and then gets in all the same, and the drops make one log line.
+// Peers that never answer and reconnect as soon as they are dropped: as
+// many as the slots hold wait out their time-out, so that they do not
+// drive each other through the slots; more than the slots take turns
+// among the slots of their source. Either way a controller that connects
+// now and then gets in, and the drops make one log line.
+void TestXolLegacy::reconnectingIdlePeersDoNotLockControllersOut_data()
+{
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<int>("perSource");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("within the slots: held") << 0 << 0 << true;
+    QTest::newRow("beyond the slots: taking turns") << 32 << 4 << false;
+}
+
 void TestXolLegacy::reconnectingIdlePeersDoNotLockControllersOut()
 {
+    QFETCH(int, cap);
+    QFETCH(int, perSource);
+    QFETCH(bool, held);
     initMain();
+    if (cap > 0) {
+        w->xolUnidentifiedCap = cap;
+        w->xolUnidentifiedPerSource = perSource;
+    } else {
+        w->xolIdentifyTimeoutMs = 10 * 60 * 1000;   // not under test here
+    }
     w->xolLimitWindowMs = 10 * 60 * 1000;   // one line for the whole test
     QSet<quint16> controllerPorts;
     w->xolSourceOf = [&controllerPorts](const QTcpSocket &s) {
@@ -1745,8 +1793,15 @@ void TestXolLegacy::reconnectingIdlePeersDoNotLockControllersOut()
                 });
         });
         peer->connectToHost(QHostAddress::LocalHost, port);
+        // In batches, so that the listen backlog of the system does not
+        // overflow into the retries of the first connections.
+        if (i % 25 == 24)
+            QTRY_VERIFY(floodConnections > i);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(floodConnections >= 1000, 30000);
+    if (held)
+        QTRY_COMPARE_WITH_TIMEOUT(w->unidentifiedXols().size(), 200, 30000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(floodConnections >= 1000, 30000);
 
     // The controller tries every so often until it is in the tree.
     std::unique_ptr<QTcpSocket> controller;
@@ -1768,9 +1823,16 @@ void TestXolLegacy::reconnectingIdlePeersDoNotLockControllersOut()
     };
     QTRY_VERIFY_WITH_TIMEOUT(tryController(), 30000);
     flooding = false;
-    QVERIFY(floodConnections >= 1000);
-    QVERIFY(w->unidentifiedXols().size() <= w->xolUnidentifiedPerSource);
-    QCOMPARE(log.count(QStringLiteral("waiting connections for newer ones")), 1);
+    if (held) {
+        // Nobody was dropped: every peer still waits on its first connection.
+        QCOMPARE(floodConnections, 200);
+        QCOMPARE(w->unidentifiedXols().size(), 200);
+        QCOMPARE(log.count(QStringLiteral("waiting connections for newer ones")), 0);
+    } else {
+        QVERIFY(floodConnections >= 1000);
+        QVERIFY(w->unidentifiedXols().size() <= w->xolUnidentifiedPerSource);
+        QCOMPARE(log.count(QStringLiteral("waiting connections for newer ones")), 1);
+    }
     QCOMPARE(pageOf(listed(9001, 1))->tcpConnection()->state(), QAbstractSocket::ConnectedState);
     flood.clear();
     w->xolSourceOf = nullptr;
@@ -1801,6 +1863,7 @@ void TestXolLegacy::oneShotPeersLeaveABoundedTree()
     w->xolRegisteredCap = cap;
     w->xolNewPerWindow = perWindow;
     w->xolUnidentifiedPerSource = 1000;
+    w->statusBar();   // where the refusals are told
     const int listBefore = w->descriptors().size();
     const int widgetsBefore = QApplication::allWidgets().size();
     LogCapture log;
@@ -1860,7 +1923,7 @@ void TestXolLegacy::newControllersJoinAgainAfterTheWindow()
 {
     initMain();
     w->xolNewPerWindow = 2;
-    w->xolLimitWindowMs = 500;
+    w->xolLimitWindowMs = 3000;   // long enough for three controllers on a busy machine
     auto one = identify(::infoFrame(1, 1, "One"));
     auto two = identify(::infoFrame(2, 2, "Two"));
     QVERIFY(listed(1, 1) && listed(2, 2));
@@ -1871,9 +1934,78 @@ void TestXolLegacy::newControllersJoinAgainAfterTheWindow()
         third = identify(::infoFrame(3, 3, "Three"));
         return listed(3, 3) != nullptr;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(tryThird(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(tryThird(), 20000);
     QCOMPARE(third->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(registeredCount(), 3);
+}
+
+// The port of a second client on the machine: digits naming a port, or
+// the usual one.
+void TestXolLegacy::portSetting_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<int>("port");
+    QTest::newRow("unset") << QByteArray() << 7500;
+    QTest::newRow("a port") << QByteArray("7600") << 7600;
+    QTest::newRow("the highest") << QByteArray("65535") << 65535;
+    QTest::newRow("0") << QByteArray("0") << 7500;
+    QTest::newRow("too high") << QByteArray("65536") << 7500;
+    QTest::newRow("not only digits") << QByteArray(" 7600") << 7500;
+    QTest::newRow("negative") << QByteArray("-7600") << 7500;
+    QTest::newRow("a wrapping number") << QByteArray("4294974796") << 7500;
+}
+
+void TestXolLegacy::portSetting()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(int, port);
+    QCOMPARE(int(MainWindow::xolPortFrom(setting)), port);
+}
+
+// A new controller refused by a bound is told to the operator (status bar
+// and tray) with the reason: the first refusal of a window at once, the
+// others of the window as one count when it ends, never once per
+// connection.
+void TestXolLegacy::refusalToldOncePerWindow_data()
+{
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<int>("perWindow");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("rate bound") << 64 << 2 << "at most 2 new controllers join within 3 s";
+    QTest::newRow("row bound") << 2 << 64 << "the tree holds 2 controllers connected over TCP";
+}
+
+void TestXolLegacy::refusalToldOncePerWindow()
+{
+    QFETCH(int, cap);
+    QFETCH(int, perWindow);
+    QFETCH(QString, reason);
+    initMain();
+    w->xolRegisteredCap = cap;
+    w->xolNewPerWindow = perWindow;
+    w->xolLimitWindowMs = 3000;
+    QSignalSpy told(w, &MainWindow::trayNoticeGiven);
+    LogCapture log;
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    for (int n = 1; n <= 5; ++n)
+        peers.push_back(identify(::infoFrame(100 + n, 1, "Peer " + QByteArray::number(n))));
+    QVERIFY(listed(101, 1) && listed(102, 1));
+    QCOMPARE(registeredCount(), 2);
+    for (size_t i = 2; i < peers.size(); ++i)
+        QTRY_COMPARE(peers[i]->state(), QAbstractSocket::UnconnectedState);
+
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("XOL controller refused"));
+    const QString first = told.at(0).at(1).toString();
+    QVERIFY2(first.startsWith("XOL controller \"Peer 3\" (127.0.0.1) refused: " + reason), qPrintable(first));
+    QCOMPARE(w->statusBar()->currentMessage(), first);
+
+    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 2, 15000);
+    const QString rest = told.at(1).at(1).toString();
+    QVERIFY2(rest.startsWith("2 XOL controllers refused, the last \"Peer 5\" (127.0.0.1): " + reason),
+             qPrintable(rest));
+    QCOMPARE(w->statusBar()->currentMessage(), rest);
+    QCOMPARE(log.count(QStringLiteral("new controllers:")), 2);
 }
 
 // A registered controller's DATA reply stalls where its rest starts FE 10:
@@ -2044,29 +2176,100 @@ void TestXolLegacy::reconnectWithANewNameRenamesEverywhere()
     QCOMPARE(rootChildren().count(QStringLiteral("Tower B")), 1);
 }
 
-// A controller registered over TCP is no object of the service: Edit and
-// Delete offer nothing for it and send nothing.
-void TestXolLegacy::registeredControllerCannotBeEditedOrDeleted()
+// A controller registered over TCP is no object of the service: Edit
+// offers nothing for it, and neither does Delete while it is connected.
+// The row of one whose connection is down can be removed after the
+// question: nothing is sent, the row, page, tab and alarm go, and its
+// place is free for a new controller. One that connects again while the
+// question is open keeps its row.
+void TestXolLegacy::registeredControllerRowRemovedOnlyWhileNotConnected_data()
 {
-    initMain();
-    auto controller = connectController();
-    QCOMPARE(receive(*controller, 4), GetInfo + GetData);
-    controller->write(::infoFrame(12, 12, "Pump"));
-    QTRY_VERIFY(listed(12, 12));
-    GatewayDesc *desc = listed(12, 12);
-    w->form()->treeWidget->setCurrentItem(desc->item);
+    QTest::addColumn<bool>("lost");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("backWhileAsked");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("connected") << false << int(QMessageBox::Ok) << false << false;
+    QTest::newRow("not connected, Delete") << true << int(QMessageBox::Ok) << false << true;
+    QTest::newRow("not connected, Cancel") << true << int(QMessageBox::Cancel) << false << false;
+    QTest::newRow("connects again while asked") << true << int(QMessageBox::Ok) << true << false;
+}
 
+void TestXolLegacy::registeredControllerRowRemovedOnlyWhileNotConnected()
+{
+    QFETCH(bool, lost);
+    QFETCH(int, answer);
+    QFETCH(bool, backWhileAsked);
+    QFETCH(bool, removed);
+    initMain();
+    w->xolRegisteredCap = 1;
+    auto controller = identify(::infoFrame(12, 12, "Pump"));
+    GatewayDesc *desc = listed(12, 12);
+    QVERIFY(desc);
+    QPointer<XolForm> page = pageOf(desc);
+    w->openTabDevice(desc);
+    QVERIFY(w->deviceTab()->indexOfPage(page) >= 0);
+    w->respItemEnter(desc->item);
+    QVERIFY(!w->form()->actionDelete->isEnabled());
+    const QStringList rowsBefore = rootChildren();
+
+    if (lost) {
+        // The connection goes: the row is in alarm, and Delete follows.
+        controller->disconnectFromHost();
+        QTRY_VERIFY(page->isLostConnection());
+        QTRY_VERIFY(w->form()->actionDelete->isEnabled());
+        QCOMPARE(desc->alarm, quint8(1));
+        QVERIFY(w->anyDeviceInAlarm());
+        // The place stays taken meanwhile: a new controller is refused.
+        auto other = identify(::infoFrame(13, 13, "Fan"));
+        QVERIFY(!listed(13, 13));
+        QTRY_COMPARE(other->state(), QAbstractSocket::UnconnectedState);
+    }
     std::unique_ptr<QMenu> menu(w->buildContextMenu(desc->item));
     QVERIFY(menu);
     QVERIFY(!menu->actions().contains(w->form()->actionEdit));
-    QVERIFY(!menu->actions().contains(w->form()->actionDelete));
+    QCOMPARE(menu->actions().contains(w->form()->actionDelete), lost);
+    QCOMPARE(w->form()->actionDelete->isEnabled(), lost);
+    menu.reset();
 
-    const int pending = w->listObjRest.size();
+    std::unique_ptr<QTcpSocket> again;
+    DialogScript script;
+    script.push(DialogScript::during(
+        [&](QDialog *) {
+            if (backWhileAsked)
+                again = identify(::infoFrame(12, 12, "Pump"));
+        },
+        DialogScript::button(QMessageBox::StandardButton(answer))));
+    fx->server()->clearRequests();
     w->removeDevice();
     w->configureDevice();
-    QCOMPARE(w->listObjRest.size(), pending);
-    QVERIFY(w->descriptors().contains(desc));
-    QVERIFY(!w->form()->actionDelete->isEnabled());
+    // Asked only about a row that is not connected; nothing goes to the
+    // service (a status poll may).
+    QCOMPARE(script.seen.size(), lost ? 1 : 0);
+    for (const ObjREST *r : qAsConst(w->listObjRest))
+        QVERIFY2(!r->path().startsWith(Rest::PathObjects), qPrintable(r->path()));
+    for (const FakeRestServer::Request &r : fx->server()->requests())
+        QCOMPARE(r.method, QStringLiteral("GET"));
+    if (!removed) {
+        script.dropAnswers();
+        QVERIFY(w->descriptors().contains(desc));
+        QCOMPARE(rootChildren(), rowsBefore);
+        QVERIFY(page && w->deviceTab()->indexOfPage(page) >= 0);
+        QCOMPARE(page->tcpConnection() != nullptr, !lost || backWhileAsked);
+        return;
+    }
+    QVERIFY(script.seen.first().text.contains(QStringLiteral("Pump")));
+    QVERIFY(!w->descriptors().contains(desc));
+    QCOMPARE(rootChildren(), QStringList({"Xol", "Gate", "Host"}));
+    QVERIFY(page.isNull());
+    QCOMPARE(w->deviceTab()->count(), 0);
+    QVERIFY(!w->anyDeviceInAlarm());
+    QCOMPARE(w->searchDescByItem(w->rootTreeItem())->alarm_count, 0);
+    QCOMPARE(registeredCount(), 0);
+    // Its place is free: a new controller joins, and so would the removed
+    // one, as a new controller.
+    auto other = identify(::infoFrame(13, 13, "Fan"));
+    QVERIFY(listed(13, 13));
+    QCOMPARE(registeredCount(), 1);
 }
 
 // A controller that dialled in over TCP is no device of the service: the

@@ -23,12 +23,30 @@ void CountedLog::add(qint64 amount)
         return;
     }
     m_write(amount);
+    startWindow();
+}
+
+bool CountedLog::admit()
+{
+    if (!m_timer || !m_timer->isActive())
+        startWindow();
+    if (m_admitted < m_quota) {
+        ++m_admitted;
+        return true;
+    }
+    ++m_pending;
+    return false;
+}
+
+void CountedLog::startWindow()
+{
     if (!m_timer) {
         // Made at the first event: most connections never log anything.
         m_timer = std::make_unique<QTimer>();
         m_timer->setSingleShot(true);
         QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { windowEnded(); });
     }
+    m_admitted = 0;
     m_timer->start(m_windowMs);
 }
 
@@ -39,7 +57,7 @@ void CountedLog::windowEnded()
     const qint64 amount = m_pending;
     m_pending = 0;
     m_write(amount);
-    m_timer->start(m_windowMs);   // the next line again a window later at the earliest
+    startWindow();   // the next line again a window later at the earliest
 }
 
 // --- junk on a connection --------------------------------------------------------------------
@@ -262,12 +280,11 @@ XolLink::XolLink(QTcpSocket *socket, int identifyTimeoutMs, QObject *parent)
 {
     m_identifyTimer->setSingleShot(true);
     m_identifyTimer->setInterval(identifyTimeoutMs);
-    connect(m_identifyTimer, &QTimer::timeout, this, [this] { end("no valid INFO reply in time"); });
+    connect(m_identifyTimer, &QTimer::timeout, this, [this] { end(QStringLiteral("no valid INFO reply in time")); });
     if (m_socket) {
         connect(m_socket, &QTcpSocket::readyRead, this, &XolLink::readSocket);
         connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-            qCDebug(lcXolClient) << "XolLink" << "socket error before INFO:" << error;
-            end("connection broken");
+            end(QStringLiteral("connection broken (socket error %1)").arg(int(error)));
         });
     }
 }
@@ -288,8 +305,6 @@ void XolLink::start()
                               XolFrameReader::CodeData};
     m_socket->write(requests, sizeof requests);
     m_socket->flush();
-    qCDebug(lcXolClient) << "send GET INFO";
-    qCDebug(lcXolClient) << "send GET 0xFE 11";
     m_identifyTimer->start();
 }
 
@@ -328,7 +343,7 @@ void XolLink::takeFrames(const QByteArray &bytes)
     if (!self || !all)
         return;
     if (m_junk.junk(m_frames.takeSkipped())) {
-        end("nothing but bytes that are no frame");
+        end(QStringLiteral("nothing but bytes that are no frame"));
         return;
     }
     if (!m_frames.holdsPartial()) {
@@ -372,21 +387,21 @@ void XolLink::giveUpPartial()
 {
     const XolFrameReader::Frame frame = m_frames.flush();
     if (m_junk.junk(m_frames.takeSkipped())) {
-        end("nothing but bytes that are no frame");
+        end(QStringLiteral("nothing but bytes that are no frame"));
         return;
     }
     if (frame.kind != XolFrameReader::None)
         takeFrame(frame);
 }
 
-void XolLink::end(const char *why)
+void XolLink::end(const QString &why)
 {
     if (m_ended || m_identified)
         return;
     m_ended = true;
+    m_endReason = why;
     m_identifyTimer->stop();
     if (m_partialTimer)
         m_partialTimer->stop();
-    qCDebug(lcXolClient) << "XolLink" << "connection dropped before the controller reported its identity:" << why;
     emit ended(this);
 }

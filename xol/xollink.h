@@ -18,6 +18,8 @@
 // window: the first event after a quiet window at once, the events that
 // follow it within the window as one line with their sum when the window
 // ends. A flood of refusals or junk bytes costs a count, not a line each.
+// Events that have lines of their own (admit) are written by the caller
+// while the window's quota lasts; the writer sums up the others.
 class CountedLog
 {
 public:
@@ -32,13 +34,23 @@ public:
     // The sum counted since the last line.
     qint64 pending() const { return m_pending; }
 
+    // Own lines per window for admit.
+    void setQuota(int lines) { m_quota = qMax(0, lines); }
+    // One event: true while the window's quota lasts (the caller writes
+    // its line); otherwise it is counted and the writer gets the sum when
+    // the window ends.
+    bool admit();
+
 private:
+    void startWindow();
     void windowEnded();
 
     Writer m_write;
     int m_windowMs;
     std::unique_ptr<QTimer> m_timer;   // runs while a window is open
     qint64 m_pending = 0;
+    int m_quota = 0;
+    int m_admitted = 0;                // own lines in this window
 };
 
 // Cuts the byte stream of an older XOL controller into frames. TCP may
@@ -136,7 +148,9 @@ private:
 // page, no descriptor, only the socket, the frame reader and two timers.
 // It asks for INFO and DATA at once, keeps the last DATA reply for the
 // page that will take the connection over, and ends the connection when no
-// valid INFO reply arrives within the time-out or the socket breaks.
+// valid INFO reply arrives within the time-out or the socket breaks. It
+// writes no line of its own for that: peers that never answer come in
+// floods, and their lines are bounded by the receiver.
 class XolLink : public QObject
 {
     Q_OBJECT
@@ -159,6 +173,8 @@ public:
     // How long junk may come before the connection is closed, and the
     // window of its diagnostic line (tests shorten them).
     XolJunkWatch &junkWatch() { return m_junk; }
+    // Why the connection ended before INFO (after `ended`).
+    QString endReason() const { return m_endReason; }
 
     // Hands the connection over: the socket no longer reaches the link.
     QTcpSocket *takeSocket();
@@ -180,7 +196,7 @@ private:
     void takeFrames(const QByteArray &bytes);
     bool takeFrame(const XolFrameReader::Frame &frame);
     void giveUpPartial();
-    void end(const char *why);
+    void end(const QString &why);
 
     QPointer<QTcpSocket> m_socket;
     XolFrameReader m_frames;
@@ -193,4 +209,5 @@ private:
     qint32 m_ident32 = 0;
     quint16 m_ident16 = 0;
     QString m_name;
+    QString m_endReason;
 };
