@@ -177,16 +177,17 @@ void MainWindow::construct(const Options &options)
     // Every row is one line of icon and text: the view need not measure
     // the rows above one to place it (thousands of rows in a large network).
     ui->treeWidget->setUniformRowHeights(true);
-    // Edit and Delete act on the current row, however it became current
-    // (a click, the arrow keys, a removal or a reload).
-    // Updated once the change is over: a row may become current while the
-    // tree is being taken down or built.
+    // Edit and Delete act on the tree's current row: the row the actions
+    // follow becomes current however it became so (a click, the arrow
+    // keys, a removal or a reload), once the change is over (a row may
+    // become current while the tree is being taken down or built).
     connect(ui->treeWidget, &QTreeWidget::currentItemChanged, this, [this] {
         if (m_actionsUpdateQueued)
             return;
         m_actionsUpdateQueued = true;
         QMetaObject::invokeMethod(this, [this] {
             m_actionsUpdateQueued = false;
+            mnItem = ui->treeWidget->currentItem();
             updateDeleteAction();
         }, Qt::QueuedConnection);
     });

@@ -146,8 +146,8 @@ public:
     bool mayDelete() const;
     // Takes a descriptor into the list (the tree load and the add operations).
     void appendDesc(GatewayDesc *desc);
-    // The row that new nodes are placed relative to.
-    void setCurrentRow(QTreeWidgetItem *row) { mnItem = row; }
+    // The row that new nodes are placed relative to, made the tree's current row.
+    void setCurrentRow(QTreeWidgetItem *row);
     // Builds the top node (tree id 1) and its row; used by the tree load.
     GatewayDesc *createRootNode(const QString &name, int treeId = 1);
     // Builds the context menu of the current row without showing it.

@@ -305,15 +305,14 @@ void MainWindow::subAlarmUpTree(GatewayDesc *folder, int n)
 
 void MainWindow::updateDeleteAction()
 {
-    // The role table's rights, and the current row, the one Edit and
-    // Delete act on (none after a failed tree load): the top node can be
-    // edited but never deleted; a controller that dialled in over TCP is
-    // no object of the service and cannot be edited, and its row can be
-    // removed only while it is not connected; a device without a device
-    // record can only be deleted (there is no record to edit).
-    QTreeWidgetItem *row = ui->treeWidget->currentItem();
-    const GatewayDesc *node = searchDescByItem(row);
-    const bool top = node && row == rootItem;
+    // The role table's rights, and a current row whose node they can act
+    // on (none after a failed tree load): the top node can be edited but
+    // never deleted; a controller that dialled in over TCP is no object of
+    // the service and cannot be edited, and its row can be removed only
+    // while it is not connected; a device without a device record can only
+    // be deleted (there is no record to edit).
+    const GatewayDesc *node = searchDescByItem(mnItem);
+    const bool top = node && mnItem == rootItem;
     const bool tcp = node && node->registeredOverTcp();
     const bool noRecord = node && node->lacksDeviceRecord();
     ui->actionDelete->setEnabled(mayDelete() && node && !top && !(tcp && xolConnected(node)));
@@ -324,6 +323,12 @@ void MainWindow::updateDeleteAction()
     // stopped; a stopped one is resumed by the same action.
     const bool device = node && node->type != DeviceTypeFolder;
     ui->actionstop_communicating->setEnabled(mayDelete() && device && (node->alarm || !node->polled));
+}
+
+void MainWindow::setCurrentRow(QTreeWidgetItem *row)
+{
+    mnItem = row;
+    ui->treeWidget->setCurrentItem(row);
 }
 
 void MainWindow::namePages(GatewayDesc *node)
