@@ -9,10 +9,10 @@
 #include "addsubscibers.h"
 #include "c_rest.h"
 #include "constants.h"
-#include "dialogrunner.h"
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
 #include "jsonnumber.h"
+#include "messageboxes.h"
 #include "replystatus.h"
 #include "servicetext.h"
 #include "sipsbscrb.h"
@@ -104,9 +104,7 @@ QString statusOf(const QJsonObject &reply)
 bool messageBox(QObject *page, QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     QPointer<QObject> guard(page);
-    QMessageBox box(icon, title, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    DialogRunner::exec(&box);
+    showPlainTextBox(icon, title, text);
     return !guard.isNull();
 }
 
@@ -882,13 +880,12 @@ void gatewayForm::reportNotStored()
     if (resendable)
         text += QLatin1String("\n\n") + tr("Retry sends your changes again; Discard shows the service's list.");
     QPointer<gatewayForm> self(this);
-    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), text,
-                    resendable ? QMessageBox::Retry | QMessageBox::Discard : QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    DialogRunner::exec(&box);
+    const QMessageBox::StandardButton answer = showPlainTextBox(
+        QMessageBox::Critical, QObject::tr("Error"), text,
+        resendable ? QMessageBox::Retry | QMessageBox::Discard : QMessageBox::Ok);
     if (!self)
         return;
-    if (resendable && box.clickedButton() == box.button(QMessageBox::Retry)) {
+    if (resendable && answer == QMessageBox::Retry) {
         resendNotStored(failed);
         return;
     }
