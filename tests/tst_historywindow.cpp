@@ -32,6 +32,9 @@
 #include <limits>
 #include <memory>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 QStringList items(const QComboBox *choice)
@@ -74,6 +77,20 @@ DialogScript::Answer saveAs(const QString &fileName)
             files->selectFile(fileName);
         },
         DialogScript::accept());
+}
+
+// Answers the save dialog with a file that exists, as the operator would
+// after confirming that it is to be replaced.
+DialogScript::Answer replace(const QString &fileName)
+{
+    return [fileName](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files)
+            return int(QDialog::Rejected);
+        files->selectFile(fileName);
+        static_cast<QDialog *>(files)->done(QDialog::Accepted);
+        return files->result();
+    };
 }
 
 QByteArray readFile(const QString &path)
@@ -142,6 +159,7 @@ private slots:
     void pdfPageSizeByLog();
     void pdfLongTableSpreadsOverPages();
     void pdfCancelOrUnwritableWritesNothing();
+    void pdfFailedWriteKeepsTheEarlierReport();
     void pdfPrintsTheTableAsItIsWhenTheFileIsChosen();
     void pdfShowsServiceTextsLiterally_data();
     void pdfShowsServiceTextsLiterally();
@@ -951,6 +969,65 @@ void TestHistoryWindow::pdfCancelOrUnwritableWritesNothing()
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(blocked));
     QCOMPARE(script.seen.size(), 1);
+}
+
+// A write that fails part way (here the process may not write more than a
+// few bytes to any file, as on a full disk) leaves a report saved earlier
+// under the name as it was, and leaves nothing else beside it; the
+// operator is told, in plain text, with the file's name. The next export
+// that can be written replaces the report.
+void TestHistoryWindow::pdfFailedWriteKeepsTheEarlierReport()
+{
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("reports <b>"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("LogDevices.pdf"));
+    const QByteArray earlier = "%PDF earlier report, kept until a new one is whole";
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(earlier), qint64(earlier.size()));
+    }
+    dlg->show();
+    dlg->form()->tabWidgetLog->setCurrentIndex(1);
+    dlg->setLogTable(rows(R"([{"date_time":"d","desc":"row of the new report"}])"), 1);
+
+    DialogScript script;
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    script.push(replace(file));
+    script.push([&boxFormat](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            boxFormat = box->textFormat();
+        dialog->accept();
+        return int(QMessageBox::Ok);
+    });
+    {
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        dlg->form()->btnPrint->click();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    QCOMPARE(script.unexpected, 0);
+    QCOMPARE(script.seen.size(), 2);
+    const DialogScript::Seen &told = script.seen.at(1);
+    QCOMPARE(told.icon, int(QMessageBox::Critical));
+    QVERIFY2(told.text.contains(QDir::toNativeSeparators(file)), qPrintable(told.text));
+    QCOMPARE(boxFormat, Qt::PlainText);
+    QCOMPARE(readFile(file), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LogDevices.pdf")});
+
+    script.push(replace(file));
+    dlg->form()->btnPrint->click();
+    QCOMPARE(script.seen.size(), 3);
+    const QByteArray report = readFile(file);
+    QVERIFY(report.startsWith("%PDF") && report != earlier);
+    QVERIFY(pageCount(report) == 1);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LogDevices.pdf")});
 }
 
 void TestHistoryWindow::pdfPrintsTheTableAsItIsWhenTheFileIsChosen()

@@ -3,23 +3,23 @@
 // a PDF file that the operator names. Every text of the table and the
 // heading is escaped: the report shows the table's text exactly, never
 // markup that came with it from the service. A file that cannot be
-// written is told to the operator, with its path.
+// written is told to the operator, with its path, and a report saved
+// under that name before stays as it was.
 
 #include "logdialog.h"
 #include "clientlog.h"
 #include "ui_LogDialog.h"
 
 #include "dialogrunner.h"
+#include "messageboxes.h"
 
 #include <QAbstractItemModel>
-#include <QBuffer>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTextDocument>
 
 namespace {
@@ -72,14 +72,12 @@ QString LogDialog::pdfDocumentText(const QAbstractItemModel *model, const QStrin
 bool LogDialog::writePdf(const QString &html, const QString &fileName, QPageSize::PageSizeId pageSize,
                          QString *error)
 {
-    // The PDF is made in memory first: the file is written in one go, and
-    // every failure of that write (no folder, no permission, a full disk)
-    // is seen.
-    QByteArray pdf;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
+    // Written beside the chosen file and put in its place only when the
+    // whole report is written: a failed write (no folder, no permission,
+    // a full disk) leaves a report saved there before as it was.
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly)) {
+        QPdfWriter writer(&file);
         writer.setResolution(PdfResolution);
         writer.setPageSize(QPageSize(pageSize));
         writer.setPageOrientation(QPageLayout::Portrait);
@@ -89,25 +87,11 @@ bool LogDialog::writePdf(const QString &html, const QString &fileName, QPageSize
         document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
         document.print(&writer);
     }
-
-    const bool existed = QFileInfo::exists(fileName);
-    QFile file(fileName);
-    QString failure;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failure = file.errorString();
-    } else {
-        if (file.write(pdf) != pdf.size() || !file.flush())
-            failure = file.errorString();
-        file.close();
-        if (failure.isEmpty() && file.error() != QFileDevice::NoError)
-            failure = file.errorString();
-        // A file begun here and not finished is no report: it goes.
-        if (!failure.isEmpty() && !existed)
-            file.remove();
-    }
-    if (!failure.isEmpty() && error)
-        *error = failure;
-    return failure.isEmpty();
+    if (file.isOpen() && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 void LogDialog::printPdf(int kind)
@@ -133,8 +117,7 @@ void LogDialog::printPdf(int kind)
     if (writePdf(html, fileName, kind == KindCallStat ? QPageSize::A1 : QPageSize::A2, &error))
         return;
     qWarning() << "printPdf" << "could not write:" << fileName << error;
-    QMessageBox box(QMessageBox::Critical, tr("Error"),
-                    tr("The PDF file could not be written:\n%1\n\n%2").arg(QDir::toNativeSeparators(fileName), error),
-                    QMessageBox::Ok, this);
-    DialogRunner::exec(&box);
+    showPlainTextBox(QMessageBox::Critical, tr("Error"),
+                     tr("The PDF file could not be written:\n%1\n\n%2").arg(QDir::toNativeSeparators(fileName), error),
+                     QMessageBox::Ok, this);
 }
