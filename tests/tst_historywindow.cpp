@@ -6,6 +6,7 @@
 #include "dialogscript.h"
 #include "eventdesc.h"
 #include "gatewaydesc.h"
+#include "hostilenumbers.h"
 #include "logcapture.h"
 #include "logdialog.h"
 #include "logtablemodel.h"
@@ -153,6 +154,9 @@ private slots:
     void clearTablesKeepsTitles();
     void durationText_data();
     void durationText();
+
+    void recordsReadNumbersStrictly_data();
+    void recordsReadNumbersStrictly();
 
     void pdfDocumentText();
     void pdfPageSizeByLog_data();
@@ -969,6 +973,49 @@ void TestHistoryWindow::pdfCancelOrUnwritableWritesNothing()
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(blocked));
     QCOMPARE(script.seen.size(), 1);
+}
+
+void TestHistoryWindow::recordsReadNumbersStrictly_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<int>("read");
+    for (const char *key : {"user_id", "id", "type_log"}) {
+        QTest::addRow("%s 7", key) << key << QJsonValue(7) << 7;
+        for (const auto &hostile : HostileNumbers::cases())
+            QTest::addRow("%s %s", key, hostile.first) << key << hostile.second << 0;
+    }
+    // Ids count from 1; a log type is any whole number.
+    QTest::newRow("user_id -3") << "user_id" << QJsonValue(-3) << 0;
+    QTest::newRow("id 0") << "id" << QJsonValue(0) << 0;
+    QTest::newRow("type_log -3") << "type_log" << QJsonValue(-3) << -3;
+}
+
+// The account and event-kind records the window is handed read their
+// numbers as whole JSON numbers only: a garbled one is none (0), never a
+// number cut from it.
+void TestHistoryWindow::recordsReadNumbersStrictly()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QFETCH(int, read);
+    QJsonObject element = key == QLatin1String("user_id")
+                              ? QJsonObject{{"user_id", 5}, {"username", "op"}}
+                              : QJsonObject{{"id", 5}, {"type_log", 5}, {"descr", "Login"}};
+    if (value.isUndefined())
+        element.remove(key);
+    else
+        element.insert(key, value);
+    if (key == QLatin1String("user_id")) {
+        const accntUser account = accntUser::fromJson(element);
+        QCOMPARE(account.userId, read);
+        QCOMPARE(account.login, QStringLiteral("op"));
+    } else {
+        const EventDesc event = EventDesc::fromJson(element);
+        QCOMPARE(key == QLatin1String("id") ? event.id : event.typeLog, read);
+        QCOMPARE(key == QLatin1String("id") ? event.typeLog : event.id, 5);
+        QCOMPARE(event.descr, QStringLiteral("Login"));
+    }
 }
 
 // A write that fails part way (here the process may not write more than a
