@@ -58,8 +58,6 @@ bool soundOutputAvailable()
 // Square icon sizes by the setting treeIconSize.
 constexpr int IconSizes[] = {16, 18, 20, 24, 28, 32};
 constexpr int IconSizeCount = int(sizeof(IconSizes) / sizeof(IconSizes[0]));
-constexpr Qt::ItemFlags RowFlags = Qt::ItemFlags(0x2d);
-constexpr int StatusIntervalMs = 2000;
 
 struct IconEntry {
     const char *role;
