@@ -664,16 +664,13 @@ QJsonDocument gatewayForm::prepJSONSubscrib(const sipSbscrb *record, bool last) 
     body.insert(QStringLiteral("device_id"), device_id);
     body.insert(QStringLiteral("phones_id"), record->phones_id);
     body.insert(QStringLiteral("sub_number"), record->sub_number);
-    body.insert(QStringLiteral("dialplan"), record->dialplan);
+    // dialplan, sip_port, v52_interf, v52_port, v52_cid and dtmf_payl; a
+    // value the client could not read goes back as the service sent it.
+    record->writeNumbers(&body);
     body.insert(QStringLiteral("binded_ip"), record->binded_ip);
-    body.insert(QStringLiteral("sip_port"), record->sip_port);
-    body.insert(QStringLiteral("v52_interf"), record->v52_interf);
-    body.insert(QStringLiteral("v52_port"), record->v52_port);
-    body.insert(QStringLiteral("v52_cid"), record->v52_cid);
     body.insert(QStringLiteral("sip_name"), record->sip_name);
     body.insert(QStringLiteral("sip_pass"), record->sip_pass);
     body.insert(QStringLiteral("dtmf_mode"), record->dtmf_mode);
-    body.insert(QStringLiteral("dtmf_payl"), record->dtmf_payl);
     body.insert(QStringLiteral("fax_mode"), record->fax_mode);
     body.insert(QStringLiteral("voice_codec"), record->voice_codec);
     body.insert(QStringLiteral("gateway_IP"), desc ? desc->ip.toString() : QString());

@@ -92,19 +92,29 @@ void SIPSubscrib::showSubscrRow(int row, const sipSbscrb *record)
     if (!record || row < 0 || row >= table->rowCount())
         return;
     const QString hidden = QStringLiteral("*****");
+    // A number the client could not read shows as unknown.
+    const auto number = [record](qint32 sipSbscrb::*field) {
+        return record->isUnread(field) ? GatewayRefTables::unknown() : QString::number(record->*field);
+    };
+    const auto reference = [record](qint32 sipSbscrb::*field, const GatewayRefTables *tables,
+                                    GatewayRefTables::Table GatewayRefTables::*map, bool withNotSet) {
+        if (record->isUnread(field))
+            return GatewayRefTables::unknown();
+        if (withNotSet && record->*field < 0)
+            return GatewayRefTables::notSet();
+        return GatewayRefTables::textOf(tables, map, record->*field);
+    };
     const std::array<QString, Columns> texts{
         {record->sub_number, record->reg_ip,
-         record->v52_interf < 0 ? GatewayRefTables::notSet()
-                                : GatewayRefTables::textOf(sipSubs, &GatewayRefTables::v52Interfaces, record->v52_interf),
-         QString::number(record->v52_port), GatewayRefTables::textOf(constSubs, &GatewayRefTables::v52Cids, record->v52_cid),
-         record->dialplan < 0 ? GatewayRefTables::notSet()
-                              : GatewayRefTables::textOf(sipSubs, &GatewayRefTables::dialPlans, record->dialplan),
-         record->binded_ip, QString::number(record->sip_port), hidden, hidden, record->dtmf_mode,
-         QString::number(record->dtmf_payl), record->fax_mode, record->voice_codec, QString::number(record->phones_id)}};
+         reference(&sipSbscrb::v52_interf, sipSubs, &GatewayRefTables::v52Interfaces, true),
+         number(&sipSbscrb::v52_port), reference(&sipSbscrb::v52_cid, constSubs, &GatewayRefTables::v52Cids, false),
+         reference(&sipSbscrb::dialplan, sipSubs, &GatewayRefTables::dialPlans, true), record->binded_ip,
+         number(&sipSbscrb::sip_port), hidden, hidden, record->dtmf_mode, number(&sipSbscrb::dtmf_payl),
+         record->fax_mode, record->voice_codec, QString::number(record->phones_id)}};
     for (int c = 0; c < Columns; ++c)
         noteCellText(c, texts[std::size_t(c)]);
 
-    auto *reg = new boolTableWidgetItem(record->reg_ip);
+    auto *reg = new boolTableWidgetItem(texts[1]);
     reg->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     reg->setCheckState(record->reg ? Qt::Checked : Qt::Unchecked);
     for (int c = 0; c < IdColumn; ++c) {

@@ -11,6 +11,7 @@
 #include "gatewaydesc.h"
 #include "gatewayform.h"
 #include "gatewayreftables.h"
+#include "hostilenumbers.h"
 #include "logcapture.h"
 #include "outcometable.h"
 #include "settled.h"
@@ -234,6 +235,8 @@ private slots:
     void dialogSurvivesAResort();
     void untouchedEditSendsWhatWasRead_data();
     void untouchedEditSendsWhatWasRead();
+    void unreadNumbersGoBackAsTheServiceSentThem_data();
+    void unreadNumbersGoBackAsTheServiceSentThem();
     void firstSubscriberOfAnEmptyGateway_data();
     void firstSubscriberOfAnEmptyGateway();
     void commitEndsWithTheServicesList_data();
@@ -1610,6 +1613,112 @@ void TestSubscribersPage::untouchedEditSendsWhatWasRead()
         QCOMPARE(body.value(key), element.value(key));
     QTRY_COMPARE(server->count(Get, List), editAnotherFirst ? 3 : 2);
     waitIdle();
+    page->setConstSIPSubscribDATA(nullptr);
+}
+
+namespace {
+
+// A number field of a subscriber as the window and the dialog show it, and
+// how the operator sets it.
+struct NumberField
+{
+    const char *key;
+    int column;                                         // of the table
+    std::function<bool(Ui_AddSubscibers *)> unknown;    // the dialog shows it as unknown
+    std::function<void(Ui_AddSubscibers *)> set;        // the operator sets it...
+    int value;                                          // ...to this
+};
+
+bool comboUnknown(const QComboBox *combo)
+{
+    return combo->currentIndex() == -1 && combo->placeholderText() == QLatin1String("unknown");
+}
+
+const QList<NumberField> &numberFields()
+{
+    static const QList<NumberField> fields{
+        {"dialplan", 5, [](Ui_AddSubscibers *ui) { return comboUnknown(ui->comboBoxDialplan); },
+         [](Ui_AddSubscibers *ui) { ui->comboBoxDialplan->setCurrentIndex(ui->comboBoxDialplan->findText("DP1")); }, 1},
+        {"sip_port", 7, [](Ui_AddSubscibers *ui) { return ui->lineEdit_SIPport->text() == QLatin1String("unknown"); },
+         [](Ui_AddSubscibers *ui) { ui->lineEdit_SIPport->setValue(5070); }, 5070},
+        {"v52_interf", 2, [](Ui_AddSubscibers *ui) { return comboUnknown(ui->comboBoxV52Interf); },
+         [](Ui_AddSubscibers *ui) { ui->comboBoxV52Interf->setCurrentIndex(ui->comboBoxV52Interf->findText("IF-B")); },
+         1},
+        {"v52_port", 3, [](Ui_AddSubscibers *ui) { return ui->lineEditV52Port->text() == QLatin1String("unknown"); },
+         [](Ui_AddSubscibers *ui) { ui->lineEditV52Port->setValue(0); }, 0},
+        {"v52_cid", 4, [](Ui_AddSubscibers *ui) { return comboUnknown(ui->comboBoxV52CID); },
+         [](Ui_AddSubscibers *ui) { ui->comboBoxV52CID->setCurrentIndex(ui->comboBoxV52CID->findText("CID-3")); }, 3},
+        {"dtmf_payl", 11,
+         [](Ui_AddSubscibers *ui) {
+             return ui->lineEdit_dtmfpayload->text().isEmpty()
+                    && ui->lineEdit_dtmfpayload->placeholderText() == QLatin1String("unknown");
+         },
+         [](Ui_AddSubscibers *ui) { ui->lineEdit_dtmfpayload->setText("96"); }, 96},
+    };
+    return fields;
+}
+
+} // namespace
+
+void TestSubscribersPage::unreadNumbersGoBackAsTheServiceSentThem_data()
+{
+    QTest::addColumn<int>("field");         // of numberFields()
+    QTest::addColumn<QString>("garbled");   // a HostileNumbers name
+    QTest::addColumn<bool>("setByOperator");
+    for (int f = 0; f < numberFields().size(); ++f) {
+        const char *key = numberFields().at(f).key;
+        for (const QString &name : HostileNumbers::names())
+            QTest::addRow("%s %s", key, qPrintable(name)) << f << name << false;
+        QTest::addRow("%s text, set by the operator", key) << f << QStringLiteral("text") << true;
+        QTest::addRow("%s missing, set by the operator", key) << f << QStringLiteral("missing") << true;
+    }
+}
+
+// A number of a subscriber that the client could not read stays the
+// service's: the table and the dialog show it as unknown, and the PUT that
+// an edit of another field sends carries it back as it came (a member the
+// service left out stays out). Set by the operator, it is sent as set.
+void TestSubscribersPage::unreadNumbersGoBackAsTheServiceSentThem()
+{
+    QFETCH(int, field);
+    QFETCH(QString, garbled);
+    QFETCH(bool, setByOperator);
+    const NumberField &number = numberFields().at(field);
+    const QString key = QLatin1String(number.key);
+    useTables(true);
+    ServiceList service;
+    const QJsonObject element = HostileNumbers::spoilt(subscriber(1, "101", 0, 1), key, garbled);
+    service.subscribers.insert(1, element);
+    service.add(2, "102", 0, 2);
+    service.install(server.get());
+    reloadFromService();
+    const QTableWidget *table = window()->form()->tableWidgetSubscr;
+    QCOMPARE(table->item(rowOf("101"), number.column)->text(), QStringLiteral("unknown"));
+    QVERIFY(table->item(rowOf("102"), number.column)->text() != QLatin1String("unknown"));
+
+    bool shownUnknown = false;
+    edit("101", [&](Ui_AddSubscibers *ui) {
+        shownUnknown = number.unknown(ui);
+        ui->lineEdit_name->setText("renamed");
+        if (setByOperator)
+            number.set(ui);
+    });
+    QVERIFY(shownUnknown);
+    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    const QJsonObject body = bodyOf(server->requests(Put, List + "/1").first());
+    QCOMPARE(body.value("sip_name").toString(), QStringLiteral("renamed"));
+    if (setByOperator)
+        QCOMPARE(body.value(key), QJsonValue(number.value));
+    else
+        QCOMPARE(body.value(key), element.value(key));      // undefined for a missing member
+    QCOMPARE(body.contains(key), setByOperator || element.contains(key));
+    for (const NumberField &other : numberFields()) {
+        if (other.key != number.key)
+            QCOMPARE(body.value(other.key), element.value(other.key));
+    }
+    QTRY_COMPARE(server->count(Get, List), 2);
+    waitIdle();
+    QCOMPARE(table->item(rowOf("101"), number.column)->text() == QLatin1String("unknown"), !setByOperator);
     page->setConstSIPSubscribDATA(nullptr);
 }
 
