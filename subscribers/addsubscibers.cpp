@@ -2,6 +2,7 @@
 
 #include "dialogrunner.h"
 #include "gatewayreftables.h"
+#include "servicetext.h"
 #include "sipsbscrb.h"
 #include "subscrbox.h"
 
@@ -370,7 +371,7 @@ void AddSubscibers::on_AddSubscibers_finished(int result)
 
 void AddSubscibers::showText(QLineEdit *edit, const QString &text)
 {
-    edit->setText(text);
+    edit->setText(ServiceText::bounded(text));
     loaded.texts.insert(edit, edit->text());
 }
 

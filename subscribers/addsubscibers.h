@@ -94,9 +94,10 @@ private:
     // True, with the value, when the list shows an item the operator chose.
     static bool chosen(const QComboBox *combo, const Choice &loaded, bool byText, QVariant *value);
     void showSipPort(qint32 port, bool unread);
-    // Shows a text of the record.
+    // Shows a text of the record, bounded as service texts are shown.
     void showText(QLineEdit *edit, const QString &text);
-    // True, with the text, when the operator changed what showText showed.
+    // True, with the text, when the operator changed what showText showed:
+    // a text shown cut is never written back in place of the whole one.
     bool edited(const QLineEdit *edit, QString *text) const;
 
     sipSbscrb *findSubsNumber(const QString &number) const;
