@@ -155,21 +155,19 @@ private slots:
         QFETCH(QMessageBox::StandardButton, answer);
         const QString text = QStringLiteral("Not written: /tmp/<b>x</b>.pdf\n&amp; <img src=\"a.png\">");
         DialogScript script;
-        bool checked = false;
-        script.push([&](QDialog *dialog) {
-            auto *box = qobject_cast<QMessageBox *>(dialog);
-            [&] {
-                QVERIFY(box);
-                QCOMPARE(box->textFormat(), Qt::PlainText);
-                QCOMPARE(box->standardButtons(), buttons);
-                checked = true;
-            }();
-            box->show();
-            action(box);
-            return box->result();
-        });
+        Qt::TextFormat format = Qt::AutoText;
+        QMessageBox::StandardButtons shown;
+        bool questionOpen = false;
+        script.push(act(
+            [&](QMessageBox *box) {
+                format = box->textFormat();
+                shown = box->standardButtons();
+                action(box);
+            },
+            &questionOpen));
         QCOMPARE(showPlainTextBox(icon, QStringLiteral("Error"), text, buttons), answer);
-        QVERIFY(checked);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, buttons);
         QCOMPARE(script.seen.size(), 1);
         QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
         QCOMPARE(script.seen[0].text, text);
