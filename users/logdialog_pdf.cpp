@@ -16,11 +16,15 @@
 #include <QAbstractItemModel>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
+
+#include <memory>
 
 namespace {
 const QString StyleBorder = QStringLiteral("border: 1px solid black; border-collapse: collapse;");
@@ -72,12 +76,20 @@ QString LogDialog::pdfDocumentText(const QAbstractItemModel *model, const QStrin
 bool LogDialog::writePdf(const QString &html, const QString &fileName, QPageSize::PageSizeId pageSize,
                          QString *error)
 {
-    // Written beside the chosen file and put in its place only when the
-    // whole report is written: a failed write (no folder, no permission,
-    // a full disk) leaves a report saved there before as it was.
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        QPdfWriter writer(&file);
+    // A file is written beside the chosen one and put in its place only
+    // when the whole report is written: a failed write (no folder, no
+    // permission, a full disk) leaves a report saved there before as it
+    // was. A device or pipe chosen as the file holds no report to keep and
+    // must never be replaced by a file: it is written to directly.
+    const QFileInfo target(fileName);
+    const bool special = target.exists() && !target.isFile() && !target.isDir();
+    std::unique_ptr<QFileDevice> file;
+    if (special)
+        file = std::make_unique<QFile>(fileName);
+    else
+        file = std::make_unique<QSaveFile>(fileName);
+    if (file->open(QIODevice::WriteOnly)) {
+        QPdfWriter writer(file.get());
         writer.setResolution(PdfResolution);
         writer.setPageSize(QPageSize(pageSize));
         writer.setPageOrientation(QPageLayout::Portrait);
@@ -87,11 +99,19 @@ bool LogDialog::writePdf(const QString &html, const QString &fileName, QPageSize
         document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
         document.print(&writer);
     }
-    if (file.isOpen() && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    bool written = false;
+    if (file->isOpen()) {
+        if (special) {
+            written = file->flush();
+            file->close();
+            written = written && file->error() == QFileDevice::NoError;
+        } else {
+            written = static_cast<QSaveFile *>(file.get())->commit();
+        }
+    }
+    if (!written && error)
+        *error = file->errorString();
+    return written;
 }
 
 void LogDialog::printPdf(int kind)
