@@ -4,12 +4,12 @@
 #include "c_rest.h"
 #include "constants.h"
 #include "devicecodes.h"
-#include "dialogrunner.h"
 #include "deviceroles.h"
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
 #include "indicator.h"
 #include "jsonnumber.h"
+#include "messageboxes.h"
 #include "servicetext.h"
 #include "settingdialog.h"
 #include "sipsubscrib.h"
@@ -467,9 +467,7 @@ void gatewayForm::removeObjRest()
                                  .arg(ServiceText::bounded(deviceName()), unsent.join(QLatin1Char('\n')));
         qWarning() << "removeObjRest" << "subscriber changes not stored:" << unsent.size();
         QTimer::singleShot(0, QCoreApplication::instance(), [text] {
-            QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok);
-            box.setTextFormat(Qt::PlainText);
-            DialogRunner::exec(&box);
+            showPlainTextBox(QMessageBox::Critical, QObject::tr("Error"), text);
         });
     }
     m_writesOut.clear();

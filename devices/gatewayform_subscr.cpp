@@ -9,10 +9,10 @@
 #include "addsubscibers.h"
 #include "c_rest.h"
 #include "constants.h"
-#include "dialogrunner.h"
 #include "gatewaydesc.h"
 #include "gatewayreftables.h"
 #include "jsonnumber.h"
+#include "messageboxes.h"
 #include "replystatus.h"
 #include "servicetext.h"
 #include "sipsbscrb.h"
@@ -104,9 +104,7 @@ QString statusOf(const QJsonObject &reply)
 bool messageBox(QObject *page, QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     QPointer<QObject> guard(page);
-    QMessageBox box(icon, title, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    DialogRunner::exec(&box);
+    showPlainTextBox(icon, title, text);
     return !guard.isNull();
 }
 
@@ -666,16 +664,13 @@ QJsonDocument gatewayForm::prepJSONSubscrib(const sipSbscrb *record, bool last) 
     body.insert(QStringLiteral("device_id"), device_id);
     body.insert(QStringLiteral("phones_id"), record->phones_id);
     body.insert(QStringLiteral("sub_number"), record->sub_number);
-    body.insert(QStringLiteral("dialplan"), record->dialplan);
+    // dialplan, sip_port, v52_interf, v52_port, v52_cid and dtmf_payl; a
+    // value the client could not read goes back as the service sent it.
+    record->writeNumbers(&body);
     body.insert(QStringLiteral("binded_ip"), record->binded_ip);
-    body.insert(QStringLiteral("sip_port"), record->sip_port);
-    body.insert(QStringLiteral("v52_interf"), record->v52_interf);
-    body.insert(QStringLiteral("v52_port"), record->v52_port);
-    body.insert(QStringLiteral("v52_cid"), record->v52_cid);
     body.insert(QStringLiteral("sip_name"), record->sip_name);
     body.insert(QStringLiteral("sip_pass"), record->sip_pass);
     body.insert(QStringLiteral("dtmf_mode"), record->dtmf_mode);
-    body.insert(QStringLiteral("dtmf_payl"), record->dtmf_payl);
     body.insert(QStringLiteral("fax_mode"), record->fax_mode);
     body.insert(QStringLiteral("voice_codec"), record->voice_codec);
     body.insert(QStringLiteral("gateway_IP"), desc ? desc->ip.toString() : QString());
@@ -882,13 +877,12 @@ void gatewayForm::reportNotStored()
     if (resendable)
         text += QLatin1String("\n\n") + tr("Retry sends your changes again; Discard shows the service's list.");
     QPointer<gatewayForm> self(this);
-    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), text,
-                    resendable ? QMessageBox::Retry | QMessageBox::Discard : QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    DialogRunner::exec(&box);
+    const QMessageBox::StandardButton answer = showPlainTextBox(
+        QMessageBox::Critical, QObject::tr("Error"), text,
+        resendable ? QMessageBox::Retry | QMessageBox::Discard : QMessageBox::Ok);
     if (!self)
         return;
-    if (resendable && box.clickedButton() == box.button(QMessageBox::Retry)) {
+    if (resendable && answer == QMessageBox::Retry) {
         resendNotStored(failed);
         return;
     }

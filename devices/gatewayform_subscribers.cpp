@@ -9,6 +9,7 @@
 #include "constants.h"
 #include "dialogrunner.h"
 #include "gatewaydesc.h"
+#include "messageboxes.h"
 #include "replystatus.h"
 #include "servicetext.h"
 #include "sipsubscrib.h"
@@ -131,9 +132,8 @@ void gatewayForm::getRESTsubscribRead(ObjREST *request)
         return;
     qWarning() << "getRESTsubscribRead" << "the read from the gateway was not started:"
                << (reply.word.isEmpty() ? QStringLiteral("no answer") : reply.word);
-    QMessageBox box(QMessageBox::Critical, tr("Error"),
-                    tr("The gateway could not be asked to read its subscribers again."), QMessageBox::Ok);
-    DialogRunner::exec(&box);
+    showPlainTextBox(QMessageBox::Critical, tr("Error"),
+                     tr("The gateway could not be asked to read its subscribers again."));
 }
 
 void gatewayForm::sltSIPSubscrbItmChng(int row)

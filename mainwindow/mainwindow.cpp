@@ -59,8 +59,6 @@ bool soundOutputAvailable()
 // Square icon sizes by the setting treeIconSize.
 constexpr int IconSizes[] = {16, 18, 20, 24, 28, 32};
 constexpr int IconSizeCount = int(sizeof(IconSizes) / sizeof(IconSizes[0]));
-constexpr Qt::ItemFlags RowFlags = Qt::ItemFlags(0x2d);
-constexpr int StatusIntervalMs = 2000;
 
 struct IconEntry {
     const char *role;
@@ -395,13 +393,10 @@ bool MainWindow::writeSettings()
     const bool saved = settingsSaved(*store);
     if (!passwordKept) {
         // Nothing else keeps it: the operator learns it before the window goes.
-        QMessageBox box(QMessageBox::Warning, tr("XOL Zevaved"),
-                        tr("The changed SMTP password could not be saved to the credential store: %1\n"
-                           "At the next start alarm e-mails go with the password saved before.")
-                            .arg(passwordError.isEmpty() ? tr("no reason given") : passwordError),
-                        QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        DialogRunner::exec(&box);
+        showPlainTextBox(QMessageBox::Warning, tr("XOL Zevaved"),
+                         tr("The changed SMTP password could not be saved to the credential store: %1\n"
+                            "At the next start alarm e-mails go with the password saved before.")
+                             .arg(passwordError.isEmpty() ? tr("no reason given") : passwordError));
     }
     return saved && passwordKept;
 }
@@ -414,13 +409,10 @@ bool MainWindow::settingsSaved(QSettings &store)
     // A full disk or a read-only file: the operator learns that the
     // settings will not be there at the next start.
     qWarning() << "settings not saved to" << store.fileName() << "status:" << store.status();
-    QMessageBox box(QMessageBox::Warning, tr("XOL Zevaved"),
-                    tr("The settings could not be saved to %1.\n"
-                       "Check that the disk has space and the file may be written.")
-                        .arg(QDir::toNativeSeparators(store.fileName())),
-                    QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    DialogRunner::exec(&box);
+    showPlainTextBox(QMessageBox::Warning, tr("XOL Zevaved"),
+                     tr("The settings could not be saved to %1.\n"
+                        "Check that the disk has space and the file may be written.")
+                         .arg(QDir::toNativeSeparators(store.fileName())));
     return false;
 }
 

@@ -10,10 +10,10 @@
 #include "alarmsdialog.h"
 #include "constants.h"
 #include "devicecodes.h"
-#include "dialogrunner.h"
 #include "gatewaydesc.h"
 #include "jsonnumber.h"
 #include "logdialog.h"
+#include "messageboxes.h"
 #include "programsettings.h"
 #include "replystatus.h"
 #include "settingdialog.h"
@@ -47,9 +47,7 @@ bool alarmList(const QByteArray &body, QJsonArray *rows)
 // The text may carry names from the service: never read as markup.
 void showControlBox(QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(icon, QObject::tr("Error"), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    DialogRunner::exec(&box);
+    showPlainTextBox(icon, QObject::tr("Error"), text);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "addeditgat.h"
 #include "gatewaydesc.h"
 #include "jsonnumber.h"
+#include "messageboxes.h"
 #include "replystatus.h"
 #include "replylog.h"
 #include "servicetext.h"
@@ -80,9 +81,7 @@ QJsonDocument MainWindow::prepJSONDevice(const GatewayDesc *desc) const
 
 void MainWindow::showError(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    DialogRunner::exec(&box);
+    showPlainTextBox(QMessageBox::Critical, QObject::tr("Error"), text);
 }
 
 // --- the open dialogs and the nodes they hold ----------------------------------

@@ -426,7 +426,9 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 
 void MainWindow::slotSwitchTree(GatewayDesc *desc)
 {
-    if (!desc || !desc->item)
+    // While the tree is taken down, a page's tab may come forward after its
+    // row has left the tree: such a row is no current row of the view.
+    if (!desc || !desc->item || desc->item->treeWidget() != ui->treeWidget)
         return;
     ui->treeWidget->setCurrentItem(desc->item);
     mnItem = desc->item;

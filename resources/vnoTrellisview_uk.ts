@@ -455,6 +455,10 @@ Open the window again to try once more.</source>
         <source>not set</source>
         <translation>не задано</translation>
     </message>
+    <message>
+        <source>unknown</source>
+        <translation>невідомо</translation>
+    </message>
 </context>
 <context>
     <name>LogDialog</name>

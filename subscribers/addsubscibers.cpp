@@ -2,6 +2,7 @@
 
 #include "dialogrunner.h"
 #include "gatewayreftables.h"
+#include "servicetext.h"
 #include "sipsbscrb.h"
 #include "subscrbox.h"
 
@@ -12,6 +13,7 @@
 #include <QRegExp>
 #include <QRegExpValidator>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,6 +30,16 @@ QVariant shownValue(const QComboBox *combo, bool byText)
     if (combo->currentIndex() < 0)
         return QVariant();
     return byText ? QVariant(combo->currentText()) : combo->currentData();
+}
+
+// Shows `value` in the spin box whose range starts at `min`; with a
+// `special` text (not set, unknown) that text stands just below the range
+// in place of the value.
+void showSpin(QSpinBox *spin, int min, qint32 value, const QString &special)
+{
+    spin->setSpecialValueText(special);
+    spin->setMinimum(special.isEmpty() ? min : min - 1);
+    spin->setValue(special.isEmpty() ? value : min - 1);
 }
 
 bool isSubscriberNumber(const QString &text)
@@ -52,15 +64,20 @@ AddSubscibers::AddSubscibers(QWidget *parent)
       ui(new Ui_AddSubscibers)
 {
     ui->setupUi(this);
-    // Once the operator picks a port, a field that showed "not set" takes
-    // only the range.
-    connect(ui->lineEdit_SIPport, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int value) {
-        QSpinBox *spin = ui->lineEdit_SIPport;
-        if (value >= MinSipPort && spin->minimum() < MinSipPort) {
-            spin->setMinimum(MinSipPort);
-            spin->setSpecialValueText(QString());
-        }
-    });
+    // Once the operator picks a port, a field that showed "not set" or
+    // "unknown" takes only the range.
+    const std::pair<QSpinBox *, int> ports[] = {{ui->lineEdit_SIPport, MinSipPort},
+                                                {ui->lineEditV52Port, MinV52Port}};
+    for (const auto &port : ports) {
+        QSpinBox *spin = port.first;
+        const int min = port.second;
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, [spin, min](int value) {
+            if (value >= min && spin->minimum() < min) {
+                spin->setMinimum(min);
+                spin->setSpecialValueText(QString());
+            }
+        });
+    }
 }
 
 AddSubscibers::~AddSubscibers()
@@ -112,11 +129,13 @@ void AddSubscibers::addFaxMode(const QString &mode)
 }
 
 AddSubscibers::Choice AddSubscibers::showChoice(QComboBox *combo, const QVariant &value, bool byText,
-                                                bool newRecord)
+                                                bool newRecord, bool unread)
 {
     Choice choice;
-    const int index = byText ? combo->findText(value.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive)
-                             : combo->findData(value);
+    combo->setPlaceholderText(unread ? GatewayRefTables::unknown() : QString());
+    const int index = unread   ? -1
+                      : byText ? combo->findText(value.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive)
+                               : combo->findData(value);
     if (index >= 0) {
         combo->setCurrentIndex(index);
     } else if (!newRecord) {
@@ -139,15 +158,13 @@ bool AddSubscibers::chosen(const QComboBox *combo, const Choice &loaded, bool by
     return true;
 }
 
-void AddSubscibers::showSipPort(qint32 port)
+void AddSubscibers::showSipPort(qint32 port, bool unread)
 {
-    QSpinBox *spin = ui->lineEdit_SIPport;
     // A port outside the range shows as "not set", just below it.
     const bool inRange = port >= MinSipPort && port <= MaxSipPort;
-    spin->setSpecialValueText(inRange ? QString() : GatewayRefTables::notSet());
-    spin->setMinimum(inRange ? MinSipPort : MinSipPort - 1);
-    spin->setValue(inRange ? port : MinSipPort - 1);
-    loaded.sipPort = spin->value();
+    showSpin(ui->lineEdit_SIPport, MinSipPort, port,
+             unread ? GatewayRefTables::unknown() : inRange ? QString() : GatewayRefTables::notSet());
+    loaded.sipPort = ui->lineEdit_SIPport->value();
 }
 
 void AddSubscibers::setSubscriber(sipSbscrb *record, bool lockPending)
@@ -161,21 +178,29 @@ void AddSubscibers::setSubscriber(sipSbscrb *record, bool lockPending)
     const bool newRecord = record->phones_id == 0;
 
     // Every change below runs its check, as an edit by the operator would.
-    ui->lineEditSubsNum->setText(record->sub_number);
-    loaded.number = record->sub_number;
-    loaded.interf = showChoice(ui->comboBoxV52Interf, record->v52_interf, false, newRecord);
-    ui->lineEditV52Port->setValue(record->v52_port);
+    loaded.texts.clear();
+    showText(ui->lineEditSubsNum, record->sub_number);
+    // A number the client could not read shows as unknown and stays as the
+    // service has it unless the operator sets it.
+    loaded.interf = showChoice(ui->comboBoxV52Interf, record->v52_interf, false, newRecord,
+                               record->isUnread(&sipSbscrb::v52_interf));
+    showSpin(ui->lineEditV52Port, MinV52Port, record->v52_port,
+             record->isUnread(&sipSbscrb::v52_port) ? GatewayRefTables::unknown() : QString());
     loaded.v52Port = ui->lineEditV52Port->value();
-    loaded.cid = showChoice(ui->comboBoxV52CID, record->v52_cid, false, newRecord);
-    loaded.dialplan = showChoice(ui->comboBoxDialplan, record->dialplan, false, newRecord);
-    ui->lineEdit_BindedIP->setText(record->binded_ip);
-    showSipPort(record->sip_port);
-    ui->lineEdit_name->setText(record->sip_name);
-    ui->lineEdit_password->setText(record->sip_pass);
+    loaded.cid = showChoice(ui->comboBoxV52CID, record->v52_cid, false, newRecord,
+                            record->isUnread(&sipSbscrb::v52_cid));
+    loaded.dialplan = showChoice(ui->comboBoxDialplan, record->dialplan, false, newRecord,
+                                 record->isUnread(&sipSbscrb::dialplan));
+    showText(ui->lineEdit_BindedIP, record->binded_ip);
+    showSipPort(record->sip_port, record->isUnread(&sipSbscrb::sip_port));
+    showText(ui->lineEdit_name, record->sip_name);
+    showText(ui->lineEdit_password, record->sip_pass);
     loaded.dtmf = showChoice(ui->comboBox_dtmfmode, record->dtmf_mode, true, newRecord);
     loaded.fax = showChoice(ui->comboBox_faxmode, record->fax_mode, true, newRecord);
-    ui->lineEdit_dtmfpayload->setText(QString::number(record->dtmf_payl));
-    ui->lineEdit_allwcdc->setText(record->voice_codec);
+    const bool payloadUnread = record->isUnread(&sipSbscrb::dtmf_payl);
+    ui->lineEdit_dtmfpayload->setPlaceholderText(payloadUnread ? GatewayRefTables::unknown() : QString());
+    showText(ui->lineEdit_dtmfpayload, payloadUnread ? QString() : QString::number(record->dtmf_payl));
+    showText(ui->lineEdit_allwcdc, record->voice_codec);
 
     // A fresh load starts unmarked: the flags and the colours of the
     // labels they mark are cleared together.
@@ -299,25 +324,30 @@ void AddSubscibers::on_AddSubscibers_finished(int result)
 {
     if (result == QDialog::Accepted && subscr) {
         // Only what the operator changed is written; the rest stays as read.
-        const QString number = ui->lineEditSubsNum->text();
-        if (number != loaded.number && isSubscriberNumber(number))
-            subscr->sub_number = number;
+        QString text;
+        if (edited(ui->lineEditSubsNum, &text) && isSubscriberNumber(text))
+            subscr->sub_number = text;
         QVariant value;
         if (chosen(ui->comboBoxV52Interf, loaded.interf, false, &value))
-            subscr->v52_interf = value.toInt();
-        if (ui->lineEditV52Port->value() != loaded.v52Port)
-            subscr->v52_port = ui->lineEditV52Port->value();
+            subscr->setNumber(&sipSbscrb::v52_interf, value.toInt());
+        const int v52Port = ui->lineEditV52Port->value();
+        if (v52Port != loaded.v52Port && v52Port >= MinV52Port)
+            subscr->setNumber(&sipSbscrb::v52_port, v52Port);
         if (chosen(ui->comboBoxV52CID, loaded.cid, false, &value))
-            subscr->v52_cid = value.toInt();
+            subscr->setNumber(&sipSbscrb::v52_cid, value.toInt());
         if (chosen(ui->comboBoxDialplan, loaded.dialplan, false, &value))
-            subscr->dialplan = value.toInt();
-        const QString ip = ui->lineEdit_BindedIP->text();
-        subscr->binded_ip = ip.isEmpty() ? QStringLiteral("0.0.0.0") : ip;
+            subscr->setNumber(&sipSbscrb::dialplan, value.toInt());
+        if (edited(ui->lineEdit_BindedIP, &text))
+            subscr->binded_ip = text;
+        if (subscr->binded_ip.isEmpty())
+            subscr->binded_ip = QStringLiteral("0.0.0.0");
         const int sipPort = ui->lineEdit_SIPport->value();
         if (sipPort != loaded.sipPort && sipPort >= MinSipPort)
-            subscr->sip_port = sipPort;
-        subscr->sip_name = ui->lineEdit_name->text();
-        subscr->sip_pass = ui->lineEdit_password->text();
+            subscr->setNumber(&sipSbscrb::sip_port, sipPort);
+        if (edited(ui->lineEdit_name, &text))
+            subscr->sip_name = text;
+        if (edited(ui->lineEdit_password, &text))
+            subscr->sip_pass = text;
         if (chosen(ui->comboBox_dtmfmode, loaded.dtmf, true, &value))
             subscr->dtmf_mode = value.toString();
         if (chosen(ui->comboBox_faxmode, loaded.fax, true, &value))
@@ -327,13 +357,28 @@ void AddSubscibers::on_AddSubscibers_finished(int result)
             if (*mode == sipSbscrb::placeholderMode())
                 mode->clear();
         }
-        bool ok = false;
-        const qint32 payload = ui->lineEdit_dtmfpayload->text().toInt(&ok, 10);
-        if (ok)
-            subscr->dtmf_payl = payload;
-        subscr->voice_codec = ui->lineEdit_allwcdc->text();
+        if (edited(ui->lineEdit_dtmfpayload, &text)) {
+            bool ok = false;
+            const qint32 payload = text.toInt(&ok, 10);
+            if (ok)
+                subscr->setNumber(&sipSbscrb::dtmf_payl, payload);
+        }
+        if (edited(ui->lineEdit_allwcdc, &text))
+            subscr->voice_codec = text;
     }
     subscr = nullptr;
+}
+
+void AddSubscibers::showText(QLineEdit *edit, const QString &text)
+{
+    edit->setText(ServiceText::bounded(text));
+    loaded.texts.insert(edit, edit->text());
+}
+
+bool AddSubscibers::edited(const QLineEdit *edit, QString *text) const
+{
+    *text = edit->text();
+    return *text != loaded.texts.value(edit);
 }
 
 sipSbscrb *AddSubscibers::findSubsNumber(const QString &number) const

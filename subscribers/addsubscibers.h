@@ -3,12 +3,14 @@
 #include "ui_AddSubscibers.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
 
 class GatewayRefTables;
 class QComboBox;
+class QLineEdit;
 #include <QMessageBox>
 class QRegExpValidator;
 struct sipSbscrb;
@@ -52,6 +54,7 @@ public:
     // The SIP port the operator may enter.
     static constexpr int MinSipPort = 1;
     static constexpr int MaxSipPort = 65535;
+    static constexpr int MinV52Port = 0;
 
     sipSbscrb *currentSubscriber() const { return subscr; }
     bool isLockMsgOpen() const { return !lockBox.isNull(); }
@@ -80,15 +83,22 @@ private:
         Choice interf, cid, dialplan, dtmf, fax;
         int v52Port = 0;
         int sipPort = 0;
-        QString number;
+        QHash<const QLineEdit *, QString> texts;    // as each line edit showed it
     };
     // Shows the item holding `value` (by item data, or by text for the
     // modes). Without one, a record read from the service shows no item;
     // a new record shows the list's current or first item, which Ok stores.
-    static Choice showChoice(QComboBox *combo, const QVariant &value, bool byText, bool newRecord);
+    // A value the client could not read shows no item, marked unknown.
+    static Choice showChoice(QComboBox *combo, const QVariant &value, bool byText, bool newRecord,
+                             bool unread = false);
     // True, with the value, when the list shows an item the operator chose.
     static bool chosen(const QComboBox *combo, const Choice &loaded, bool byText, QVariant *value);
-    void showSipPort(qint32 port);
+    void showSipPort(qint32 port, bool unread);
+    // Shows a text of the record, bounded as service texts are shown.
+    void showText(QLineEdit *edit, const QString &text);
+    // True, with the text, when the operator changed what showText showed:
+    // a text shown cut is never written back in place of the whole one.
+    bool edited(const QLineEdit *edit, QString *text) const;
 
     sipSbscrb *findSubsNumber(const QString &number) const;
     sipSbscrb *findV52Port(int interf, int port) const;

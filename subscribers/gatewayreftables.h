@@ -19,6 +19,8 @@ public:
 
     // The text shown for a dial plan or V5.2 interface id below 0.
     static QString notSet() { return QCoreApplication::translate("GatewayRefTables", "not set"); }
+    // The text shown for a number the service sent that could not be read.
+    static QString unknown() { return QCoreApplication::translate("GatewayRefTables", "unknown"); }
     // The text of `id` in one map of `tables`; empty when there is no
     // instance or no such entry. The look-up never adds an entry.
     static QString textOf(const GatewayRefTables *tables, Table GatewayRefTables::*map, qint32 id)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QJsonValue>
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
+
+#include <array>
 
 class QJsonObject;
 
@@ -40,12 +44,36 @@ struct sipSbscrb
     QString voice_codec;
     qint32 row = 0;             // row in the subscriber window's table
 
+    // The number fields that go to the service, with their keys.
+    struct NumberField {
+        const char *key;
+        qint32 sipSbscrb::*field;
+    };
+    static const std::array<NumberField, 6> &numberFields();
+
     // Overwrites every field the list reply carries. A number is read from
     // a JSON number only and a text from a JSON string only; anything else
     // (or a missing key) reads as 0 or an empty text. "reg" counts only as
     // the number 1, a negative "v52_interf" becomes -1 and an empty
-    // "binded_ip" becomes "0.0.0.0".
+    // "binded_ip" becomes "0.0.0.0". A number field that could not be read
+    // keeps the service's value (see isUnread).
     void fillFromJson(const QJsonObject &element);
+
+    // True when the service's value of the number field could not be read:
+    // the field holds 0 in its place, shows as unknown, and the service's
+    // value goes back to it as it came until the operator sets the field.
+    bool isUnread(qint32 sipSbscrb::*field) const;
+    // Sets a number field as the operator chose it; it is sent as set.
+    void setNumber(qint32 sipSbscrb::*field, qint32 value);
+    // Writes the number fields into a body for the service: each as the
+    // record holds it, or the service's value of an unread one as it came
+    // (a key the service left out stays out).
+    void writeNumbers(QJsonObject *body) const;
+
+private:
+    // The service's values of the unread number fields by key; an
+    // undefined value stands for a key that was missing.
+    QMap<QString, QJsonValue> m_unread;
 };
 
 // Reading rules shared by every subscriber reply.

@@ -8,6 +8,7 @@
 
 #include "addsubscibers.h"
 #include "gatewayreftables.h"
+#include "servicetext.h"
 #include "sipsbscrb.h"
 #include "sortableitems.h"
 #include "ui_AddSubscibers.h"
@@ -92,19 +93,32 @@ void SIPSubscrib::showSubscrRow(int row, const sipSbscrb *record)
     if (!record || row < 0 || row >= table->rowCount())
         return;
     const QString hidden = QStringLiteral("*****");
-    const std::array<QString, Columns> texts{
+    // A number the client could not read shows as unknown.
+    const auto number = [record](qint32 sipSbscrb::*field) {
+        return record->isUnread(field) ? GatewayRefTables::unknown() : QString::number(record->*field);
+    };
+    const auto reference = [record](qint32 sipSbscrb::*field, const GatewayRefTables *tables,
+                                    GatewayRefTables::Table GatewayRefTables::*map, bool withNotSet) {
+        if (record->isUnread(field))
+            return GatewayRefTables::unknown();
+        if (withNotSet && record->*field < 0)
+            return GatewayRefTables::notSet();
+        return GatewayRefTables::textOf(tables, map, record->*field);
+    };
+    // Texts of the service are shown bounded; the record keeps them whole.
+    std::array<QString, Columns> texts{
         {record->sub_number, record->reg_ip,
-         record->v52_interf < 0 ? GatewayRefTables::notSet()
-                                : GatewayRefTables::textOf(sipSubs, &GatewayRefTables::v52Interfaces, record->v52_interf),
-         QString::number(record->v52_port), GatewayRefTables::textOf(constSubs, &GatewayRefTables::v52Cids, record->v52_cid),
-         record->dialplan < 0 ? GatewayRefTables::notSet()
-                              : GatewayRefTables::textOf(sipSubs, &GatewayRefTables::dialPlans, record->dialplan),
-         record->binded_ip, QString::number(record->sip_port), hidden, hidden, record->dtmf_mode,
-         QString::number(record->dtmf_payl), record->fax_mode, record->voice_codec, QString::number(record->phones_id)}};
-    for (int c = 0; c < Columns; ++c)
+         reference(&sipSbscrb::v52_interf, sipSubs, &GatewayRefTables::v52Interfaces, true),
+         number(&sipSbscrb::v52_port), reference(&sipSbscrb::v52_cid, constSubs, &GatewayRefTables::v52Cids, false),
+         reference(&sipSbscrb::dialplan, sipSubs, &GatewayRefTables::dialPlans, true), record->binded_ip,
+         number(&sipSbscrb::sip_port), hidden, hidden, record->dtmf_mode, number(&sipSbscrb::dtmf_payl),
+         record->fax_mode, record->voice_codec, QString::number(record->phones_id)}};
+    for (int c = 0; c < Columns; ++c) {
+        texts[std::size_t(c)] = ServiceText::bounded(texts[std::size_t(c)]);
         noteCellText(c, texts[std::size_t(c)]);
+    }
 
-    auto *reg = new boolTableWidgetItem(record->reg_ip);
+    auto *reg = new boolTableWidgetItem(texts[1]);
     reg->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     reg->setCheckState(record->reg ? Qt::Checked : Qt::Unchecked);
     for (int c = 0; c < IdColumn; ++c) {
@@ -146,9 +160,10 @@ void SIPSubscrib::ChangeRegSIPSubscrib(sipSbscrb *record)
     // looked for through the whole table once the table has been sorted.
     MyTableWidget *table = ui->tableWidgetSubscr;
     if (QTableWidgetItem *reg = table->takeItem(record->row, 1)) {
-        noteCellText(1, record->reg_ip);
+        const QString shown = ServiceText::bounded(record->reg_ip);
+        noteCellText(1, shown);
         reg->setCheckState(record->reg ? Qt::Checked : Qt::Unchecked);
-        reg->setText(record->reg_ip);
+        reg->setText(shown);
         table->setItem(record->row, 1, reg);
     }
 }
@@ -461,8 +476,9 @@ void SIPSubscrib::fillComboBox(int kind, QComboBox *combo)
         combo->addItem(QString());
     if (withNotSet)
         combo->addItem(GatewayRefTables::notSet(), -1);
+    // Shown as the table's cells show them, so that a filter finds its rows.
     for (auto it = table->cbegin(); it != table->cend(); ++it)
-        combo->addItem(it.value(), it.key());
+        combo->addItem(ServiceText::bounded(it.value()), it.key());
     // The dialog's list keeps the id it showed (which may now stand at
     // another place, or be gone), so a refill while a subscriber is open
     // changes none of its values.

@@ -759,6 +759,9 @@ void TestHistory::everyQueryAndSaveIsShownOrTold()
             QVERIFY(capture.contains(QStringLiteral("could not write")));
             if (!gone.isEmpty())
                 QVERIFY(!QFileInfo::exists(file));
+            // A device named as the file stays the device.
+            if (file == QLatin1String("/dev/full"))
+                QVERIFY(!QFileInfo(file).isFile());
         }
         QCOMPARE(log->model(shownKind)->rowCount(), 2);
         return;

@@ -6,6 +6,7 @@
 #include "dialogscript.h"
 #include "eventdesc.h"
 #include "gatewaydesc.h"
+#include "hostilenumbers.h"
 #include "logcapture.h"
 #include "logdialog.h"
 #include "logtablemodel.h"
@@ -31,6 +32,9 @@
 
 #include <limits>
 #include <memory>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -74,6 +78,20 @@ DialogScript::Answer saveAs(const QString &fileName)
             files->selectFile(fileName);
         },
         DialogScript::accept());
+}
+
+// Answers the save dialog with a file that exists, as the operator would
+// after confirming that it is to be replaced.
+DialogScript::Answer replace(const QString &fileName)
+{
+    return [fileName](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files)
+            return int(QDialog::Rejected);
+        files->selectFile(fileName);
+        static_cast<QDialog *>(files)->done(QDialog::Accepted);
+        return files->result();
+    };
 }
 
 QByteArray readFile(const QString &path)
@@ -137,11 +155,15 @@ private slots:
     void durationText_data();
     void durationText();
 
+    void recordsReadNumbersStrictly_data();
+    void recordsReadNumbersStrictly();
+
     void pdfDocumentText();
     void pdfPageSizeByLog_data();
     void pdfPageSizeByLog();
     void pdfLongTableSpreadsOverPages();
     void pdfCancelOrUnwritableWritesNothing();
+    void pdfFailedWriteKeepsTheEarlierReport();
     void pdfPrintsTheTableAsItIsWhenTheFileIsChosen();
     void pdfShowsServiceTextsLiterally_data();
     void pdfShowsServiceTextsLiterally();
@@ -951,6 +973,108 @@ void TestHistoryWindow::pdfCancelOrUnwritableWritesNothing()
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(blocked));
     QCOMPARE(script.seen.size(), 1);
+}
+
+void TestHistoryWindow::recordsReadNumbersStrictly_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<int>("read");
+    for (const char *key : {"user_id", "id", "type_log"}) {
+        QTest::addRow("%s 7", key) << key << QJsonValue(7) << 7;
+        for (const auto &hostile : HostileNumbers::cases())
+            QTest::addRow("%s %s", key, hostile.first) << key << hostile.second << 0;
+    }
+    // Ids count from 1; a log type is any whole number.
+    QTest::newRow("user_id -3") << "user_id" << QJsonValue(-3) << 0;
+    QTest::newRow("id 0") << "id" << QJsonValue(0) << 0;
+    QTest::newRow("type_log -3") << "type_log" << QJsonValue(-3) << -3;
+}
+
+// The account and event-kind records the window is handed read their
+// numbers as whole JSON numbers only: a garbled one is none (0), never a
+// number cut from it.
+void TestHistoryWindow::recordsReadNumbersStrictly()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QFETCH(int, read);
+    QJsonObject element = key == QLatin1String("user_id")
+                              ? QJsonObject{{"user_id", 5}, {"username", "op"}}
+                              : QJsonObject{{"id", 5}, {"type_log", 5}, {"descr", "Login"}};
+    if (value.isUndefined())
+        element.remove(key);
+    else
+        element.insert(key, value);
+    if (key == QLatin1String("user_id")) {
+        const accntUser account = accntUser::fromJson(element);
+        QCOMPARE(account.userId, read);
+        QCOMPARE(account.login, QStringLiteral("op"));
+    } else {
+        const EventDesc event = EventDesc::fromJson(element);
+        QCOMPARE(key == QLatin1String("id") ? event.id : event.typeLog, read);
+        QCOMPARE(key == QLatin1String("id") ? event.typeLog : event.id, 5);
+        QCOMPARE(event.descr, QStringLiteral("Login"));
+    }
+}
+
+// A write that fails part way (here the process may not write more than a
+// few bytes to any file, as on a full disk) leaves a report saved earlier
+// under the name as it was, and leaves nothing else beside it; the
+// operator is told, in plain text, with the file's name. The next export
+// that can be written replaces the report.
+void TestHistoryWindow::pdfFailedWriteKeepsTheEarlierReport()
+{
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("reports <b>"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("LogDevices.pdf"));
+    const QByteArray earlier = "%PDF earlier report, kept until a new one is whole";
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(earlier), qint64(earlier.size()));
+    }
+    dlg->show();
+    dlg->form()->tabWidgetLog->setCurrentIndex(1);
+    dlg->setLogTable(rows(R"([{"date_time":"d","desc":"row of the new report"}])"), 1);
+
+    DialogScript script;
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    script.push(replace(file));
+    script.push([&boxFormat](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            boxFormat = box->textFormat();
+        dialog->accept();
+        return int(QMessageBox::Ok);
+    });
+    {
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        dlg->form()->btnPrint->click();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    QCOMPARE(script.unexpected, 0);
+    QCOMPARE(script.seen.size(), 2);
+    const DialogScript::Seen &told = script.seen.at(1);
+    QCOMPARE(told.icon, int(QMessageBox::Critical));
+    QVERIFY2(told.text.contains(QDir::toNativeSeparators(file)), qPrintable(told.text));
+    QCOMPARE(boxFormat, Qt::PlainText);
+    QCOMPARE(readFile(file), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LogDevices.pdf")});
+
+    script.push(replace(file));
+    dlg->form()->btnPrint->click();
+    QCOMPARE(script.seen.size(), 3);
+    const QByteArray report = readFile(file);
+    QVERIFY(report.startsWith("%PDF") && report != earlier);
+    QVERIFY(pageCount(report) == 1);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LogDevices.pdf")});
 }
 
 void TestHistoryWindow::pdfPrintsTheTableAsItIsWhenTheFileIsChosen()

@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSound>
@@ -33,6 +36,7 @@ private slots:
     void exitCancelWritesNothing();
     void exitOkWritesEverySetting();
     void failedSaveIsReported();
+    void exitAfterASessionIsQuiet();
     void lostSmtpPasswordIsTold_data();
     void lostSmtpPasswordIsTold();
     void settingsAreAppliedAtStart();
@@ -280,6 +284,45 @@ void TestMainWindow::failedSaveIsReported()
     QVERIFY2(script.seen.at(1).text.contains(QLatin1String("could not be saved")),
              qPrintable(script.seen.at(1).text));
     QDir(file).removeRecursively();
+}
+
+// Exit after a session takes the tree down without a complaint of the
+// toolkit about its rows. Pages open in two folders: as the first
+// folder's page goes, its tab hands over to a page of the other folder,
+// whose row (not the first of its folder) must not become the tree's
+// current row while the rows are being taken out.
+void TestMainWindow::exitAfterASessionIsQuiet()
+{
+    fx->useFakeServer();
+    MainWindow &w = fx->create();
+    const auto node = [](int id, const QString &name, int type, int parent, int preceding) {
+        QJsonObject n{{"tree_id", id}, {"name", name}, {"type", type}, {"parent", parent}, {"preceding", preceding}};
+        if (type != 0)
+            n.insert("<device>", QJsonObject{{"device_id", id * 10}, {"ipaddr", "127.0.0.1"}, {"descrpt", name},
+                                             {"stop_comm", 1}, {"dev_role", 7}});
+        return n;
+    };
+    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
+        {"userId", 2},
+        {"array", QJsonArray{node(1, "Network", 0, 0, 0), node(2, "North", 0, 1, 0), node(3, "South", 0, 1, 2),
+                             node(4, "Host N", 5, 2, 0), node(5, "Host S1", 5, 3, 0),
+                             node(6, "Host S2", 5, 3, 5)}}}).toJson()));
+    w.statusTimer()->stop();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int id : {4, 6})
+        w.openTabDevice(w.searchDesc(id));
+    QCOMPARE(w.deviceTab()->count(), 2);
+
+    LogCapture log;
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    QMetaObject::invokeMethod(&w, "full_quit");
+    QCOMPARE(script.seen.size(), 1);
+    QVERIFY(!w.rootTreeItem());
+    QCOMPARE(w.form()->treeWidget->topLevelItemCount(), 0);
+    fx->destroy();
+    QVERIFY2(!log.contains(QStringLiteral("Invalid index")), qPrintable(log.all().right(2000)));
 }
 
 void TestMainWindow::lostSmtpPasswordIsTold_data()

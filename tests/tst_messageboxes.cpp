@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QWidget>
 #include <QtTest>
 
 #include <climits>
@@ -28,6 +30,9 @@ DialogScript::Answer act(Action action, bool *openWhileShown)
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(QMessageBox::Icon)
+Q_DECLARE_METATYPE(QMessageBox::StandardButtons)
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 class TestMessageBoxes : public QObject
 {
@@ -113,6 +118,80 @@ private slots:
         QVERIFY(script.seen.isEmpty());
         QVERIFY(!questionBoxOpen);
         QVERIFY(log.contains(QStringLiteral("askQuestion")));
+    }
+
+    // One box serves every error and notice whose text may carry what the
+    // service or the system said: the text is never read as markup, and
+    // the caller learns which button was pressed.
+    void plainTextBox_data()
+    {
+        QTest::addColumn<QMessageBox::Icon>("icon");
+        QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        const auto click = [](QMessageBox::StandardButton which) {
+            return Action([which](QMessageBox *b) { b->button(which)->click(); });
+        };
+        QTest::newRow("error, Ok") << QMessageBox::Critical << QMessageBox::StandardButtons(QMessageBox::Ok)
+                                   << click(QMessageBox::Ok) << QMessageBox::Ok;
+        QTest::newRow("error, Esc") << QMessageBox::Critical << QMessageBox::StandardButtons(QMessageBox::Ok)
+                                    << Action([](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Escape); })
+                                    << QMessageBox::Ok;
+        QTest::newRow("warning") << QMessageBox::Warning << QMessageBox::StandardButtons(QMessageBox::Ok)
+                                 << click(QMessageBox::Ok) << QMessageBox::Ok;
+        QTest::newRow("Retry") << QMessageBox::Critical << (QMessageBox::Retry | QMessageBox::Discard)
+                               << click(QMessageBox::Retry) << QMessageBox::Retry;
+        QTest::newRow("Discard") << QMessageBox::Critical << (QMessageBox::Retry | QMessageBox::Discard)
+                                 << click(QMessageBox::Discard) << QMessageBox::Discard;
+        QTest::newRow("closed without a button")
+            << QMessageBox::Critical << (QMessageBox::Retry | QMessageBox::Discard)
+            << Action([](QMessageBox *b) { b->reject(); }) << QMessageBox::NoButton;
+    }
+    void plainTextBox()
+    {
+        QFETCH(QMessageBox::Icon, icon);
+        QFETCH(QMessageBox::StandardButtons, buttons);
+        QFETCH(Action, action);
+        QFETCH(QMessageBox::StandardButton, answer);
+        const QString text = QStringLiteral("Not written: /tmp/<b>x</b>.pdf\n&amp; <img src=\"a.png\">");
+        DialogScript script;
+        Qt::TextFormat format = Qt::AutoText;
+        QMessageBox::StandardButtons shown;
+        bool questionOpen = false;
+        script.push(act(
+            [&](QMessageBox *box) {
+                format = box->textFormat();
+                shown = box->standardButtons();
+                action(box);
+            },
+            &questionOpen));
+        QCOMPARE(showPlainTextBox(icon, QStringLiteral("Error"), text, buttons), answer);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, buttons);
+        QCOMPARE(script.seen.size(), 1);
+        QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
+        QCOMPARE(script.seen[0].text, text);
+        QCOMPARE(script.seen[0].icon, int(icon));
+    }
+
+    // The window a box stands over may go while the box is open (a logout,
+    // a tree reload): the box goes with it, and nothing is freed twice.
+    void plainTextBoxOutlivedByItsParent()
+    {
+        auto *parent = new QWidget;
+        QPointer<QMessageBox> seenBox;
+        DialogScript script;
+        script.push([&](QDialog *dialog) {
+            seenBox = qobject_cast<QMessageBox *>(dialog);
+            [&] { QCOMPARE(dialog->parentWidget(), parent); }();
+            delete parent;
+            return int(QDialog::Rejected);
+        });
+        QCOMPARE(showPlainTextBox(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("gone"),
+                                  QMessageBox::Ok, parent),
+                 QMessageBox::NoButton);
+        QVERIFY(seenBox.isNull());
+        QCOMPARE(script.seen.size(), 1);
     }
 
     void infoBoxShowsTextVerbatim()

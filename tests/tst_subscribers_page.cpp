@@ -11,8 +11,10 @@
 #include "gatewaydesc.h"
 #include "gatewayform.h"
 #include "gatewayreftables.h"
+#include "hostilenumbers.h"
 #include "logcapture.h"
 #include "outcometable.h"
+#include "screenfit.h"
 #include "settled.h"
 #include "sipsbscrb.h"
 #include "sipsubscrib.h"
@@ -20,6 +22,7 @@
 #include "ui_SIPSubscrib.h"
 
 #include <QHeaderView>
+#include <QScreen>
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
@@ -234,6 +237,10 @@ private slots:
     void dialogSurvivesAResort();
     void untouchedEditSendsWhatWasRead_data();
     void untouchedEditSendsWhatWasRead();
+    void unreadNumbersGoBackAsTheServiceSentThem_data();
+    void unreadNumbersGoBackAsTheServiceSentThem();
+    void longTextsAreShownBoundedAndKeptWhole_data();
+    void longTextsAreShownBoundedAndKeptWhole();
     void firstSubscriberOfAnEmptyGateway_data();
     void firstSubscriberOfAnEmptyGateway();
     void commitEndsWithTheServicesList_data();
@@ -1609,6 +1616,193 @@ void TestSubscribersPage::untouchedEditSendsWhatWasRead()
                             "sip_name", "sip_pass", "dtmf_mode", "dtmf_payl", "fax_mode", "voice_codec"})
         QCOMPARE(body.value(key), element.value(key));
     QTRY_COMPARE(server->count(Get, List), editAnotherFirst ? 3 : 2);
+    waitIdle();
+    page->setConstSIPSubscribDATA(nullptr);
+}
+
+namespace {
+
+// A number field of a subscriber as the window and the dialog show it, and
+// how the operator sets it.
+struct NumberField
+{
+    const char *key;
+    int column;                                         // of the table
+    std::function<bool(Ui_AddSubscibers *)> unknown;    // the dialog shows it as unknown
+    std::function<void(Ui_AddSubscibers *)> set;        // the operator sets it...
+    int value;                                          // ...to this
+};
+
+bool comboUnknown(const QComboBox *combo)
+{
+    return combo->currentIndex() == -1 && combo->placeholderText() == QLatin1String("unknown");
+}
+
+const QList<NumberField> &numberFields()
+{
+    static const QList<NumberField> fields{
+        {"dialplan", 5, [](Ui_AddSubscibers *ui) { return comboUnknown(ui->comboBoxDialplan); },
+         [](Ui_AddSubscibers *ui) { ui->comboBoxDialplan->setCurrentIndex(ui->comboBoxDialplan->findText("DP1")); }, 1},
+        {"sip_port", 7, [](Ui_AddSubscibers *ui) { return ui->lineEdit_SIPport->text() == QLatin1String("unknown"); },
+         [](Ui_AddSubscibers *ui) { ui->lineEdit_SIPport->setValue(5070); }, 5070},
+        {"v52_interf", 2, [](Ui_AddSubscibers *ui) { return comboUnknown(ui->comboBoxV52Interf); },
+         [](Ui_AddSubscibers *ui) { ui->comboBoxV52Interf->setCurrentIndex(ui->comboBoxV52Interf->findText("IF-B")); },
+         1},
+        {"v52_port", 3, [](Ui_AddSubscibers *ui) { return ui->lineEditV52Port->text() == QLatin1String("unknown"); },
+         [](Ui_AddSubscibers *ui) { ui->lineEditV52Port->setValue(0); }, 0},
+        {"v52_cid", 4, [](Ui_AddSubscibers *ui) { return comboUnknown(ui->comboBoxV52CID); },
+         [](Ui_AddSubscibers *ui) { ui->comboBoxV52CID->setCurrentIndex(ui->comboBoxV52CID->findText("CID-3")); }, 3},
+        {"dtmf_payl", 11,
+         [](Ui_AddSubscibers *ui) {
+             return ui->lineEdit_dtmfpayload->text().isEmpty()
+                    && ui->lineEdit_dtmfpayload->placeholderText() == QLatin1String("unknown");
+         },
+         [](Ui_AddSubscibers *ui) { ui->lineEdit_dtmfpayload->setText("96"); }, 96},
+    };
+    return fields;
+}
+
+} // namespace
+
+void TestSubscribersPage::unreadNumbersGoBackAsTheServiceSentThem_data()
+{
+    QTest::addColumn<int>("field");         // of numberFields()
+    QTest::addColumn<QString>("garbled");   // a HostileNumbers name
+    QTest::addColumn<bool>("setByOperator");
+    for (int f = 0; f < numberFields().size(); ++f) {
+        const char *key = numberFields().at(f).key;
+        for (const QString &name : HostileNumbers::names())
+            QTest::addRow("%s %s", key, qPrintable(name)) << f << name << false;
+        QTest::addRow("%s text, set by the operator", key) << f << QStringLiteral("text") << true;
+        QTest::addRow("%s missing, set by the operator", key) << f << QStringLiteral("missing") << true;
+    }
+}
+
+// A number of a subscriber that the client could not read stays the
+// service's: the table and the dialog show it as unknown, and the PUT that
+// an edit of another field sends carries it back as it came (a member the
+// service left out stays out). Set by the operator, it is sent as set.
+void TestSubscribersPage::unreadNumbersGoBackAsTheServiceSentThem()
+{
+    QFETCH(int, field);
+    QFETCH(QString, garbled);
+    QFETCH(bool, setByOperator);
+    const NumberField &number = numberFields().at(field);
+    const QString key = QLatin1String(number.key);
+    useTables(true);
+    ServiceList service;
+    const QJsonObject element = HostileNumbers::spoilt(subscriber(1, "101", 0, 1), key, garbled);
+    service.subscribers.insert(1, element);
+    service.add(2, "102", 0, 2);
+    service.install(server.get());
+    reloadFromService();
+    const QTableWidget *table = window()->form()->tableWidgetSubscr;
+    QCOMPARE(table->item(rowOf("101"), number.column)->text(), QStringLiteral("unknown"));
+    QVERIFY(table->item(rowOf("102"), number.column)->text() != QLatin1String("unknown"));
+
+    bool shownUnknown = false;
+    edit("101", [&](Ui_AddSubscibers *ui) {
+        shownUnknown = number.unknown(ui);
+        ui->lineEdit_name->setText("renamed");
+        if (setByOperator)
+            number.set(ui);
+    });
+    QVERIFY(shownUnknown);
+    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    const QJsonObject body = bodyOf(server->requests(Put, List + "/1").first());
+    QCOMPARE(body.value("sip_name").toString(), QStringLiteral("renamed"));
+    if (setByOperator)
+        QCOMPARE(body.value(key), QJsonValue(number.value));
+    else
+        QCOMPARE(body.value(key), element.value(key));      // undefined for a missing member
+    QCOMPARE(body.contains(key), setByOperator || element.contains(key));
+    for (const NumberField &other : numberFields()) {
+        if (other.key != number.key)
+            QCOMPARE(body.value(other.key), element.value(other.key));
+    }
+    QTRY_COMPARE(server->count(Get, List), 2);
+    waitIdle();
+    QCOMPARE(table->item(rowOf("101"), number.column)->text() == QLatin1String("unknown"), !setByOperator);
+    page->setConstSIPSubscribDATA(nullptr);
+}
+
+void TestSubscribersPage::longTextsAreShownBoundedAndKeptWhole_data()
+{
+    QTest::addColumn<QString>("key");       // of the subscriber, or the table whose name is long
+    QTest::addColumn<int>("column");
+    QTest::newRow("sub_number") << "sub_number" << 0;
+    QTest::newRow("reg_ip") << "reg_ip" << 1;
+    QTest::newRow("interface name") << "interf" << 2;
+    QTest::newRow("CID name") << "cid" << 4;
+    QTest::newRow("dial plan name") << "own_dialp" << 5;
+    QTest::newRow("binded_ip") << "binded_ip" << 6;
+    QTest::newRow("dtmf_mode") << "dtmf_mode" << 10;
+    QTest::newRow("fax_mode") << "fax_mode" << 12;
+    QTest::newRow("voice_codec") << "voice_codec" << 13;
+}
+
+// One long text of the service in any column is shown cut, on one line,
+// in a window no wider than the screen; the record keeps the whole text,
+// and an edit of another field sends it back whole.
+void TestSubscribersPage::longTextsAreShownBoundedAndKeptWhole()
+{
+    QFETCH(QString, key);
+    QFETCH(int, column);
+    QString longText;
+    for (int i = 0; longText.size() < 300000; ++i)
+        longText += QStringLiteral("%1 - ").arg(i);
+    // Digits only for the number; a number field takes no other.
+    if (key == QLatin1String("sub_number"))
+        longText = QString(300000, QLatin1Char('7'));
+    progTables.v52Cids.insert(1, key == QLatin1String("cid") ? longText : QStringLiteral("CID-1"));
+    useTables(true);
+    server->route(Get, Interfaces, 200,
+                  json({QJsonObject{{"id", 0}, {"interf", key == QLatin1String("interf") ? longText : "IF-A"}}}));
+    server->route(Get, DialPlans, 200,
+                  json({QJsonObject{{"id", 1}, {"own_dialp", key == QLatin1String("own_dialp") ? longText : "DP1"}}}));
+    ServiceList service;
+    QJsonObject element = subscriber(1, "101", 0, 1);
+    element.insert("dialplan", 1);
+    element.insert("reg", 1);
+    if (element.contains(key))
+        element.insert(key, longText);
+    service.subscribers.insert(1, element);
+    QJsonObject other = subscriber(2, "102", 0, 2);
+    other.insert("dialplan", 1);
+    service.subscribers.insert(2, other);
+    service.install(server.get());
+    window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    reloadFromService();
+
+    const QTableWidget *table = window()->form()->tableWidgetSubscr;
+    sipSbscrb *held = record(1);
+    QVERIFY(held);
+    const QString shown = table->item(held->row, column)->text();
+    QVERIFY2(shown.size() <= 300 && shown.endsWith(QChar(0x2026)), qPrintable(shown.left(80)));
+    QVERIFY(longText.startsWith(shown.left(shown.size() - 1)));
+    QCOMPARE(table->rowHeight(held->row), table->rowHeight(record(2)->row));
+    const QRect screen = window()->screen()->availableGeometry();
+    QVERIFY2(window()->minimumSizeHint().width() <= screen.width(),
+             qPrintable(QString::number(window()->minimumSizeHint().width())));
+    fitToScreen(window());
+    QVERIFY(window()->frameGeometry().width() <= screen.width());
+    const QHash<QString, QString> kept{{"sub_number", held->sub_number},   {"reg_ip", held->reg_ip},
+                                       {"binded_ip", held->binded_ip},     {"dtmf_mode", held->dtmf_mode},
+                                       {"fax_mode", held->fax_mode},       {"voice_codec", held->voice_codec}};
+    if (kept.contains(key))
+        QCOMPARE(kept.value(key), longText);
+
+    // The dialog shows the text cut as well; what the operator did not
+    // change goes back as the service sent it.
+    edit(table->item(held->row, 0)->text(), [](Ui_AddSubscibers *ui) { ui->lineEdit_name->setText("renamed"); });
+    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    const QJsonObject body = bodyOf(server->requests(Put, List + "/1").first());
+    QCOMPARE(body.value("sip_name").toString(), QStringLiteral("renamed"));
+    for (const char *sent : {"sub_number", "binded_ip", "dtmf_mode", "fax_mode", "voice_codec", "v52_interf", "v52_cid",
+                             "dialplan"})
+        QCOMPARE(body.value(sent), element.value(sent));
+    QTRY_COMPARE(server->count(Get, List), 2);
     waitIdle();
     page->setConstSIPSubscribDATA(nullptr);
 }

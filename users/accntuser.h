@@ -19,8 +19,9 @@ struct accntUser
     qint32 row = -1;        // row in the users table, -1 when not shown
     bool isNew = true;      // handed over by the users window: add (true) or edit
 
-    // A record from one element of the account list reply. A missing key,
-    // or a value of another JSON type, gives 0 or an empty text. A
+    // A record from one element of the account list reply. A "user_id"
+    // that is not a whole JSON number from 1 up gives 0 (no account id); a
+    // text that is not a JSON string, or is missing, is empty. A
     // "password" of the list is not taken.
     static accntUser fromJson(const QJsonObject &element);
 };

@@ -1,15 +1,18 @@
 #include "eventdesc.h"
 
+#include "jsonnumber.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
 EventDesc EventDesc::fromJson(const QJsonObject &element)
 {
-    // QJsonValue::toInt and toString give 0 and "" for any other type.
+    // Numbers are whole JSON numbers (an id from 1 up); anything else
+    // gives 0. A text is read from a JSON string only.
     EventDesc event;
-    event.id = element.value(QLatin1String("id")).toInt();
-    event.typeLog = element.value(QLatin1String("type_log")).toInt();
+    event.id = JsonNumber::toInt(element.value(QLatin1String("id")), 1).value_or(0);
+    event.typeLog = JsonNumber::toInt(element.value(QLatin1String("type_log"))).value_or(0);
     event.descr = element.value(QLatin1String("descr")).toString();
     return event;
 }

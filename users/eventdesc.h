@@ -15,8 +15,9 @@ struct EventDesc
     qint32 typeLog = 0;     // "type_log"
     QString descr;          // "descr"
 
-    // A record from one element of the event-kinds reply; a missing key,
-    // or a value of another JSON type, gives 0 or an empty text.
+    // A record from one element of the event-kinds reply. A number that
+    // is not a whole JSON number in range (an "id" from 1 up) gives 0, as
+    // a missing key does; a text that is not a JSON string is empty.
     static EventDesc fromJson(const QJsonObject &element);
 };
 

@@ -3,16 +3,17 @@
 // a PDF file that the operator names. Every text of the table and the
 // heading is escaped: the report shows the table's text exactly, never
 // markup that came with it from the service. A file that cannot be
-// written is told to the operator, with its path.
+// written is told to the operator, with its path, and a report saved
+// under that name before stays as it was.
 
 #include "logdialog.h"
 #include "clientlog.h"
 #include "ui_LogDialog.h"
 
 #include "dialogrunner.h"
+#include "messageboxes.h"
 
 #include <QAbstractItemModel>
-#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTextDocument>
+
+#include <memory>
 
 namespace {
 const QString StyleBorder = QStringLiteral("border: 1px solid black; border-collapse: collapse;");
@@ -72,14 +76,20 @@ QString LogDialog::pdfDocumentText(const QAbstractItemModel *model, const QStrin
 bool LogDialog::writePdf(const QString &html, const QString &fileName, QPageSize::PageSizeId pageSize,
                          QString *error)
 {
-    // The PDF is made in memory first: the file is written in one go, and
-    // every failure of that write (no folder, no permission, a full disk)
-    // is seen.
-    QByteArray pdf;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
+    // A file is written beside the chosen one and put in its place only
+    // when the whole report is written: a failed write (no folder, no
+    // permission, a full disk) leaves a report saved there before as it
+    // was. A device or pipe chosen as the file holds no report to keep and
+    // must never be replaced by a file: it is written to directly.
+    const QFileInfo target(fileName);
+    const bool special = target.exists() && !target.isFile() && !target.isDir();
+    std::unique_ptr<QFileDevice> file;
+    if (special)
+        file = std::make_unique<QFile>(fileName);
+    else
+        file = std::make_unique<QSaveFile>(fileName);
+    if (file->open(QIODevice::WriteOnly)) {
+        QPdfWriter writer(file.get());
         writer.setResolution(PdfResolution);
         writer.setPageSize(QPageSize(pageSize));
         writer.setPageOrientation(QPageLayout::Portrait);
@@ -89,25 +99,19 @@ bool LogDialog::writePdf(const QString &html, const QString &fileName, QPageSize
         document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
         document.print(&writer);
     }
-
-    const bool existed = QFileInfo::exists(fileName);
-    QFile file(fileName);
-    QString failure;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failure = file.errorString();
-    } else {
-        if (file.write(pdf) != pdf.size() || !file.flush())
-            failure = file.errorString();
-        file.close();
-        if (failure.isEmpty() && file.error() != QFileDevice::NoError)
-            failure = file.errorString();
-        // A file begun here and not finished is no report: it goes.
-        if (!failure.isEmpty() && !existed)
-            file.remove();
+    bool written = false;
+    if (file->isOpen()) {
+        if (special) {
+            written = file->flush();
+            file->close();
+            written = written && file->error() == QFileDevice::NoError;
+        } else {
+            written = static_cast<QSaveFile *>(file.get())->commit();
+        }
     }
-    if (!failure.isEmpty() && error)
-        *error = failure;
-    return failure.isEmpty();
+    if (!written && error)
+        *error = file->errorString();
+    return written;
 }
 
 void LogDialog::printPdf(int kind)
@@ -133,8 +137,7 @@ void LogDialog::printPdf(int kind)
     if (writePdf(html, fileName, kind == KindCallStat ? QPageSize::A1 : QPageSize::A2, &error))
         return;
     qWarning() << "printPdf" << "could not write:" << fileName << error;
-    QMessageBox box(QMessageBox::Critical, tr("Error"),
-                    tr("The PDF file could not be written:\n%1\n\n%2").arg(QDir::toNativeSeparators(fileName), error),
-                    QMessageBox::Ok, this);
-    DialogRunner::exec(&box);
+    showPlainTextBox(QMessageBox::Critical, tr("Error"),
+                     tr("The PDF file could not be written:\n%1\n\n%2").arg(QDir::toNativeSeparators(fileName), error),
+                     QMessageBox::Ok, this);
 }

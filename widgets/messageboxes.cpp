@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 
 bool questionBoxOpen = false;
@@ -48,6 +49,21 @@ void showInfoBox(const QString &title, const QString &text)
     ok->setFocus();
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     DialogRunner::exec(&box);
+}
+
+QMessageBox::StandardButton showPlainTextBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                             QMessageBox::StandardButtons buttons, QWidget *parent)
+{
+    // On the heap: a parent that goes while the box is open takes it along.
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, buttons, parent);
+    box->setTextFormat(Qt::PlainText);
+    DialogRunner::exec(box);
+    if (!box)
+        return QMessageBox::NoButton;
+    QAbstractButton *clicked = box->clickedButton();
+    const QMessageBox::StandardButton answer = clicked ? box->standardButton(clicked) : QMessageBox::NoButton;
+    delete box.data();
+    return answer;
 }
 
 bool askQuestion(bool *flag, unsigned index)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
+
+class QWidget;
 
 // True while a question box of askQuestion is open; the alarm handling
 // leaves the main window where it is meanwhile.
@@ -21,6 +24,15 @@ enum QuestionIndex : unsigned {
 // Modal information box with the caller's title and text (shown as plain
 // text, unchanged) and one Ok button; stays on top.
 void showInfoBox(const QString &title, const QString &text);
+
+// Modal box with the icon, title, text and standard buttons; the text is
+// shown as plain text, unchanged (it may carry names, values or errors
+// that came from the service or the system). With a parent the box is
+// centred over it, and may go with it while open. Returns the button the
+// operator pressed, NoButton when the box was closed otherwise.
+QMessageBox::StandardButton showPlainTextBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                             QWidget *parent = nullptr);
 
 // Modal question box titled "XOL Zevaved" asking question number index,
 // with Ok (default) and Cancel; stays on top. *flag is true while the box

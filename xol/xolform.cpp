@@ -8,6 +8,7 @@
 #include "deviceroles.h"
 #include "dialogrunner.h"
 #include "gatewaydesc.h"
+#include "messageboxes.h"
 #include "mytableview.h"
 #include "programsettings.h"
 #include "replystatus.h"
@@ -1839,9 +1840,7 @@ bool XolForm::showWriteFailure(WriteAnswer answer, const QString &failure)
 bool XolForm::showErrorBox(const QString &text)
 {
     const QPointer<XolForm> self(this);
-    QMessageBox box(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    DialogRunner::exec(&box);
+    showPlainTextBox(QMessageBox::Critical, tr("Error"), text);
     return !self.isNull();
 }
 

@@ -1,7 +1,8 @@
 // Subscriber replies of a gateway: the list into the open subscriber
 // window (first load, and a reload with a sort and a filter in force), the
 // registration refresh, registrations for ids the window does not hold,
-// and reference tables that fill the window's and the dialog's choices.
+// reference tables that fill the window's and the dialog's choices, and a
+// list in which one subscriber's bound address is a long text.
 
 #include "replybench.h"
 #include "benchtree.h"
@@ -210,6 +211,21 @@ double gatewayTables(int rows)
     });
 }
 
+// A list of 100 subscribers into the open window, one of them with a
+// `binded_ip` of `rows` x 10 characters.
+double longBindedIp(int rows)
+{
+    Gateway gateway;
+    QJsonArray array;
+    for (int i = 0; i < 100; ++i)
+        array.append(subscriber(1 + i, 700001 + i, i % 3 == 0));
+    QJsonObject odd = array.at(50).toObject();
+    odd.insert(QStringLiteral("binded_ip"), QString(rows * 10, QLatin1Char('x')));
+    array.replace(50, odd);
+    const QByteArray body = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return timed([&] { gateway.list(body); });
+}
+
 // One gateway: the tree load starts the program-wide chain.
 QByteArray gatewayTree()
 {
@@ -254,3 +270,4 @@ REPLY_CASE("subscribers: registrations for unknown ids",
            [](int rows) { return registrations(rows, 10, 1000000); });
 REPLY_CASE("subscribers: gateway and program tables, then a list of 100", gatewayTables);
 REPLY_CASE("subscribers: program-wide table chain", programTables);
+REPLY_CASE("long text (rows x 10 chars): subscriber binded_ip in a list of 100", longBindedIp);
