@@ -186,9 +186,29 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     else if (op == Op::Post)
         qCDebug(lcXolClient) << "2 verify login";
     emit sgnRefused(request);
-    if (op == Op::Get)
+    const bool answered = sessionEnded(request);
+    // A write shows the end of the session as a GET does; the login the
+    // dialog sent is refused by this body instead.
+    if (op == Op::Get || request->owner != static_cast<par_rest_interf *>(m_login.data()))
         emit sgnResendlogin();
-    leavePending(request);
+    if (!answered) {
+        leavePending(request);
+        return;
+    }
+    if (!request->fl_remove)
+        removeFromOwner(request);
+    release(request);
+}
+
+bool c_rest::sessionEnded(ObjREST *request)
+{
+    if (request->fl_remove || !request->owner || (request->change.isEmpty() && !request->expiredHandler))
+        return false;
+    if (!request->change.isEmpty())
+        m_unstored.note(request->change);
+    request->body = Rest::LogoutBody;
+    request->invokeExpiredHandler();
+    return true;
 }
 
 void c_rest::onGetFailed(ObjREST *request)
