@@ -198,7 +198,8 @@ void MainWindow::sltGetFilterLogDevices()
 {
     if (!m_logDialog)
         return;
-    sendLogQuery(LogDialog::KindDevices, logPath(m_logDialog->getDevId(LogDialog::KindDevices), Rest::PathLogDeviceEvents,
+    sendLogQuery(LogDialog::KindDevices,
+                 logPath(m_logDialog->getDevId(LogDialog::KindDevices), Rest::PathLogDeviceEvents,
                          Rest::PathLogAllDeviceEvents),
                  &MainWindow::postRESTLogDeveces, prepJSONLogDevices());
 }
@@ -207,7 +208,8 @@ void MainWindow::sltGetFilterLogSubscr()
 {
     if (!m_logDialog)
         return;
-    sendLogQuery(LogDialog::KindSubscr, logPath(m_logDialog->getDevId(LogDialog::KindSubscr), Rest::PathLogDeviceSubscribers,
+    sendLogQuery(LogDialog::KindSubscr,
+                 logPath(m_logDialog->getDevId(LogDialog::KindSubscr), Rest::PathLogDeviceSubscribers,
                          Rest::PathLogAllDeviceSubscribers),
                  &MainWindow::postRESTLogSubscr, prepJSONLogSubscr());
 }
@@ -216,7 +218,8 @@ void MainWindow::sltGetFilterLogCallStat()
 {
     if (!m_logDialog)
         return;
-    sendLogQuery(LogDialog::KindCallStat, logPath(m_logDialog->getDevId(LogDialog::KindCallStat), Rest::PathLogDeviceCallStat,
+    sendLogQuery(LogDialog::KindCallStat,
+                 logPath(m_logDialog->getDevId(LogDialog::KindCallStat), Rest::PathLogDeviceCallStat,
                          Rest::PathLogAllDeviceCallStat),
                  &MainWindow::postRESTLogCallStat, prepJSONLogCallStat());
 }

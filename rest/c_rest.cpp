@@ -141,6 +141,10 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     if (request->fl_remove) {
         if (op == Op::Post)
             qCDebug(lcXolClient) << "fl_remove";
+        // Its owner let it go (the tree was loaded again, say); a change the
+        // ended session did not carry out is told all the same.
+        if (!failed && !request->change.isEmpty() && reply->readAll() == Rest::LogoutBody)
+            m_unstored.note(request->change);
         release(request);
         return;
     }

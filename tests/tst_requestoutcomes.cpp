@@ -724,6 +724,7 @@ private slots:
     void treeGetDroppedOnceThenReload();
     void titleAndLoginActionTellTheTruth();
     void newNodeInAFolderDeletedMeanwhileIsNotShown();
+    void changesLostToOneSessionEndAreToldOnceTogether();
 
 private:
     // Counts the finished replies to `method` `path`, the client's sign
@@ -1057,6 +1058,44 @@ void TestRequestOutcomes::newNodeInAFolderDeletedMeanwhileIsNotShown()
     QCOMPARE(f.w->rootTreeItem()->childCount(), 0);
     QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathDevices), 0);
     QCOMPARE(script->seen.size(), 1);   // the question only
+}
+
+void TestRequestOutcomes::changesLostToOneSessionEndAreToldOnceTogether()
+{
+    // The service has ended the session: a delete and a rename both get
+    // the logout body, at once.
+    const QString deletion = Rest::PathObjects + QStringLiteral("/4");
+    const QString rename = Rest::PathObjects + QStringLiteral("/2");
+    FakeRestServer::Response expired{200, Rest::LogoutBody};
+    expired.held = true;
+    f.server->route(QStringLiteral("DELETE"), deletion, expired);
+    f.server->route(QStringLiteral("PUT"), rename, expired);
+    script->push(DialogScript::button(QMessageBox::Ok));   // the delete question
+    f.w->form()->treeWidget->setCurrentItem(f.node(4)->item);
+    f.w->setCurrentRow(f.node(4)->item);
+    f.w->removeDevice();
+    f.node(2)->name = QStringLiteral("Depot");
+    f.w->editNode(f.node(2));
+    QTRY_COMPARE(f.server->heldCount(), 2);
+    f.server->releaseHeld();
+    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                && !f.w->loginDialog()->resendDone());
+    QCoreApplication::processEvents();
+    QCOMPARE(script->seen.size(), 2);
+    const QStringList lines = script->seen.last().text.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral("\"Site\\Host\": deletion"))
+                 && lines.contains(QStringLiteral("\"Depot\": name and place in the tree")),
+             qPrintable(script->seen.last().text));
+    QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
+
+    // Told once: the next tree load tells nothing again.
+    const int loads = answered(QStringLiteral("GET"), Rest::PathObjDevice);
+    f.w->sltReloadObjects();
+    QTRY_VERIFY(answered(QStringLiteral("GET"), Rest::PathObjDevice) == loads + 1 && f.w->rootTreeItem());
+    QCoreApplication::processEvents();
+    QCOMPARE(script->seen.size(), 2);
+    // One background login for both.
+    QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
 }
 
 QTEST_MAIN(TestRequestOutcomes)

@@ -53,6 +53,7 @@ private slots:
     void logoutBodyAsksForBackgroundLoginButNotToALogin();
     void logoutBodyAnswersTheOwnersThatWantToKnow_data();
     void logoutBodyAnswersTheOwnersThatWantToKnow();
+    void changeOfADroppedRequestIsStillNoted();
     void httpErrorStatusIsAFailure_data();
     void httpErrorStatusIsAFailure();
     void allowanceThenReconnectBoxCancel();
@@ -221,6 +222,25 @@ void TestRest::logoutBodyAnswersTheOwnersThatWantToKnow()
     QCOMPARE(owner.expired, handler ? QList<QByteArray>{Rest::LogoutBody} : QList<QByteArray>());
     QCOMPARE(rest->unstored().lines(), change.isEmpty() ? QStringList() : QStringList{change});
     QCOMPARE(c_rest::getAllowance(), 3);
+}
+
+void TestRest::changeOfADroppedRequestIsStillNoted()
+{
+    // The owner lets its requests go before the answers come (the tree is
+    // loaded again): the change the logout body did not carry out is told
+    // all the same; one that was carried out is not.
+    server->route(QStringLiteral("PUT"), QStringLiteral("/api/x"), 200, Rest::LogoutBody);
+    server->route(QStringLiteral("PUT"), QStringLiteral("/api/y"), 200, R"({"status":"ok"})");
+    auto owner = std::make_unique<Requester>(rest.get());
+    for (const char *path : {"/api/x", "/api/y"}) {
+        ObjREST *req = owner->request(QString::fromLatin1(path));
+        req->change = QString::fromLatin1(path);
+        rest->put(req, QJsonDocument(QJsonObject()));
+    }
+    owner.reset();
+    QVERIFY(QTest::qWaitFor([&] { return allReplied(rest->networkManager()); }));
+    QCOMPARE(rest->unstored().lines(), QStringList{QStringLiteral("/api/x")});
+    QVERIFY(rest->unstored().offers().isEmpty());
 }
 
 void TestRest::httpErrorStatusIsAFailure_data()
