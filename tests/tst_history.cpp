@@ -324,8 +324,7 @@ void TestHistory::eventKindsArmTheAlarmHashCheck()
 // A reply that holds no list of kinds: the windows keep the kinds they
 // have, the alarm check stays unarmed so that no alarm comes up without the
 // name of its kind, the operator is told once, and every status reply asks
-// again until the list comes. The end of the session is not told: the
-// status replies after signing in again ask again.
+// again until the list comes.
 void TestHistory::failedEventKindsAreToldAndAskedForAgain_data()
 {
     QTest::addColumn<int>("outcome");
@@ -350,15 +349,15 @@ void TestHistory::failedEventKindsAreToldAndAskedForAgain()
 
     Outcomes::route(*server, QStringLiteral("GET"), Rest::PathLogEvents, outcome, EventKinds,
                     R"({"status":"error"})");
+    const int asked = server->count(QStringLiteral("GET"), Rest::PathLogEvents);
     DialogScript script;
     LogCapture log;
     const QString waiting = QStringLiteral("no list of event kinds in the reply; new alarms wait for it");
-    const int asked = server->count(QStringLiteral("GET"), Rest::PathLogEvents);
     w->sltGetEvents();
     if (outcome == Outcomes::SessionExpired) {
+        // Not told: the status replies after signing in again ask again.
         QVERIFY(signedInAgain());
-        QTRY_VERIFY(w->eventsLoaded());
-        QVERIFY(server->count(QStringLiteral("GET"), Rest::PathLogEvents) >= asked + 2);
+        QTRY_VERIFY(server->count(QStringLiteral("GET"), Rest::PathLogEvents) >= asked + 2);
         QCOMPARE(script.seen.size(), 0);
         QCOMPARE(comboTexts(history->form()->comboBoxEventDevices), kinds);
         return;

@@ -185,8 +185,7 @@ void TestLogin::everyLoginAnswerIsShownOrTold_data()
     const QString noReply = QStringLiteral("XOL Zevaved, Server not reply");
     const QByteArray refusedWord = R"({"status":"error","error":"<b>not allowed</b>"})";
     QTest::newRow("ok") << int(Ok) << QByteArray() << QString() << QString();
-    // The body an ended session answers with refuses a login.
-    QTest::newRow(Outcomes::name(SessionExpired)) << int(SessionExpired) << QByteArray() << refused << QString();
+    QTest::newRow("logout body") << int(RefusedWord) << Rest::LogoutBody << refused << QString();
     QTest::newRow("refused word") << int(RefusedWord) << refusedWord << refused << "<b>not allowed</b>";
     QTest::newRow("denied word") << int(RefusedWord) << QByteArray(R"({"status":"deny"})") << refused
                                  << QString();
