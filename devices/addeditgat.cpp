@@ -30,12 +30,17 @@ addEditGat::addEditGat(GatewayDesc *desc, QWidget *parent)
     setUpForm();
     if (!desc)
         return;
-    ui->lineEditName->setText(desc->name);
-    ui->lineEditIpAddr->setText(desc->ip.isNull() ? QString() : desc->ip.toString());
-    ui->lineEditDescrpt->setText(desc->descrpt);
-    ui->lineEditAdminName->setText(desc->admin_name);
-    ui->lineEditAdminPasswd->setText(desc->admin_passwd);
+    showValues(*desc);
     qCDebug(lcXolClient) << "addEditGat::addEditGat(GatewayDesc*, QWidget*)" << "admin_name:" << desc->admin_name;
+}
+
+void addEditGat::showValues(const GatewayDesc &values)
+{
+    ui->lineEditName->setText(values.name);
+    ui->lineEditIpAddr->setText(values.ip.isNull() ? QString() : values.ip.toString());
+    ui->lineEditDescrpt->setText(values.descrpt);
+    ui->lineEditAdminName->setText(values.admin_name);
+    ui->lineEditAdminPasswd->setText(values.admin_passwd);
 }
 
 addEditGat::~addEditGat()

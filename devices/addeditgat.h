@@ -43,6 +43,9 @@ public:
 
     // The widgets of the form.
     Ui_addEditGat *form() const { return ui; }
+    // The fields show these values (name, address, description and the
+    // administrator login); the descriptor is written only by prepareData.
+    void showValues(const GatewayDesc &values);
 
     void hideAdminRows() { setAdminRowsVisible(false); }
     void setAdminRowsVisible(bool visible);

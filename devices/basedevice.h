@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QtGlobal>
 
+class DeviceRoles;
 class QCloseEvent;
 class QTimer;
 struct GatewayDesc;
@@ -93,6 +94,8 @@ public:
     virtual void tabSelected(int index) = 0;
     // Opens the rights editor of the device.
     virtual void sltAdminRole() = 0;
+    // What reads and saves the rights on the device; null for none.
+    virtual DeviceRoles *roles() const { return nullptr; }
     // Opens the subscriber list of the device; pages without one do nothing.
     virtual void sltSIPSubscriber() {}
     // Puts up the lost-connection page once until it is acknowledged;

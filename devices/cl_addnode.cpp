@@ -22,7 +22,7 @@ cl_addNode::cl_addNode(GatewayDesc *desc, QWidget *parent)
 {
     setUpForm();
     if (desc)
-        ui->lineEdit->setText(desc->name);
+        showName(desc->name);
 }
 
 cl_addNode::~cl_addNode()
@@ -40,6 +40,11 @@ void cl_addNode::setUpForm()
 void cl_addNode::focusName()
 {
     ui->lineEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void cl_addNode::showName(const QString &name)
+{
+    ui->lineEdit->setText(name);
 }
 
 void cl_addNode::forgetNode()

@@ -34,6 +34,8 @@ public:
 
     // Gives the name field the keyboard focus.
     void focusName();
+    // The name field shows `name`; the folder takes it only on Ok.
+    void showName(const QString &name);
 
     // The folder left the tree (removal, reload, logout, re-login), or the
     // dialog is being abandoned: it hides, and neither Ok nor Cancel emits

@@ -1,6 +1,7 @@
 #include "deviceroles.h"
 #include "clientlog.h"
 
+#include "basedevice.h"
 #include "c_rest.h"
 #include "constants.h"
 #include "devicecodes.h"
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <optional>
@@ -71,6 +73,7 @@ void DeviceRoles::open(const QString &deviceName, const QString &rolesPath, int 
     m_window->setWindowTitle(tr("User Roles on ") + ServiceText::bounded(deviceName));
 
     m_rolesPath = rolesPath;
+    m_deviceName = deviceName;
     m_deviceId = deviceId;
     m_captionKind = captionKind;
     requestRoles();
@@ -86,6 +89,7 @@ void DeviceRoles::requestRoles()
     auto *request = new ObjREST;
     request->setOwner(m_requester);
     request->handler = m_rolesHandler;
+    request->expiredHandler = m_rolesHandler;
     request->setPath(m_rolesPath);
     request->number = m_generation;
     client->get(request);
@@ -97,6 +101,10 @@ void DeviceRoles::rolesReceived(ObjREST *request)
     qCDebug(lcXolClient) << "getRESTRoles" << doc.object();
     if (!m_window || request->number != m_generation) {
         qCDebug(lcXolClient) << "getRESTRoles" << "reply for a window no longer shown, ignored";
+        return;
+    }
+    if (ReplyStatus::classify(request->body).sessionEnded()) {
+        loadExpired();
         return;
     }
     if (!doc.isArray()) {
@@ -143,6 +151,63 @@ void DeviceRoles::rolesReceived(ObjREST *request)
     if (noUser > 0 || noMask > 0)
         qWarning() << "addRowRole" << noUser << "user(s) without a readable user_id left out," << noMask
                    << "user(s) whose role could not be read shown without rights";
+    applyTakenBack();
+}
+
+void DeviceRoles::takeBack(int userId, int role)
+{
+    if (!m_window)
+        return;
+    m_takenBack.insert(userId, role);
+    if (!m_userIds.isEmpty())
+        applyTakenBack();
+}
+
+void DeviceRoles::applyTakenBack()
+{
+    for (auto it = m_takenBack.cbegin(); it != m_takenBack.cend(); ++it) {
+        const int row = m_userIds.indexOf(it.key());
+        if (row >= 0)
+            m_window->setRowRole(row, it.value());
+        else
+            qWarning() << "sltAdminRole" << "the user whose rights were not saved is no longer listed:" << it.key();
+    }
+    m_takenBack.clear();
+}
+
+void DeviceRoles::loadExpired()
+{
+    // The rights did not come because the session had ended: no empty
+    // window stays, and the window opens again once the session is back.
+    qWarning() << "getRESTRoles" << "the session had ended; the role window opens again after signing in";
+    m_window->clearRows();
+    m_userIds.clear();
+    m_window->hide();
+    if (c_rest *client = m_requester->restClient()) {
+        client->unstored().offerAgain([](BaseDevice *page) { page->sltAdminRole(); }, m_deviceId);
+    }
+}
+
+void DeviceRoles::saveExpired(ObjREST *request, int userId, int role)
+{
+    // Neither stored nor refused: the session had ended. Once it is back,
+    // the device's role window opens again with the operator's ticks.
+    if (request->index == m_windowSerial && m_pendingSaves.remove(request->number) && m_pendingSaves.isEmpty())
+        finishSaves();
+    c_rest *client = m_requester->restClient();
+    if (!client || userId <= 0)
+        return;
+    client->unstored().offerAgain(
+        [userId, role](BaseDevice *page) {
+            DeviceRoles *roles = page->roles();
+            if (!roles)
+                return;
+            // One window for every save of the device that expired.
+            if (!roles->window() || !roles->window()->isVisible())
+                page->sltAdminRole();
+            roles->takeBack(userId, role);
+        },
+        m_deviceId);
 }
 
 void DeviceRoles::save()
@@ -163,18 +228,25 @@ void DeviceRoles::save()
             continue;
         }
         const int userId = m_userIds.at(row);
+        const int role = m_window->getRowRole(row);
         auto *request = new ObjREST;
         request->setOwner(m_requester);
         request->handler = m_saveHandler;
         // A failed transfer (no answer, HTTP error, dropped connection)
-        // comes to the same handler with an empty body.
+        // comes to the same handler with an empty body, the end of the
+        // session with the logout body.
         request->failHandler = m_saveHandler;
+        request->expiredHandler = m_saveHandler;
+        const QTableWidgetItem *user = m_window->table()->item(row, 0);
+        request->change = tr("\"%1\": rights of user \"%2\"")
+                              .arg(ServiceText::bounded(m_deviceName, 120),
+                                   ServiceText::bounded(user ? user->text() : QString(), 80));
         request->setPath(m_rolesPath + QLatin1Char('/') + QString::number(userId));
         request->number = ++m_saveSerial;
         request->index = m_windowSerial;
-        const QJsonObject body{{QStringLiteral("device_id"), m_deviceId},
-                               {QStringLiteral("role"), m_window->getRowRole(row)}};
+        const QJsonObject body{{QStringLiteral("device_id"), m_deviceId}, {QStringLiteral("role"), role}};
         m_pendingSaves.insert(request->number);
+        m_sentRoles.insert(request->number, qMakePair(userId, role));
         client->put(request, QJsonDocument(body));
         sent = true;
     }
@@ -193,6 +265,11 @@ void DeviceRoles::saveAnswered(ObjREST *request)
                                                                           : QStringLiteral("status: ") + reply.word)
                    << ServiceText::logged(reply.object.value(QStringLiteral("error")).toString()) << which;
     };
+    const QPair<int, int> sent = m_sentRoles.take(request->number);
+    if (reply.sessionEnded()) {
+        saveExpired(request, sent.first, sent.second);
+        return;
+    }
     if (request->index < m_openSerial) {
         // A save of a window closed with its device: nobody waits for it.
         qCDebug(lcXolClient) << "putRESTAddRole" << "save of a closed window, forgotten";
@@ -295,6 +372,7 @@ void DeviceRoles::forgetSaves()
         qCDebug(lcXolClient) << "sltAdminRole" << m_pendingSaves.size() << "role change(s) of the closed window unanswered";
     ++m_windowSerial;
     m_pendingSaves.clear();
+    m_takenBack.clear();
     if (m_saveWatch)
         m_saveWatch->stop();
     m_saveFailed = false;

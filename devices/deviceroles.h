@@ -4,7 +4,9 @@
 #include "errorboxes.h"
 #include "objrest.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -82,6 +84,11 @@ public:
     // How long the PUTs of an Apply may stay unanswered (tests shorten it).
     void setSaveWatchMs(int ms);
 
+    // The rights `role` of user `userId` that a save could not store (the
+    // session had ended) show again in the window being loaded, marked
+    // for the next Apply. Nothing while no window is open.
+    void takeBack(int userId, int role);
+
 private:
     using ConnectApply = std::function<void(AdminRoleDialog *)>;
 
@@ -107,6 +114,10 @@ private:
     // Lets go of the saves of the window being closed or replaced: their
     // watch stops, and their late replies reload nothing.
     void forgetSaves();
+    // A save or load the service answered with the logout body.
+    void saveExpired(ObjREST *request, int userId, int role);
+    void loadExpired();
+    void applyTakenBack();
 
     par_rest_interf *m_requester;
     ObjREST::Handler m_rolesHandler;
@@ -116,6 +127,7 @@ private:
     QPointer<AdminRoleDialog> m_window;
     QList<int> m_userIds;
     QString m_rolesPath;
+    QString m_deviceName;
     int m_deviceId = 0;
     int m_captionKind = 0;
     // Bumped whenever the window is replaced or emptied; a GET carries the
@@ -130,6 +142,10 @@ private:
     // closed with its device are forgotten, not told.
     int m_openSerial = 0;
     QSet<int> m_pendingSaves;       // serials of unanswered PUTs
+    // The user and rights each unanswered PUT sends, by serial.
+    QHash<int, QPair<int, int>> m_sentRoles;
+    // Rights to show again once the window is loaded, by user id.
+    QHash<int, int> m_takenBack;
     bool m_saveFailed = false;      // a save of the pending ones failed
     bool m_reloadNeeded = false;    // a save was answered after it was given up
     int m_saveWatchMs;

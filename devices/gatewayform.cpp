@@ -237,8 +237,6 @@ gatewayForm::gatewayForm(GatewayDesc *desc, c_rest *rest, QWidget *parent)
     m_sipSecondBlock = true;
     dev_role = DeviceRoleNone;
     m_waitAllowance.fill(true);
-    if (rest)
-        connect(rest, &c_rest::sgnRefused, this, &gatewayForm::onWriteRefused);
 }
 
 void gatewayForm::buildForm()
@@ -637,11 +635,13 @@ void gatewayForm::slotTimerStatus()
     }
 }
 
-void gatewayForm::sendGet(const QString &path, void (gatewayForm::*handler)(ObjREST *))
+void gatewayForm::sendGet(const QString &path, void (gatewayForm::*handler)(ObjREST *), const QString &change)
 {
     if (m_removed || !m_rest)
         return;
-    m_rest->get(ObjREST::create(this, path.arg(device_id), handler));
+    ObjREST *request = ObjREST::create(this, path.arg(device_id), handler);
+    request->change = change;
+    m_rest->get(request);
 }
 
 void gatewayForm::getDeviceParams()

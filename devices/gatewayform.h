@@ -142,7 +142,7 @@ public:
     // This gateway's own tables for the subscriber window.
     void setSIPSubscribDATA(GatewayRefTables *tables);
     SIPSubscrib *subscriberWindow() const;
-    DeviceRoles *roles() const { return m_roles; }
+    DeviceRoles *roles() const override { return m_roles; }
 
     // The gateway's V5.2 interfaces and dial plans; owned by the page, made
     // by the page's creator or by the first reply that needs it.
@@ -250,8 +250,9 @@ private:
     void paintLegends();
     void applyIconSize();
     void enableToolButtons();
-    // Sends a GET of the page on `path` (device id filled in).
-    void sendGet(const QString &path, void (gatewayForm::*handler)(ObjREST *));
+    // Sends a GET of the page on `path` (device id filled in); `change`
+    // names what it asks the device to do, when it is a command.
+    void sendGet(const QString &path, void (gatewayForm::*handler)(ObjREST *), const QString &change = QString());
     // True when the body is {"status":"wait"}: then the request of that kind
     // goes out once more after 500 ms, the first time only.
     bool handleWait(const QJsonObject &reply, WaitKind kind, Operation resend);
@@ -339,8 +340,6 @@ private:
     // Reads a new subscriber back by its number after a "wait".
     void readBackNew(ObjREST *request);
     void changeNotStored(const SentChange &sent, const QString &reason);
-    // A request of the page that the service answered with the logout body.
-    void onWriteRefused(ObjREST *request);
     // True while the commit has something queued or unanswered.
     bool commitUnderWay() const;
     // The reload that ends a commit, once nothing of it is unanswered.

@@ -696,7 +696,10 @@ void gatewayForm::sltSIPSubscrbChg()
         if (ObjREST *request = subscrRequest(path, QString::number(record->phones_id),
                                              &gatewayForm::delRESTSubscrib, record)) {
             m_delOut = record;
+            // The end of the session leaves its fate as unknown to the
+            // window as no answer does.
             request->setFailHandler(&gatewayForm::failRESTdelSubscrib);
+            request->setExpiredHandler(&gatewayForm::failRESTdelSubscrib);
             m_rest->delt(request);
         }
         return;
@@ -791,6 +794,9 @@ void gatewayForm::sendChange(const sipSbscrb &values, bool last, int resends)
         return;
     request->number = ++m_nextWrite;
     request->setFailHandler(&gatewayForm::failRESTputSubscrib);
+    // The login had ended: the service stored nothing; the commit goes on
+    // (or the page goes with the tree reload) and tells what was not stored.
+    request->expiredHandler = request->handler;
     m_writesOut.insert(request->number, SentChange{values, last, resends});
     const QJsonDocument body = prepJSONSubscrib(&values, last);
     if (isNew)
@@ -803,7 +809,7 @@ void gatewayForm::changeAnswered(ObjREST *request)
 {
     const auto it = m_writesOut.find(request->number);
     if (it == m_writesOut.end())
-        return;     // told already (the session ended before this answer)
+        return;     // no longer awaited
     const SentChange sent = it.value();
     const bool isNew = sent.values.phones_id == 0;
     const char *name = isNew ? "postRESTSubscrib" : "putRESTSubscrib";
@@ -834,7 +840,9 @@ void gatewayForm::changeAnswered(ObjREST *request)
         return;
     } else {
         QString reason;
-        if (reply.is("retry"))
+        if (reply.sessionEnded())
+            reason = tr("the session had ended");
+        else if (reply.is("retry"))
             reason = tr("still \"retry\" after %1 attempts").arg(SubscrResends + 1);
         else if (reply.outcome == ReplyStatus::Outcome::Refused)
             reason = error.isEmpty() ? tr("refused (%1)").arg(ServiceText::bounded(reply.word, 80))
@@ -927,34 +935,6 @@ void gatewayForm::resendNotStored(const QList<NotStored> &failed)
     }
     window->enableControl(false);
     sltSIPSubscrbChg();
-}
-
-void gatewayForm::onWriteRefused(ObjREST *request)
-{
-    // The login ended: the service stored nothing of this request. The
-    // client keeps it unanswered; the commit goes on (or the page goes
-    // with the tree reload) and tells what was not stored.
-    if (!request || request->owner != static_cast<par_rest_interf *>(this))
-        return;
-    const bool write = request->handler == static_cast<ObjREST::Handler>(&gatewayForm::putRESTSubscrib)
-                       || request->handler == static_cast<ObjREST::Handler>(&gatewayForm::postRESTSubscrib);
-    const bool deletion = request->handler == static_cast<ObjREST::Handler>(&gatewayForm::delRESTSubscrib);
-    if (!write && !deletion)
-        return;
-    qWarning() << "subscriber write refused: the session had ended";
-    if (write) {
-        const auto it = m_writesOut.find(request->number);
-        if (it == m_writesOut.end())
-            return;
-        const SentChange sent = it.value();
-        m_writesOut.erase(it);
-        changeNotStored(sent, tr("the session had ended"));
-        QTimer::singleShot(m_delays.subscrStepMs, this, &gatewayForm::sltSIPSubscrbChg);
-    } else {
-        failRESTdelSubscrib(request);
-    }
-    const ObjREST *refused = request;
-    dropPendingRequests([refused](const ObjREST *r) { return r == refused; });
 }
 
 QStringList gatewayForm::unsentSubscriberWork() const

@@ -113,7 +113,8 @@ void gatewayForm::sltReloadSIPsubscrib()
     qCDebug(lcXolClient) << "sltReloadSIPsubscrib";
     ensureForm();
     ui->toolButton_reloadSIP->setEnabled(false);
-    sendGet(Rest::PathGwReadSubscrib, &gatewayForm::getRESTsubscribRead);
+    sendGet(Rest::PathGwReadSubscrib, &gatewayForm::getRESTsubscribRead,
+            tr("\"%1\": reading the subscribers from the gateway").arg(ServiceText::bounded(deviceName(), 120)));
     QTimer::singleShot(m_delays.reloadSipLockMs, this, [this] { ui->toolButton_reloadSIP->setEnabled(true); });
 }
 

@@ -40,7 +40,7 @@ public:
     void getRESTRoles(ObjREST *request);
     void putRESTAddRole(ObjREST *request);
 
-    DeviceRoles *roles() const { return m_roles; }
+    DeviceRoles *roles() const override { return m_roles; }
 
 public slots:
     void tabSelected(int index) override;

@@ -16,6 +16,8 @@
 #include "login.h"
 #include "messageboxes.h"
 #include "programsettings.h"
+#include "replystatus.h"
+#include "servicetext.h"
 #include "settingdialog.h"
 #include "settingsio.h"
 #include "changepasswd.h"
@@ -606,6 +608,36 @@ void MainWindow::sessionLost(const QString &reason)
     QTimer::singleShot(0, this, [this] { slotLogin(false); });
 }
 
+void MainWindow::tellUnstoredWrites()
+{
+    // A logout or a lost session meanwhile: told after the next login.
+    if (!m_loggedIn || !rootItem)
+        return;
+    UnstoredWrites &unstored = m_rest.unstored();
+    const QStringList lines = unstored.takeLines();
+    const QList<UnstoredWrites::Offer> offers = unstored.takeOffers();
+    const QPointer<MainWindow> self(this);
+    if (!lines.isEmpty()) {
+        showError(tr("The session with the service had ended; you are signed in again. "
+                     "The service did not carry out these requests made meanwhile:\n%1")
+                      .arg(ServiceText::bounded(lines.join(QLatin1Char('\n')), UnstoredLinesShown)));
+    }
+    // Then the windows that held the operator's entries show them again,
+    // on the pages of this tree.
+    for (const UnstoredWrites::Offer &offer : offers) {
+        if (!self)
+            return;
+        BaseDevice *page = nullptr;
+        if (offer.deviceId > 0) {
+            const GatewayDesc *desc = gatList.byDeviceId(offer.deviceId);
+            page = desc ? desc->form : nullptr;
+            if (!page)
+                continue;
+        }
+        offer.again(page);
+    }
+}
+
 void MainWindow::releaseUnanswered()
 {
     dropRequests([](const ObjREST *req) { return !req->heldByClient(); });
@@ -690,6 +722,8 @@ void MainWindow::sltLogInOut(bool login)
         // Logged in without a tree (its load failed) is logged in all the same.
         if (m_loggedIn) {
             ObjREST *req = ObjREST::create(this, Rest::PathLogout, &MainWindow::getRESTLogout);
+            // A session that had ended already is logged out as well.
+            req->setExpiredHandler(&MainWindow::getRESTLogout);
             m_rest.get(req);
         }
         if (m_login)
@@ -713,8 +747,9 @@ void MainWindow::sltLogOut()
 
 void MainWindow::getRESTLogout(ObjREST *request)
 {
-    const QJsonObject reply = QJsonDocument::fromJson(request->body).object();
-    if (reply.value(QStringLiteral("status")).toString() == QLatin1String("ok")) {
+    const ReplyStatus::Reply answer = ReplyStatus::classify(request->body);
+    const QJsonObject &reply = answer.object;
+    if (answer.ok() || answer.sessionEnded()) {
         qCDebug(lcXolClient) << "Logout done ok!";
         ui->actionLogin->setChecked(false);
         m_loggedIn = false;

@@ -177,6 +177,13 @@ public:
     void sessionLost(const QString &reason);
     // Releases the pending requests that the client let go of unanswered.
     void releaseUnanswered();
+    // What the service did not carry out because the session had ended
+    // (UnstoredWrites) is told in one box, and the windows that held the
+    // operator's entries open again. Runs after each tree load, which
+    // follows signing in again.
+    void tellUnstoredWrites();
+    // How much of the list of requests not carried out the box shows.
+    static constexpr int UnstoredLinesShown = 3000;
 
     // --- adding, editing and removing objects -----------------------------
     QJsonDocument prepJSONObject(const GatewayDesc *desc) const;
@@ -184,7 +191,9 @@ public:
     void addDev(GatewayDesc *desc);
     void addXol(GatewayDesc *desc);
     void postRESTDevice(GatewayDesc *desc);
-    void updateREST_DescObject(GatewayDesc *desc);
+    // `edited`: the operator's edit, whose dialog opens again when the
+    // session had ended before it was stored.
+    void updateREST_DescObject(GatewayDesc *desc, bool edited = false);
     bool confirmRemove(const QString &text);
     editGat *deviceEditor() const { return m_deviceEditor; }
     cl_addNode *folderEditor() const { return m_folderEditor; }
@@ -204,6 +213,7 @@ public:
     void deleteRESTObjects(ObjREST *request);
     void deleteRESTObjects_failed(ObjREST *request);
     void postRESTDevice_failed(ObjREST *request);
+    void postRESTDevice_expired(ObjREST *request);
     void getRESTObj_devices(ObjREST *request);
     void getRESTLogout(ObjREST *request);
     void getRESTallowedcodec(ObjREST *request);
@@ -225,6 +235,10 @@ public:
     void getRESTUsersSess(ObjREST *request);
     void putRESTPasswd(ObjREST *request);
     void putRESTPasswd_failed(ObjREST *request);
+    // An add, edit or delete of an account, or one of the two lists of the
+    // users window, that the service answered with the logout body.
+    void userWriteExpired(ObjREST *request);
+    void usersListExpired(ObjREST *request);
     // An add, edit or delete that the service did not store: logs
     // `detail`, tells `text` in the users window's error box, shows the
     // operator's add or edit (`typed`, may be null) again and reloads the
@@ -247,6 +261,7 @@ public:
     void postRESTLogSubscr(ObjREST *request);
     void postRESTLogCallStat(ObjREST *request);
     void postRESTLog_failed(ObjREST *request);
+    void postRESTLog_expired(ObjREST *request);
     // The status check of a users-log reply; true when it has been dealt with.
     bool logUsers(const QJsonDocument &reply);
     // A log reply of `kind`: a list fills its table; anything else keeps
@@ -385,6 +400,16 @@ private:
     void forgetOpenEditors(const GatewayDesc *gone = nullptr);
     void showError(const QString &text);
     void releaseUnplaced(ObjREST *request);
+    // The creation request of a new node: it holds the node, and names it
+    // as not created when the session had ended.
+    void noteCreation(ObjREST *request, GatewayDesc *desc);
+    // A node as the operator's messages name it: its folders and its name,
+    // bounded.
+    static QString nodeName(const GatewayDesc *desc);
+    // The operator's edit of a node expired with the session: its dialog
+    // opens again once the session is back, showing what was typed.
+    void editExpired(ObjREST *request);
+    void editAgain(const GatewayDesc &typed);
     // Takes a node, everything below it, their pages and their requests
     // out of the tree, without a request to the service.
     void removeNodeFromView(GatewayDesc *desc);
@@ -466,7 +491,9 @@ private:
     // history: the event kinds of the last reply (shared with the history
     // and alarm windows as plain pointers)
     EventDescList m_events;
-    void sendLogQuery(const QString &path, void (MainWindow::*handler)(ObjREST *), const QJsonDocument &body);
+    // A log query of the history window's page `kind`.
+    void sendLogQuery(int kind, const QString &path, void (MainWindow::*handler)(ObjREST *),
+                      const QJsonDocument &body);
     QPointer<UsersDialog> m_usersDialog;
     QPointer<ChangePasswd> m_passwdDialog;
     // users: the account list (records shared with the windows that show
@@ -485,6 +512,8 @@ private:
         int index = 0;
     };
     QHash<int, PendingUserDelete> m_pendingUserDeletes;
+    // Puts the account of a delete that was not carried out back in the list.
+    void listUserAgain(const PendingUserDelete &pending);
     // The users window's and the history window's error boxes, each one
     // at a time.
     ErrorBoxes m_userErrors{[this](const QString &text) { showError(text); }};
@@ -510,6 +539,9 @@ public:
     void getRESTAlarms(ObjREST *request);
     void postRESTAlarmsArchive(ObjREST *request);
     void putRESTControl(ObjREST *request);
+    // The current alarms (or today's archive after them) did not come
+    // because the session had ended: asked for again after signing in.
+    void alarmListExpired(ObjREST *request);
     // Body of the archive query: today's dates for a "today" query, else
     // the alarm window's filters.
     QJsonDocument prepJSONAlarmsArch(bool today) const;

@@ -16,6 +16,7 @@
 #include "messageboxes.h"
 #include "programsettings.h"
 #include "replystatus.h"
+#include "servicetext.h"
 #include "settingdialog.h"
 #include "windowstack.h"
 
@@ -181,7 +182,16 @@ void MainWindow::sltGotoDevice(int device_id)
 
 void MainWindow::sltGetFilterCurrAlarms()
 {
-    m_rest.get(ObjREST::create(this, Rest::PathAlarms, &MainWindow::getRESTAlarms));
+    ObjREST *req = ObjREST::create(this, Rest::PathAlarms, &MainWindow::getRESTAlarms);
+    req->setExpiredHandler(&MainWindow::alarmListExpired);
+    m_rest.get(req);
+}
+
+void MainWindow::alarmListExpired(ObjREST *)
+{
+    // The list did not come: the first status reply after signing in
+    // again asks for it.
+    m_alarmListStale = true;
 }
 
 void MainWindow::getRESTAlarms(ObjREST *request)
@@ -208,6 +218,10 @@ void MainWindow::sltGetFilterArchAlarms(bool today)
     // The operator's own query (not today's list that follows the current
     // alarms) is answered in any case.
     req->number = today ? 0 : 1;
+    if (today)
+        req->setExpiredHandler(&MainWindow::alarmListExpired);
+    else
+        req->change = tr("Alarm archive: query");
     m_rest.post(req, prepJSONAlarmsArch(today));
 }
 
@@ -287,6 +301,11 @@ void MainWindow::sltGetControl(alarm_tab_t tab)
     ObjREST *req = ObjREST::create(this, base + QString::number(id), &MainWindow::putRESTControl);
     req->setFailHandler(&MainWindow::putRESTControl);
     req->index = tab;
+    QStringList ids;
+    for (const QJsonValue &alarmId : body.value(QStringLiteral("range")).toArray())
+        ids << QString::number(alarmId.toInt());
+    req->change = ids.isEmpty() ? tr("Alarm %1: control").arg(id)
+                                : ServiceText::bounded(tr("Alarms %1: control").arg(ids.join(QStringLiteral(", "))));
     const QJsonDocument doc(body);
     qCDebug(lcXolClient) << "doc:" << doc;
     m_rest.put(req, doc);

@@ -11,6 +11,7 @@
 #include "dialogrunner.h"
 #include "jsonnumber.h"
 #include "logdialog.h"
+#include "ui_LogDialog.h"
 #include "replylog.h"
 #include "servicetext.h"
 
@@ -181,11 +182,14 @@ QJsonDocument MainWindow::prepJSONLogCallStat() const
 // ---------------------------------------------------------------------------
 // Queries
 
-void MainWindow::sendLogQuery(const QString &path, void (MainWindow::*handler)(ObjREST *),
+void MainWindow::sendLogQuery(int kind, const QString &path, void (MainWindow::*handler)(ObjREST *),
                               const QJsonDocument &body)
 {
     ObjREST *request = ObjREST::create(this, path, handler);
     request->setFailHandler(&MainWindow::postRESTLog_failed);
+    request->setExpiredHandler(&MainWindow::postRESTLog_expired);
+    if (m_logDialog)
+        request->change = tr("History, %1: query").arg(m_logDialog->form()->tabWidgetLog->tabText(kind));
     m_rest.post(request, body);
 }
 
@@ -193,14 +197,15 @@ void MainWindow::sltGetFilterLogUsers()
 {
     if (!m_logDialog)
         return;
-    sendLogQuery(Rest::PathLogUsers, &MainWindow::postRESTLogUsers, prepJSONLogUsers());
+    sendLogQuery(LogDialog::KindUsers, Rest::PathLogUsers, &MainWindow::postRESTLogUsers, prepJSONLogUsers());
 }
 
 void MainWindow::sltGetFilterLogDevices()
 {
     if (!m_logDialog)
         return;
-    sendLogQuery(logPath(m_logDialog->getDevId(LogDialog::KindDevices), Rest::PathLogDeviceEvents,
+    sendLogQuery(LogDialog::KindDevices,
+                 logPath(m_logDialog->getDevId(LogDialog::KindDevices), Rest::PathLogDeviceEvents,
                          Rest::PathLogAllDeviceEvents),
                  &MainWindow::postRESTLogDeveces, prepJSONLogDevices());
 }
@@ -209,7 +214,8 @@ void MainWindow::sltGetFilterLogSubscr()
 {
     if (!m_logDialog)
         return;
-    sendLogQuery(logPath(m_logDialog->getDevId(LogDialog::KindSubscr), Rest::PathLogDeviceSubscribers,
+    sendLogQuery(LogDialog::KindSubscr,
+                 logPath(m_logDialog->getDevId(LogDialog::KindSubscr), Rest::PathLogDeviceSubscribers,
                          Rest::PathLogAllDeviceSubscribers),
                  &MainWindow::postRESTLogSubscr, prepJSONLogSubscr());
 }
@@ -218,7 +224,8 @@ void MainWindow::sltGetFilterLogCallStat()
 {
     if (!m_logDialog)
         return;
-    sendLogQuery(logPath(m_logDialog->getDevId(LogDialog::KindCallStat), Rest::PathLogDeviceCallStat,
+    sendLogQuery(LogDialog::KindCallStat,
+                 logPath(m_logDialog->getDevId(LogDialog::KindCallStat), Rest::PathLogDeviceCallStat,
                          Rest::PathLogAllDeviceCallStat),
                  &MainWindow::postRESTLogCallStat, prepJSONLogCallStat());
 }
@@ -298,6 +305,15 @@ void MainWindow::postRESTLogSubscr(ObjREST *request)
 void MainWindow::postRESTLogCallStat(ObjREST *request)
 {
     logRows(request, LogDialog::KindCallStat, "postRESTLogCallStat");
+}
+
+void MainWindow::postRESTLog_expired(ObjREST *request)
+{
+    // No table comes, and no error either: the session had ended. The
+    // window is usable at once; the query is told once signed in again.
+    qWarning() << "postRESTLog_expired" << "the session had ended; no answer to" << request->path();
+    if (m_logDialog)
+        m_logDialog->endBusy();
 }
 
 void MainWindow::postRESTLog_failed(ObjREST *request)

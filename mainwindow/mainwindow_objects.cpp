@@ -130,7 +130,7 @@ void MainWindow::addFuncSlotNode(GatewayDesc *desc)
     const QJsonDocument body = prepJSONObject(desc);
     ObjREST *req = ObjREST::create(this, Rest::PathObjects, &MainWindow::postRESTObjects_addNode);
     req->setFailHandler(&MainWindow::postRESTObjects_failed);
-    req->device = desc;
+    noteCreation(req, desc);
     m_rest.post(req, body);
     qCDebug(lcXolClient) << "addFuncSlotNode" << body.toJson(QJsonDocument::Indented);
 }
@@ -166,6 +166,19 @@ void MainWindow::postRESTObjects_failed(ObjREST *request)
     // The creation never reached the service: nothing is added.
     showError(tr("Error create object!"));
     releaseUnplaced(request);
+}
+
+void MainWindow::noteCreation(ObjREST *request, GatewayDesc *desc)
+{
+    request->device = desc;
+    request->change = tr("\"%1\": creation").arg(nodeName(desc));
+    // Not made: the new node, held only by the request, goes with it.
+    request->setExpiredHandler(&MainWindow::releaseUnplaced);
+}
+
+QString MainWindow::nodeName(const GatewayDesc *desc)
+{
+    return ServiceText::bounded(getLongName(desc), 120);
 }
 
 void MainWindow::releaseUnplaced(ObjREST *request)
@@ -292,7 +305,7 @@ void MainWindow::requestDeviceObject(GatewayDesc *desc, const char *operation, q
     req->setPath(Rest::PathObjects);
     req->handler = handler;
     req->setFailHandler(&MainWindow::postRESTObjects_failed);
-    req->device = desc;
+    noteCreation(req, desc);
     m_rest.post(req, body);
     qCDebug(lcXolClient) << operation << body.toJson(QJsonDocument::Indented);
 }
@@ -313,8 +326,20 @@ void MainWindow::postRESTDevice(GatewayDesc *desc)
 {
     ObjREST *req = ObjREST::create(this, Rest::PathDevices, &MainWindow::postRESTDevice_resp);
     req->setFailHandler(&MainWindow::postRESTDevice_failed);
+    req->setExpiredHandler(&MainWindow::postRESTDevice_expired);
+    req->change = tr("\"%1\": device record").arg(nodeName(desc));
     req->device = desc;
     m_rest.post(req, prepJSONDevice(desc));
+}
+
+void MainWindow::postRESTDevice_expired(ObjREST *request)
+{
+    // The service made the object but no device record: no device without
+    // an id stays in view. The object stays on the service (nothing refused
+    // it), and the tree loaded after signing in again shows it.
+    GatewayDesc *desc = request->device;
+    if (desc && gatList.contains(desc) && desc->tree_id != 1 && desc->item != rootItem)
+        removeNodeFromView(desc);
 }
 
 void MainWindow::postRESTDevice_failed(ObjREST *request)
@@ -330,11 +355,13 @@ void MainWindow::withdrawNewDevice(GatewayDesc *desc, const char *why)
     qWarning() << "postRESTDevice_resp" << why << "; the new device is withdrawn";
     if (desc && gatList.contains(desc) && desc->tree_id != 1 && desc->item != rootItem) {
         const int treeId = desc->tree_id;
+        const QString name = nodeName(desc);
         removeNodeFromView(desc);
         if (treeId > 0) {
             ObjREST *req = ObjREST::create(this, Rest::PathObjects + QLatin1Char('/') + QString::number(uint(treeId)),
                                            &MainWindow::deleteRESTObjects);
             req->setFailHandler(&MainWindow::deleteRESTObjects_failed);
+            req->change = tr("\"%1\": deletion").arg(name);
             m_rest.delt(req);
         }
     }
@@ -461,6 +488,7 @@ void MainWindow::postRESTDevice_resp(ObjREST *request)
     ObjREST *req = ObjREST::create(this, Rest::rolePath(word, desc->device_id) + QStringLiteral("/0"),
                                    &MainWindow::putRESTAddRole);
     req->setFailHandler(&MainWindow::putRESTAddRole);
+    req->change = tr("\"%1\": access rights on the new device").arg(nodeName(desc));
     m_rest.put(req, QJsonDocument(body));
 }
 
@@ -538,10 +566,10 @@ void MainWindow::editNode(GatewayDesc *desc)
         m_devTab->renameListDev(desc);
     }
     ui->treeWidget->resizeColumnToContents(0);
-    updateREST_DescObject(desc);
+    updateREST_DescObject(desc, true);
 }
 
-void MainWindow::updateREST_DescObject(GatewayDesc *desc)
+void MainWindow::updateREST_DescObject(GatewayDesc *desc, bool edited)
 {
     if (!desc)
         return;
@@ -549,6 +577,9 @@ void MainWindow::updateREST_DescObject(GatewayDesc *desc)
     ObjREST *req = ObjREST::create(this, Rest::PathObjects + QLatin1Char('/') + QString::number(uint(desc->tree_id)),
                                    &MainWindow::putRESTObjects);
     req->setFailHandler(&MainWindow::putRESTObjects_failed);
+    req->change = tr("\"%1\": name and place in the tree").arg(nodeName(desc));
+    if (edited)
+        req->setExpiredHandler(&MainWindow::editExpired);
     req->device = desc;
     m_rest.put(req, body);
     qCDebug(lcXolClient) << "updateREST_DescObject" << body.toJson(QJsonDocument::Indented);
@@ -587,6 +618,9 @@ void MainWindow::putRESTObjects(ObjREST *request)
     ObjREST *req = ObjREST::create(this, Rest::PathDevices + QLatin1Char('/') + QString::number(uint(desc->device_id)),
                                    &MainWindow::putRESTDevice);
     req->setFailHandler(&MainWindow::putRESTDevice_failed);
+    req->change = tr("\"%1\": address, description and login").arg(nodeName(desc));
+    // The second half of the operator's edit, when it was one.
+    req->expiredHandler = request->expiredHandler;
     req->device = desc;
     m_rest.put(req, prepJSONDevice(desc));
 }
@@ -595,6 +629,41 @@ void MainWindow::putRESTObjects_failed(ObjREST *)
 {
     // A change the service never received must not look stored.
     showError(tr("Error create object!"));
+}
+
+void MainWindow::editExpired(ObjREST *request)
+{
+    // The operator's edit of a node was not stored: once the session is
+    // back, its dialog opens again on the node with what was typed.
+    const GatewayDesc *desc = request->device;
+    if (!desc || !gatList.contains(request->device))
+        return;
+    GatewayDesc typed;
+    typed.tree_id = desc->tree_id;
+    typed.type = desc->type;
+    typed.name = desc->name;
+    typed.ip = desc->ip;
+    typed.descrpt = desc->descrpt;
+    typed.admin_name = desc->admin_name;
+    typed.admin_passwd = desc->admin_passwd;
+    m_rest.unstored().offerAgain([this, typed](BaseDevice *) { editAgain(typed); });
+}
+
+void MainWindow::editAgain(const GatewayDesc &typed)
+{
+    GatewayDesc *desc = searchDesc(typed.tree_id);
+    if (!desc || !desc->item || desc->type != typed.type) {
+        qWarning() << "editAgain" << "the edited node is no longer in the tree, tree_id:" << typed.tree_id;
+        return;
+    }
+    ui->treeWidget->setCurrentItem(desc->item);
+    configureDevice();
+    if (desc->type == DeviceTypeFolder) {
+        if (m_folderEditor)
+            m_folderEditor->showName(typed.name);
+    } else if (m_deviceEditor) {
+        m_deviceEditor->deviceEditor()->showValues(typed);
+    }
 }
 
 void MainWindow::putRESTDevice(ObjREST *request)
@@ -674,6 +743,7 @@ void MainWindow::removeDevice()
                                    &MainWindow::deleteRESTObjects);
     req->device = desc;
     req->setFailHandler(&MainWindow::deleteRESTObjects_failed);
+    req->change = tr("\"%1\": deletion").arg(nodeName(desc));
     m_rest.delt(req);
     qCDebug(lcXolClient) << "removeDevice";
 }

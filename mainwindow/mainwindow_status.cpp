@@ -256,9 +256,11 @@ void MainWindow::sendSubsLock(GatewayDesc *desc)
     ObjREST *req = ObjREST::create(this, Rest::PathSubsLock.arg(uint(desc->device_id)),
                                    &MainWindow::putRESTSubsLock);
     req->device = desc;
-    // A renewal lost in transfer leaves the request: the next status reply
-    // renews the lock again, and none are kept waiting meanwhile.
+    // A renewal lost in transfer or to an ended session leaves the request:
+    // the next status reply renews the lock again, and none are kept
+    // waiting meanwhile.
     req->setFailHandler(&MainWindow::putRESTSubsLock);
+    req->setExpiredHandler(&MainWindow::putRESTSubsLock);
     m_rest.put(req, QJsonDocument(body));
 }
 

@@ -22,6 +22,7 @@
 #include "xolform.h"
 
 #include <QDebug>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -555,6 +556,8 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     if (m_login)
         m_login->setResendDone(false);
     sltGetDevices();
+    // Not inside the reply: the box runs a nested event loop.
+    QTimer::singleShot(0, this, &MainWindow::tellUnstoredWrites);
 }
 
 void MainWindow::treeLoadFailed(const char *why)

@@ -129,7 +129,22 @@ QJsonDocument MainWindow::prepJSONPasswd(const passwdUser *change) const
 
 void MainWindow::sltReloadUsers()
 {
-    m_rest.get(ObjREST::create(this, Rest::PathUsers, &MainWindow::getRESTUsers));
+    ObjREST *request = ObjREST::create(this, Rest::PathUsers, &MainWindow::getRESTUsers);
+    request->setExpiredHandler(&MainWindow::usersListExpired);
+    m_rest.get(request);
+}
+
+void MainWindow::usersListExpired(ObjREST *request)
+{
+    // The list did not come because the session had ended: it is asked
+    // for again once the session is back.
+    const bool sessions = request->path() == Rest::PathActUsers;
+    m_rest.unstored().offerAgain([this, sessions](BaseDevice *) {
+        if (sessions)
+            sltReloadUsersSess();
+        else
+            sltReloadUsers();
+    });
 }
 
 void MainWindow::getRESTUsers(ObjREST *request)
@@ -192,6 +207,8 @@ void MainWindow::sltAddAcntUser(accntUser *p_user)
         // The record waits for the reply that gives it its id.
         ObjREST *request = ObjREST::create(this, Rest::PathUsers, &MainWindow::postRESTUsers);
         request->setFailHandler(&MainWindow::postRESTUsers_failed);
+        request->setExpiredHandler(&MainWindow::userWriteExpired);
+        request->change = tr("User \"%1\": creation").arg(ServiceText::bounded(record->login, 80));
         request->number = ++m_nextUserAdd;
         m_pendingUserAdds.insert(request->number, record);
         m_rest.post(request, prepJSONUser(record.get()));
@@ -204,6 +221,8 @@ void MainWindow::sltAddAcntUser(accntUser *p_user)
     record->userId = listed->userId;
     ObjREST *request = ObjREST::create(this, userPath(record->userId), &MainWindow::putRESTUsers);
     request->setFailHandler(&MainWindow::putRESTUsers_failed);
+    request->setExpiredHandler(&MainWindow::userWriteExpired);
+    request->change = tr("User \"%1\": change").arg(ServiceText::bounded(record->login, 80));
     request->number = ++m_nextUserAdd;
     // What the operator typed stays until the service has stored it.
     m_pendingUserEdits.insert(request->number, *record);
@@ -296,6 +315,8 @@ void MainWindow::sltDelUser()
                                         [record](const std::shared_ptr<accntUser> &r) { return r.get() == record; });
         ObjREST *request = ObjREST::create(this, userPath(userId), &MainWindow::delRESTUser);
         request->setFailHandler(&MainWindow::delRESTUser_failed);
+        request->setExpiredHandler(&MainWindow::userWriteExpired);
+        request->change = tr("User \"%1\": deletion").arg(ServiceText::bounded(record->login, 80));
         request->number = ++m_nextUserAdd;
         // The account waits with its request: a delete the service does
         // not confirm puts it back.
@@ -316,16 +337,46 @@ void MainWindow::delRESTUser(ObjREST *request)
     // Not deleted: the account is listed again at once, so that it is not
     // missing even when the reload fails, and the reload shows what the
     // service holds.
-    if (pending.record) {
-        const bool listed = std::any_of(m_userList.cbegin(), m_userList.cend(), [&pending](const auto &r) {
-            return r->userId == pending.record->userId;
-        });
-        if (!listed) {
-            m_userList.insert(qBound(0, pending.index, int(m_userList.size())), pending.record);
-            handOutUsers();
-        }
-    }
+    listUserAgain(pending);
     userChangeFailed(QStringLiteral("delRESTUser: ") + replyDetail(reply), tr("Error delete user!"));
+}
+
+void MainWindow::listUserAgain(const PendingUserDelete &pending)
+{
+    if (!pending.record)
+        return;
+    const bool listed = std::any_of(m_userList.cbegin(), m_userList.cend(), [&pending](const auto &r) {
+        return r->userId == pending.record->userId;
+    });
+    if (!listed) {
+        m_userList.insert(qBound(0, pending.index, int(m_userList.size())), pending.record);
+        handOutUsers();
+    }
+}
+
+void MainWindow::userWriteExpired(ObjREST *request)
+{
+    // Not stored, not refused either: the session had ended. A deleted
+    // account is listed again at once; an add or edit opens again with
+    // what the operator typed once the session is back, and the list is
+    // loaded again then.
+    const int number = request->number;
+    accntUser typed;
+    bool showAgain = true;
+    if (const std::shared_ptr<accntUser> added = m_pendingUserAdds.take(number))
+        typed = *added;
+    else if (m_pendingUserEdits.contains(number))
+        typed = m_pendingUserEdits.take(number);
+    else
+        showAgain = false;
+    if (m_pendingUserDeletes.contains(number))
+        listUserAgain(m_pendingUserDeletes.take(number));
+    m_rest.unstored().offerAgain([this, typed, showAgain](BaseDevice *) {
+        sltReloadUsers();
+        const QPointer<UsersDialog> window = m_usersDialog;
+        if (showAgain && (!window || !window->showUserDialogAgain(typed)))
+            qCDebug(lcXolClient) << "userWriteExpired" << "the typed account is not shown again";
+    });
 }
 
 void MainWindow::delRESTUser_failed(ObjREST *request)
@@ -339,7 +390,9 @@ void MainWindow::sltReloadUsersSess()
 {
     if (!m_usersDialog)
         return;
-    m_rest.get(ObjREST::create(this, Rest::PathActUsers, &MainWindow::getRESTUsersSess));
+    ObjREST *request = ObjREST::create(this, Rest::PathActUsers, &MainWindow::getRESTUsersSess);
+    request->setExpiredHandler(&MainWindow::usersListExpired);
+    m_rest.get(request);
 }
 
 void MainWindow::getRESTUsersSess(ObjREST *request)
@@ -377,6 +430,7 @@ void MainWindow::sltChangePasswd(passwdUser *p)
         return;
     ObjREST *request = ObjREST::create(this, userPath(m_userId), &MainWindow::putRESTPasswd);
     request->setFailHandler(&MainWindow::putRESTPasswd_failed);
+    request->change = tr("Your password: change");
     m_rest.put(request, prepJSONPasswd(change.get()));
 }
 

@@ -426,6 +426,10 @@ Open the window again to try once more.</source>
         <translation>Не вдалося завантажити ролі користувачів із сервісу.
 Відкрийте вікно ще раз, щоб спробувати знову.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;: rights of user &quot;%2&quot;</source>
+        <translation>&quot;%1&quot;: права користувача &quot;%2&quot;</translation>
+    </message>
 </context>
 <context>
     <name>DeviceTab</name>
@@ -1171,6 +1175,68 @@ The subscriber lists keep what they showed before; log in again or press Reload 
     <message>
         <source>Error loading the connected users! The rows shown are kept.</source>
         <translation>Помилка завантаження підключених користувачів! Показані рядки залишено.</translation>
+    </message>
+    <message>
+        <source>The session with the service had ended; you are signed in again. The service did not carry out these requests made meanwhile:
+%1</source>
+        <translation>Сеанс із сервісом завершився; ви ввійшли знову. Сервіс не виконав ці запити, зроблені тим часом:
+%1</translation>
+    </message>
+    <message>
+        <source>Alarm archive: query</source>
+        <translation>Архів аварій: запит</translation>
+    </message>
+    <message>
+        <source>Alarm %1: control</source>
+        <translation>Аварія %1: взяття під контроль</translation>
+    </message>
+    <message>
+        <source>Alarms %1: control</source>
+        <translation>Аварії %1: взяття під контроль</translation>
+    </message>
+    <message>
+        <source>History, %1: query</source>
+        <translation>Історія, %1: запит</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: creation</source>
+        <translation>&quot;%1&quot;: створення</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: device record</source>
+        <translation>&quot;%1&quot;: запис пристрою</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: deletion</source>
+        <translation>&quot;%1&quot;: видалення</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: access rights on the new device</source>
+        <translation>&quot;%1&quot;: права доступу до нового пристрою</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: name and place in the tree</source>
+        <translation>&quot;%1&quot;: назва та місце в дереві</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: address, description and login</source>
+        <translation>&quot;%1&quot;: адреса, опис і дані входу</translation>
+    </message>
+    <message>
+        <source>User &quot;%1&quot;: creation</source>
+        <translation>Користувач &quot;%1&quot;: створення</translation>
+    </message>
+    <message>
+        <source>User &quot;%1&quot;: change</source>
+        <translation>Користувач &quot;%1&quot;: зміна</translation>
+    </message>
+    <message>
+        <source>User &quot;%1&quot;: deletion</source>
+        <translation>Користувач &quot;%1&quot;: видалення</translation>
+    </message>
+    <message>
+        <source>Your password: change</source>
+        <translation>Ваш пароль: зміна</translation>
     </message>
 </context>
 <context>
@@ -2835,6 +2901,26 @@ SNMP</translation>
         <source>N/A</source>
         <translation>н/д</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <translation>&quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>device settings</source>
+        <translation>налаштування пристрою</translation>
+    </message>
+    <message>
+        <source>board %1 settings</source>
+        <translation>налаштування плати %1</translation>
+    </message>
+    <message>
+        <source>CAN module action</source>
+        <translation>дія модуля CAN</translation>
+    </message>
+    <message>
+        <source>CAN module %1 settings</source>
+        <translation>налаштування модуля CAN %1</translation>
+    </message>
 </context>
 <context>
     <name>addEditGat</name>
@@ -3342,6 +3428,10 @@ The table shows it as it was sent; press Reload to try again.</source>
     <message>
         <source>The gateway could not be asked to read its subscribers again.</source>
         <translation>Не вдалося попросити шлюз ще раз прочитати абонентів.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: reading the subscribers from the gateway</source>
+        <translation>&quot;%1&quot;: зчитування абонентів зі шлюзу</translation>
     </message>
 </context>
 </TS>

@@ -153,6 +153,10 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     if (request->fl_remove) {
         if (op == Op::Post)
             qCDebug(lcXolClient) << "fl_remove";
+        // Its owner let it go (the tree was loaded again, say); a change the
+        // ended session did not carry out is told all the same.
+        if (!failed && !request->change.isEmpty() && reply->readAll() == Rest::LogoutBody)
+            m_unstored.note(request->change);
         release(request);
         return;
     }
@@ -198,9 +202,29 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     else if (op == Op::Post)
         qCDebug(lcXolClient) << "2 verify login";
     emit sgnRefused(request);
-    if (op == Op::Get)
+    const bool answered = sessionEnded(request);
+    // A write shows the end of the session as a GET does; the login the
+    // dialog sent is refused by this body instead.
+    if (op == Op::Get || request->owner != static_cast<par_rest_interf *>(m_login.data()))
         emit sgnResendlogin();
-    leavePending(request);
+    if (!answered) {
+        leavePending(request);
+        return;
+    }
+    if (!request->fl_remove)
+        removeFromOwner(request);
+    release(request);
+}
+
+bool c_rest::sessionEnded(ObjREST *request)
+{
+    if (request->fl_remove || !request->owner || (request->change.isEmpty() && !request->expiredHandler))
+        return false;
+    if (!request->change.isEmpty())
+        m_unstored.note(request->change);
+    request->body = Rest::LogoutBody;
+    request->invokeExpiredHandler();
+    return true;
 }
 
 void c_rest::onGetFailed(ObjREST *request)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objrest.h"
+#include "unstoredwrites.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -70,6 +71,9 @@ public:
     bool rememberMe() const { return m_remember; }
     QString statusText() const { return m_status; }
     QNetworkAccessManager *networkManager() const { return m_manager; }
+    // The requests the service answered with the logout body and whose
+    // owner wanted to know (ObjREST::change, ObjREST::expiredHandler).
+    UnstoredWrites &unstored() { return m_unstored; }
 
     // The URL a request path goes to: the base address with its path
     // replaced by the request's. A base typed without a scheme is plain HTTP.
@@ -90,10 +94,13 @@ signals:
     void sgnConnectError(bool flg);
     void sgnRelogin(bool flg);
     void sgnLogin(bool flg = false);
+    // A reply carried the logout body: the session has to be restored. Not
+    // for a login the dialog sent, which that body refuses.
     void sgnResendlogin();
     // A reply carried the logout body; the request stays in its owner's
-    // pending list (receivers must neither delete nor keep it). Emitted
-    // for every method, before sgnResendlogin() of a GET.
+    // pending list (receivers must neither delete nor keep it) unless its
+    // owner wanted to know (sessionEnded()). Emitted for every method,
+    // before sgnResendlogin().
     void sgnRefused(ObjREST *request);
 
 private:
@@ -103,6 +110,9 @@ private:
     void onReply(Op op, QNetworkReply *reply, ObjREST *request);
     void onGetFailed(ObjREST *request);
     void askReconnect(ObjREST *request);
+    // A request answered with the logout body whose owner wants to know:
+    // its change is noted and its expired handler runs.
+    bool sessionEnded(ObjREST *request);
     // The request was answered: the handler runs, then it leaves its
     // owner's pending list and is deleted.
     void complete(ObjREST *request, const QByteArray &body);
@@ -126,4 +136,5 @@ private:
     bool m_loginRunning = false;
     bool m_signalsConnected = false;
     QSet<ObjREST *> m_held;     // requests the client still refers to
+    UnstoredWrites m_unstored;
 };

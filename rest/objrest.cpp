@@ -12,6 +12,12 @@ void ObjREST::invokeFailHandler()
         (owner->*failHandler)(this);
 }
 
+void ObjREST::invokeExpiredHandler()
+{
+    if (owner && expiredHandler)
+        (owner->*expiredHandler)(this);
+}
+
 par_rest_interf::par_rest_interf(c_rest *rest)
     : m_rest(rest)
 {

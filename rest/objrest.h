@@ -48,15 +48,31 @@ public:
         failHandler = static_cast<Handler>(method);
     }
 
+    // For a request whose owner must know that the service answered it with
+    // the logout body (the session had ended, nothing was carried out):
+    // called instead of leaving the request unanswered; the body is the
+    // logout body.
+    template<class T>
+    void setExpiredHandler(void (T::*method)(ObjREST *))
+    {
+        expiredHandler = static_cast<Handler>(method);
+    }
+
     void setPath(const QString &p) { m_path = p; }
     QString path() const { return m_path; }
     void setOwner(par_rest_interf *o) { owner = o; }
     void invokeHandler();
     void invokeFailHandler();
+    void invokeExpiredHandler();
 
     QByteArray body;                    // the reply body, filled before the handler runs
     Handler handler = nullptr;
     Handler failHandler = nullptr;      // optional, see setFailHandler()
+    Handler expiredHandler = nullptr;   // optional, see setExpiredHandler()
+    // What the request asks the service to do, in the operator's words and
+    // bounded (for a write): when the service answers it with the logout
+    // body, the client notes it as not carried out (UnstoredWrites).
+    QString change;
     par_rest_interf *owner = nullptr;
     void *usrPtr = nullptr;             // for the requester's own use
     QMetaObject::Connection connection; // the reply's finished() connection

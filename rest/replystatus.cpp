@@ -1,5 +1,7 @@
 #include "replystatus.h"
 
+#include "constants.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -25,6 +27,11 @@ Reply classify(const QByteArray &body)
     Reply reply;
     if (body.trimmed().isEmpty())
         return reply;
+    if (body == Rest::LogoutBody) {
+        reply.outcome = Outcome::SessionEnded;
+        reply.object = QJsonDocument::fromJson(body).object();
+        return reply;
+    }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {

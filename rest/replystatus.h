@@ -18,6 +18,7 @@ enum class Outcome {
     Refused,        // any other "status" word (see word)
     Malformed,      // not a JSON object, or no "status" text in it
     NoAnswer,       // empty body: the transfer failed or nothing came
+    SessionEnded,   // the logout body: the login had ended, nothing was done
 };
 
 struct Reply {
@@ -27,6 +28,7 @@ struct Reply {
 
     bool ok() const { return outcome == Outcome::Ok; }
     bool denied() const { return outcome == Outcome::Denied; }
+    bool sessionEnded() const { return outcome == Outcome::SessionEnded; }
     // True for the given "status" word (e.g. "wait", "retry").
     bool is(const char *w) const { return word == QLatin1String(w); }
 };

@@ -400,7 +400,10 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
 // Every way a role save can end, from the window shown and from a window
 // that was opened again meanwhile: only "ok" stores it, and every other end
 // is told, once. The window the save came from shows the service's rights
-// again; a window opened in its place keeps the operator's ticks.
+// again; a window opened in its place keeps the operator's ticks. The end
+// of the session is no refusal: nothing is told now, the save is noted for
+// the box that comes once signed in again, with the device's role window
+// to open again then, and the window shown keeps the operator's ticks.
 void TestDeviceRoles::everySaveIsStoredOrTold_data()
 {
     QTest::addColumn<int>("outcome");
@@ -417,6 +420,7 @@ void TestDeviceRoles::everySaveIsStoredOrTold()
     QFETCH(int, outcome);
     QFETCH(bool, reopened);
     const bool stored = Outcomes::stored(outcome);
+    const bool expired = outcome == Outcomes::SessionExpired;
     routePuts(Outcomes::answer(outcome, R"({"status":"ok"})"));
     DialogScript script;
     if (!stored)
@@ -437,7 +441,15 @@ void TestDeviceRoles::everySaveIsStoredOrTold()
     // (The network layer may itself send a request again on a dropped connection.)
     QTRY_VERIFY(server->count(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12")) >= 1);
 
-    if (stored) {
+    if (expired) {
+        QTRY_VERIFY(!rest->unstored().isEmpty());
+        QCOMPARE(page->roles.pendingSaves(), 0);
+        QCOMPARE(rest->unstored().lines(), QStringList{QStringLiteral("\"gw1\": rights of user \"anna\"")});
+        QCOMPARE(rest->unstored().offers().size(), 1);
+        QCOMPARE(rest->unstored().offers().first().deviceId, 7);
+        QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), reopened ? 2 : 1);
+        QCOMPARE(shown->getRowRole(0), reopened ? 5 : 7);
+    } else if (stored) {
         QTRY_VERIFY(log.contains(QStringLiteral("putRESTAddRole")));
         QCOMPARE(page->roles.pendingSaves(), 0);
         QCOMPARE(script.seen.size(), 0);
@@ -470,12 +482,13 @@ void TestDeviceRoles::everySaveIsStoredOrTold()
         QVERIFY(shown->getChangeRow(&row));
         QCOMPARE(row, 2);
     }
-    QCOMPARE(script.seen.size(), stored ? 0 : 1);
+    QCOMPARE(script.seen.size(), stored || expired ? 0 : 1);
 }
 
 // The GET that loads the window, against every way it can end: a list
-// fills the window; anything else is told once, no empty window stays on
-// screen, and opening the window again asks again.
+// fills the window; anything else is told once (the end of the session is
+// not: the window is to open again once signed in again), no empty window
+// stays on screen, and opening the window again asks again.
 void TestDeviceRoles::everyLoadIsShownOrTold_data()
 {
     QTest::addColumn<int>("outcome");
@@ -492,8 +505,10 @@ void TestDeviceRoles::everyLoadIsShownOrTold()
     page->sltAdminRole();
     AdminRoleDialog *w = page->roles.window();
     QVERIFY(w);
+    const bool expired = outcome == Outcomes::SessionExpired;
     // No answer ends with the client's transfer time-out.
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("addRowRole")) || !script.seen.isEmpty(),
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("addRowRole")) || !script.seen.isEmpty()
+                                 || !rest->unstored().isEmpty(),
                              4 * c_rest::TransferTimeoutMs);
     if (outcome == Outcomes::Ok) {
         QCOMPARE(w->table()->rowCount(), 3);
@@ -501,10 +516,17 @@ void TestDeviceRoles::everyLoadIsShownOrTold()
         QCOMPARE(script.seen.size(), 0);
         return;
     }
-    QCOMPARE(script.seen.size(), 1);
-    QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
-    QCOMPARE(script.seen[0].icon, int(QMessageBox::Critical));
-    QVERIFY(script.seen[0].text.startsWith(QLatin1String("The user roles could not be loaded")));
+    if (expired) {
+        QCOMPARE(script.seen.size(), 0);
+        QVERIFY(rest->unstored().lines().isEmpty());
+        QCOMPARE(rest->unstored().offers().size(), 1);
+        QCOMPARE(rest->unstored().offers().first().deviceId, 7);
+    } else {
+        QCOMPARE(script.seen.size(), 1);
+        QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
+        QCOMPARE(script.seen[0].icon, int(QMessageBox::Critical));
+        QVERIFY(script.seen[0].text.startsWith(QLatin1String("The user roles could not be loaded")));
+    }
     QVERIFY(!w->isVisible());
     QCOMPARE(w->table()->rowCount(), 0);
     QVERIFY(page->roles.userIds().isEmpty());
@@ -514,7 +536,7 @@ void TestDeviceRoles::everyLoadIsShownOrTold()
     QVERIFY(again);
     QVERIFY(again->isVisible());
     QCOMPARE(page->roles.userIds(), (QList<int>{12, 13, 14}));
-    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen.size(), expired ? 0 : 1);
 }
 
 void TestDeviceRoles::unreadableNumbersGiveNoUserAndNoRight_data()

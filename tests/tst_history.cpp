@@ -103,6 +103,14 @@ private:
     // Waits until every request of the main window has been answered
     // (replies that send further requests included).
     bool settle() { return QTest::qWaitFor([this] { return w->listObjRest.isEmpty(); }); }
+    // The client has signed in again in the background and loaded the tree.
+    bool signedInAgain()
+    {
+        return QTest::qWaitFor([this] {
+            return server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && w->rootTreeItem()
+                   && !w->loginDialog()->resendDone();
+        });
+    }
     void reply(void (MainWindow::*handler)(ObjREST *), const QByteArray &body);
 
     std::unique_ptr<MainWindowFixture> fx;
@@ -117,10 +125,13 @@ void TestHistory::init()
     server = &fx->useFakeServer();
     server->route(QStringLiteral("GET"), Rest::PathLogEvents, 200, EventKinds);
     w = &fx->create();
-    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
+    const QByteArray tree = QJsonDocument(QJsonObject{
         {"userId", 2},
         {"array", QJsonArray{node(1, "Network", 0, 0, 0), node(2, "Xol", DeviceTypeXol2, 0, 12),
-                             node(3, "Host", DeviceTypePing, 2, 30)}}}).toJson()));
+                             node(3, "Host", DeviceTypePing, 2, 30)}}}).toJson();
+    QVERIFY(fx->loadTree(tree));
+    // What the service answers to a reload (signing in again included).
+    server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, tree);
     // The first status reply has the alarm window ask for users and event
     // kinds; the poll is stopped, so that only the tests send from here on.
     w->statusTimer()->stop();
@@ -340,13 +351,22 @@ void TestHistory::failedEventKindsAreToldAndAskedForAgain()
         w->getRESTStatusAll(&request);
     };
 
-    server->route(QStringLiteral("GET"), Rest::PathLogEvents,
-                  Outcomes::answer(outcome, EventKinds, R"({"status":"error"})"));
+    Outcomes::route(*server, QStringLiteral("GET"), Rest::PathLogEvents, outcome, EventKinds,
+                    R"({"status":"error"})");
+    const int asked = server->count(QStringLiteral("GET"), Rest::PathLogEvents);
     DialogScript script;
     LogCapture log;
     const QString waiting = QStringLiteral("no list of event kinds in the reply; alarms are shown without "
                                            "the names of their kinds until it comes");
     w->sltGetEvents();
+    if (outcome == Outcomes::SessionExpired) {
+        // Not told: the status replies after signing in again ask again.
+        QVERIFY(signedInAgain());
+        QTRY_VERIFY(server->count(QStringLiteral("GET"), Rest::PathLogEvents) >= asked + 2);
+        QCOMPARE(script.seen.size(), 0);
+        QCOMPARE(comboTexts(history->form()->comboBoxEventDevices), kinds);
+        return;
+    }
     if (outcome == Outcomes::Ok) {
         QTRY_VERIFY(w->eventsLoaded());
         QCOMPARE(script.seen.size(), 0);
@@ -633,7 +653,9 @@ void TestHistory::loginEmptiesTheTables()
 // Every request of the history window (the four log queries) and its PDF
 // file against every way they can end. A list fills the table; anything
 // else keeps the rows shown, ends the busy state and is told, once; a PDF
-// that cannot be written is told with its path.
+// that cannot be written is told with its path. A query the service
+// answers with the logout body ends the busy state at once and is told
+// (by the tab it was made on) once the client has signed in again.
 void TestHistory::everyQueryAndSaveIsShownOrTold_data()
 {
     QTest::addColumn<int>("kind");          // a log, or KindCount for the PDF of the devices log
@@ -665,12 +687,16 @@ void TestHistory::everyQueryAndSaveIsShownOrTold_data()
         {"dropped", 200, QByteArray(), true, false},
         {"no answer", 200, QByteArray(), false, true},
     };
+    const char *const tabs[] = {"Users", "Devices", "Subscribers", "Call Report"};
     for (int kind = 0; kind < LogDialog::KindCount; ++kind) {
         for (const auto &end : ends) {
             QTest::addRow("%s, %s", logs[kind], end.name)
                 << kind << end.status << end.body << end.drop << end.hang << QString()
                 << (qstrcmp(end.name, "list") == 0 ? QString() : kept);
         }
+        QTest::addRow("%s, session expired (logout body)", logs[kind])
+            << kind << 200 << Rest::LogoutBody << false << false << QString()
+            << QStringLiteral("History, %1: query").arg(QLatin1String(tabs[kind]));
     }
     QTest::addRow("users log, status error") << 0 << 200 << QByteArray(R"({"status":"error"})") << false << false
                                              << QString() << QStringLiteral("Error!");
@@ -767,10 +793,14 @@ void TestHistory::everyQueryAndSaveIsShownOrTold()
         return;
     }
 
+    const bool expired = body == Rest::LogoutBody;
     FakeRestServer::Response end{status, body.isNull() ? oneRow : body};
     end.drop = drop;
     end.hang = hang;
-    server->route(QStringLiteral("POST"), paths[kind], end);
+    if (expired)
+        Outcomes::route(*server, QStringLiteral("POST"), paths[kind], Outcomes::SessionExpired, oneRow);
+    else
+        server->route(QStringLiteral("POST"), paths[kind], end);
     if (!told.isEmpty())
         script.push(DialogScript::button(QMessageBox::Ok));
     server->clearRequests();
@@ -779,7 +809,20 @@ void TestHistory::everyQueryAndSaveIsShownOrTold()
     // (The network layer may itself send a request again on a dropped connection.)
     QTRY_VERIFY(server->count(QStringLiteral("POST"), paths[kind]) >= 1);
 
-    if (told.isEmpty()) {
+    if (expired) {
+        // Usable at once; told once signed in again in the background.
+        QTRY_VERIFY(!log->isBusy());
+        QVERIFY(ui->btnFilter->isEnabled());
+        QVERIFY(signedInAgain());
+        QTRY_COMPARE(script.seen.size(), 1);
+        const DialogScript::Seen box = script.seen.first();
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.icon, int(QMessageBox::Critical));
+        QVERIFY2(box.text.contains(QLatin1String("did not carry out")), qPrintable(box.text));
+        QVERIFY2(box.text.split(QLatin1Char('\n')).contains(told), qPrintable(box.text));
+        QCOMPARE(log->model(kind)->rowCount(), 2);
+        QCOMPARE(server->count(QStringLiteral("POST"), paths[kind]), 1);
+    } else if (told.isEmpty()) {
         QTRY_COMPARE(log->model(kind)->rowCount(), 1);
         QCOMPARE(log->model(kind)->index(0, 0).data().toString(), QStringLiteral("new"));
         QVERIFY(settle());

@@ -5,7 +5,9 @@
 
 #include "alarmsdialog.h"
 #include "basedevice.h"
+#include "adminroledialog.h"
 #include "constants.h"
+#include "deviceroles.h"
 #include "devicecodes.h"
 #include "dialogscript.h"
 #include "fakerestserver.h"
@@ -20,6 +22,8 @@
 #include "settled.h"
 #include "ui_AlarmsDialog.h"
 #include "ui_Login.h"
+#include "ui_addEditGat.h"
+#include "ui_cl_addNode.h"
 #include "ui_MainWindow.h"
 
 #include <QJsonArray>
@@ -117,6 +121,15 @@ struct RequestCase
     std::function<void(Fixture &)> checkDone;
     // After a failure: nothing lost, nothing kept as if stored.
     std::function<void(Fixture &)> checkNotLost = [](Fixture &) {};
+    // The session had ended (the logout body): the client signs in again
+    // in the background and loads the tree again (unless the request ends
+    // the session itself). The box after that names the request by
+    // `unstored`; a read names none, and no box comes for it.
+    bool expiredSignsIn = true;
+    QString unstored;
+    // Then: what the operator finds (the edit shown again, the read asked
+    // again).
+    std::function<void(Fixture &)> checkExpired = [](Fixture &) {};
 };
 
 // A row of the table: its request, the answer that succeeds, and what a
@@ -187,6 +200,10 @@ QList<RequestCase> requestCases()
             QCOMPARE(f.w->form()->actionLogin->text(), QStringLiteral("Login: operator"));
             QVERIFY(f.w->form()->actionReloadObjects->isEnabled());
         };
+        c.checkExpired = [](Fixture &f) {
+            QVERIFY(f.w->rootTreeItem());
+            QCOMPARE(f.rows(), 4);
+        };
         cases << c;
     }
     {
@@ -225,6 +242,10 @@ QList<RequestCase> requestCases()
             QVERIFY(f.w->isLoggedIn());
             QCOMPARE(f.rows(), 4);
         };
+        c.checkExpired = [](Fixture &f) {
+            QVERIFY(f.w->isPolling());
+            QVERIFY(f.w->statusTimer()->isActive());
+        };
         cases << c;
     }
     {
@@ -237,6 +258,12 @@ QList<RequestCase> requestCases()
             QVERIFY(!f.w->isLoggedIn());
             QCOMPARE(f.w->form()->actionLogin->text(), QStringLiteral("Login"));
             QCOMPARE(f.w->windowTitle(), QStringLiteral("XOL Zevaved"));
+        };
+        // The session had ended already: logged out all the same.
+        c.expiredSignsIn = false;
+        c.checkExpired = [](Fixture &f) {
+            QVERIFY(!f.w->isLoggedIn());
+            QCOMPARE(f.w->form()->actionLogin->text(), QStringLiteral("Login"));
         };
         cases << c;
     }
@@ -252,6 +279,7 @@ QList<RequestCase> requestCases()
             QCOMPARE(addedRowName(f, QStringLiteral("NewFolder")), QString());
             QCOMPARE(f.rows(), 4);
         };
+        c.unstored = QStringLiteral("\"NewFolder\": creation");
         cases << c;
     }
     {
@@ -262,6 +290,7 @@ QList<RequestCase> requestCases()
         };
         c.send = newFolder;
         c.checkDone = [](Fixture &f) { QVERIFY(f.node(50) && f.node(50)->item); };
+        c.unstored = QStringLiteral("\"Site\\NewFolder\": name and place in the tree");
         cases << c;
     }
     {
@@ -280,6 +309,7 @@ QList<RequestCase> requestCases()
             QCOMPARE(f.rows(), 4);
             QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathDevices), 0);
         };
+        c.unstored = QStringLiteral("\"Site\\NewGW\": creation");
         cases << c;
     }
     {
@@ -318,6 +348,11 @@ QList<RequestCase> requestCases()
             for (const GatewayDesc *d : f.w->descriptors())
                 QVERIFY(d->type == DeviceTypeFolder || d->device_id > 0);
         };
+        c.unstored = QStringLiteral("\"Site\\NewGW\": device record");
+        c.checkExpired = [](Fixture &f) {
+            // Nothing refused the object: it is not deleted.
+            QCOMPARE(f.server->count(QStringLiteral("DELETE"), Rest::PathObjects + QStringLiteral("/60")), 0);
+        };
         cases << c;
     }
     {
@@ -344,6 +379,7 @@ QList<RequestCase> requestCases()
                 told += seen.text == QLatin1String("Error create object!");
             QCOMPARE(told, 1);
         };
+        c.unstored = QStringLiteral("\"Site\\NewGW\": deletion");
         cases << c;
     }
     {
@@ -357,6 +393,7 @@ QList<RequestCase> requestCases()
         c.send = newGateway;
         c.checkDone = [](Fixture &f) { QCOMPARE(f.node(60)->device_id, 61); };
         c.checkNotLost = [](Fixture &f) { QCOMPARE(f.node(60)->device_id, 61); };
+        c.unstored = QStringLiteral("\"Site\\NewGW\": access rights on the new device");
         cases << c;
     }
     {
@@ -372,6 +409,34 @@ QList<RequestCase> requestCases()
         c.checkNotLost = [](Fixture &f) {
             QCOMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathDevices + QStringLiteral("/41")), 0);
         };
+        c.unstored = QStringLiteral("\"Site\\Renamed\": name and place in the tree");
+        c.checkExpired = [](Fixture &f) {
+            // The device's dialog is open again, on the node loaded again,
+            // with the name the operator typed.
+            QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
+            QCOMPARE(f.w->deviceEditor()->desc(), f.node(4));
+            QCOMPARE(f.node(4)->name, QStringLiteral("Host"));
+            QCOMPARE(f.w->deviceEditor()->deviceEditor()->form()->lineEditName->text(), QStringLiteral("Renamed"));
+            QCOMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathDevices + QStringLiteral("/41")), 0);
+        };
+        cases << c;
+    }
+    {
+        RequestCase c = request("folder edit PUT", "PUT", Rest::PathObjects + QStringLiteral("/2"),
+                                R"({"status":"ok","tree_id":2,"type":0})", "Error create object!");
+        c.send = [](Fixture &f) {
+            f.node(2)->name = QStringLiteral("Depot");
+            f.w->editNode(f.node(2));
+        };
+        c.checkDone = [](Fixture &) {};
+        c.unstored = QStringLiteral("\"Depot\": name and place in the tree");
+        c.checkExpired = [](Fixture &f) {
+            // The folder's dialog is open again with the name typed.
+            QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
+            QCOMPARE(f.w->folderEditor()->desc(), f.node(2));
+            QCOMPARE(f.node(2)->name, QStringLiteral("Site"));
+            QCOMPARE(f.w->folderEditor()->form()->lineEdit->text(), QStringLiteral("Depot"));
+        };
         cases << c;
     }
     {
@@ -386,6 +451,12 @@ QList<RequestCase> requestCases()
             f.w->editNode(f.node(4));
         };
         c.checkDone = [](Fixture &) {};
+        c.unstored = QStringLiteral("\"Site\\Host\": address, description and login");
+        c.checkExpired = [](Fixture &f) {
+            QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
+            QCOMPARE(f.w->deviceEditor()->desc(), f.node(4));
+            QCOMPARE(f.w->deviceEditor()->deviceEditor()->form()->lineEditDescrpt->text(), QStringLiteral("moved"));
+        };
         cases << c;
     }
     {
@@ -405,6 +476,8 @@ QList<RequestCase> requestCases()
             QVERIFY(f.node(4) && f.node(4)->item);
             QCOMPARE(f.rows(), 4);
         };
+        c.unstored = QStringLiteral("\"Site\\Host\": deletion");
+        c.checkExpired = [](Fixture &f) { QVERIFY(f.node(4) && f.node(4)->item); };
         cases << c;
     }
     {
@@ -426,6 +499,11 @@ QList<RequestCase> requestCases()
             f.w->getRESTStatusAll(&status);
             QTRY_COMPARE(f.server->count(QStringLiteral("GET"), Rest::PathAlarms), gets + 1);
         };
+        c.checkExpired = [](Fixture &f) {
+            // The first status reply after signing in asks for it again.
+            QTRY_COMPARE(f.server->count(QStringLiteral("GET"), Rest::PathAlarms), 2);
+            QTRY_COMPARE(f.w->alarmsDialog()->currentRows().size(), 2);
+        };
         cases << c;
     }
     {
@@ -440,6 +518,7 @@ QList<RequestCase> requestCases()
         c.send = [](Fixture &f) { f.w->sltGetFilterArchAlarms(false); };
         c.checkDone = [](Fixture &f) { QCOMPARE(f.w->alarmsDialog()->archiveRows().size(), 2); };
         c.checkNotLost = [](Fixture &f) { QCOMPARE(f.w->alarmsDialog()->archiveRows().size(), 1); };
+        c.unstored = QStringLiteral("Alarm archive: query");
         cases << c;
     }
     {
@@ -459,6 +538,8 @@ QList<RequestCase> requestCases()
             QCOMPARE(f.w->alarmsDialog()->currentRows().value(0).user_id, 0);
             QVERIFY(f.w->alarmsDialog()->hasUncontrolledAlarms());
         };
+        c.unstored = QStringLiteral("Alarm 7: control");
+        c.checkExpired = [](Fixture &f) { QVERIFY(f.w->alarmsDialog()->hasUncontrolledAlarms()); };
         cases << c;
     }
     {
@@ -478,6 +559,43 @@ QList<RequestCase> requestCases()
         };
         c.checkNotLost = [](Fixture &f) {
             QCOMPARE(f.w->alarmsDialog()->archiveRows().value(0).user_id, 0);
+        };
+        c.unstored = QStringLiteral("Alarms 9: control");
+        cases << c;
+    }
+    {
+        // The rights on the gateway, saved from its role window.
+        const QString roles = Rest::rolePath(Rest::DeviceWordGateway, 31);
+        RequestCase c = request("gateway role save PUT", "PUT", roles + QStringLiteral("/12"), R"({"status":"ok"})",
+                                "Error edit user role!");
+        c.arrange = [roles](Fixture &f) {
+            f.server->route(QStringLiteral("GET"), roles, 200,
+                            R"([{"role":1,"user_id":12,"name":"anna"},{"role":1,"user_id":13,"name":"bob"}])");
+            f.gateway()->sltAdminRole();
+            QTRY_COMPARE(f.gateway()->roles()->userIds(), (QList<int>{12, 13}));
+            f.gateway()->roles()->window()->setRowRole(0, 3);    // anna may manage the gateway
+        };
+        c.send = [](Fixture &f) { f.gateway()->roles()->save(); };
+        c.checkDone = [](Fixture &f) { QCOMPARE(f.gateway()->roles()->pendingSaves(), 0); };
+        c.checkNotLost = [roles](Fixture &f) {
+            // The window shows the service's rights again.
+            QTRY_COMPARE(f.server->count(QStringLiteral("GET"), roles), 1);
+            QTRY_COMPARE(f.gateway()->roles()->userIds().size(), 2);
+            QCOMPARE(f.gateway()->roles()->window()->getRowRole(0), 1);
+        };
+        c.unstored = QStringLiteral("\"GW\": rights of user \"anna\"");
+        c.checkExpired = [](Fixture &f) {
+            // The role window of the gateway loaded again opens with the
+            // operator's ticks, marked for Apply.
+            DeviceRoles *again = f.gateway()->roles();
+            QVERIFY(again->window() && again->window()->isVisible());
+            QTRY_COMPARE(again->userIds(), (QList<int>{12, 13}));
+            QCOMPARE(again->window()->getRowRole(0), 3);
+            QCOMPARE(again->window()->getRowRole(1), 1);
+            int row = -1;
+            QVERIFY(again->window()->getChangeRow(&row));
+            QCOMPARE(row, 0);
+            QVERIFY(!again->window()->getChangeRow(&row));
         };
         cases << c;
     }
@@ -591,6 +709,11 @@ QList<RequestCase> requestCases()
         c.checkDone = [t](Fixture &f) {
             QCOMPARE((f.w->refTables()->*t.table).value(3), QStringLiteral("new"));
         };
+        // Asked again with the tree loaded after signing in.
+        c.checkExpired = [t](Fixture &f) {
+            QTRY_VERIFY(f.w->refTablesReady() != nullptr);
+            QCOMPARE((f.w->refTables()->*t.table).value(3), QStringLiteral("new"));
+        };
         c.checkNotLost = [t, body, reload](Fixture &f) {
             // What was shown stays, the other tables are loaded, and the
             // gateway page has them all.
@@ -623,6 +746,7 @@ private slots:
     void treeGetFailsOnceThenReload();
     void titleAndLoginActionTellTheTruth();
     void newNodeInAFolderDeletedMeanwhileIsNotShown();
+    void changesLostToOneSessionEndAreToldOnceTogether();
 
 private:
     // Counts the finished replies to `method` `path`, the client's sign
@@ -632,6 +756,7 @@ private:
     // The network layer sends a request once more by itself when a kept-open
     // connection is closed without an answer.
     static int resends(int outcome) { return outcome == Dropped ? 2 : 1; }
+    void expiredSession(const RequestCase &c, int boxesBefore);
     void watch(MainWindow &w);
 
     std::unique_ptr<MainWindowFixture> fx;
@@ -667,6 +792,8 @@ void TestRequestOutcomes::init()
     f.w = &fx->create();
     watch(*f.w);
     QVERIFY(fx->loadTree(TreeReply));
+    // What the service answers to a reload (signing in again included).
+    f.server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, TreeReply);
     f.w->statusTimer()->stop();
     // The first status poll and the reference tables' chain of the loaded
     // gateway end before a case starts.
@@ -739,6 +866,10 @@ void TestRequestOutcomes::everyRequestEveryOutcome()
         return;
     }
 
+    if (outcome == SessionExpired) {
+        expiredSession(c, boxesBefore);
+        return;
+    }
     f.server->route(c.method, c.path, answer(outcome, c));
     c.send(f);
     QTRY_VERIFY_WITH_TIMEOUT(answered(c.method, c.path) >= 1, 20000);
@@ -775,6 +906,47 @@ void TestRequestOutcomes::everyRequestEveryOutcome()
         break;
     }
     c.checkNotLost(f);
+}
+
+void TestRequestOutcomes::expiredSession(const RequestCase &c, int boxesBefore)
+{
+    // The service has ended the session: it answers the request with the
+    // logout body until the client has signed in again in the background,
+    // and the tree is loaded again.
+    Outcomes::route(*f.server, c.method, c.path, SessionExpired, c.okBody);
+    c.send(f);
+    QTRY_VERIFY_WITH_TIMEOUT(answered(c.method, c.path) >= 1, 20000);
+    if (!c.expiredSignsIn) {
+        QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathLogin), 0);
+        c.checkExpired(f);
+        QCOMPARE(script->seen.size(), boxesBefore);
+        return;
+    }
+    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                && !f.w->loginDialog()->resendDone());
+    QVERIFY(f.w->isLoggedIn());
+    QCOMPARE(f.rows(), 4);
+    // The box comes once the tree is there (not inside its reply).
+    QCoreApplication::processEvents();
+    QList<DialogScript::Seen> told;
+    QStringList others;
+    for (int i = boxesBefore; i < script->seen.size(); ++i) {
+        const DialogScript::Seen &seen = script->seen.at(i);
+        if (seen.text.contains(QLatin1String("did not carry out")))
+            told << seen;
+        else if (seen.text != c.alsoShown && seen.icon != int(QMessageBox::Question))
+            others << seen.text;
+    }
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(QLatin1String(" | "))));
+    if (c.unstored.isEmpty()) {
+        QCOMPARE(told.size(), 0);
+    } else {
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().title, QStringLiteral("Error"));
+        QCOMPARE(told.first().icon, int(QMessageBox::Critical));
+        QVERIFY2(told.first().text.split(QLatin1Char('\n')).contains(c.unstored), qPrintable(told.first().text));
+    }
+    c.checkExpired(f);
 }
 
 void TestRequestOutcomes::reloginFailingInTransferThenTheServiceComesBack()
@@ -928,6 +1100,44 @@ void TestRequestOutcomes::newNodeInAFolderDeletedMeanwhileIsNotShown()
     QCOMPARE(f.w->rootTreeItem()->childCount(), 0);
     QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathDevices), 0);
     QCOMPARE(script->seen.size(), 1);   // the question only
+}
+
+void TestRequestOutcomes::changesLostToOneSessionEndAreToldOnceTogether()
+{
+    // The service has ended the session: a delete and a rename both get
+    // the logout body, at once.
+    const QString deletion = Rest::PathObjects + QStringLiteral("/4");
+    const QString rename = Rest::PathObjects + QStringLiteral("/2");
+    FakeRestServer::Response expired{200, Rest::LogoutBody};
+    expired.held = true;
+    f.server->route(QStringLiteral("DELETE"), deletion, expired);
+    f.server->route(QStringLiteral("PUT"), rename, expired);
+    script->push(DialogScript::button(QMessageBox::Ok));   // the delete question
+    f.w->form()->treeWidget->setCurrentItem(f.node(4)->item);
+    f.w->setCurrentRow(f.node(4)->item);
+    f.w->removeDevice();
+    f.node(2)->name = QStringLiteral("Depot");
+    f.w->editNode(f.node(2));
+    QTRY_COMPARE(f.server->heldCount(), 2);
+    f.server->releaseHeld();
+    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                && !f.w->loginDialog()->resendDone());
+    QCoreApplication::processEvents();
+    QCOMPARE(script->seen.size(), 2);
+    const QStringList lines = script->seen.last().text.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral("\"Site\\Host\": deletion"))
+                 && lines.contains(QStringLiteral("\"Depot\": name and place in the tree")),
+             qPrintable(script->seen.last().text));
+    QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
+
+    // Told once: the next tree load tells nothing again.
+    const int loads = answered(QStringLiteral("GET"), Rest::PathObjDevice);
+    f.w->sltReloadObjects();
+    QTRY_VERIFY(answered(QStringLiteral("GET"), Rest::PathObjDevice) == loads + 1 && f.w->rootTreeItem());
+    QCoreApplication::processEvents();
+    QCOMPARE(script->seen.size(), 2);
+    // One background login for both.
+    QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
 }
 
 QTEST_MAIN(TestRequestOutcomes)

@@ -50,7 +50,10 @@ private slots:
     void urlReplacesThePathOfTheBase();
     void logoutBodyIsRecognisedByteForByte_data();
     void logoutBodyIsRecognisedByteForByte();
-    void logoutOnGetAsksForBackgroundLogin();
+    void logoutBodyAsksForBackgroundLoginButNotToALogin();
+    void logoutBodyAnswersTheOwnersThatWantToKnow_data();
+    void logoutBodyAnswersTheOwnersThatWantToKnow();
+    void changeOfADroppedRequestIsStillNoted();
     void httpErrorStatusIsAFailure_data();
     void httpErrorStatusIsAFailure();
     void allowanceThenReconnectBoxCancel();
@@ -147,17 +150,99 @@ void TestRest::logoutBodyIsRecognisedByteForByte()
     }
 }
 
-void TestRest::logoutOnGetAsksForBackgroundLogin()
+void TestRest::logoutBodyAsksForBackgroundLoginButNotToALogin()
 {
-    server->route(QStringLiteral("GET"), QStringLiteral("/api/x"), 200, Rest::LogoutBody);
-    server->route(QStringLiteral("POST"), QStringLiteral("/api/x"), 200, Rest::LogoutBody);
+    // A write shows the end of the session as a GET does; the dialog's own
+    // login is refused by the body instead.
+    for (const QString &method : {QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PUT"),
+                                 QStringLiteral("DELETE")})
+        server->route(method, QStringLiteral("/api/x"), 200, Rest::LogoutBody);
+    server->route(QStringLiteral("POST"), Rest::PathLogin, 200, Rest::LogoutBody);
+    Login login(rest.get());
+    rest->setLoginDialog(&login);
     Requester owner(rest.get());
     QSignalSpy resend(rest.get(), &c_rest::sgnResendlogin);
-    rest->post(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
+    QSignalSpy refused(rest.get(), &c_rest::sgnRefused);
+    rest->post(ObjREST::create(&login, Rest::PathLogin, &Login::recvLoginRespnd), QJsonDocument(QJsonObject()));
+    QVERIFY(refused.wait());
+    QCOMPARE(resend.count(), 0);
     rest->get(owner.request(QStringLiteral("/api/x")));
-    QVERIFY(resend.wait());
+    rest->post(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
+    rest->put(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
+    rest->delt(owner.request(QStringLiteral("/api/x")));
+    QTRY_COMPARE(resend.count(), 4);
     QVERIFY(allReplied(rest->networkManager()));
-    QCOMPARE(resend.count(), 1);   // only the GET asks
+    QCOMPARE(refused.count(), 5);
+    // Nobody asked to know: the requests stay unanswered, nothing is noted.
+    QCOMPARE(owner.listObjRest.size(), 4);
+    QVERIFY(owner.bodies.isEmpty());
+    QVERIFY(rest->unstored().isEmpty());
+}
+
+// A request whose owner wants to know of the end of the session (an
+// expired handler, a change to note, or both) is answered with the logout
+// body and released; its reply handler never runs.
+void TestRest::logoutBodyAnswersTheOwnersThatWantToKnow_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("handler");
+    QTest::addColumn<QString>("change");
+    for (const char *method : {"GET", "POST", "PUT", "DELETE"}) {
+        QTest::addRow("%s, handler", method) << method << true << QString();
+        QTest::addRow("%s, change", method) << method << false << QStringLiteral("\"x\": deletion");
+        QTest::addRow("%s, both", method) << method << true << QStringLiteral("\"x\": rename");
+    }
+}
+
+void TestRest::logoutBodyAnswersTheOwnersThatWantToKnow()
+{
+    QFETCH(QString, method);
+    QFETCH(bool, handler);
+    QFETCH(QString, change);
+    server->route(method, QStringLiteral("/api/x"), 200, Rest::LogoutBody);
+    struct Told : Requester {
+        using Requester::Requester;
+        QList<QByteArray> expired;
+        void onExpired(ObjREST *req) { expired.append(req->body); }
+    } owner(rest.get());
+    ObjREST *req = owner.request(QStringLiteral("/api/x"));
+    if (handler)
+        req->setExpiredHandler(&Told::onExpired);
+    req->change = change;
+    QSignalSpy resend(rest.get(), &c_rest::sgnResendlogin);
+    if (method == QLatin1String("GET"))
+        rest->get(req);
+    else if (method == QLatin1String("DELETE"))
+        rest->delt(req);
+    else if (method == QLatin1String("PUT"))
+        rest->put(req, QJsonDocument(QJsonObject()));
+    else
+        rest->post(req, QJsonDocument(QJsonObject()));
+    QVERIFY(resend.wait());
+    QVERIFY(owner.listObjRest.isEmpty());
+    QVERIFY(owner.bodies.isEmpty());
+    QCOMPARE(owner.expired, handler ? QList<QByteArray>{Rest::LogoutBody} : QList<QByteArray>());
+    QCOMPARE(rest->unstored().lines(), change.isEmpty() ? QStringList() : QStringList{change});
+    QCOMPARE(c_rest::getAllowance(), 3);
+}
+
+void TestRest::changeOfADroppedRequestIsStillNoted()
+{
+    // The owner lets its requests go before the answers come (the tree is
+    // loaded again): the change the logout body did not carry out is told
+    // all the same; one that was carried out is not.
+    server->route(QStringLiteral("PUT"), QStringLiteral("/api/x"), 200, Rest::LogoutBody);
+    server->route(QStringLiteral("PUT"), QStringLiteral("/api/y"), 200, R"({"status":"ok"})");
+    auto owner = std::make_unique<Requester>(rest.get());
+    for (const char *path : {"/api/x", "/api/y"}) {
+        ObjREST *req = owner->request(QString::fromLatin1(path));
+        req->change = QString::fromLatin1(path);
+        rest->put(req, QJsonDocument(QJsonObject()));
+    }
+    owner.reset();
+    QVERIFY(QTest::qWaitFor([&] { return allReplied(rest->networkManager()); }));
+    QCOMPARE(rest->unstored().lines(), QStringList{QStringLiteral("/api/x")});
+    QVERIFY(rest->unstored().offers().isEmpty());
 }
 
 void TestRest::httpErrorStatusIsAFailure_data()
@@ -579,6 +664,8 @@ void TestRest::replyStatus_data()
     QTest::newRow("truncated") << QByteArray(R"({"status":"o)") << int(O::Malformed) << "";
     QTest::newRow("empty") << QByteArray() << int(O::NoAnswer) << "";
     QTest::newRow("blank") << QByteArray(" \r\n") << int(O::NoAnswer) << "";
+    QTest::newRow("logout body") << Rest::LogoutBody << int(O::SessionEnded) << "";
+    QTest::newRow("logout body with a blank") << QByteArray(R"({"error": "logout"})") << int(O::Malformed) << "";
 }
 
 void TestRest::replyStatus()

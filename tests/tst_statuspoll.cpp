@@ -391,7 +391,8 @@ void TestStatusPoll::subscriberLockRenewedOncePerReply()
 // The renewal of an open subscriber window's lock against every way it can
 // end: "ok" ends the window's wait; anything else leaves the wait on, shows
 // no box and leaves no request behind, and the next status reply renews
-// the lock again.
+// the lock again. After the end of the session the tree loaded on signing
+// in again has a page of its own, whose window is gone with the old page.
 void TestStatusPoll::subscriberLockRenewalEveryOutcome_data()
 {
     QTest::addColumn<int>("outcome");
@@ -402,10 +403,12 @@ void TestStatusPoll::subscriberLockRenewalEveryOutcome_data()
 void TestStatusPoll::subscriberLockRenewalEveryOutcome()
 {
     QFETCH(int, outcome);
-    QVERIFY(fx->loadTree(QJsonDocument(QJsonObject{
+    const QByteArray tree = QJsonDocument(QJsonObject{
         {"userId", 2},
         {"array", QJsonArray{QJsonObject{{"tree_id", 1}, {"name", "Network"}, {"type", 0}},
-                             deviceNode(2, "Gateway", DeviceTypeGateway, 0, 40)}}}).toJson()));
+                             deviceNode(2, "Gateway", DeviceTypeGateway, 0, 40)}}}).toJson();
+    QVERIFY(fx->loadTree(tree));
+    server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, tree);
     w->statusTimer()->stop();
     GatewayDesc *gw = w->searchDesc(2);
     auto *page = qobject_cast<gatewayForm *>(gw ? gw->form : nullptr);
@@ -423,6 +426,21 @@ void TestStatusPoll::subscriberLockRenewalEveryOutcome()
                              [&](const ObjREST *r) { return r->path() == lockPath; });
     };
     DialogScript script;
+    if (outcome == Outcomes::SessionExpired) {
+        const QPointer<gatewayForm> old(page);
+        const QPointer<SIPSubscrib> oldWindow(window);
+        reply(statusBody({{40, 1}}));
+        QCOMPARE(locks(), 1);
+        QTRY_COMPARE(locks(), 0);
+        QTRY_VERIFY(server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && w->rootTreeItem()
+                    && !w->loginDialog()->resendDone());
+        QVERIFY(!old);
+        QVERIFY(!oldWindow);
+        QVERIFY(w->searchDesc(2) && w->searchDesc(2)->form);
+        QCOMPARE(w->searchDesc(2)->subs_open, quint8(0));
+        QCOMPARE(script.seen.size(), 0);
+        return;
+    }
     for (int renewal = 1; renewal <= 2; ++renewal) {
         reply(statusBody({{40, 1}}));
         QCOMPARE(locks(), 1);

@@ -23,6 +23,7 @@
 
 #include <QHeaderView>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
@@ -296,6 +297,11 @@ private:
     void load(const QJsonArray &list, const QByteArray &interfaces = "[]",
               const QByteArray &dialPlans = "[]");
     void waitIdle();
+    // A read the service answers with the logout body: the client asks for
+    // the background login, and nothing is told. The read stays unanswered
+    // until the tree loaded after signing in again takes the page away
+    // (removeObjRest, which the caller runs once it has looked at the rows).
+    void expiredReadIsNotTold(const std::function<void()> &send);
     // Every request has had its reply and every step due within a few of
     // the page's pauses has run: what was not sent by now is not sent.
     bool settled();
@@ -362,6 +368,17 @@ void TestSubscribersPage::cleanup()
 void TestSubscribersPage::waitIdle()
 {
     QTRY_VERIFY(page->listObjRest.isEmpty());
+}
+
+void TestSubscribersPage::expiredReadIsNotTold(const std::function<void()> &send)
+{
+    const int boxes = notices().size();
+    QSignalSpy resend(rest.get(), &c_rest::sgnResendlogin);
+    send();
+    QVERIFY(resend.wait());
+    QCOMPARE(notices().size(), boxes);
+    QVERIFY(rest->unstored().isEmpty());
+    QVERIFY(!page->listObjRest.isEmpty());
 }
 
 bool TestSubscribersPage::settled()
@@ -571,7 +588,9 @@ void TestSubscribersPage::emptyListAndNoList()
 // The three GETs of a reload against every way each can end, with the
 // window on screen: the gateway's V5.2 interfaces, its dial plans and the
 // subscriber list. A good reply replaces what is shown; anything else keeps
-// it, is told once, and the reload goes on.
+// it, is told once, and the reload goes on. The end of the session is not
+// told: the client signs in again, and the tree loaded then replaces the
+// page (and its window), whose next reload asks again.
 void TestSubscribersPage::everyListLoadIsShownOrTold_data()
 {
     QTest::addColumn<int>("load");
@@ -596,9 +615,18 @@ void TestSubscribersPage::everyListLoadIsShownOrTold()
     const QByteArray goodReplies[] = {json({subscriber(7, "101"), subscriber(8, "102"), subscriber(9, "103")}),
                                       R"([{"id":0,"interf":"IF-B"}])", R"([{"id":1,"own_dialp":"DP2"}])"};
     server->route(Get, paths[load], Outcomes::answer(outcome, goodReplies[load], R"({"status":"error"})"));
+    const int boxes = dialogs->seen.size();
+    if (outcome == Outcomes::SessionExpired) {
+        expiredReadIsNotTold([this] { page->sltSIPSubscrReload(); });
+        QCOMPARE(window()->form()->tableWidgetSubscr->rowCount(), 2);
+        QCOMPARE(page->sipSbsrData->v52Interfaces.value(0), "IF-A");
+        QCOMPARE(page->sipSbsrData->dialPlans.value(1), "DP1");
+        page->removeObjRest();
+        QVERIFY(page->listObjRest.isEmpty());
+        return;
+    }
     if (outcome != Outcomes::Ok)
         dialogs->push(DialogScript::button(QMessageBox::Ok));
-    const int boxes = dialogs->seen.size();
     page->sltSIPSubscrReload();
     // No answer ends with the client's transfer time-out; the reload goes on
     // after it.
@@ -626,7 +654,8 @@ void TestSubscribersPage::everyListLoadIsShownOrTold()
 // The two reads that update rows already shown, against every way each can
 // end, with the window on screen: the registrations and the read-back of a
 // new subscriber stored under "wait". A good reply updates the rows;
-// anything else keeps them as they were and is told once.
+// anything else keeps them as they were and is told once (the end of the
+// session as for the reload).
 void TestSubscribersPage::everySubscriberReadIsShownOrTold_data()
 {
     QTest::addColumn<int>("read");
@@ -665,12 +694,25 @@ void TestSubscribersPage::everySubscriberReadIsShownOrTold()
         selectNumber("102");
         dialogs->push(DialogScript::accept());
     }
+    const auto send = [this, read] {
+        if (read == RegistrationsRead)
+            page->sltSIPSubscrReg();
+        else
+            window()->sltButtonAdd();
+    };
+    if (outcome == Outcomes::SessionExpired) {
+        expiredReadIsNotTold(send);
+        if (read == RegistrationsRead)
+            QVERIFY(!record(1)->reg);
+        else
+            QCOMPARE(window()->form()->tableWidgetSubscr->item(rowOf("103"), SIPSubscrib::IdColumn)->text().toInt(), 0);
+        page->removeObjRest();
+        QVERIFY(page->listObjRest.isEmpty());
+        return;
+    }
     if (!ok)
         dialogs->push(DialogScript::button(QMessageBox::Ok));
-    if (read == RegistrationsRead)
-        page->sltSIPSubscrReg();
-    else
-        window()->sltButtonAdd();
+    send();
     QTRY_VERIFY(server->count(Get, path) >= 1);
     // No answer ends with the client's transfer time-out.
     QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), 4 * c_rest::TransferTimeoutMs);
@@ -699,7 +741,8 @@ void TestSubscribersPage::everySubscriberReadIsShownOrTold()
 
 // Asking the gateway to read its subscribers again, against every way the
 // GET can end: anything but its answer is told once, since the operator
-// would otherwise wait for a list that does not change.
+// would otherwise wait for a list that does not change; the end of the
+// session once signed in again.
 void TestSubscribersPage::readFromGatewayIsToldWhenNotAsked_data()
 {
     QTest::addColumn<int>("outcome");
@@ -712,13 +755,20 @@ void TestSubscribersPage::readFromGatewayIsToldWhenNotAsked()
     QFETCH(int, outcome);
     const QString path = QStringLiteral("/api/devices/rk24/17/read-subscrib");
     server->route(Get, path, Outcomes::answer(outcome, R"({"status":"ok"})", R"({"status":"error"})"));
-    if (outcome != Outcomes::Ok)
+    const bool expired = outcome == Outcomes::SessionExpired;
+    if (outcome != Outcomes::Ok && !expired)
         dialogs->push(DialogScript::button(QMessageBox::Ok));
     const int boxes = dialogs->seen.size();
     page->sltReloadSIPsubscrib();
     QTRY_VERIFY(server->count(Get, path) >= 1);
     // No answer ends with the client's transfer time-out.
     QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), 4 * c_rest::TransferTimeoutMs);
+    if (expired) {
+        QCOMPARE(dialogs->seen.size(), boxes);
+        QCOMPARE(rest->unstored().lines(),
+                 QStringList{QStringLiteral("\"gw-north\": reading the subscribers from the gateway")});
+        return;
+    }
     if (outcome == Outcomes::Ok) {
         QCOMPARE(dialogs->seen.size(), boxes);
         return;

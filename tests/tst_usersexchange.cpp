@@ -30,6 +30,13 @@ QByteArray json(const QJsonValue &v)
     return v.isArray() ? QJsonDocument(v.toArray()).toJson() : QJsonDocument(v.toObject()).toJson();
 }
 
+// A tree of one folder, as the service gives it to every load.
+const QByteArray Tree = R"({"userId":2,"array":[{"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0}]})";
+
+// The first line of the box that tells what the service did not carry
+// out while the session had ended.
+const QString NotCarriedOut = QStringLiteral("did not carry out");
+
 QJsonObject account(int id, const QString &login, const QString &description = QString())
 {
     return QJsonObject{{"user_id", id}, {"username", login}, {"password", Secret + login},
@@ -87,6 +94,11 @@ private:
     UsersDialog *makeUsersWindow();
     // The list reply handed to the main window directly.
     void listReply(const QJsonArray &array);
+    // Signed in with a tree that the service gives again to every load, as
+    // the background login after an ended session loads it.
+    void signIn();
+    // The client has signed in again in the background and loaded the tree.
+    bool signedInAgain();
     QStringList pending() const;
 
     std::unique_ptr<MainWindowFixture> fx;
@@ -122,6 +134,20 @@ void TestUsersExchange::listReply(const QJsonArray &array)
     ObjREST req;
     req.body = json(array);
     w->getRESTUsers(&req);
+}
+
+void TestUsersExchange::signIn()
+{
+    server->route("GET", Rest::PathObjDevice, 200, Tree);
+    QVERIFY(fx->loadTree(Tree));
+    w->setUserAndRole(2, 7);
+}
+
+bool TestUsersExchange::signedInAgain()
+{
+    return QTest::qWaitFor([this] {
+        return server->count("POST", Rest::PathLogin) == 1 && w->rootTreeItem() && !w->loginDialog()->resendDone();
+    });
 }
 
 QStringList TestUsersExchange::pending() const
@@ -694,9 +720,12 @@ void TestUsersExchange::everyWriteIsStoredOrTold()
     QFETCH(QString, write);
     QFETCH(int, outcome);
     const bool stored = Outcomes::stored(outcome);
+    const bool expired = outcome == Outcomes::SessionExpired;
     const QString method = write == "add" ? "POST" : write == "edit" ? "PUT" : "DELETE";
     const QString path = write == "add" ? Rest::PathUsers : Rest::PathUsers + "/12";
-    server->route(method, path, Outcomes::answer(outcome, R"({"status":"ok","id":17})"));
+    if (expired)
+        signIn();
+    Outcomes::route(*server, method, path, outcome, R"({"status":"ok","id":17})");
     // What the service holds: a reload shows the account as it was.
     server->route("GET", Rest::PathUsers, 200,
                   json(QJsonArray{account(1, "admin"), account(12, "oper", "day shift")}));
@@ -744,18 +773,29 @@ void TestUsersExchange::everyWriteIsStoredOrTold()
         return;
     }
 
-    // No answer ends with the client's transfer time-out.
+    // No answer ends with the client's transfer time-out. The end of the
+    // session is told once the client has signed in again in the background.
+    if (expired)
+        QVERIFY(signedInAgain());
     QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), question + 1, 4 * c_rest::TransferTimeoutMs);
     const DialogScript::Seen box = script.seen.last();
     QCOMPARE(box.title, QStringLiteral("Error"));
     QCOMPARE(box.icon, int(QMessageBox::Critical));
-    QCOMPARE(box.text, write == "add"    ? QStringLiteral("Error create object!")
-                       : write == "edit" ? QStringLiteral("Error edit user!")
-                                         : QStringLiteral("Error delete user!"));
-    bool warned = false;
-    for (const LogCapture::Entry &e : log.entries())
-        warned = warned || (e.type == QtWarningMsg && e.text.contains("ERROR"));
-    QVERIFY(warned);
+    if (expired) {
+        QVERIFY2(box.text.contains(NotCarriedOut), qPrintable(box.text));
+        const QString line = write == "add"    ? QStringLiteral("User \"new\": creation")
+                             : write == "edit" ? QStringLiteral("User \"oper\": change")
+                                               : QStringLiteral("User \"oper\": deletion");
+        QVERIFY2(box.text.split('\n').contains(line), qPrintable(box.text));
+    } else {
+        QCOMPARE(box.text, write == "add"    ? QStringLiteral("Error create object!")
+                           : write == "edit" ? QStringLiteral("Error edit user!")
+                                             : QStringLiteral("Error delete user!"));
+        bool warned = false;
+        for (const LogCapture::Entry &e : log.entries())
+            warned = warned || (e.type == QtWarningMsg && e.text.contains("ERROR"));
+        QVERIFY(warned);
+    }
 
     if (write == "delete") {
         // The account is listed again, at once and after the reload.
@@ -797,7 +837,8 @@ void TestUsersExchange::everyWriteIsStoredOrTold()
 
 // The two lists of the users window, the accounts and the connected users,
 // against every way their GET can end: a list replaces the rows; anything
-// else is told once and the rows shown stay.
+// else is told once and the rows shown stay, except the end of the session:
+// the list is asked for again once the client has signed in again.
 void TestUsersExchange::everyListIsShownOrTold_data()
 {
     QTest::addColumn<bool>("sessions");
@@ -816,6 +857,13 @@ void TestUsersExchange::everyListIsShownOrTold()
     const auto session = [](const char *name) {
         return QJsonObject{{"date_conn", "2026-12-14 09:00"}, {"ip_users", "10.1.1.1"}, {"vers", "1.2"}, {"name", name}};
     };
+    const bool expired = outcome == Outcomes::SessionExpired;
+    if (expired) {
+        signIn();
+        // The event kinds are in: no status reply asks for the accounts.
+        w->sltGetEvents();
+        QTRY_VERIFY(w->eventsLoaded());
+    }
     UsersDialog *users = makeUsersWindow();
     QTRY_VERIFY(pending().isEmpty());
     QTableWidget *table = sessions ? users->sessionsTable() : users->usersTable();
@@ -831,12 +879,20 @@ void TestUsersExchange::everyListIsShownOrTold()
     const QString path = sessions ? Rest::PathActUsers : Rest::PathUsers;
     const QByteArray three = sessions ? json(QJsonArray{session("admin"), session("oper"), session("night")})
                                       : json(QJsonArray{account(1, "admin"), account(2, "oper"), account(3, "night")});
-    server->route("GET", path, Outcomes::answer(outcome, three));
+    Outcomes::route(*server, "GET", path, outcome, three);
+    const int asked = server->count("GET", path);
     DialogScript script;
     if (sessions)
         w->sltReloadUsersSess();
     else
         w->sltReloadUsers();
+    if (expired) {
+        QVERIFY(signedInAgain());
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(server->count("GET", path), asked + 2);
+        QCOMPARE(script.seen.size(), 0);
+        return;
+    }
     // The reply has been handled once the request has left the list; no
     // answer ends with the client's transfer time-out.
     QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), 4 * c_rest::TransferTimeoutMs);
@@ -854,7 +910,8 @@ void TestUsersExchange::everyListIsShownOrTold()
 }
 
 // The operator's own password change against every way its PUT can end:
-// only "ok" says it was changed, every other end says it was not.
+// only "ok" says it was changed, every other end says it was not (the end
+// of the session once the client has signed in again).
 void TestUsersExchange::everyPasswordChangeIsTold_data()
 {
     QTest::addColumn<int>("outcome");
@@ -865,15 +922,24 @@ void TestUsersExchange::everyPasswordChangeIsTold_data()
 void TestUsersExchange::everyPasswordChangeIsTold()
 {
     QFETCH(int, outcome);
-    server->route("PUT", Rest::PathUsers + "/2", Outcomes::answer(outcome, R"({"status":"ok"})"));
+    const bool expired = outcome == Outcomes::SessionExpired;
+    if (expired)
+        signIn();
+    Outcomes::route(*server, "PUT", Rest::PathUsers + "/2", outcome, R"({"status":"ok"})");
     DialogScript script;
     auto *change = new passwdUser;
     change->oldPasswd = Secret;
     change->newPasswd = change->retPasswd = Secret + "2";
     w->sltChangePasswd(change);
+    if (expired)
+        QVERIFY(signedInAgain());
     // No answer ends with the client's transfer time-out.
     QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, 4 * c_rest::TransferTimeoutMs);
-    if (outcome == Outcomes::Ok) {
+    if (expired) {
+        QCOMPARE(script.seen[0].icon, int(QMessageBox::Critical));
+        QVERIFY2(script.seen[0].text.contains(NotCarriedOut), qPrintable(script.seen[0].text));
+        QVERIFY(script.seen[0].text.split('\n').contains(QStringLiteral("Your password: change")));
+    } else if (outcome == Outcomes::Ok) {
         QCOMPARE(script.seen[0].icon, int(QMessageBox::Information));
         QCOMPARE(script.seen[0].text, QStringLiteral("Password change successfully!"));
     } else {
@@ -886,7 +952,8 @@ void TestUsersExchange::everyPasswordChangeIsTold()
 
 // The status poll's question whether the accounts changed, against every
 // way it can end: a state reloads the page shown; anything else shows and
-// reloads nothing, and the next status reply asks again.
+// reloads nothing, and the next status reply asks again (after signing in
+// again, when the session had ended).
 void TestUsersExchange::everyUserStateIsReadOrLeft_data()
 {
     QTest::addColumn<int>("outcome");
@@ -897,14 +964,20 @@ void TestUsersExchange::everyUserStateIsReadOrLeft_data()
 void TestUsersExchange::everyUserStateIsReadOrLeft()
 {
     QFETCH(int, outcome);
-    w->sltSetLoginName(QStringLiteral("operator"));
+    const bool expired = outcome == Outcomes::SessionExpired;
+    if (expired)
+        signIn();
+    else
+        w->sltSetLoginName(QStringLiteral("operator"));
     // The event kinds are in: a status reply asks for nothing else.
     w->sltGetEvents();
     QTRY_VERIFY(w->eventsLoaded());
     UsersDialog *users = makeUsersWindow();
     users->show();
+    if (expired)
+        w->statusTimer()->stop();
     QTRY_VERIFY(pending().isEmpty());
-    server->route("GET", Rest::PathUsersState, Outcomes::answer(outcome, R"({"state":1})"));
+    Outcomes::route(*server, "GET", Rest::PathUsersState, outcome, R"({"state":1})");
     server->clearRequests();
     DialogScript script;
     const auto statusReply = [this] {
@@ -914,6 +987,20 @@ void TestUsersExchange::everyUserStateIsReadOrLeft()
     };
     statusReply();
     QVERIFY(pending().contains(Rest::PathUsersState));
+    if (expired) {
+        // Unanswered until the tree loaded after signing in again takes
+        // it away; then a status reply asks again.
+        QVERIFY(signedInAgain());
+        w->statusTimer()->stop();
+        QTRY_VERIFY(!pending().contains(Rest::PathUsersState));
+        const int asked = server->count("GET", Rest::PathUsersState);
+        statusReply();
+        QTRY_COMPARE(server->count("GET", Rest::PathUsersState), asked + 1);
+        // The state is read now, and reloads the page shown.
+        QTRY_VERIFY(server->count("GET", Rest::PathUsers) >= 1);
+        QCOMPARE(script.seen.size(), 0);
+        return;
+    }
     // No answer ends with the client's transfer time-out.
     QTRY_VERIFY_WITH_TIMEOUT(!pending().contains(Rest::PathUsersState), 4 * c_rest::TransferTimeoutMs);
     if (outcome == Outcomes::Ok) {

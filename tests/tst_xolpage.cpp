@@ -1175,28 +1175,29 @@ void TestXolPage::discardClearsTheMarks()
 
 // A settings PUT that the service refuses or never answers is told to the
 // operator; until its answer the fields keep what was sent, and after a
-// failure they are in edit mode again with their marks.
+// failure they are in edit mode again with their marks. A PUT the service
+// answers with the logout body was not refused: it is noted for the box
+// that comes once signed in again, and no box comes now.
 void TestXolPage::failedSettingsSaveKeepsTheEdits_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    // Whether the page's own watch on the answer ends the wait: otherwise
-    // it is longer than any test, and only the answer can tell.
-    QTest::addColumn<bool>("watchEnds");
-    QTest::newRow("refused") << 200 << QByteArray(R"({"status":"error","error":"busy"})") << false;
-    QTest::newRow("no answer") << 503 << QByteArray("{}") << false;
-    // The client leaves a write unanswered when the login has expired.
-    QTest::newRow("login expired") << 200 << QByteArray(R"({"error":"logout"})") << true;
+    QTest::addColumn<bool>("told");
+    QTest::newRow("refused") << 200 << QByteArray(R"({"status":"error","error":"busy"})") << true;
+    QTest::newRow("no answer") << 503 << QByteArray("{}") << true;
+    QTest::newRow("login expired") << 200 << QByteArray(R"({"error":"logout"})") << false;
 }
 
 void TestXolPage::failedSettingsSaveKeepsTheEdits()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    QFETCH(bool, watchEnds);
+    QFETCH(bool, told);
     makePage(DeviceTypeXol3);
+    // The page's own watch on the answer is longer than any test: only the
+    // answer can tell.
     constexpr int NeverMs = 24 * 3600 * 1000;
-    page->writeAnswerMs = watchEnds ? 50 : NeverMs;
+    page->writeAnswerMs = NeverMs;
     feed(QJsonObject{{"dev", revision3Dev()}});
     FakeRestServer::Response answer;
     answer.status = status;
@@ -1213,8 +1214,14 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits()
     QCOMPARE(page->ui->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
 
     QTRY_VERIFY(page->settingsEditMode);
-    QCOMPARE(dialogs->seen.size(), 1);
-    QCOMPARE(dialogs->seen.last().title, QStringLiteral("Error"));
+    if (told) {
+        QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(dialogs->seen.last().title, QStringLiteral("Error"));
+        QVERIFY(rest->unstored().isEmpty());
+    } else {
+        QCOMPARE(dialogs->seen.size(), 0);
+        QCOMPARE(rest->unstored().lines(), QStringList{QStringLiteral("\"%1\": device settings").arg(xol.name)});
+    }
     QVERIFY(page->ui->groupBox_General->isEnabled());
     QCOMPARE(page->ui->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
     QVERIFY(page->settingsPutsPending.isEmpty());
@@ -1228,7 +1235,7 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits()
     QCOMPARE(putBodies().at(1), expected);
     QTRY_VERIFY(page->settingsPutsPending.isEmpty());
     QVERIFY(!page->settingsEditMode);
-    QCOMPARE(dialogs->seen.size(), 1);
+    QCOMPARE(dialogs->seen.size(), told ? 1 : 0);
 }
 
 void TestXolPage::addressAndNameAreSentToo()

@@ -4,6 +4,8 @@
 
 #include "xoloutcomefixture.h"
 
+#include <QSignalSpy>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -51,7 +53,9 @@ void TestXolReads::reads_data()
 
 // Only a record of the device changes what the page shows; a refusal, an
 // error object, a failed transfer or a missing answer leaves everything
-// as it was, without a box (the poll asks again).
+// as it was, without a box (the poll asks again). The logout body leaves
+// the read unanswered while the client signs in again; the tree loaded
+// then gives the device a page of its own, which reads afresh.
 void TestXolReads::reads()
 {
     QFETCH(int, read);
@@ -63,13 +67,15 @@ void TestXolReads::reads()
     f.showModules();
     QVERIFY(f.settled());   // the board GET that the record sent
     const bool shown = outcome == Ok;
+    QSignalSpy resend(f.rest.get(), &c_rest::sgnResendlogin);
+    const auto answered = [&] { return outcome == SessionExpired ? resend.wait() : f.settled(); };
 
     switch (read) {
     case ParamsGet:
         f.server->route(Get, ParamsAll,
                         answer(outcome, XolR3Fixture::json(settingsRecord("XOL3-NEW", "10.0.0.99", 0))));
         p.getDeviceParams();
-        QVERIFY(f.settled());
+        QVERIFY(answered());
         QCOMPARE(p.ui->lineEditSettingsSerialNumber_R3->text(), QLatin1String(shown ? "XOL3-NEW" : "XOL3-OLD"));
         QCOMPARE(p.ui->lineEdit_uptime_R3->text(), QLatin1String(shown ? "XOL3-NEW up" : "XOL3-OLD up"));
         QCOMPARE(p.ui->lineEditNetIP_R3->text(), QLatin1String(shown ? "10.0.0.99" : "10.0.0.9"));
@@ -80,7 +86,7 @@ void TestXolReads::reads()
     case BoardGet:
         f.server->route(Get, Board1, answer(outcome, XolR3Fixture::json(boardRecord("back door"))));
         p.getDeviceParamsModule(1);
-        QVERIFY(f.settled());
+        QVERIFY(answered());
         QCOMPARE(p.ui->loopRows[0].nameEdit->text(), QLatin1String(shown ? "back door" : "door"));
         QVERIFY(!p.ui->loopRows[0].container->isHidden());
         QVERIFY(!p.ui->groupBox_Loops->isHidden());
@@ -94,7 +100,7 @@ void TestXolReads::reads()
     case ModuleListGet:
         f.server->route(Get, ModulesAll, answer(outcome, compact(moduleList("relay 2"))));
         p.getDeviceModules();
-        QVERIFY(f.settled());
+        QVERIFY(answered());
         QCOMPARE(p.canModel->rowCount(), 4);
         QCOMPARE(p.canModel->item(1, 2)->text(), QLatin1String(shown ? "relay 2" : "relay"));
         QCOMPARE(p.canModules.size(), 4);
@@ -104,6 +110,7 @@ void TestXolReads::reads()
     }
     QVERIFY(alive);
     QVERIFY(f.dialogs->seen.isEmpty());
+    QVERIFY(f.rest->unstored().isEmpty());
 }
 
 QTEST_MAIN(TestXolReads)

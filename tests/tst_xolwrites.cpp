@@ -53,7 +53,9 @@ void TestXolWrites::writes_data()
 
 // Only {"status":"ok"} counts as done. "deny", "denied" and "norole" tell
 // the operator "Access denied", anything else that the write failed; either
-// way the edit is kept, marked, in edit mode, for another Save.
+// way the edit is kept, marked, in edit mode, for another Save. The end of
+// the session is not told by the page: the write is noted for the box that
+// comes once signed in again, and the edit is kept all the same.
 void TestXolWrites::writes()
 {
     QFETCH(int, write);
@@ -61,6 +63,7 @@ void TestXolWrites::writes()
     XolForm &p = *f.page;
     const QPointer<XolForm> alive(&p);
     const bool saved = outcome == Ok;
+    const bool expired = outcome == SessionExpired;
     // Set just before the write under test: the page's own limit on an
     // answer that never comes, instead of the transfer's. Writes made on
     // the way there keep the long one, however slow their answer.
@@ -151,6 +154,11 @@ void TestXolWrites::writes()
 
     if (saved) {
         QVERIFY(f.settled());
+        QVERIFY(f.dialogs->seen.isEmpty());
+    } else if (expired) {
+        QTRY_VERIFY(!f.rest->unstored().isEmpty());
+        QVERIFY(f.settled());
+        QCOMPARE(f.rest->unstored().lines(), QStringList{QString::fromUtf8(WriteChanges[write])});
         QVERIFY(f.dialogs->seen.isEmpty());
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!f.dialogs->seen.isEmpty(), 20000);

@@ -6,6 +6,7 @@
 
 #include "xolr3fixture.h"
 
+#include "constants.h"
 #include "logcapture.h"
 
 #include <QComboBox>
@@ -40,11 +41,13 @@ enum Outcome {
     Http500,
     Dropped,        // the connection closed without an answer
     NoAnswer,       // the connection kept open, nothing sent
+    SessionExpired, // the logout body: the session had ended
     OutcomeCount
 };
 
-const char *const OutcomeNames[OutcomeCount] = {"ok",   "error", "norole",       "deny",     "denied",
-                                                "fail", "error object", "HTTP 500", "dropped", "no answer"};
+const char *const OutcomeNames[OutcomeCount] = {"ok",       "error",        "norole",   "deny",
+                                                "denied",   "fail",         "error object", "HTTP 500",
+                                                "dropped",  "no answer",    "session expired (logout body)"};
 
 bool isDenial(int outcome)
 {
@@ -65,6 +68,7 @@ FakeRestServer::Response answer(int outcome, const QByteArray &okBody)
     case Http500: r.status = 500; r.body = R"({"status":"error"})"; break;
     case Dropped: r.drop = true; break;
     case NoAnswer: r.hang = true; break;
+    case SessionExpired: r.body = Rest::LogoutBody; break;
     default: break;
     }
     return r;
@@ -114,6 +118,13 @@ const QString SettingsNotSaved =
     QStringLiteral("The device settings were not saved. The changes are kept for another Save.");
 const QString ModuleNotSaved = QStringLiteral("The module settings were not saved.");
 const QString ActionNotDone = QStringLiteral("The module action was not carried out.");
+
+// What each write asks, as the box after signing in again names it when
+// the session had ended.
+const char *const WriteChanges[] = {"\"shelter\": device settings",  "\"shelter\": board 1 settings",
+                                    "\"shelter\": board 1 settings",  "\"shelter\": board 1 settings",
+                                    "\"shelter\": CAN module 13 settings", "\"shelter\": CAN module action",
+                                    "\"shelter\": CAN module action"};
 
 } // namespace xoloutcome
 

@@ -78,6 +78,14 @@ int AdminRoleDialog::getRowRole(int row)
     return mask;
 }
 
+void AdminRoleDialog::setRowRole(int row, int role)
+{
+    for (int bit = 0; bit < RightCount; ++bit) {
+        if (QTableWidgetItem *item = ui->tableWidgetRoles->item(row, FirstRightColumn + bit))
+            item->setCheckState((role & (1 << bit)) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
 bool AdminRoleDialog::getChangeRow(int *row)
 {
     if (changedRows.isEmpty() || !row)

@@ -23,6 +23,8 @@ public:
     int addRowRole(const QString &name, int role, int kind);
     // The DeviceRole mask that the boxes of `row` show now.
     int getRowRole(int row);
+    // Sets the boxes of `row` to the mask `role` (the row counts as changed).
+    void setRowRole(int row, int role);
     // Takes the oldest changed row into *row and returns true; false (and
     // *row untouched) when no row is left.
     bool getChangeRow(int *row);

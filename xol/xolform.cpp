@@ -923,6 +923,16 @@ ObjREST *XolForm::deviceRequest(const QString &path, void (XolForm::*handler)(Ob
     return request;
 }
 
+ObjREST *XolForm::writeRequest(const QString &path, void (XolForm::*handler)(ObjREST *),
+                               void (XolForm::*failed)(ObjREST *), const QString &what)
+{
+    ObjREST *request = deviceRequest(path, handler);
+    request->setFailHandler(failed);
+    request->setExpiredHandler(failed);
+    request->change = tr("\"%1\": %2").arg(ServiceText::bounded(deviceName(), 120), what);
+    return request;
+}
+
 void XolForm::getRESTdevparams(ObjREST *request)
 {
     ensureForm();
@@ -1768,9 +1778,9 @@ void XolForm::putDeviceParams()
     qCDebug(lcXolClient) << "send:" << withoutSecrets(body);
     if (!desc || !m_rest)
         return;
-    ObjREST *request = deviceRequest(
-        Rest::PathXolParams.arg(quint32(desc->device_id)).arg(QStringLiteral("all")), &XolForm::putRESTdevparams);
-    request->setFailHandler(&XolForm::putRESTdevparamsFailed);
+    ObjREST *request = writeRequest(Rest::PathXolParams.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
+                                    &XolForm::putRESTdevparams, &XolForm::putRESTdevparamsFailed,
+                                    tr("device settings"));
     const int put = ++nextSettingsPut;
     request->number = put;
     settingsPutsPending.insert(put, sent);
@@ -1817,6 +1827,8 @@ XolForm::WriteAnswer XolForm::writeAnswer(const QByteArray &body)
     const ReplyStatus::Reply reply = ReplyStatus::classify(body);
     if (reply.ok())
         return WriteAnswer::Saved;
+    if (reply.sessionEnded())
+        return WriteAnswer::SessionEnded;
     return reply.denied() ? WriteAnswer::Denied : WriteAnswer::Failed;
 }
 
@@ -1834,6 +1846,8 @@ bool XolForm::isDeviceRecord(const QJsonObject &reply, std::initializer_list<Rec
 
 bool XolForm::showWriteFailure(WriteAnswer answer, const QString &failure)
 {
+    if (answer == WriteAnswer::SessionEnded)
+        return true;
     return showErrorBox(answer == WriteAnswer::Denied ? tr("Access denied") : failure);
 }
 

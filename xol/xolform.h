@@ -254,8 +254,10 @@ public:
     void setSnmpV3Visible(bool version3);
     // What the answer to a write says. Only "ok" saves; "deny", "denied"
     // and "norole" refuse the operator's right; any other word, an answer
-    // without "status" and an empty body (no answer) are failures.
-    enum class WriteAnswer { Saved, Denied, Failed };
+    // without "status" and an empty body (no answer) are failures. The
+    // logout body stored nothing either: the session had ended, which the
+    // main window tells once signed in again.
+    enum class WriteAnswer { Saved, Denied, Failed, SessionEnded };
     // PUT params/all with the marked settings; the marks are cleared.
     // Until the reply the settings fields keep what was sent.
     void putDeviceParams();
@@ -268,7 +270,7 @@ public:
     QHash<int, quint32> settingsPutsPending;
     int nextSettingsPut = 0;
     // A write without any answer after this long counts as failed (the
-    // client leaves a write unanswered when the login has expired).
+    // client leaves a write unanswered while it asks to reconnect).
     int writeAnswerMs = 15000;
     void settingsSaveFailed(int put, WriteAnswer answer = WriteAnswer::Failed);
     // Reply handler of the board PUTs; the failure handler tells the
@@ -290,7 +292,8 @@ public:
     // deleted while it was open.
     bool showErrorBox(const QString &text);
     // The box of a write that did not go through: "Access denied" when the
-    // answer refused the operator's right, else `failure`. False when the
+    // answer refused the operator's right, else `failure`; none when the
+    // session had ended (told after signing in again). False when the
     // page was deleted while it was open.
     bool showWriteFailure(WriteAnswer answer, const QString &failure);
 
@@ -306,13 +309,17 @@ public:
     AdminRoleDialog *roleDialog() const;
     // The user id of each row of the rights editor.
     QList<int> roleUserIds() const;
-    DeviceRoles *roles() const { return m_roles; }
+    DeviceRoles *roles() const override { return m_roles; }
     // The level enToolButton chose last: 4, 2, 1, or 0 while none was chosen.
     int toolLevel() const { return m_toolLevel; }
 
     // A request about the page's device: to `path`, answered by `handler`,
     // tagged with the descriptor. The caller has checked desc and sends it.
     ObjREST *deviceRequest(const QString &path, void (XolForm::*handler)(ObjREST *));
+    // The same for a write: `failed` takes a failure and the end of the
+    // session too, and `what` names the change for the operator.
+    ObjREST *writeRequest(const QString &path, void (XolForm::*handler)(ObjREST *),
+                          void (XolForm::*failed)(ObjREST *), const QString &what);
 
     // --- members shared by the XOL areas -------------------------------------
     std::unique_ptr<XolInfo> xolInfo;   // the page's own revision-2 settings record

@@ -306,9 +306,9 @@ void sendBoardPut(XolForm *page, int board, const QJsonObject &body, XolForm::Se
         qWarning() << "putDeviceParamsModule" << "no board shown, nothing sent; board:" << board;
         return;
     }
-    ObjREST *request = page->deviceRequest(Rest::PathXolParams.arg(quint32(page->desc->device_id)).arg(board),
-                                           &XolForm::putRESTdevparamsmodule);
-    request->setFailHandler(&XolForm::putRESTdevparamsmoduleFailed);
+    ObjREST *request = page->writeRequest(Rest::PathXolParams.arg(quint32(page->desc->device_id)).arg(board),
+                                          &XolForm::putRESTdevparamsmodule, &XolForm::putRESTdevparamsmoduleFailed,
+                                          XolForm::tr("board %1 settings").arg(board));
     const int put = ++page->nextBoardPut;
     request->number = put;
     sent.board = board;

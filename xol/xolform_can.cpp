@@ -93,9 +93,9 @@ void XolForm::postDeviceModules(int action)
     qCDebug(lcXolClient) << "postDeviceModules";
     if (!desc || !m_rest)
         return;
-    ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
-                                     &XolForm::postRESTdevmodules);
-    request->setFailHandler(&XolForm::postRESTdevmodulesFailed);
+    ObjREST *request = writeRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(QStringLiteral("all")),
+                                    &XolForm::postRESTdevmodules, &XolForm::postRESTdevmodulesFailed,
+                                    tr("CAN module action"));
     request->number = action;
     m_rest->post(request, QJsonDocument(QJsonObject{{"action", action}}));
 }
@@ -111,9 +111,9 @@ void XolForm::postDeviceModules(int action, int index)
         qCDebug(lcXolClient) << "postDeviceModules" << "no module selected, nothing sent";
         return;
     }
-    ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
-                                     &XolForm::postRESTdevmodules);
-    request->setFailHandler(&XolForm::postRESTdevmodulesFailed);
+    ObjREST *request = writeRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
+                                    &XolForm::postRESTdevmodules, &XolForm::postRESTdevmodulesFailed,
+                                    tr("CAN module action"));
     request->number = action;
     request->index = index;
     m_rest->post(request, QJsonDocument(QJsonObject{{"actCan", action}}));
@@ -133,9 +133,9 @@ void XolForm::putDeviceModules(int index, const QString &name, int mode)
         qCDebug(lcXolClient) << "putDeviceModules" << "no module selected, nothing sent";
         return;
     }
-    ObjREST *request = deviceRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
-                                     &XolForm::putRESTdevmodules);
-    request->setFailHandler(&XolForm::putRESTdevmodulesFailed);
+    ObjREST *request = writeRequest(Rest::PathXolModule.arg(quint32(desc->device_id)).arg(index),
+                                    &XolForm::putRESTdevmodules, &XolForm::putRESTdevmodulesFailed,
+                                    tr("CAN module %1 settings").arg(index));
     const int put = ++nextCanPut;
     request->number = put;
     canPutsPending.insert(put, SentModule{index, name, mode, canNameChanged, canModeChanged});

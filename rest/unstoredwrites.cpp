@@ -1,0 +1,31 @@
+#include "unstoredwrites.h"
+
+#include <QDebug>
+
+void UnstoredWrites::note(const QString &change)
+{
+    qWarning().noquote() << "not carried out, the session had ended:" << change;
+    // The same change asked twice (sent again, say) is told once.
+    if (!m_lines.contains(change))
+        m_lines.append(change);
+}
+
+void UnstoredWrites::offerAgain(Again again, int deviceId)
+{
+    if (again)
+        m_offers.append(Offer{deviceId, std::move(again)});
+}
+
+QStringList UnstoredWrites::takeLines()
+{
+    QStringList lines;
+    lines.swap(m_lines);
+    return lines;
+}
+
+QList<UnstoredWrites::Offer> UnstoredWrites::takeOffers()
+{
+    QList<Offer> offers;
+    offers.swap(m_offers);
+    return offers;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class BaseDevice;
+
+// What the service did not carry out because the login had ended: the
+// requests it answered with the logout body. The client notes the change
+// each of them asked for (ObjREST::change), in the operator's words; a
+// requester whose window held the operator's entry adds how to show it
+// again, and one whose list went stale how to ask for it again. The main
+// window tells the lines in one box once the session is back (after the
+// tree load that follows signing in again), then runs what was added.
+class UnstoredWrites
+{
+public:
+    // Runs once the session is back. For a device page's window,
+    // `deviceId` names the device and the page that serves it then (the
+    // tree was loaded again) is handed over; it is not run when no page
+    // serves the device any more. For the main window's own windows,
+    // `deviceId` is 0 and the page null.
+    using Again = std::function<void(BaseDevice *page)>;
+    struct Offer {
+        int deviceId = 0;
+        Again again;
+    };
+
+    void note(const QString &change);
+    void offerAgain(Again again, int deviceId = 0);
+
+    bool isEmpty() const { return m_lines.isEmpty() && m_offers.isEmpty(); }
+    const QStringList &lines() const { return m_lines; }
+    const QList<Offer> &offers() const { return m_offers; }
+
+    // Hands over what was noted and forgets it.
+    QStringList takeLines();
+    QList<Offer> takeOffers();
+
+private:
+    QStringList m_lines;
+    QList<Offer> m_offers;
+};
