@@ -641,6 +641,9 @@ void gatewayForm::sendGet(const QString &path, void (gatewayForm::*handler)(ObjR
         return;
     ObjREST *request = ObjREST::create(this, path.arg(device_id), handler);
     request->change = change;
+    // A gateway's subscribers and their registrations may run to many
+    // thousands of rows.
+    request->largeReply = path == Rest::PathGwSubscrib || path == Rest::PathGwSubscribReg;
     m_rest->get(request);
 }
 

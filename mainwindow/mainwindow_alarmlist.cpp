@@ -184,6 +184,7 @@ void MainWindow::sltGetFilterCurrAlarms()
 {
     ObjREST *req = ObjREST::create(this, Rest::PathAlarms, &MainWindow::getRESTAlarms);
     req->setExpiredHandler(&MainWindow::alarmListExpired);
+    req->largeReply = true;   // a whole network in alarm is a long list
     m_rest.get(req);
 }
 
@@ -215,6 +216,7 @@ void MainWindow::sltGetFilterArchAlarms(bool today)
 {
     ObjREST *req = ObjREST::create(this, Rest::PathArchAlarms, &MainWindow::postRESTAlarmsArchive);
     req->setFailHandler(&MainWindow::postRESTAlarmsArchive);
+    req->largeReply = true;
     // The operator's own query (not today's list that follows the current
     // alarms) is answered in any case.
     req->number = today ? 0 : 1;

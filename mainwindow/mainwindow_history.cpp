@@ -188,6 +188,7 @@ void MainWindow::sendLogQuery(int kind, const QString &path, void (MainWindow::*
     ObjREST *request = ObjREST::create(this, path, handler);
     request->setFailHandler(&MainWindow::postRESTLog_failed);
     request->setExpiredHandler(&MainWindow::postRESTLog_expired);
+    request->largeReply = true;   // a log over weeks may run to many thousands of rows
     if (m_logDialog)
         request->change = tr("History, %1: query").arg(m_logDialog->form()->tabWidgetLog->tabText(kind));
     m_rest.post(request, body);

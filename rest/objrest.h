@@ -80,8 +80,9 @@ public:
     int number = 0;                     // for the requester's own use
     int index = 0;                      // for the requester's own use
     GatewayDesc *device = nullptr;      // the node the request is about
-    // The reply may be large (the whole object tree): the client allows it
-    // the long deadline instead of the usual one.
+    // The reply may be large (the object tree, the alarm lists, the logs,
+    // a gateway's subscribers): the client allows it the long deadline
+    // instead of the usual one.
     bool largeReply = false;
 
     // False once the client has let go of the request without answering it

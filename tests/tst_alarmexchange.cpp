@@ -16,6 +16,7 @@
 #include "ui_AlarmsDialog.h"
 #include "ui_MainWindow.h"
 
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,6 +118,7 @@ private slots:
     void lateListAfterLogoutNamesNoGoneDevice();
     void logoutClearsTheAlarms();
     void manyAlarmsInOneReply();
+    void slowLongListsAreTaken();
 
 private:
     // A new window on the tree of these tests, its poll driven by hand.
@@ -148,6 +150,7 @@ private:
     QByteArray archiveAlarms = "[]";
     // While set, GET /api/alarms/ gets listFailure instead of the list.
     bool listFails = false;
+    int trickleMs = 0;      // both lists come one byte at a time, this far apart
     FakeRestServer::Response listFailure;
     int hash = 100;
 };
@@ -165,11 +168,13 @@ void TestAlarmExchange::init()
             return listFailure;
         FakeRestServer::Response r;
         r.body = currentAlarms;
+        r.trickleMs = trickleMs;
         return r;
     });
     server->route("POST", "/api/arch_alarms/", [this](const FakeRestServer::Request &) {
         FakeRestServer::Response r;
         r.body = archiveAlarms;
+        r.trickleMs = trickleMs;
         return r;
     });
     build();
@@ -194,6 +199,7 @@ void TestAlarmExchange::cleanup()
     server = nullptr;
     currentAlarms = archiveAlarms = "[]";
     listFails = false;
+    trickleMs = 0;
     listFailure = FakeRestServer::Response();
 }
 
@@ -876,6 +882,20 @@ void TestAlarmExchange::manyAlarmsInOneReply()
     QVERIFY(dlg->form()->tabWidgetAlarms->isBlinking());
     reply();
     QVERIFY(w->isAlarmSoundPlaying());
+}
+
+// The alarm lists may be long: a reply still coming in is not cut at the
+// deadline of short replies, only at the long one.
+void TestAlarmExchange::slowLongListsAreTaken()
+{
+    w->rest().setDeadlines(300, 30000);
+    archiveAlarms = json({alarm(11, 20, 0, "E"), alarm(12, 20, 5, "E")});
+    trickleMs = 4;   // a few hundred bytes each: well past 300 ms
+    QElapsedTimer took;
+    took.start();
+    bringAlarms({alarm(1, 20, 0), alarm(2, 20, 5)});
+    QTRY_COMPARE(dlg->archiveRows().size(), 2);
+    QVERIFY2(took.elapsed() > 300, "the lists came too fast to show the deadline");
 }
 
 QTEST_MAIN(TestAlarmExchange)
