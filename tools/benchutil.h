@@ -7,6 +7,7 @@
 #include <QList>
 #include <QtGlobal>
 #include <ctime>
+#include <malloc.h>
 #include <unistd.h>
 
 // The offscreen platform unless the caller chose one; before the
@@ -43,4 +44,11 @@ inline double cpuMs()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Bytes the allocator has handed out and not had back (glibc): the heap a
+// piece of work keeps, whatever the resident size shows.
+inline size_t heapInUse()
+{
+    return mallinfo2().uordblks;
 }

@@ -1,7 +1,8 @@
 // Tree load and status poll of the main window on a generated network:
 // N devices in 50 site folders, 20 % digital gateways, 10 % SFP converters,
 // 20 % XOL rev. 2, 20 % XOL rev. 3 and 30 % ping hosts. It prints first
-// the size of each kind of page object, then for each N the time from the
+// the size of each kind of page object and the heap such a page takes
+// while it was never shown, then for each N the time from the
 // tree reply's arrival to an idle event loop, the time to handle one
 // status reply in which a tenth of the devices change, the resident memory
 // after the load and after opening one page of each kind, and the time of
@@ -10,7 +11,9 @@
 // replies that also name 100 and 1,000 device ids the tree does not hold,
 // and a tree with 1,000 more nodes whose folder or previous sibling is not
 // in the reply; and one folder of N ping hosts whose "preceding" chain the
-// reply lists in order and in reverse.
+// reply lists in order and in reverse. Last, what the diagnostic log gets
+// from one status reply with every log switch on (-DA) while a tenth of
+// the devices has no connection.
 //
 //   bench_treeload [N ...]        default: 100 1000 5000
 //
@@ -19,11 +22,15 @@
 
 #include "credentialstore.h"
 #include "devicecodes.h"
+#include "devicepages.h"
+#include "c_rest.h"
 #include "devicetab.h"
 #include "gatewaydesc.h"
 #include "gatewayform.h"
 #include "gatewaylist.h"
 #include "mainwindow.h"
+#include "messagehandler.h"
+#include "clientlog.h"
 #include "objrest.h"
 #include "pingform.h"
 #include "xolform.h"
@@ -32,6 +39,8 @@
 #include "../benchwindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,6 +57,30 @@
 #include <vector>
 
 namespace {
+
+constexpr int PagesMeasured = 1000;
+
+// The heap a device page of `type` takes while it was never shown: the
+// mean over PagesMeasured pages made as the tree load makes them.
+double heapPerPage(quint8 type)
+{
+    c_rest rest;
+    std::vector<std::unique_ptr<GatewayDesc>> descs;
+    for (int i = 0; i < PagesMeasured; ++i) {
+        descs.push_back(std::make_unique<GatewayDesc>());
+        descs.back()->type = type;
+        descs.back()->device_id = i + 1;
+    }
+    std::vector<BaseDevice *> pages;
+    pages.reserve(PagesMeasured);
+    const size_t before = heapInUse();
+    for (auto &d : descs)
+        pages.push_back(DevicePages::create(d.get(), &rest));
+    const size_t after = heapInUse();
+    for (BaseDevice *page : pages)
+        delete page;
+    return double(after - before) / PagesMeasured;
+}
 
 struct Node {
     int treeId;
@@ -338,11 +371,54 @@ void runOne(int count, const QString &server)
     const Cost unknown100 = statusWithUnknownIds(window.get(), devices, &states, 100);
     const Cost unknown1000 = statusWithUnknownIds(window.get(), devices, &states, 1000);
 
+    // Replies with every log switch on (-DA): what the log gets while a
+    // tenth of the devices has no connection (the same tenth each time).
+    for (size_t i = 0; i < states.size(); ++i)
+        states[i] = i / 10 % 10 == 0 ? DeviceStatusNoConnection : DeviceStatusNormal;   // all kinds alike
+    {
+        ObjREST status;
+        status.body = statusReply(devices, &states, -1);
+        window->getRESTStatusAll(&status);
+        settle();
+    }
+    qint64 loggedBytes = 0;
+    int loggedLines = 0;
+    const int loggedRounds = 3;
+    {
+        QTemporaryDir logDir;
+        setLogDirectory(logDir.path());
+        logSwitches.debug = logSwitches.warning = logSwitches.critical = logSwitches.fatal = true;
+        setClientDebugLog(true);
+        qInstallMessageHandler(messageHandler);
+        for (int round = 0; round < loggedRounds; ++round) {
+            ObjREST status;
+            status.body = statusReply(devices, &states, -1);
+            window->getRESTStatusAll(&status);
+            settle();
+        }
+        qInstallMessageHandler(dropMessages);
+        setClientDebugLog(false);
+        resetLogSwitches();
+        setLogDirectory(QString());
+        for (const QFileInfo &file : QDir(logDir.path()).entryInfoList(QDir::Files)) {
+            QFile log(file.filePath());
+            if (!log.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = log.readAll();
+            loggedBytes += text.size();
+            loggedLines += text.count('\n');
+        }
+    }
+
     std::printf("N = %d devices (%d nodes)\n", count, int(window->descriptors().size()));
     std::printf("  tree load, reply to idle:          %8.1f ms (CPU %.1f ms)\n", loadMs, loadCpuMs);
     std::printf("  one status reply (10 %% change):    %8.2f ms best (handler %.2f ms, then layout"
                 " and paint), %.2f ms mean of %d\n",
                 bestStatusMs, bestHandlerMs, sumStatusMs / rounds, rounds);
+    std::printf("  -DA, a tenth without connection:   %8.0f lines, %.1f KiB a reply (%.2f MiB a minute at one"
+                " reply every 2 s)\n",
+                double(loggedLines) / loggedRounds, loggedBytes / 1024.0 / loggedRounds,
+                mib(loggedBytes * 30 / loggedRounds));
     std::printf("  resident memory after load:        %8.1f MiB (load added %.1f MiB)\n",
                 mib(rssLoaded), mib(rssLoaded - rssBefore));
     std::printf("  resident memory, one page of each: %8.1f MiB\n", mib(rssOpened));
@@ -396,9 +472,13 @@ int main(int argc, char *argv[])
         sizes = {100, 1000, 5000};
 
     // What a page object holds before its form is built (its widgets and
-    // their private data come on first show).
+    // their private data come on first show), and what such a page costs
+    // in all on the heap: the object with what it allocates at once.
     std::printf("page objects: gateway %zu bytes, XOL %zu bytes, ping host %zu bytes\n", sizeof(gatewayForm),
                 sizeof(XolForm), sizeof(PingForm));
+    std::printf("heap per page never shown (mean of %d): gateway %.0f bytes, XOL %.0f bytes, ping host %.0f bytes\n",
+                PagesMeasured, heapPerPage(DeviceTypeGateway), heapPerPage(DeviceTypeXol3),
+                heapPerPage(DeviceTypePing));
 
     Responder responder;
     for (int n : sizes)
