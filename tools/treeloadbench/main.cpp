@@ -318,12 +318,14 @@ void runOne(int count, const QString &server)
     // Status replies: the first one sets every device, the others change a
     // tenth each. The best of the later rounds is one reply's cost.
     std::vector<int> states(devices.size(), DeviceStatusNormal);
-    {
-        ObjREST first;
-        first.body = statusReply(devices, &states, -1);
-        window->getRESTStatusAll(&first);
+    // One status reply handled to an idle event loop (round -1: no change).
+    auto replyStates = [&](int round) {
+        ObjREST status;
+        status.body = statusReply(devices, &states, round);
+        window->getRESTStatusAll(&status);
         settle();
-    }
+    };
+    replyStates(-1);
     double bestStatusMs = 1e12;
     double bestHandlerMs = 0;
     double sumStatusMs = 0;
@@ -375,12 +377,7 @@ void runOne(int count, const QString &server)
     // tenth of the devices has no connection (the same tenth each time).
     for (size_t i = 0; i < states.size(); ++i)
         states[i] = i / 10 % 10 == 0 ? DeviceStatusNoConnection : DeviceStatusNormal;   // all kinds alike
-    {
-        ObjREST status;
-        status.body = statusReply(devices, &states, -1);
-        window->getRESTStatusAll(&status);
-        settle();
-    }
+    replyStates(-1);
     qint64 loggedBytes = 0;
     int loggedLines = 0;
     const int loggedRounds = 3;
@@ -390,12 +387,8 @@ void runOne(int count, const QString &server)
         logSwitches.debug = logSwitches.warning = logSwitches.critical = logSwitches.fatal = true;
         setClientDebugLog(true);
         qInstallMessageHandler(messageHandler);
-        for (int round = 0; round < loggedRounds; ++round) {
-            ObjREST status;
-            status.body = statusReply(devices, &states, -1);
-            window->getRESTStatusAll(&status);
-            settle();
-        }
+        for (int round = 0; round < loggedRounds; ++round)
+            replyStates(-1);
         qInstallMessageHandler(dropMessages);
         setClientDebugLog(false);
         resetLogSwitches();
