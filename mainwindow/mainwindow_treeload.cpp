@@ -498,8 +498,10 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
             row->setIcon(0, icon(QStringLiteral("folder")));
         } else {
             row->setIcon(0, icon(QStringLiteral("deviceNormal")));
-            showRowToolTip(row, d->descrpt,
-                           d->lacksDeviceRecord() ? QLatin1Char(' ') + DeviceTab::noRecordText() : QString());
+            // The note on a line of its own below the service's description.
+            const QString noRecord = d->descrpt.isEmpty() ? DeviceTab::noRecordText()
+                                                          : QLatin1Char('\n') + DeviceTab::noRecordText();
+            showRowToolTip(row, d->descrpt, d->lacksDeviceRecord() ? noRecord : QString());
         }
         row->setFlags(Qt::ItemFlags(0x2d));
         d->item = row;

@@ -438,7 +438,7 @@ void TestTreeLoad::numbersThatCannotBeRead()
         // tool tip says what can be done with it.
         QCOMPARE(log.count(QStringLiteral("nodes left out")), 0);
         QVERIFY2(log.contains(QStringLiteral("shown without a device record: 1 - node 3 device_id")), qPrintable(log.all()));
-        QCOMPARE(shownText(desc->item->toolTip(0)), QStringLiteral("Odd desc ") + DeviceTab::noRecordText());
+        QCOMPARE(shownText(desc->item->toolTip(0)), QStringLiteral("Odd desc\n") + DeviceTab::noRecordText());
         // A status element with id 0 names no device, this one included.
         ObjREST status;
         status.body = R"([{"dev_id":0,"status":0},{"dev_id":111,"status":0}])";

@@ -992,7 +992,9 @@ void TestUsersExchange::everyUserStateIsReadOrLeft()
         // it away; then a status reply asks again.
         QVERIFY(signedInAgain());
         w->statusTimer()->stop();
-        QTRY_VERIFY(!pending().contains(Rest::PathUsersState));
+        // A status request already on its way asks again when it is
+        // answered: the count starts once none is left.
+        QTRY_VERIFY(!pending().contains(Rest::PathUsersState) && !pending().contains(Rest::PathDevicesStatus));
         const int asked = server->count("GET", Rest::PathUsersState);
         statusReply();
         QTRY_COMPARE(server->count("GET", Rest::PathUsersState), asked + 1);
