@@ -252,6 +252,10 @@ public:
     QList<accntUser *> userList() const;
     UsersDialog *usersDialog() const;
     ChangePasswd *passwdDialog() const;
+    // The own password's change that the service answered with the logout
+    // body: the dialog opens again, empty, once the session is back.
+    void passwdExpired(ObjREST *request);
+    void passwdAgain();
     // --- end users ---------------------------------------------------------
 
     // --- history: event kinds and the four log queries ---------------------
@@ -398,6 +402,8 @@ private:
     static void showRowToolTip(QTreeWidgetItem *row, const QString &text, const QString &note = QString());
     // The open object dialogs let go of the nodes they were opened on.
     void forgetOpenEditors(const GatewayDesc *gone = nullptr);
+    // The password dialog, made once and kept.
+    ChangePasswd *passwdWindow();
     void showError(const QString &text);
     void releaseUnplaced(ObjREST *request);
     // The creation request of a new node: it holds the node, and names it

@@ -384,12 +384,7 @@ void MainWindow::sltTableUsers()
         }
         window = m_usersDialog;
     } else {
-        if (!m_passwdDialog) {
-            m_passwdDialog = new ChangePasswd(this);
-            m_passwdDialog->setWindowFlags(m_passwdDialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
-            connect(m_passwdDialog, &ChangePasswd::sgnChangePasswd, this, &MainWindow::sltChangePasswd);
-        }
-        window = m_passwdDialog;
+        window = passwdWindow();
     }
     DialogRunner::exec(window);
 }

@@ -78,6 +78,16 @@ ChangePasswd *MainWindow::passwdDialog() const
     return m_passwdDialog;
 }
 
+ChangePasswd *MainWindow::passwdWindow()
+{
+    if (!m_passwdDialog) {
+        m_passwdDialog = new ChangePasswd(this);
+        m_passwdDialog->setWindowFlags(m_passwdDialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+        connect(m_passwdDialog, &ChangePasswd::sgnChangePasswd, this, &MainWindow::sltChangePasswd);
+    }
+    return m_passwdDialog;
+}
+
 QList<accntUser *> MainWindow::userList() const
 {
     QList<accntUser *> list;
@@ -430,8 +440,30 @@ void MainWindow::sltChangePasswd(passwdUser *p)
         return;
     ObjREST *request = ObjREST::create(this, userPath(m_userId), &MainWindow::putRESTPasswd);
     request->setFailHandler(&MainWindow::putRESTPasswd_failed);
+    request->setExpiredHandler(&MainWindow::passwdExpired);
     request->change = tr("Your password: change");
     m_rest.put(request, prepJSONPasswd(change.get()));
+}
+
+void MainWindow::passwdExpired(ObjREST *)
+{
+    // Not changed. The typed passwords are not kept for this: once the
+    // session is back the dialog asks for them again, saying why.
+    m_rest.unstored().offerAgain([this](BaseDevice *) { passwdAgain(); });
+}
+
+void MainWindow::passwdAgain()
+{
+    ChangePasswd *dialog = passwdWindow();
+    const QString notice = tr("Your password was not changed: the session with the service had ended. "
+                              "Type the passwords again.");
+    if (dialog->isVisible()) {
+        // Open already (asked again meanwhile): what is being typed stays.
+        dialog->setNotice(notice);
+        return;
+    }
+    dialog->askAgain(notice);
+    DialogRunner::exec(dialog);
 }
 
 void MainWindow::putRESTPasswd(ObjREST *request)

@@ -1238,6 +1238,10 @@ The subscriber lists keep what they showed before; log in again or press Reload 
         <source>Your password: change</source>
         <translation>Ваш пароль: зміна</translation>
     </message>
+    <message>
+        <source>Your password was not changed: the session with the service had ended. Type the passwords again.</source>
+        <translation>Ваш пароль не змінено: сеанс зі службою завершився. Введіть паролі ще раз.</translation>
+    </message>
 </context>
 <context>
     <name>PingForm</name>

@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -100,6 +102,8 @@ private:
     // The client has signed in again in the background and loaded the tree.
     bool signedInAgain();
     QStringList pending() const;
+    // The session expired row of everyPasswordChangeIsTold.
+    void passwordChangeLostToTheSessionIsAskedAgain();
 
     std::unique_ptr<MainWindowFixture> fx;
     FakeRestServer *server = nullptr;
@@ -922,24 +926,19 @@ void TestUsersExchange::everyPasswordChangeIsTold_data()
 void TestUsersExchange::everyPasswordChangeIsTold()
 {
     QFETCH(int, outcome);
-    const bool expired = outcome == Outcomes::SessionExpired;
-    if (expired)
-        signIn();
+    if (outcome == Outcomes::SessionExpired) {
+        passwordChangeLostToTheSessionIsAskedAgain();
+        return;
+    }
     Outcomes::route(*server, "PUT", Rest::PathUsers + "/2", outcome, R"({"status":"ok"})");
     DialogScript script;
     auto *change = new passwdUser;
     change->oldPasswd = Secret;
     change->newPasswd = change->retPasswd = Secret + "2";
     w->sltChangePasswd(change);
-    if (expired)
-        QVERIFY(signedInAgain());
     // No answer ends with the client's transfer time-out.
     QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, 4 * c_rest::TransferTimeoutMs);
-    if (expired) {
-        QCOMPARE(script.seen[0].icon, int(QMessageBox::Critical));
-        QVERIFY2(script.seen[0].text.contains(NotCarriedOut), qPrintable(script.seen[0].text));
-        QVERIFY(script.seen[0].text.split('\n').contains(QStringLiteral("Your password: change")));
-    } else if (outcome == Outcomes::Ok) {
+    if (outcome == Outcomes::Ok) {
         QCOMPARE(script.seen[0].icon, int(QMessageBox::Information));
         QCOMPARE(script.seen[0].text, QStringLiteral("Password change successfully!"));
     } else {
@@ -948,6 +947,67 @@ void TestUsersExchange::everyPasswordChangeIsTold()
     }
     QTRY_VERIFY(pending().isEmpty());
     QCOMPARE(script.seen.size(), 1);
+}
+
+void TestUsersExchange::passwordChangeLostToTheSessionIsAskedAgain()
+{
+    signIn();
+    Outcomes::route(*server, "PUT", Rest::PathUsers + "/2", Outcomes::SessionExpired, R"({"status":"ok"})");
+    DialogScript script;
+    const auto typeAndConfirm = [](ChangePasswd *d, const QString &fresh) {
+        d->show();
+        d->oldPasswdEdit()->setText(Secret);
+        d->newPasswdEdit()->setText(fresh);
+        d->retPasswdEdit()->setText(fresh);
+        d->okButton()->click();
+    };
+    // Typed in the dialog of a user without the configuration right.
+    script.push(DialogScript::during(
+        [typeAndConfirm](QDialog *dialog) {
+            auto *d = qobject_cast<ChangePasswd *>(dialog);
+            QVERIFY(d);
+            typeAndConfirm(d, Secret + "2");
+        },
+        DialogScript::reject()));
+    script.push(DialogScript::button(QMessageBox::Ok));   // what was not carried out
+    // The dialog opens again, its fields empty (the typed passwords were
+    // not kept), saying why; typed again and confirmed.
+    script.push(DialogScript::during(
+        [typeAndConfirm](QDialog *dialog) {
+            auto *d = qobject_cast<ChangePasswd *>(dialog);
+            QVERIFY(d);
+            for (const QLineEdit *field : {d->oldPasswdEdit(), d->newPasswdEdit(), d->retPasswdEdit()})
+                QVERIFY(field->text().isEmpty());
+            QVERIFY(!d->okButton()->isEnabled());
+            QVERIFY(!d->noticeLabel()->isHidden());
+            QVERIFY2(d->noticeLabel()->text().contains("not changed") && d->noticeLabel()->text().contains("again"),
+                     qPrintable(d->noticeLabel()->text()));
+            typeAndConfirm(d, Secret + "3");
+        },
+        DialogScript::reject()));
+    script.push(DialogScript::button(QMessageBox::Ok));   // changed
+    w->setUserAndRole(2, 3);
+    w->sltTableUsers();
+    QVERIFY(signedInAgain());
+    QTRY_COMPARE(script.seen.size(), 4);
+    QCOMPARE(script.seen[0].className, QStringLiteral("ChangePasswd"));
+    QCOMPARE(script.seen[1].icon, int(QMessageBox::Critical));
+    QVERIFY2(script.seen[1].text.contains(NotCarriedOut), qPrintable(script.seen[1].text));
+    QVERIFY(script.seen[1].text.split('\n').contains(QStringLiteral("Your password: change")));
+    QCOMPARE(script.seen[2].className, QStringLiteral("ChangePasswd"));
+    // Sent once more, and stored.
+    QCOMPARE(script.seen[3].icon, int(QMessageBox::Information));
+    QCOMPARE(script.seen[3].text, QStringLiteral("Password change successfully!"));
+    const QList<FakeRestServer::Request> puts = server->requests("PUT", Rest::PathUsers + "/2");
+    QCOMPARE(puts.size(), 2);
+    QCOMPARE(QJsonDocument::fromJson(puts[1].body).object().value("newpasswd").toString(), Secret + "3");
+    // Closed, the dialog keeps neither the passwords nor the notice.
+    ChangePasswd *dialog = w->passwdDialog();
+    QVERIFY(dialog->noticeLabel()->isHidden());
+    for (const QLineEdit *field : {dialog->oldPasswdEdit(), dialog->newPasswdEdit(), dialog->retPasswdEdit()})
+        QVERIFY(field->text().isEmpty());
+    QCOMPARE(script.unexpected, 0);
+    QTRY_VERIFY(pending().isEmpty());
 }
 
 // The status poll's question whether the accounts changed, against every

@@ -16,6 +16,7 @@ ChangePasswd::ChangePasswd(QWidget *parent)
     : QDialog(parent), ui(new Ui_ChangePasswd)
 {
     ui->setupUi(this);
+    setNotice(QString());
 }
 
 ChangePasswd::~ChangePasswd()
@@ -28,11 +29,18 @@ QLineEdit *ChangePasswd::newPasswdEdit() const { return ui->lineEdit_NewPasswd; 
 QLineEdit *ChangePasswd::retPasswdEdit() const { return ui->lineEdit_RetPasswd; }
 QLabel *ChangePasswd::hintLabel() const { return ui->labelValidPasswd; }
 QPushButton *ChangePasswd::okButton() const { return ui->buttonBox->button(QDialogButtonBox::Ok); }
+QLabel *ChangePasswd::noticeLabel() const { return ui->labelNotice; }
 
 void ChangePasswd::showEvent(QShowEvent *event)
 {
     qCDebug(lcXolClient) << "showEvent";
     QDialog::showEvent(event);
+    clearFields();
+    ui->labelValidPasswd->setStyleSheet(QStringLiteral("QLabel { color:red; }"));
+}
+
+void ChangePasswd::clearFields()
+{
     okButton()->setEnabled(false);
     oldDiffers = false;
     newMatches = false;
@@ -41,7 +49,24 @@ void ChangePasswd::showEvent(QShowEvent *event)
     ui->lineEdit_OldPasswd->setText(QString());
     ui->lineEdit_NewPasswd->setText(QString());
     ui->lineEdit_RetPasswd->setText(QString());
-    ui->labelValidPasswd->setStyleSheet(QStringLiteral("QLabel { color:red; }"));
+}
+
+void ChangePasswd::setNotice(const QString &notice)
+{
+    ui->labelNotice->setText(notice);
+    ui->labelNotice->setHidden(notice.isEmpty());
+}
+
+void ChangePasswd::askAgain(const QString &notice)
+{
+    clearFields();
+    setNotice(notice);
+}
+
+void ChangePasswd::done(int result)
+{
+    setNotice(QString());
+    QDialog::done(result);
 }
 
 // The slots name themselves only: the typed text stays out of the log.
@@ -89,4 +114,6 @@ void ChangePasswd::on_buttonBox_accepted()
 {
     emit sgnChangePasswd(new passwdUser{ui->lineEdit_OldPasswd->text(), ui->lineEdit_NewPasswd->text(),
                                         ui->lineEdit_RetPasswd->text()});
+    // Handed over: the dialog keeps no copy.
+    clearFields();
 }

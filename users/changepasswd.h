@@ -12,7 +12,8 @@ class Ui_ChangePasswd;
 // own password. It checks the three fields while the user types (old and
 // new differ, new and retyped match, long enough) and on Ok hands a new
 // passwdUser to the receiver of sgnChangePasswd, which owns it from then
-// on. The typed texts never reach the diagnostics.
+// on. The typed texts never reach the diagnostics, and the fields are
+// emptied once they are handed over.
 class ChangePasswd : public QDialog
 {
     Q_OBJECT
@@ -25,6 +26,16 @@ public:
     QLineEdit *retPasswdEdit() const;
     QLabel *hintLabel() const;
     QPushButton *okButton() const;
+    QLabel *noticeLabel() const;
+
+    // A line above the fields (none when empty); it goes when the dialog
+    // closes.
+    void setNotice(const QString &notice);
+    // Before the dialog is run again for a change that was not stored: the
+    // fields are empty and `notice` says why it is asked again.
+    void askAgain(const QString &notice);
+
+    void done(int result) override;
 
 signals:
     void sgnChangePasswd(passwdUser *p);
@@ -41,6 +52,8 @@ protected:
 private:
     // Applies the three flags to the Ok button and the hint label.
     void checkPasswd();
+    // Empties the three fields and the checks.
+    void clearFields();
 
     Ui_ChangePasswd *ui;
     bool oldDiffers = false;    // old and new field differ
