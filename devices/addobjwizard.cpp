@@ -156,8 +156,7 @@ AddObjWizard::AddObjWizard(QWidget *parent)
 {
     ui->setupUi(this);
     ui->radioButton_GW->setChecked(true);
-    ui->wizardPage1->setButtons({ui->radioButton_GW, ui->radioButton_SFP, ui->radioButton_XOL,
-                                 ui->radioButton_XOL_r3, ui->radioButton_XOL_ping});
+    ui->wizardPage1->setButtons(kindButtons());
     ui->radioButton_SFP->setEnabled(true);
     ui->radioButton_XOL->setEnabled(true);
     ui->radioButton_XOL_r3->setEnabled(true);
@@ -174,6 +173,37 @@ AddObjWizard::~AddObjWizard()
 pageWizard1 *AddObjWizard::propertiesPage() const
 {
     return ui->wizardPage2;
+}
+
+QList<QRadioButton *> AddObjWizard::kindButtons() const
+{
+    return {ui->radioButton_GW, ui->radioButton_SFP, ui->radioButton_XOL, ui->radioButton_XOL_r3,
+            ui->radioButton_XOL_ping};
+}
+
+bool AddObjWizard::showTyped(const GatewayDesc &typed)
+{
+    const QList<QRadioButton *> buttons = kindButtons();
+    for (int kind = 0; kind < deviceKindCount && kind < buttons.size(); ++kind) {
+        if (deviceKinds[kind].type != typed.type || !buttons.at(kind)->isEnabled())
+            continue;
+        if (currentId() != KindPage)
+            restart();
+        buttons.at(kind)->setChecked(true);
+        next();
+        addEditGat *editor = propertiesPage()->editor();
+        if (currentId() != PropertiesPage || !editor)
+            return false;
+        // The device login only where the kind shows its rows.
+        GatewayDesc shown = typed;
+        if (!deviceKinds[kind].adminRows) {
+            shown.admin_name.clear();
+            shown.admin_passwd.clear();
+        }
+        editor->showValues(shown);
+        return true;
+    }
+    return false;
 }
 
 void AddObjWizard::setMainWindow(MainWindow *window)

@@ -111,10 +111,19 @@ public:
 
     pageWizard1 *propertiesPage() const;
 
+    // On a shown wizard: chooses the kind of `typed`'s type, goes on to the
+    // properties and fills them with typed's name, address, description and
+    // device login (where the kind has one). False (and the wizard left as
+    // it is) when the wizard offers no kind of that type.
+    bool showTyped(const GatewayDesc &typed);
+
     // DeviceClass of the chosen kind, written when the first page is left.
     int deviceClass = 0;
 
 private:
+    // The radio buttons of the first page, in the order of the kinds.
+    QList<QRadioButton *> kindButtons() const;
+
     Ui_AddObjWizard *ui;
     QPointer<MainWindow> mainWindow;
 };

@@ -190,13 +190,18 @@ public:
     QJsonDocument prepJSONDevice(const GatewayDesc *desc) const;
     void addDev(GatewayDesc *desc);
     void addXol(GatewayDesc *desc);
-    void postRESTDevice(GatewayDesc *desc);
+    // `anchorTreeId`: the row the new device was placed beside (see
+    // noteCreation).
+    void postRESTDevice(GatewayDesc *desc, int anchorTreeId);
     // `edited`: the operator's edit, whose dialog opens again when the
     // session had ended before it was stored.
     void updateREST_DescObject(GatewayDesc *desc, bool edited = false);
     bool confirmRemove(const QString &text);
     editGat *deviceEditor() const { return m_deviceEditor; }
     cl_addNode *folderEditor() const { return m_folderEditor; }
+    // The new-folder dialog and the add-device wizard, while they exist.
+    cl_addNode *folderDialog() const { return m_folderDialog; }
+    AddObjWizard *deviceWizard() const { return addObjectForm; }
 
     // REST reply handlers
     bool postRESTObjects(ObjREST *request);
@@ -406,9 +411,16 @@ private:
     ChangePasswd *passwdWindow();
     void showError(const QString &text);
     void releaseUnplaced(ObjREST *request);
-    // The creation request of a new node: it holds the node, and names it
-    // as not created when the session had ended.
+    // The creation request of a new node: it holds the node and the tree id
+    // of the row it is placed beside (ObjREST::number), and names it as not
+    // created when the session had ended.
     void noteCreation(ObjREST *request, GatewayDesc *desc);
+    // A creation lost with the session: the new-folder dialog or the
+    // add-device wizard opens again once the session is back, showing what
+    // was typed, beside the same row (when the tree still holds it).
+    void creationExpired(ObjREST *request);
+    void offerCreationAgain(const GatewayDesc &desc, int anchorTreeId);
+    void createAgain(const GatewayDesc &typed, int anchorTreeId);
     // A node as the operator's messages name it: its folders and its name,
     // bounded.
     static QString nodeName(const GatewayDesc *desc);

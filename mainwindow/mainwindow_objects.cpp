@@ -28,6 +28,25 @@
 #include <QTcpSocket>
 #include <QTreeWidgetItem>
 
+namespace {
+
+// What the operator typed for a node: its values without its links into
+// the tree, its page or its row, so that it outlives a reload of the tree.
+GatewayDesc typedValues(const GatewayDesc &desc)
+{
+    GatewayDesc typed;
+    typed.tree_id = desc.tree_id;
+    typed.type = desc.type;
+    typed.name = desc.name;
+    typed.ip = desc.ip;
+    typed.descrpt = desc.descrpt;
+    typed.admin_name = desc.admin_name;
+    typed.admin_passwd = desc.admin_passwd;
+    return typed;
+}
+
+} // namespace
+
 void MainWindow::openTabDevice(GatewayDesc *desc)
 {
     m_devTab->openTabDevice(desc, m_userId, m_devRole);
@@ -172,8 +191,47 @@ void MainWindow::noteCreation(ObjREST *request, GatewayDesc *desc)
 {
     request->device = desc;
     request->change = tr("\"%1\": creation").arg(nodeName(desc));
-    // Not made: the new node, held only by the request, goes with it.
-    request->setExpiredHandler(&MainWindow::releaseUnplaced);
+    // The row the node goes beside, by tree id: the tree may be loaded
+    // again before the creation is made once more.
+    const GatewayDesc *anchor = mnItem ? searchDescByItem(mnItem) : nullptr;
+    request->number = anchor ? anchor->tree_id : 0;
+    request->setExpiredHandler(&MainWindow::creationExpired);
+}
+
+void MainWindow::creationExpired(ObjREST *request)
+{
+    // Not made: the new node, held only by the request, goes with it; what
+    // the operator typed is offered again.
+    if (const GatewayDesc *desc = request->device)
+        offerCreationAgain(*desc, request->number);
+    releaseUnplaced(request);
+}
+
+void MainWindow::offerCreationAgain(const GatewayDesc &desc, int anchorTreeId)
+{
+    const GatewayDesc typed = typedValues(desc);
+    m_rest.unstored().offerAgain([this, typed, anchorTreeId](BaseDevice *) { createAgain(typed, anchorTreeId); });
+}
+
+void MainWindow::createAgain(const GatewayDesc &typed, int anchorTreeId)
+{
+    // Placed as before, or not at all: the box has named the creation.
+    GatewayDesc *anchor = anchorTreeId > 0 ? searchDesc(anchorTreeId) : nullptr;
+    if (!anchor || !anchor->item) {
+        qWarning() << "createAgain" << "the row the node was added beside is no longer in the tree, tree_id:"
+                   << anchorTreeId;
+        return;
+    }
+    setCurrentRow(anchor->item);
+    if (typed.type == DeviceTypeFolder) {
+        addNode_menu();
+        if (m_folderDialog)
+            m_folderDialog->showName(typed.name);
+        return;
+    }
+    addDevice();
+    if (addObjectForm && !addObjectForm->showTyped(typed))
+        qWarning() << "createAgain" << "the wizard offers no kind of type" << typed.type;
 }
 
 QString MainWindow::nodeName(const GatewayDesc *desc)
@@ -322,13 +380,14 @@ void MainWindow::addXol(GatewayDesc *desc)
                         static_cast<ObjREST::Handler>(&MainWindow::postRESTObjects_addXol));
 }
 
-void MainWindow::postRESTDevice(GatewayDesc *desc)
+void MainWindow::postRESTDevice(GatewayDesc *desc, int anchorTreeId)
 {
     ObjREST *req = ObjREST::create(this, Rest::PathDevices, &MainWindow::postRESTDevice_resp);
     req->setFailHandler(&MainWindow::postRESTDevice_failed);
     req->setExpiredHandler(&MainWindow::postRESTDevice_expired);
     req->change = tr("\"%1\": device record").arg(nodeName(desc));
     req->device = desc;
+    req->number = anchorTreeId;
     m_rest.post(req, prepJSONDevice(desc));
 }
 
@@ -336,10 +395,13 @@ void MainWindow::postRESTDevice_expired(ObjREST *request)
 {
     // The service made the object but no device record: no device without
     // an id stays in view. The object stays on the service (nothing refused
-    // it), and the tree loaded after signing in again shows it.
+    // it), and the tree loaded after signing in again shows it. The wizard
+    // opens again with what was typed.
     GatewayDesc *desc = request->device;
-    if (desc && gatList.contains(desc) && desc->tree_id != 1 && desc->item != rootItem)
+    if (desc && gatList.contains(desc) && desc->tree_id != 1 && desc->item != rootItem) {
+        offerCreationAgain(*desc, request->number);
         removeNodeFromView(desc);
+    }
 }
 
 void MainWindow::postRESTDevice_failed(ObjREST *request)
@@ -399,7 +461,7 @@ void MainWindow::postRESTObjects_addDevice(ObjREST *request)
     }
     gatList.append(desc);
     namePages(desc);
-    postRESTDevice(desc);
+    postRESTDevice(desc, request->number);
     updateREST_DescObject(desc->next);
     sltGetDevices();
     if (page) {
@@ -426,7 +488,7 @@ void MainWindow::postRESTObjects_addXol(ObjREST *request)
     }
     gatList.append(desc);
     namePages(desc);
-    postRESTDevice(desc);
+    postRESTDevice(desc, request->number);
     updateREST_DescObject(desc->next);
     desc->form->descriptionWork(desc->descrpt);
     desc->form->savedPos = pos();
@@ -638,14 +700,7 @@ void MainWindow::editExpired(ObjREST *request)
     const GatewayDesc *desc = request->device;
     if (!desc || !gatList.contains(request->device))
         return;
-    GatewayDesc typed;
-    typed.tree_id = desc->tree_id;
-    typed.type = desc->type;
-    typed.name = desc->name;
-    typed.ip = desc->ip;
-    typed.descrpt = desc->descrpt;
-    typed.admin_name = desc->admin_name;
-    typed.admin_passwd = desc->admin_passwd;
+    const GatewayDesc typed = typedValues(*desc);
     m_rest.unstored().offerAgain([this, typed](BaseDevice *) { editAgain(typed); });
 }
 

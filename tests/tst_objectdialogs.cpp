@@ -81,6 +81,8 @@ private slots:
     void wizardRefusesAddressThatJoinedLater();
     void wizardForgottenWhileBoxOpen();
     void wizardWithMainWindow();
+    void wizardShowsTypedValues_data();
+    void wizardShowsTypedValues();
 
     // addresses
     void ipText_data();
@@ -363,6 +365,59 @@ void TestObjectDialogs::wizardForgottenWhileBoxOpen()
     f.wizard.propertiesPage()->validatePage();
     QCOMPARE(script.seen.size(), 0);
     QCOMPARE(f.spy.size(), 0);
+}
+
+void TestObjectDialogs::wizardShowsTypedValues_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("deviceClass");     // 0: the wizard offers no such kind
+    QTest::addColumn<bool>("adminRows");
+    QTest::addColumn<bool>("onProperties");   // it stood on the properties of another kind
+    QTest::newRow("gateway") << 1 << 1 << true << false;
+    QTest::newRow("SFP converter, from another kind") << 3 << 1 << true << true;
+    QTest::newRow("XOL rev. 2") << 2 << 2 << false << false;
+    QTest::newRow("XOL rev. 3, from another kind") << 4 << 2 << false << true;
+    QTest::newRow("ping host") << 5 << 0 << false << false;
+}
+
+void TestObjectDialogs::wizardShowsTypedValues()
+{
+    QFETCH(int, type);
+    QFETCH(int, deviceClass);
+    QFETCH(bool, adminRows);
+    QFETCH(bool, onProperties);
+
+    WizardFixture f;
+    if (onProperties) {
+        f.radio(type == 2 ? "radioButton_GW" : "radioButton_XOL")->setChecked(true);
+        f.wizard.next();
+    }
+    const int before = f.wizard.currentId();
+    GatewayDesc typed;
+    typed.type = quint8(type);
+    typed.name = QStringLiteral("Typed_7");
+    typed.ip = QHostAddress(QStringLiteral("10.1.2.7"));
+    typed.descrpt = QStringLiteral("rack 7");
+    typed.admin_name = QStringLiteral("svc");
+    typed.admin_passwd = QStringLiteral("pw-7");
+    QCOMPARE(f.wizard.showTyped(typed), deviceClass != 0);
+    if (deviceClass == 0) {
+        QCOMPARE(f.wizard.currentId(), before);
+        return;
+    }
+    QCOMPARE(f.wizard.currentId(), int(AddObjWizard::PropertiesPage));
+    QCOMPARE(f.wizard.deviceClass, deviceClass);
+    DialogScript script;
+    f.finish();
+    QCOMPARE(script.seen.size(), 0);
+    QCOMPARE(f.spy.size(), 1);
+    const GatewayDesc *d = emitted(f.spy);
+    QCOMPARE(int(d->type), type);
+    QCOMPARE(d->name, typed.name);
+    QCOMPARE(d->ip, typed.ip);
+    QCOMPARE(d->descrpt, typed.descrpt);
+    QCOMPARE(d->admin_name, adminRows ? typed.admin_name : QString());
+    QCOMPARE(d->admin_passwd, adminRows ? typed.admin_passwd : QString());
 }
 
 void TestObjectDialogs::wizardWithMainWindow()

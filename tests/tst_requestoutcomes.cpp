@@ -3,6 +3,8 @@
 // (a box, the sign-in dialog with its reason, the view kept as it was) and
 // that no node or edit is silently lost or kept as if it had been stored.
 
+#include "addeditgat.h"
+#include "addobjwizard.h"
 #include "alarmsdialog.h"
 #include "basedevice.h"
 #include "adminroledialog.h"
@@ -28,6 +30,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDialogButtonBox>
 #include <QJsonObject>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -182,7 +185,54 @@ QList<RequestCase> requestCases()
         desc->name = QStringLiteral("NewGW");
         desc->type = DeviceTypeGateway;
         desc->ip = QHostAddress(QStringLiteral("10.0.0.9"));
+        desc->descrpt = QStringLiteral("rack 4");
+        desc->admin_name = QStringLiteral("svc");
+        desc->admin_passwd = QStringLiteral("pw-4");
         f.w->addDev(desc);
+    };
+    // A creation lost with the session: once the session is back its
+    // dialog is open again beside the same row (the folder "Site"), with
+    // what was typed; confirmed, the creation is made and stored.
+    const auto folderAgain = [](Fixture &f) {
+        cl_addNode *dialog = f.w->folderDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->form()->lineEdit->text(), QStringLiteral("NewFolder"));
+        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+        QVERIFY(!f.node(50));
+        dialog->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
+        QTRY_VERIFY(f.node(50) && f.node(50)->item);
+        QCOMPARE(f.node(50)->name, QStringLiteral("NewFolder"));
+        QCOMPARE(f.node(50)->parent, f.node(2));
+        QTRY_COMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/50")), 1);
+    };
+    const auto wizardAgain = [](Fixture &f) {
+        AddObjWizard *wizard = f.w->deviceWizard();
+        QVERIFY(wizard && wizard->isVisible());
+        QCOMPARE(wizard->currentId(), int(AddObjWizard::PropertiesPage));
+        QCOMPARE(wizard->deviceClass, int(DeviceClassGateway));
+        const addEditGat *editor = wizard->propertiesPage()->editor();
+        QVERIFY(editor);
+        QCOMPARE(editor->form()->lineEditName->text(), QStringLiteral("NewGW"));
+        QCOMPARE(editor->form()->lineEditIpAddr->text(), QStringLiteral("10.0.0.9"));
+        QCOMPARE(editor->form()->lineEditDescrpt->text(), QStringLiteral("rack 4"));
+        QCOMPARE(editor->form()->lineEditAdminName->text(), QStringLiteral("svc"));
+        QCOMPARE(editor->form()->lineEditAdminPasswd->text(), QStringLiteral("pw-4"));
+        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+        QVERIFY(!f.node(60));
+        wizard->button(QWizard::FinishButton)->click();
+        QTRY_VERIFY(f.node(60) && f.node(60)->item);
+        QTRY_COMPARE(f.node(60)->device_id, 61);
+        const GatewayDesc *made = f.node(60);
+        QCOMPARE(made->parent, f.node(2));
+        QCOMPARE(made->type, quint8(DeviceTypeGateway));
+        QCOMPARE(made->name, QStringLiteral("NewGW"));
+        QCOMPARE(made->ip, QHostAddress(QStringLiteral("10.0.0.9")));
+        QCOMPARE(made->descrpt, QStringLiteral("rack 4"));
+        const QList<FakeRestServer::Request> records = f.server->requests(QStringLiteral("POST"), Rest::PathDevices);
+        QVERIFY(!records.isEmpty());
+        const QJsonObject record = QJsonDocument::fromJson(records.last().body).object();
+        QCOMPARE(record.value(QStringLiteral("admin_name")).toString(), QStringLiteral("svc"));
+        QCOMPARE(record.value(QStringLiteral("admin_passwd")).toString(), QStringLiteral("pw-4"));
     };
 
     {
@@ -280,6 +330,7 @@ QList<RequestCase> requestCases()
             QCOMPARE(f.rows(), 4);
         };
         c.unstored = QStringLiteral("\"NewFolder\": creation");
+        c.checkExpired = folderAgain;
         cases << c;
     }
     {
@@ -310,6 +361,7 @@ QList<RequestCase> requestCases()
             QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathDevices), 0);
         };
         c.unstored = QStringLiteral("\"Site\\NewGW\": creation");
+        c.checkExpired = wizardAgain;
         cases << c;
     }
     {
@@ -349,9 +401,10 @@ QList<RequestCase> requestCases()
                 QVERIFY(d->type == DeviceTypeFolder || d->device_id > 0);
         };
         c.unstored = QStringLiteral("\"Site\\NewGW\": device record");
-        c.checkExpired = [](Fixture &f) {
+        c.checkExpired = [wizardAgain](Fixture &f) {
             // Nothing refused the object: it is not deleted.
             QCOMPARE(f.server->count(QStringLiteral("DELETE"), Rest::PathObjects + QStringLiteral("/60")), 0);
+            wizardAgain(f);
         };
         cases << c;
     }
@@ -747,6 +800,8 @@ private slots:
     void titleAndLoginActionTellTheTruth();
     void newNodeInAFolderDeletedMeanwhileIsNotShown();
     void changesLostToOneSessionEndAreToldOnceTogether();
+    void creationLostBesideARowGoneOpensNoDialog_data();
+    void creationLostBesideARowGoneOpensNoDialog();
 
 private:
     // Counts the finished replies to `method` `path`, the client's sign
@@ -1138,6 +1193,50 @@ void TestRequestOutcomes::changesLostToOneSessionEndAreToldOnceTogether()
     QCOMPARE(script->seen.size(), 2);
     // One background login for both.
     QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
+}
+
+void TestRequestOutcomes::creationLostBesideARowGoneOpensNoDialog_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("told");
+    // A new folder takes its place only when made; a device is placed in
+    // its folder when it is sent.
+    QTest::newRow("folder") << int(DeviceTypeFolder) << QStringLiteral("\"Beside\": creation");
+    QTest::newRow("gateway") << int(DeviceTypeGateway) << QStringLiteral("\"Site\\Beside\": creation");
+}
+
+void TestRequestOutcomes::creationLostBesideARowGoneOpensNoDialog()
+{
+    QFETCH(int, type);
+    QFETCH(QString, told);
+    // A node is added beside the row "Host"; the session had ended, and the
+    // tree loaded after signing in again no longer holds that row.
+    Outcomes::route(*f.server, QStringLiteral("POST"), Rest::PathObjects, SessionExpired, NewObjectMade);
+    f.server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, R"({"userId":2,"array":[
+  {"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0},
+  {"tree_id":2,"name":"Site","type":0,"parent":1,"preceding":0},
+  {"tree_id":3,"name":"GW","type":1,"parent":2,"preceding":0,
+   "<device>":{"device_id":31,"ipaddr":"10.0.0.3","descrpt":"gw","stop_comm":1,"dev_role":7}}
+]})");
+    f.w->setCurrentRow(f.node(4)->item);
+    auto *desc = new GatewayDesc;
+    desc->name = QStringLiteral("Beside");
+    desc->type = quint8(type);
+    desc->ip = QHostAddress(QStringLiteral("10.0.0.9"));
+    if (type == DeviceTypeFolder)
+        f.w->addFuncSlotNode(desc);
+    else
+        f.w->addDev(desc);
+    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                && !f.w->loginDialog()->resendDone());
+    QCOMPARE(f.rows(), 3);
+    QCoreApplication::processEvents();
+    // The box names the creation, and that is all.
+    QCOMPARE(script->seen.size(), 1);
+    QVERIFY2(script->seen.first().text.split(QLatin1Char('\n')).contains(told), qPrintable(script->seen.first().text));
+    QVERIFY(!f.w->folderDialog() || !f.w->folderDialog()->isVisible());
+    QVERIFY(!f.w->deviceWizard() || !f.w->deviceWizard()->isVisible());
+    QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathObjects), 1);
 }
 
 QTEST_MAIN(TestRequestOutcomes)
