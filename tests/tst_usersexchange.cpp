@@ -970,8 +970,9 @@ void TestUsersExchange::passwordChangeLostToTheSessionIsAskedAgain()
         },
         DialogScript::reject()));
     script.push(DialogScript::button(QMessageBox::Ok));   // what was not carried out
-    // The dialog opens again, its fields empty (the typed passwords were
-    // not kept), saying why; typed again and confirmed.
+    // The dialog opens again (still holding, unshown, what was typed for
+    // the lost change): its fields are empty before it is shown, and it
+    // says why; typed again and confirmed.
     script.push(DialogScript::during(
         [typeAndConfirm](QDialog *dialog) {
             auto *d = qobject_cast<ChangePasswd *>(dialog);
@@ -1001,11 +1002,8 @@ void TestUsersExchange::passwordChangeLostToTheSessionIsAskedAgain()
     const QList<FakeRestServer::Request> puts = server->requests("PUT", Rest::PathUsers + "/2");
     QCOMPARE(puts.size(), 2);
     QCOMPARE(QJsonDocument::fromJson(puts[1].body).object().value("newpasswd").toString(), Secret + "3");
-    // Closed, the dialog keeps neither the passwords nor the notice.
-    ChangePasswd *dialog = w->passwdDialog();
-    QVERIFY(dialog->noticeLabel()->isHidden());
-    for (const QLineEdit *field : {dialog->oldPasswdEdit(), dialog->newPasswdEdit(), dialog->retPasswdEdit()})
-        QVERIFY(field->text().isEmpty());
+    // Closed, the dialog drops the notice: its next use is an ordinary one.
+    QVERIFY(w->passwdDialog()->noticeLabel()->isHidden());
     QCOMPARE(script.unexpected, 0);
     QTRY_VERIFY(pending().isEmpty());
 }

@@ -114,6 +114,4 @@ void ChangePasswd::on_buttonBox_accepted()
 {
     emit sgnChangePasswd(new passwdUser{ui->lineEdit_OldPasswd->text(), ui->lineEdit_NewPasswd->text(),
                                         ui->lineEdit_RetPasswd->text()});
-    // Handed over: the dialog keeps no copy.
-    clearFields();
 }

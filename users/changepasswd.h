@@ -12,8 +12,7 @@ class Ui_ChangePasswd;
 // own password. It checks the three fields while the user types (old and
 // new differ, new and retyped match, long enough) and on Ok hands a new
 // passwdUser to the receiver of sgnChangePasswd, which owns it from then
-// on. The typed texts never reach the diagnostics, and the fields are
-// emptied once they are handed over.
+// on. The typed texts never reach the diagnostics.
 class ChangePasswd : public QDialog
 {
     Q_OBJECT
