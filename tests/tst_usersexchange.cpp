@@ -958,6 +958,7 @@ void TestUsersExchange::passwordChangeLostToTheSessionIsAskedAgain()
         d->show();
         d->oldPasswdEdit()->setText(Secret);
         d->newPasswdEdit()->setText(fresh);
+        d->retPasswdEdit()->setFocus();
         d->retPasswdEdit()->setText(fresh);
         d->okButton()->click();
     };
@@ -980,6 +981,7 @@ void TestUsersExchange::passwordChangeLostToTheSessionIsAskedAgain()
             for (const QLineEdit *field : {d->oldPasswdEdit(), d->newPasswdEdit(), d->retPasswdEdit()})
                 QVERIFY(field->text().isEmpty());
             QVERIFY(!d->okButton()->isEnabled());
+            QCOMPARE(d->focusWidget(), d->oldPasswdEdit());
             QVERIFY(!d->noticeLabel()->isHidden());
             QVERIFY2(d->noticeLabel()->text().contains("not changed") && d->noticeLabel()->text().contains("again"),
                      qPrintable(d->noticeLabel()->text()));

@@ -61,6 +61,8 @@ void ChangePasswd::askAgain(const QString &notice)
 {
     clearFields();
     setNotice(notice);
+    // Typed again from the first field, whichever was left last.
+    ui->lineEdit_OldPasswd->setFocus();
 }
 
 void ChangePasswd::done(int result)
