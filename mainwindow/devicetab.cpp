@@ -3,8 +3,8 @@
 
 #include "basedevice.h"
 #include "devicecodes.h"
-#include "dialogrunner.h"
 #include "gatewaydesc.h"
+#include "messageboxes.h"
 #include "servicetext.h"
 #include "windowstack.h"
 #include "ui_devTab.h"
@@ -22,10 +22,8 @@ namespace {
 // A warning box of the device tabs; its parent may go while it is open.
 void warn(const QString &text, QWidget *parent)
 {
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Warning"),
-                                                text, QMessageBox::Ok, parent);
-    DialogRunner::exec(box);
-    delete box.data();
+    showPlainTextBox(QMessageBox::Warning, QCoreApplication::translate("MainWindow", "Warning"), text,
+                     QMessageBox::Ok, parent);
 }
 
 } // namespace

@@ -711,7 +711,7 @@ void MainWindow::editAgain(const GatewayDesc &typed)
         qWarning() << "editAgain" << "the edited node is no longer in the tree, tree_id:" << typed.tree_id;
         return;
     }
-    ui->treeWidget->setCurrentItem(desc->item);
+    setCurrentRow(desc->item);
     configureDevice();
     if (desc->type == DeviceTypeFolder) {
         if (m_folderEditor)
