@@ -177,17 +177,24 @@ void MainWindow::construct(const Options &options)
     // Every row is one line of icon and text: the view need not measure
     // the rows above one to place it (thousands of rows in a large network).
     ui->treeWidget->setUniformRowHeights(true);
-    // Edit and Delete act on the tree's current row: the row the actions
-    // follow becomes current however it became so (a click, the arrow
-    // keys, a removal or a reload), once the change is over (a row may
-    // become current while the tree is being taken down or built).
+    // The row the tool bar's actions act on and new nodes go beside
+    // follows the operator: a click, a right-click, a tab switch, an
+    // insertion, and the keys that move the tree's current row. The rows
+    // the program makes current (an alarm shows its device) do not move
+    // it.
+    connect(ui->treeWidget, &MTreeWidget::currentMovedByKey, this, [this](QTreeWidgetItem *row) {
+        mnItem = row;
+        updateDeleteAction();
+    });
+    // The actions are checked again once a change of the tree's rows is
+    // over (a row may become current while the tree is being taken down
+    // or built, and the row they act on may have gone with it).
     connect(ui->treeWidget, &QTreeWidget::currentItemChanged, this, [this] {
         if (m_actionsUpdateQueued)
             return;
         m_actionsUpdateQueued = true;
         QMetaObject::invokeMethod(this, [this] {
             m_actionsUpdateQueued = false;
-            mnItem = ui->treeWidget->currentItem();
             updateDeleteAction();
         }, Qt::QueuedConnection);
     });
@@ -789,7 +796,9 @@ void MainWindow::takeTreeDown()
         delete rootItem;
         rootItem = nullptr;
     }
+    // No row left to edit or delete until the tree is back.
     mnItem = nullptr;
+    updateDeleteAction();
 }
 
 // --- role-dependent actions ---------------------------------------------------

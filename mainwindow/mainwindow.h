@@ -190,9 +190,7 @@ public:
     QJsonDocument prepJSONDevice(const GatewayDesc *desc) const;
     void addDev(GatewayDesc *desc);
     void addXol(GatewayDesc *desc);
-    // `anchorTreeId`: the row the new device was placed beside (see
-    // noteCreation).
-    void postRESTDevice(GatewayDesc *desc, int anchorTreeId);
+    void postRESTDevice(GatewayDesc *desc);
     // `edited`: the operator's edit, whose dialog opens again when the
     // session had ended before it was stored.
     void updateREST_DescObject(GatewayDesc *desc, bool edited = false);
@@ -417,7 +415,8 @@ private:
     void noteCreation(ObjREST *request, GatewayDesc *desc);
     // A creation lost with the session: the new-folder dialog or the
     // add-device wizard opens again once the session is back, showing what
-    // was typed, beside the same row (when the tree still holds it).
+    // was typed, beside the same row (when the tree still holds it and no
+    // dialog of its kind is open).
     void creationExpired(ObjREST *request);
     void offerCreationAgain(const GatewayDesc &desc, int anchorTreeId);
     void createAgain(const GatewayDesc &typed, int anchorTreeId);
@@ -425,9 +424,13 @@ private:
     // bounded.
     static QString nodeName(const GatewayDesc *desc);
     // The operator's edit of a node expired with the session: its dialog
-    // opens again once the session is back, showing what was typed.
+    // opens again once the session is back, showing what was typed, unless
+    // an editor of its kind is open.
     void editExpired(ObjREST *request);
     void editAgain(const GatewayDesc &typed);
+    // Opens the editor of a node (replacing an editor of its kind); false
+    // for a node that has none to edit.
+    bool openEditor(GatewayDesc *desc);
     // Takes a node, everything below it, their pages and their requests
     // out of the tree, without a request to the service.
     void removeNodeFromView(GatewayDesc *desc);

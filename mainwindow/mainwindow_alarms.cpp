@@ -288,7 +288,6 @@ void MainWindow::sltEnableMail(bool on)
 void MainWindow::sltStopCommun()
 {
     const QString prefix = timePrefix();
-    mnItem = ui->treeWidget->currentItem();
     GatewayDesc *desc = mnItem ? searchDescByItem(mnItem) : nullptr;
     if (!desc || desc->type == DeviceTypeFolder)
         return;

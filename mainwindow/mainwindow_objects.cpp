@@ -45,6 +45,13 @@ GatewayDesc typedValues(const GatewayDesc &desc)
     return typed;
 }
 
+// A dialog the operator has in view (the dialogs are kept hidden once
+// closed).
+bool dialogOpen(const QWidget *dialog)
+{
+    return dialog && dialog->isVisible();
+}
+
 } // namespace
 
 void MainWindow::openTabDevice(GatewayDesc *desc)
@@ -52,15 +59,15 @@ void MainWindow::openTabDevice(GatewayDesc *desc)
     m_devTab->openTabDevice(desc, m_userId, m_devRole);
 }
 
+// The tree's commands act on the operator's row (the menu's row): an
+// alarm that shows its device meanwhile does not change what they act on.
 void MainWindow::sltMainOpenSubscr()
 {
-    mnItem = ui->treeWidget->currentItem();
     m_devTab->openSubscribers(searchDescByItem(mnItem));
 }
 
 void MainWindow::sltMainOpenRole()
 {
-    mnItem = ui->treeWidget->currentItem();
     m_devTab->openRoles(searchDescByItem(mnItem));
 }
 
@@ -222,8 +229,16 @@ void MainWindow::createAgain(const GatewayDesc &typed, int anchorTreeId)
                    << anchorTreeId;
         return;
     }
+    // A new-folder dialog or wizard that is open keeps what the operator
+    // typed in it: the box has named the lost creation.
+    const bool folder = typed.type == DeviceTypeFolder;
+    if (dialogOpen(folder ? static_cast<QWidget *>(m_folderDialog) : addObjectForm)) {
+        qWarning() << "createAgain" << "a dialog of its kind is open; the lost creation is only named, beside tree_id:"
+                   << anchorTreeId;
+        return;
+    }
     setCurrentRow(anchor->item);
-    if (typed.type == DeviceTypeFolder) {
+    if (folder) {
         addNode_menu();
         if (m_folderDialog)
             m_folderDialog->showName(typed.name);
@@ -380,14 +395,17 @@ void MainWindow::addXol(GatewayDesc *desc)
                         static_cast<ObjREST::Handler>(&MainWindow::postRESTObjects_addXol));
 }
 
-void MainWindow::postRESTDevice(GatewayDesc *desc, int anchorTreeId)
+void MainWindow::postRESTDevice(GatewayDesc *desc)
 {
     ObjREST *req = ObjREST::create(this, Rest::PathDevices, &MainWindow::postRESTDevice_resp);
     req->setFailHandler(&MainWindow::postRESTDevice_failed);
     req->setExpiredHandler(&MainWindow::postRESTDevice_expired);
-    req->change = tr("\"%1\": device record").arg(nodeName(desc));
+    // The object stands on the service whatever becomes of its record: an
+    // operator told of a lost record deletes that object and adds the
+    // device again, rather than make a second object for it.
+    req->change = tr("\"%1\": device record; the object stands in the tree without a device record: "
+                     "delete it and add the device again").arg(nodeName(desc));
     req->device = desc;
-    req->number = anchorTreeId;
     m_rest.post(req, prepJSONDevice(desc));
 }
 
@@ -395,13 +413,13 @@ void MainWindow::postRESTDevice_expired(ObjREST *request)
 {
     // The service made the object but no device record: no device without
     // an id stays in view. The object stays on the service (nothing refused
-    // it), and the tree loaded after signing in again shows it. The wizard
-    // opens again with what was typed.
+    // it), and the tree loaded after signing in again shows it as a node
+    // without a device record, which the box's line tells the operator to
+    // delete and add again. No wizard opens: confirmed, it would make a
+    // second object beside the first.
     GatewayDesc *desc = request->device;
-    if (desc && gatList.contains(desc) && desc->tree_id != 1 && desc->item != rootItem) {
-        offerCreationAgain(*desc, request->number);
+    if (desc && gatList.contains(desc) && desc->tree_id != 1 && desc->item != rootItem)
         removeNodeFromView(desc);
-    }
 }
 
 void MainWindow::postRESTDevice_failed(ObjREST *request)
@@ -461,7 +479,7 @@ void MainWindow::postRESTObjects_addDevice(ObjREST *request)
     }
     gatList.append(desc);
     namePages(desc);
-    postRESTDevice(desc, request->number);
+    postRESTDevice(desc);
     updateREST_DescObject(desc->next);
     sltGetDevices();
     if (page) {
@@ -488,7 +506,7 @@ void MainWindow::postRESTObjects_addXol(ObjREST *request)
     }
     gatList.append(desc);
     namePages(desc);
-    postRESTDevice(desc, request->number);
+    postRESTDevice(desc);
     updateREST_DescObject(desc->next);
     desc->form->descriptionWork(desc->descrpt);
     desc->form->savedPos = pos();
@@ -568,18 +586,24 @@ void MainWindow::putRESTAddRole(ObjREST *request)
 
 void MainWindow::configureDevice()
 {
-    GatewayDesc *desc = searchDescByItem(ui->treeWidget->currentItem());
-    if (!desc || !ui->treeWidget->currentItem()) {
+    // The operator's row, the one Edit is enabled for.
+    GatewayDesc *desc = searchDescByItem(mnItem);
+    if (!desc || !mnItem) {
         qCritical() << "configureDevice" << "desc = 0";
         return;
     }
+    openEditor(desc);
+}
+
+bool MainWindow::openEditor(GatewayDesc *desc)
+{
     if (desc->registeredOverTcp()) {
         qCDebug(lcXolClient) << "configureDevice" << "a controller registered over TCP is no object of the service";
-        return;
+        return false;
     }
     if (desc->lacksDeviceRecord()) {
         qCDebug(lcXolClient) << "configureDevice" << "a device without a device record can only be deleted";
-        return;
+        return false;
     }
     auto noHelp = [](QWidget *w) { w->setWindowFlags(w->windowFlags() & ~Qt::WindowContextHelpButtonHint); };
     auto stillOurs = [this](const GatewayDesc *d) { return gatList.contains(const_cast<GatewayDesc *>(d)); };
@@ -610,6 +634,7 @@ void MainWindow::configureDevice()
         connect(m_folderEditor, &cl_addNode::returnValue, this, &MainWindow::editNode);
         m_folderEditor->show();
     }
+    return true;
 }
 
 void MainWindow::editNode(GatewayDesc *desc)
@@ -711,12 +736,21 @@ void MainWindow::editAgain(const GatewayDesc &typed)
         qWarning() << "editAgain" << "the edited node is no longer in the tree, tree_id:" << typed.tree_id;
         return;
     }
+    // An editor of this kind that is open keeps what the operator typed
+    // in it: the box has named the lost edit.
+    const bool folder = desc->type == DeviceTypeFolder;
+    if (dialogOpen(folder ? static_cast<QWidget *>(m_folderEditor) : m_deviceEditor)) {
+        qWarning() << "editAgain" << "an editor is open; the lost edit is only named, tree_id:" << typed.tree_id;
+        return;
+    }
     setCurrentRow(desc->item);
-    configureDevice();
-    if (desc->type == DeviceTypeFolder) {
-        if (m_folderEditor)
+    if (!openEditor(desc))
+        return;
+    // Only the editor made for this node takes the values.
+    if (folder) {
+        if (m_folderEditor && m_folderEditor->holdsNode(desc))
             m_folderEditor->showName(typed.name);
-    } else if (m_deviceEditor) {
+    } else if (m_deviceEditor && m_deviceEditor->holdsNode(desc)) {
         m_deviceEditor->deviceEditor()->showValues(typed);
     }
 }
@@ -759,7 +793,8 @@ void MainWindow::removeDevice()
         updateDeleteAction();
         return;
     }
-    QTreeWidgetItem *row = ui->treeWidget->currentItem();
+    // The operator's row, the one Delete is enabled for.
+    QTreeWidgetItem *row = mnItem;
     GatewayDesc *desc = searchDescByItem(row);
     if (!desc || !row)
         return;

@@ -1203,8 +1203,8 @@ The subscriber lists keep what they showed before; log in again or press Reload 
         <translation>&quot;%1&quot;: створення</translation>
     </message>
     <message>
-        <source>&quot;%1&quot;: device record</source>
-        <translation>&quot;%1&quot;: запис пристрою</translation>
+        <source>&quot;%1&quot;: device record; the object stands in the tree without a device record: delete it and add the device again</source>
+        <translation>&quot;%1&quot;: запис пристрою; об&apos;єкт залишився в дереві без запису пристрою: видаліть його й додайте пристрій знову</translation>
     </message>
     <message>
         <source>&quot;%1&quot;: deletion</source>

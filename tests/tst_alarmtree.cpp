@@ -269,7 +269,7 @@ void TestAlarmTree::stopAndResumeCommunication()
 {
     raise(6, DeviceFlagHumidity);
     page(6)->statusFlags = 0;
-    w->form()->treeWidget->setCurrentItem(desc(6)->item);
+    w->setCurrentRow(desc(6)->item);
 
     DialogScript script;
     script.push(DialogScript::button(QMessageBox::Cancel));
@@ -314,7 +314,7 @@ void TestAlarmTree::nullAndFolderDescriptorsAreIgnored()
     QCOMPARE(desc(4)->alarm_count, 0);
     QVERIFY(!w->isAlarmSoundPlaying());
     // A folder is no device for the stop command either.
-    w->form()->treeWidget->setCurrentItem(desc(4)->item);
+    w->setCurrentRow(desc(4)->item);
     DialogScript script;
     w->sltStopCommun();
     QVERIFY(script.seen.isEmpty());
@@ -322,7 +322,7 @@ void TestAlarmTree::nullAndFolderDescriptorsAreIgnored()
 
 void TestAlarmTree::treeReloadedWhileStopIsAsked()
 {
-    w->form()->treeWidget->setCurrentItem(desc(6)->item);
+    w->setCurrentRow(desc(6)->item);
     DialogScript script;
     // While the box is open the tree comes again without the device.
     script.push(DialogScript::during(

@@ -1,4 +1,5 @@
 #include "addeditgat.h"
+#include "addobjwizard.h"
 #include "basedevice.h"
 #include "cl_addnode.h"
 #include "constants.h"
@@ -11,9 +12,13 @@
 #include "settled.h"
 #include "showntext.h"
 #include "ui_MainWindow.h"
+#include "ui_cl_addNode.h"
 #include "xolform.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QWizard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,6 +76,10 @@ private slots:
     void deleteFollowsTheRoleTable();
     void editAndDeleteFollowTheCurrentRow_data();
     void editAndDeleteFollowTheCurrentRow();
+    void newNodeGoesWhereTheOperatorChose_data();
+    void newNodeGoesWhereTheOperatorChose();
+    void reloadLeavesNoRowToEditOrDelete_data();
+    void reloadLeavesNoRowToEditOrDelete();
     void deviceRecordDeletedOnlyWhenRefused_data();
     void deviceRecordDeletedOnlyWhenRefused();
 
@@ -256,7 +265,7 @@ void TestObjectEdit::removeFolderTakesItsBranch()
     GatewayDesc *site = node(2);
     QPointer<BaseDevice> xolPage = node(4)->form;
     site->alarm_count = 1;
-    w->form()->treeWidget->setCurrentItem(site->item);
+    w->setCurrentRow(site->item);
     DialogScript script;
     script.push(DialogScript::button(QMessageBox::Ok));
     w->removeDevice();
@@ -274,7 +283,7 @@ void TestObjectEdit::removeFolderTakesItsBranch()
 
 void TestObjectEdit::removeCancelledSendsNothing()
 {
-    w->form()->treeWidget->setCurrentItem(node(5)->item);
+    w->setCurrentRow(node(5)->item);
     DialogScript script;
     QString acceptText;
     script.push([&acceptText](QDialog *dialog) {
@@ -293,7 +302,7 @@ void TestObjectEdit::removeCancelledSendsNothing()
     for (const FakeRestServer::Request &r : server->requests())
         QCOMPARE(r.method, QStringLiteral("GET"));   // the status poll only
     // The top node is never removed, even if asked.
-    w->form()->treeWidget->setCurrentItem(w->rootTreeItem());
+    w->setCurrentRow(w->rootTreeItem());
     w->removeDevice();
     QCOMPARE(script.seen.size(), 1);
 }
@@ -319,7 +328,7 @@ void TestObjectEdit::pagesNamedFromTheTree()
     QVERIFY(!xol->formBuilt());
 
     // The question of a device never shown names it as the tree does now.
-    w->form()->treeWidget->setCurrentItem(node(4)->item);
+    w->setCurrentRow(node(4)->item);
     DialogScript script;
     script.push(DialogScript::button(QMessageBox::Cancel));
     w->removeDevice();
@@ -330,7 +339,7 @@ void TestObjectEdit::pagesNamedFromTheTree()
 
 void TestObjectEdit::editorsLetGoWhenTheTreeGoes()
 {
-    w->form()->treeWidget->setCurrentItem(node(4)->item);
+    w->setCurrentRow(node(4)->item);
     w->configureDevice();
     QPointer<editGat> editor = w->deviceEditor();
     QVERIFY(editor);
@@ -365,7 +374,7 @@ void TestObjectEdit::removeFolderWhileRequestsBelowAreInFlight()
     QTRY_COMPARE(server->count(QStringLiteral("POST"), Rest::PathDevices), 1);
     QVERIFY(w->descriptors().contains(dev));
 
-    w->form()->treeWidget->setCurrentItem(node(2)->item);
+    w->setCurrentRow(node(2)->item);
     DialogScript script;
     script.push(DialogScript::button(QMessageBox::Ok));
     w->removeDevice();
@@ -396,7 +405,7 @@ void TestObjectEdit::treeChangesWhileTheQuestionIsOpen()
 {
     QFETCH(QString, change);
     QFETCH(int, deletes);
-    w->form()->treeWidget->setCurrentItem(node(5)->item);
+    w->setCurrentRow(node(5)->item);
     DialogScript script;
     script.push(DialogScript::during(
         [&](QDialog *) {
@@ -456,7 +465,7 @@ void TestObjectEdit::deleteFollowsTheRoleTable()
 
     // The removal itself: without the right nothing is asked or sent.
     server->clearRequests();
-    w->form()->treeWidget->setCurrentItem(node(5)->item);
+    w->setCurrentRow(node(5)->item);
     DialogScript script;
     script.push(DialogScript::button(QMessageBox::Ok));
     w->removeDevice();
@@ -509,13 +518,19 @@ void TestObjectEdit::editAndDeleteFollowTheCurrentRow()
         QVERIFY(!w->rootTreeItem());
         QVERIFY(w->form()->actionReloadObjects->isEnabled());
     } else {
-        QTreeWidgetItem *row = node(treeId)->item;
+        GatewayDesc *target = node(treeId);
+        QVERIFY2(target && target->item, "the row's node is in the tree");
+        QTreeWidgetItem *row = target->item;
         if (byKeys) {
-            QTreeWidgetItem *device = node(5)->item;
-            w->form()->treeWidget->setCurrentItem(device);   // a click on a device
-            w->respItemEnter(device);
+            GatewayDesc *device = node(5);
+            QVERIFY(device && device->item);
+            w->form()->treeWidget->setCurrentItem(device->item);   // a click on a device
+            w->respItemEnter(device->item);
             QVERIFY(edit->isEnabled() && del->isEnabled());
-            w->form()->treeWidget->setCurrentItem(row);   // what the arrow keys do
+            // The keys: Home goes to the top row, Down to the row below.
+            QTest::keyClick(w->form()->treeWidget, treeId == 1 ? Qt::Key_Home : Qt::Key_Down);
+            QCOMPARE(w->form()->treeWidget->currentItem(), row);
+            QCOMPARE(w->currentItem(), row);
         } else {
             w->form()->treeWidget->setCurrentItem(row);   // a click
             w->respItemEnter(row);
@@ -524,10 +539,15 @@ void TestObjectEdit::editAndDeleteFollowTheCurrentRow()
     QTRY_COMPARE(edit->isEnabled(), edits);
     QTRY_COMPARE(del->isEnabled(), deletes);
     if (edits) {
+        GatewayDesc *target = node(treeId);
+        QVERIFY(target);
         edit->trigger();
-        GatewayDesc *editing = node(treeId)->type == DeviceTypeFolder ? w->folderEditor()->desc()
-                                                                      : w->deviceEditor()->desc();
-        QCOMPARE(editing, node(treeId));
+        const QWidget *editor = target->type == DeviceTypeFolder ? static_cast<QWidget *>(w->folderEditor())
+                                                                 : w->deviceEditor();
+        QVERIFY2(editor, "Edit opened an editor");
+        GatewayDesc *editing = target->type == DeviceTypeFolder ? w->folderEditor()->desc()
+                                                                : w->deviceEditor()->desc();
+        QCOMPARE(editing, target);
     }
     if (deletes) {
         const int boxes = script.seen.size();
@@ -536,6 +556,137 @@ void TestObjectEdit::editAndDeleteFollowTheCurrentRow()
         QCOMPARE(script.seen.size(), boxes + 1);
         QCOMPARE(script.seen.last().icon, int(QMessageBox::Question));
     }
+    QVERIFY2(!log.contains(QStringLiteral("desc = 0")), qPrintable(log.all()));
+}
+
+void TestObjectEdit::newNodeGoesWhereTheOperatorChose_data()
+{
+    QTest::addColumn<bool>("device");
+    QTest::addColumn<bool>("alarmBeforeTheReply");   // else while the dialog is open
+    QTest::newRow("folder, alarm while the dialog is open") << false << false;
+    QTest::newRow("folder, alarm before the object's reply") << false << true;
+    QTest::newRow("device, alarm while the wizard is open") << true << false;
+    QTest::newRow("device, alarm before the object's reply") << true << true;
+}
+
+// The operator picks the folder "Sub" and adds a node to it; meanwhile an
+// alarm of the device "Host" in the folder "Site" makes that device's row
+// the tree's current one. The new node goes into "Sub" all the same, and
+// Edit and Delete act on the operator's row, not the alarmed one.
+void TestObjectEdit::newNodeGoesWhereTheOperatorChose()
+{
+    QFETCH(bool, device);
+    QFETCH(bool, alarmBeforeTheReply);
+    GatewayDesc *sub = node(3);
+    GatewayDesc *host = node(5);
+    QVERIFY(sub && sub->item && host && host->item && host->form);
+    w->form()->treeWidget->setCurrentItem(sub->item);   // a click
+    w->respItemEnter(sub->item);
+    if (alarmBeforeTheReply) {
+        server->route(QStringLiteral("POST"), Rest::PathObjects, [this](const FakeRestServer::Request &) {
+            FakeRestServer::Response r;
+            r.body = QJsonDocument(QJsonObject{{"status", "ok"}, {"tree_id", nextTreeId++}}).toJson();
+            r.held = true;
+            return r;
+        });
+    }
+    const auto alarm = [&] {
+        emit host->form->enableAlarm(host);
+        QCOMPARE(w->form()->treeWidget->currentItem(), host->item);   // the alarm shows its device
+        QCoreApplication::processEvents();
+    };
+    if (device) {
+        w->form()->actionAddDevice->trigger();
+        AddObjWizard *wizard = w->deviceWizard();
+        QVERIFY(wizard && wizard->isVisible());
+        GatewayDesc typed;
+        typed.type = DeviceTypeGateway;
+        typed.name = QStringLiteral("NewGW");
+        typed.ip = QHostAddress(QStringLiteral("10.0.0.9"));
+        QVERIFY(wizard->showTyped(typed));
+        if (!alarmBeforeTheReply)
+            alarm();
+        wizard->button(QWizard::FinishButton)->click();
+    } else {
+        w->form()->actionAddObject->trigger();
+        cl_addNode *dialog = w->folderDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->form()->lineEdit->setText(QStringLiteral("NewFolder"));
+        if (!alarmBeforeTheReply) {
+            alarm();
+            // Edit acts on the operator's row.
+            QCOMPARE(w->currentItem(), sub->item);
+            QVERIFY(w->form()->actionEdit->isEnabled());
+            w->form()->actionEdit->trigger();
+            QVERIFY(w->folderEditor() && w->folderEditor()->desc() == sub);
+            w->folderEditor()->hide();
+        }
+        dialog->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
+    }
+    if (alarmBeforeTheReply) {
+        QTRY_COMPARE(server->heldCount(), 1);
+        alarm();
+        QCOMPARE(w->currentItem(), sub->item);
+        server->releaseHeld();
+    }
+    QTRY_VERIFY(node(100) && node(100)->item);
+    GatewayDesc *made = node(100);
+    QCOMPARE(made->parent, sub);
+    QCOMPARE(made->item->parent(), sub->item);
+    QCOMPARE(sub->item->indexOfChild(made->item), device ? 1 : 0);   // a device after "Xol", a folder first
+    QCOMPARE(host->next, nullptr);
+    QCOMPARE(host->parent, node(2));
+    if (device)
+        QTRY_COMPARE(made->device_id, 555);
+}
+
+void TestObjectEdit::reloadLeavesNoRowToEditOrDelete_data()
+{
+    QTest::addColumn<int>("treeId");   // the operator's row before the reload
+    QTest::newRow("device in a subfolder") << 4;
+    QTest::newRow("device in a folder") << 5;
+    QTest::newRow("folder") << 3;
+    QTest::newRow("top node") << 1;
+}
+
+// From Reload until the tree is back the tree is empty: Edit, Delete and
+// Stop/Start communicating are off, whatever row the operator had and
+// while an alarm stands; adding stays available.
+void TestObjectEdit::reloadLeavesNoRowToEditOrDelete()
+{
+    QFETCH(int, treeId);
+    QAction *edit = w->form()->actionEdit;
+    QAction *del = w->form()->actionDelete;
+    QAction *stop = w->form()->actionstop_communicating;
+    GatewayDesc *chosen = node(treeId);
+    GatewayDesc *alarmed = node(5);
+    QVERIFY(chosen && chosen->item && alarmed && alarmed->form);
+    emit alarmed->form->enableAlarm(alarmed);   // an alarm stands
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTreeWidget *tree = w->form()->treeWidget;
+    tree->scrollToItem(chosen->item);
+    const QRect rect = tree->visualItemRect(chosen->item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
+    QCOMPARE(w->currentItem(), chosen->item);
+    QTRY_VERIFY(edit->isEnabled());
+    FakeRestServer::Response held{200, sampleTree()};
+    held.held = true;
+    server->route(QStringLiteral("GET"), Rest::PathObjDevice, held);
+    LogCapture log;
+    w->form()->actionReloadObjects->trigger();
+    QTRY_COMPARE(server->heldCount(), 1);
+    QCoreApplication::processEvents();
+    QVERIFY(!w->rootTreeItem());
+    QVERIFY(!w->currentItem());
+    QVERIFY(!edit->isEnabled());
+    QVERIFY(!del->isEnabled());
+    QVERIFY(!stop->isEnabled());
+    QVERIFY(w->form()->actionAddObject->isEnabled() && w->form()->actionAddDevice->isEnabled());
+    server->releaseHeld();
+    QTRY_VERIFY(w->rootTreeItem());
+    QTRY_VERIFY(edit->isEnabled());   // the top row
+    QVERIFY(!del->isEnabled());
     QVERIFY2(!log.contains(QStringLiteral("desc = 0")), qPrintable(log.all()));
 }
 

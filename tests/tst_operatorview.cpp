@@ -216,10 +216,10 @@ void TestOperatorView::serviceTextsShowLiterally()
     for (int i = 0; i < 3; ++i)
         script.push(read);
     for (int id : {3, 2}) {
-        win.form()->treeWidget->setCurrentItem(node(id)->item);
+        win.setCurrentRow(node(id)->item);
         win.removeDevice();
     }
-    win.form()->treeWidget->setCurrentItem(tcp->item);
+    win.setCurrentRow(tcp->item);
     win.sltStopCommun();
     QCOMPARE(script.seen.size(), 3);
     QVERIFY(shown.last().contains(QStringLiteral("Tcp") + Mark));

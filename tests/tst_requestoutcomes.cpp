@@ -400,11 +400,14 @@ QList<RequestCase> requestCases()
             for (const GatewayDesc *d : f.w->descriptors())
                 QVERIFY(d->type == DeviceTypeFolder || d->device_id > 0);
         };
-        c.unstored = QStringLiteral("\"Site\\NewGW\": device record");
-        c.checkExpired = [wizardAgain](Fixture &f) {
-            // Nothing refused the object: it is not deleted.
+        c.unstored = QStringLiteral("\"Site\\NewGW\": device record; the object stands in the tree without a "
+                                    "device record: delete it and add the device again");
+        c.checkExpired = [](Fixture &f) {
+            // Nothing refused the object: it is not deleted. Nor is a second
+            // object made for the device: no wizard comes back for it.
             QCOMPARE(f.server->count(QStringLiteral("DELETE"), Rest::PathObjects + QStringLiteral("/60")), 0);
-            wizardAgain(f);
+            QVERIFY(!f.w->deviceWizard() || !f.w->deviceWizard()->isVisible());
+            QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathObjects), 1);
         };
         cases << c;
     }
@@ -802,6 +805,8 @@ private slots:
     void changesLostToOneSessionEndAreToldOnceTogether();
     void creationLostBesideARowGoneOpensNoDialog_data();
     void creationLostBesideARowGoneOpensNoDialog();
+    void lostChangeNeverReplacesAnOpenDialog_data();
+    void lostChangeNeverReplacesAnOpenDialog();
 
 private:
     // Counts the finished replies to `method` `path`, the client's sign
@@ -1237,6 +1242,115 @@ void TestRequestOutcomes::creationLostBesideARowGoneOpensNoDialog()
     QVERIFY(!f.w->folderDialog() || !f.w->folderDialog()->isVisible());
     QVERIFY(!f.w->deviceWizard() || !f.w->deviceWizard()->isVisible());
     QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathObjects), 1);
+}
+
+void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("two new folders") << QStringLiteral("folders");
+    QTest::newRow("two new devices") << QStringLiteral("devices");
+    QTest::newRow("two device edits") << QStringLiteral("edits");
+    QTest::newRow("two folder edits") << QStringLiteral("folderedits");
+    QTest::newRow("the edited device came back without a record") << QStringLiteral("norecord");
+}
+
+// Changes lost to one end of the session come back in dialogs only where
+// no dialog of their kind is open: the first of two of one kind gets the
+// dialog and keeps what was typed for it, the box names both; and only the
+// dialog made for the node takes its values.
+void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
+{
+    QFETCH(QString, kind);
+    QStringList told;
+    QPointer<editGat> olderEditor;
+    if (kind == QLatin1String("folders") || kind == QLatin1String("devices")) {
+        const bool folders = kind == QLatin1String("folders");
+        Outcomes::route(*f.server, QStringLiteral("POST"), Rest::PathObjects, SessionExpired, NewObjectMade);
+        for (const QString name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+            f.w->setCurrentRow(f.node(2)->item);
+            auto *desc = new GatewayDesc;
+            desc->name = name;
+            if (folders) {
+                desc->type = DeviceTypeFolder;
+                f.w->addFuncSlotNode(desc);
+                told << QStringLiteral("\"%1\": creation").arg(name);
+            } else {
+                desc->type = DeviceTypeGateway;
+                desc->ip = QHostAddress(name == QLatin1String("First") ? QStringLiteral("10.0.0.8")
+                                                                        : QStringLiteral("10.0.0.9"));
+                f.w->addDev(desc);
+                told << QStringLiteral("\"Site\\%1\": creation").arg(name);
+            }
+        }
+    } else if (kind == QLatin1String("folderedits")) {
+        for (int id : {2, 1}) {
+            Outcomes::route(*f.server, QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/%1").arg(id),
+                            SessionExpired, QStringLiteral(R"({"status":"ok","tree_id":%1,"type":0})").arg(id).toUtf8());
+            f.node(id)->name = id == 2 ? QStringLiteral("Depot") : QStringLiteral("Top");
+            f.w->editNode(f.node(id));
+        }
+        told << QStringLiteral("\"Depot\": name and place in the tree")
+             << QStringLiteral("\"Top\": name and place in the tree");
+    } else {
+        Outcomes::route(*f.server, QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/4"), SessionExpired,
+                        R"({"status":"ok","tree_id":4,"type":5})");
+        if (kind == QLatin1String("edits")) {
+            Outcomes::route(*f.server, QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/3"), SessionExpired,
+                            R"({"status":"ok","tree_id":3,"type":1})");
+            f.node(3)->name = QStringLiteral("GW-renamed");
+            f.w->editNode(f.node(3));
+            told << QStringLiteral("\"Site\\GW-renamed\": name and place in the tree");
+        } else {
+            // The operator edits the gateway and closes its editor; the
+            // edited device comes back without a device record, and has no
+            // editor.
+            f.w->setCurrentRow(f.node(3)->item);
+            f.w->configureDevice();
+            QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->desc() == f.node(3));
+            f.w->deviceEditor()->deviceEditor()->form()->lineEditName->setText(QStringLiteral("Typing"));
+            olderEditor = f.w->deviceEditor();
+            olderEditor->hide();
+            f.server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200,
+                            QByteArray(TreeReply).replace(R"("device_id":41,)", ""));
+        }
+        f.node(4)->name = QStringLiteral("Host-renamed");
+        f.w->editNode(f.node(4));
+        told << QStringLiteral("\"Site\\Host-renamed\": name and place in the tree");
+    }
+    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                && !f.w->loginDialog()->resendDone());
+    QCoreApplication::processEvents();
+    QCOMPARE(script->seen.size(), 1);
+    const QStringList lines = script->seen.first().text.split(QLatin1Char('\n'));
+    for (const QString &line : qAsConst(told))
+        QVERIFY2(lines.contains(line), qPrintable(script->seen.first().text));
+
+    if (kind == QLatin1String("folders")) {
+        QVERIFY(f.w->folderDialog() && f.w->folderDialog()->isVisible());
+        QCOMPARE(f.w->folderDialog()->form()->lineEdit->text(), QStringLiteral("First"));
+    } else if (kind == QLatin1String("devices")) {
+        QVERIFY(f.w->deviceWizard() && f.w->deviceWizard()->isVisible());
+        const addEditGat *editor = f.w->deviceWizard()->propertiesPage()->editor();
+        QVERIFY(editor);
+        QCOMPARE(editor->form()->lineEditName->text(), QStringLiteral("First"));
+        QCOMPARE(editor->form()->lineEditIpAddr->text(), QStringLiteral("10.0.0.8"));
+    } else if (kind == QLatin1String("edits")) {
+        QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
+        QCOMPARE(f.w->deviceEditor()->desc(), f.node(3));
+        QCOMPARE(f.w->deviceEditor()->deviceEditor()->form()->lineEditName->text(), QStringLiteral("GW-renamed"));
+    } else if (kind == QLatin1String("folderedits")) {
+        QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
+        QCOMPARE(f.w->folderEditor()->desc(), f.node(2));
+        QCOMPARE(f.w->folderEditor()->form()->lineEdit->text(), QStringLiteral("Depot"));
+    } else {
+        QVERIFY(f.node(4) && f.node(4)->lacksDeviceRecord());
+        QVERIFY(!f.w->deviceEditor() || !f.w->deviceEditor()->isVisible());
+        QVERIFY(olderEditor);
+        QCOMPARE(olderEditor->deviceEditor()->form()->lineEditName->text(), QStringLiteral("Typing"));
+    }
+    // Nothing was sent again without the operator.
+    QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathObjects), kind == QLatin1String("folders")
+                 || kind == QLatin1String("devices") ? 2 : 0);
 }
 
 QTEST_MAIN(TestRequestOutcomes)

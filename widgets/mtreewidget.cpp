@@ -1,6 +1,7 @@
 #include "mtreewidget.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -40,4 +41,13 @@ MTreeWidget::MTreeWidget(QWidget *parent)
     : QTreeWidget(parent)
 {
     setItemDelegate(new IconRowDelegate(this));
+}
+
+void MTreeWidget::keyPressEvent(QKeyEvent *event)
+{
+    QTreeWidgetItem *before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    QTreeWidgetItem *after = currentItem();
+    if (after && after != before)
+        emit currentMovedByKey(after);
 }

@@ -16,4 +16,13 @@ public:
     // finding each changed row among all the rows as it changes: for a
     // batch of changes to rows all over a large tree.
     void deferLayout() { scheduleDelayedItemsLayout(); }
+
+signals:
+    // The operator moved the current row with the keyboard (arrow keys,
+    // Home, End, Page Up and Down, typing a name). Rows the program makes
+    // current do not count.
+    void currentMovedByKey(QTreeWidgetItem *row);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
