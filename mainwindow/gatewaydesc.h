@@ -43,11 +43,15 @@ struct GatewayDesc
     // An older XOL controller that registered over TCP: no object of the
     // REST service, which can neither edit nor delete it.
     bool registeredOverTcp() const { return xol_info != nullptr; }
+    // A device without a device id (type 0 is a folder): one of the
+    // service that has no device record, or a controller registered over
+    // TCP. No device id names it, so none can be asked about or chosen.
+    bool lacksDeviceId() const { return type != 0 && device_id <= 0; }
     // A device of the service without a device id: the tree named none
     // for it, or its device record is not made yet. It is shown and can be
     // deleted (as an object), but it answers to no device id, and nothing
-    // is asked of the service about it by one (type 0 is a folder).
-    bool lacksDeviceRecord() const { return type != 0 && device_id <= 0 && !registeredOverTcp(); }
+    // is asked of the service about it by one.
+    bool lacksDeviceRecord() const { return lacksDeviceId() && !registeredOverTcp(); }
 };
 
 // The names of the node's enclosing folders below the top node, outermost

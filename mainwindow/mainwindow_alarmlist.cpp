@@ -147,12 +147,13 @@ void MainWindow::sltGetDevices()
 {
     if (!m_logDialog && !m_alarmsDialog)
         return;
-    // A device without a device record is none the windows could name or
-    // ask about: its id 0 names no device.
+    // A device without a device id (no device record, or a controller
+    // registered over TCP) is none the windows could name or ask about:
+    // id 0 would ask about every device.
     QList<GatewayDesc *> known;
     known.reserve(gatList.size());
     for (GatewayDesc *d : gatList)
-        if (d && !d->lacksDeviceRecord())
+        if (d && !d->lacksDeviceId())
             known.append(d);
     if (m_logDialog)
         m_logDialog->setDevices(known);

@@ -16,11 +16,14 @@
 #include "logdialog.h"
 #include "outcometable.h"
 #include "mainwindowfixture.h"
+#include "ui_AlarmsDialog.h"
 #include "ui_LogDialog.h"
+#include "xoltestkit.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,6 +81,7 @@ private slots:
 
     void viewHistoryCreatesOnceAndAsks();
     void viewHistoryRestoresAndReuses();
+    void devicesWithoutADeviceIdAreNotOffered();
     void eventKindsFeedBothWindows_data();
     void eventKindsFeedBothWindows();
     void eventKindsWhoseNumbersCannotBeRead_data();
@@ -205,6 +209,52 @@ void TestHistory::viewHistoryRestoresAndReuses()
     w->viewHistory();
     QCOMPARE(w->logDialog(), log);
     QVERIFY(log->isVisible());
+}
+
+// The device choices of the history and alarm windows offer only devices
+// that a device id names: neither a device of the service without a device
+// record nor a controller registered over TCP (their id 0 would ask about
+// every device).
+void TestHistory::devicesWithoutADeviceIdAreNotOffered()
+{
+    const QByteArray tree = QJsonDocument(QJsonObject{
+        {"userId", 2},
+        {"array", QJsonArray{node(1, "Network", 0, 0, 0), node(2, "Xol", DeviceTypeXol2, 0, 12),
+                             node(3, "Host", DeviceTypePing, 2, 30), node(4, "Gate", DeviceTypeGateway, 3, 44),
+                             node(5, "Blank", DeviceTypeGateway, 4, 0)}}}).toJson();
+    server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, tree);
+    QVERIFY(fx->loadTree(tree));
+    QVERIFY(settle());
+    QVERIFY(w->searchDesc(5) && w->searchDesc(5)->lacksDeviceRecord());
+
+    // An older controller dials in on loopback and names itself.
+    QTcpSocket controller;
+    controller.connectToHost(QHostAddress::LocalHost, w->tcpServer().serverPort());
+    QVERIFY(controller.waitForConnected(5000));
+    controller.write(infoFrame(77, 7, "Tower"));
+    const auto registered = [this] {
+        for (const GatewayDesc *d : w->descriptors())
+            if (d->registeredOverTcp() && d->name == QLatin1String("Tower"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(registered());
+
+    LogDialog *log = openHistory();
+    QVERIFY(log);
+    Ui_LogDialog *ui = log->form();
+    const QStringList offered{"All", "Xol [127.0.0.1]", "Gate [127.0.0.1]"};
+    QCOMPARE(comboTexts(ui->comboBoxNameDevices), offered);
+    QCOMPARE(comboTexts(ui->comboBoxDevSubscr), (QStringList{"All", "Gate [127.0.0.1]"}));
+    QCOMPARE(comboTexts(ui->comboBoxDevCallStat), (QStringList{"All", "Gate [127.0.0.1]"}));
+    QCOMPARE(log->getDevName(44), QStringLiteral("Gate"));
+    AlarmsDialog *alarms = w->alarmsDialog();
+    QVERIFY(alarms);
+    QCOMPARE(comboTexts(alarms->form()->comboBoxDeviceAlarms), offered);
+    QCOMPARE(comboTexts(alarms->form()->comboBoxDeviceArchive), offered);
+    for (const QComboBox *choice : {ui->comboBoxNameDevices, ui->comboBoxDevSubscr, ui->comboBoxDevCallStat,
+                                    alarms->form()->comboBoxDeviceAlarms, alarms->form()->comboBoxDeviceArchive})
+        QCOMPARE(choice->findData(0), -1);
 }
 
 void TestHistory::eventKindsFeedBothWindows_data()

@@ -33,6 +33,7 @@
 #include <limits>
 #include <memory>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -119,6 +120,59 @@ int pageCount(const QByteArray &pdf)
     return pdfText(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b")));
 }
 
+// For as long as it lives, no file of the process may grow past `bytes`,
+// as on a full disk. A write past the limit raises a signal that would end
+// the process: it is ignored, so that the write fails instead.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        if (getrlimit(RLIMIT_FSIZE, &m_saved) != 0)
+            return;
+        m_previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = rlim_t(bytes);
+        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+        m_signalIgnored = true;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_FSIZE, &m_saved);
+        if (m_signalIgnored)
+            std::signal(SIGXFSZ, m_previous);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    void (*m_previous)(int) = SIG_DFL;
+    bool m_set = false;
+    bool m_signalIgnored = false;
+};
+
+// Rows of the devices log, as the service sends them.
+QJsonArray deviceRows(int count)
+{
+    QJsonArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(QJsonObject{{"date_time", QStringLiteral("2024-05-01 10:00:%1").arg(i % 60)},
+                               {"desc", QStringLiteral("row %1 of the new report").arg(i)}});
+    return out;
+}
+
+// The bytes a report saved earlier holds.
+const QByteArray EarlierReport = "%PDF earlier report, kept until a new one is whole";
+
+bool writeEarlierReport(const QString &file)
+{
+    QFile old(file);
+    return old.open(QIODevice::WriteOnly) && old.write(EarlierReport) == EarlierReport.size();
+}
+
 } // namespace
 
 class TestHistoryWindow : public QObject
@@ -163,6 +217,9 @@ private slots:
     void pdfPageSizeByLog();
     void pdfLongTableSpreadsOverPages();
     void pdfCancelOrUnwritableWritesNothing();
+    void pdfWriteCutShortKeepsTheEarlierReport_data();
+    void pdfWriteCutShortKeepsTheEarlierReport();
+    void pdfFailedWriteKeepsTheEarlierReport_data();
     void pdfFailedWriteKeepsTheEarlierReport();
     void pdfPrintsTheTableAsItIsWhenTheFileIsChosen();
     void pdfShowsServiceTextsLiterally_data();
@@ -1018,26 +1075,95 @@ void TestHistoryWindow::recordsReadNumbersStrictly()
     }
 }
 
+void TestHistoryWindow::pdfWriteCutShortKeepsTheEarlierReport_data()
+{
+    QTest::addColumn<int>("rows");      // of the table saved; 0 for a report of one line
+    QTest::addColumn<qint64>("limit");  // bytes a file may hold; below 0, that many short of the whole report
+    for (const int rows : {0, 400}) {
+        const char *report = rows == 0 ? "one-line report" : "long report";
+        for (const qint64 limit : {64, 1024})
+            QTest::addRow("%s, %lld bytes", report, limit) << rows << limit;
+        QTest::addRow("%s, its last bytes refused", report) << rows << qint64(-200);
+    }
+}
+
+// A report that meets a full disk (here a limit on the size of any file
+// of the process) is not written: wherever the write is cut short, also in
+// the last bytes that are written only as the file is closed, the export
+// fails with the reason, leaves a report saved earlier under the name as
+// it was and nothing beside it.
+void TestHistoryWindow::pdfWriteCutShortKeepsTheEarlierReport()
+{
+    QFETCH(int, rows);
+    QFETCH(qint64, limit);
+    QVERIFY(dir.isValid());
+    QString html = QStringLiteral("LogDevices date from: 01.05.24 to: 02.05.24<br>Print date: 2024-05-01  10:00:00]");
+    if (rows > 0) {
+        dlg->setLogTable(deviceRows(rows), 1);
+        html = LogDialog::pdfDocumentText(dlg->model(1), QStringLiteral("LogDevices"), QStringLiteral("01.05.24"),
+                                          QStringLiteral("02.05.24"), QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+    }
+    // Written where nothing limits it: a report of one line is smaller
+    // than the file's write buffer (16 KiB) and so written out only as the
+    // file is closed; a long one is written out while it is printed too.
+    const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+    QVERIFY(LogDialog::writePdf(html, whole, QPageSize::A2));
+    const qint64 size = QFileInfo(whole).size();
+    QVERIFY2((size < 16 * 1024) == (rows == 0), qPrintable(QString::number(size)));
+    if (limit < 0)
+        limit += size;
+
+    const QString folder = dir.filePath(QStringLiteral("cut"));
+    QVERIFY(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("LogDevices.pdf"));
+    QVERIFY(writeEarlierReport(file));
+    bool written = true;
+    QString error;
+    {
+        FileSizeLimit limited(limit);
+        QVERIFY(limited.isSet());
+        written = LogDialog::writePdf(html, file, QPageSize::A2, &error);
+    }
+    QVERIFY(!written);
+    QCOMPARE(error, qt_error_string(EFBIG));
+    QCOMPARE(readFile(file), EarlierReport);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LogDevices.pdf")});
+}
+
+void TestHistoryWindow::pdfFailedWriteKeepsTheEarlierReport_data()
+{
+    QTest::addColumn<qint64>("limit");  // bytes a file may hold; below 0, that many short of the whole report
+    QTest::newRow("64 bytes") << qint64(64);
+    QTest::newRow("1 KiB") << qint64(1024);
+    QTest::newRow("its last bytes refused") << qint64(-200);
+}
+
 // A write that fails part way (here the process may not write more than a
 // few bytes to any file, as on a full disk) leaves a report saved earlier
 // under the name as it was, and leaves nothing else beside it; the
-// operator is told, in plain text, with the file's name. The next export
-// that can be written replaces the report.
+// operator is told, in plain text, with the file's name and the reason.
+// The next export that can be written replaces the report.
 void TestHistoryWindow::pdfFailedWriteKeepsTheEarlierReport()
 {
+    QFETCH(qint64, limit);
     QVERIFY(dir.isValid());
     const QString folder = dir.filePath(QStringLiteral("reports <b>"));
-    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir(folder).removeRecursively() && QDir().mkpath(folder));
     const QString file = QDir(folder).filePath(QStringLiteral("LogDevices.pdf"));
-    const QByteArray earlier = "%PDF earlier report, kept until a new one is whole";
-    {
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        QCOMPARE(old.write(earlier), qint64(earlier.size()));
-    }
+    QVERIFY(writeEarlierReport(file));
     dlg->show();
     dlg->form()->tabWidgetLog->setCurrentIndex(1);
     dlg->setLogTable(rows(R"([{"date_time":"d","desc":"row of the new report"}])"), 1);
+    if (limit < 0) {
+        // The same report, written where nothing limits it.
+        const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+        QVERIFY(LogDialog::writePdf(LogDialog::pdfDocumentText(dlg->model(1), QStringLiteral("LogDevices"),
+                                                               dlg->form()->dateEditFromDevices->text(),
+                                                               dlg->form()->dateEditToDevices->text(),
+                                                               QDateTime::currentDateTime()),
+                                    whole, QPageSize::A2));
+        limit += QFileInfo(whole).size();
+    }
 
     DialogScript script;
     Qt::TextFormat boxFormat = Qt::AutoText;
@@ -1049,30 +1175,25 @@ void TestHistoryWindow::pdfFailedWriteKeepsTheEarlierReport()
         return int(QMessageBox::Ok);
     });
     {
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 64;
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        FileSizeLimit limited(limit);
+        QVERIFY(limited.isSet());
         dlg->form()->btnPrint->click();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
     }
     QCOMPARE(script.unexpected, 0);
     QCOMPARE(script.seen.size(), 2);
     const DialogScript::Seen &told = script.seen.at(1);
     QCOMPARE(told.icon, int(QMessageBox::Critical));
     QVERIFY2(told.text.contains(QDir::toNativeSeparators(file)), qPrintable(told.text));
+    QVERIFY2(told.text.endsWith(qt_error_string(EFBIG)), qPrintable(told.text));
     QCOMPARE(boxFormat, Qt::PlainText);
-    QCOMPARE(readFile(file), earlier);
+    QCOMPARE(readFile(file), EarlierReport);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LogDevices.pdf")});
 
     script.push(replace(file));
     dlg->form()->btnPrint->click();
     QCOMPARE(script.seen.size(), 3);
     const QByteArray report = readFile(file);
-    QVERIFY(report.startsWith("%PDF") && report != earlier);
+    QVERIFY(report.startsWith("%PDF") && report != EarlierReport);
     QVERIFY(pageCount(report) == 1);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LogDevices.pdf")});
 }

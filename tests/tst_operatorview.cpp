@@ -21,6 +21,7 @@
 #include "ui_MainWindow.h"
 #include "windowstack.h"
 #include "xolform.h"
+#include "xoltestkit.h"
 
 #include <QAbstractItemModel>
 #include <QDialog>
@@ -83,16 +84,6 @@ void feed(MainWindow &w, void (MainWindow::*handler)(ObjREST *), const QByteArra
     ObjREST request;
     request.body = body;
     (w.*handler)(&request);
-}
-
-// The INFO frame of an older XOL controller.
-QByteArray infoFrame(qint32 id32, quint16 id16, const QByteArray &name)
-{
-    QByteArray f("\xFE\x10", 2);
-    for (int i = 0; i < 4; ++i)
-        f.append(char((quint32(id32) >> (8 * i)) & 0xFF));
-    f.append(char(id16 & 0xFF)).append(char(id16 >> 8));
-    return f + name + '\0';
 }
 
 // Records the order in which windows are raised.

@@ -41,15 +41,6 @@ T *child(QWidget *parent, const char *name)
     return parent->findChild<T *>(QString::fromLatin1(name));
 }
 
-QByteArray infoFrame(qint32 id32, quint16 id16, const QByteArray &name)
-{
-    QByteArray f("\xFE\x10", 2);
-    for (int i = 0; i < 4; ++i)
-        f.append(char((quint32(id32) >> (8 * i)) & 0xFF));
-    f.append(char(id16 & 0xFF)).append(char(id16 >> 8));
-    return f + name + QByteArray(1, '\0');
-}
-
 } // namespace
 
 class TestStandins : public QObject

@@ -48,18 +48,6 @@ Q_DECLARE_METATYPE(GatewayDesc *)
 
 namespace {
 
-QByteArray infoFrame(qint32 id32, quint16 id16, const QByteArray &name, bool terminated = true)
-{
-    QByteArray f("\xFE\x10", 2);
-    for (int i = 0; i < 4; ++i)
-        f.append(char((quint32(id32) >> (8 * i)) & 0xFF));
-    f.append(char(id16 & 0xFF)).append(char(id16 >> 8));
-    f += name;
-    if (terminated)
-        f.append('\0');
-    return f;
-}
-
 // The fields of a DATA reply; the defaults are a controller in good order.
 struct Data
 {

@@ -100,17 +100,33 @@ bool LogDialog::writePdf(const QString &html, const QString &fileName, QPageSize
         document.print(&writer);
     }
     bool written = false;
+    QString why;
     if (file->isOpen()) {
+        // What is still buffered is written and checked here: a commit
+        // does not see a write that fails in its own last flush (a full
+        // disk, a file-size limit), and would put a cut-short report in
+        // place of the earlier one.
+        const bool flushed = file->flush();
+        if (!flushed) {
+            // A write cut short gives no reason; the write of the rest
+            // does (no space left, file too large).
+            file->flush();
+            why = file->errorString();
+        }
         if (special) {
-            written = file->flush();
             file->close();
-            written = written && file->error() == QFileDevice::NoError;
-        } else {
+            written = flushed && file->error() == QFileDevice::NoError;
+        } else if (flushed) {
             written = static_cast<QSaveFile *>(file.get())->commit();
+        } else {
+            // The file written beside is removed; the chosen one stays.
+            auto *save = static_cast<QSaveFile *>(file.get());
+            save->cancelWriting();
+            save->commit();
         }
     }
     if (!written && error)
-        *error = file->errorString();
+        *error = why.isEmpty() ? file->errorString() : why;
     return written;
 }
 

@@ -16,6 +16,20 @@ inline QStringList pageNames(const QTabWidget *tabs)
     return names;
 }
 
+// The INFO reply of an older XOL controller: its identity and its name,
+// the name ended by a zero byte unless `terminated` is false.
+inline QByteArray infoFrame(qint32 id32, quint16 id16, const QByteArray &name, bool terminated = true)
+{
+    QByteArray f("\xFE\x10", 2);
+    for (int i = 0; i < 4; ++i)
+        f.append(char((quint32(id32) >> (8 * i)) & 0xFF));
+    f.append(char(id16 & 0xFF)).append(char(id16 >> 8));
+    f += name;
+    if (terminated)
+        f.append('\0');
+    return f;
+}
+
 // A controller of the older revision on the other end of a loopback
 // connection: the page gets the server's side of it.
 struct Link
