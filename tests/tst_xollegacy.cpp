@@ -1042,6 +1042,10 @@ void TestXolLegacy::raisesAnnouncedAtOnce_data()
     QTest::newRow("TCP, a door opened twice") << true << 2 << 2;
     QTest::newRow("TCP, up to the limit") << true << limit << limit;
     QTest::newRow("TCP, one more than the limit") << true << limit + 1 << limit;
+    // The limit itself: four raises of one cause within a minute are
+    // announced, a fifth is folded.
+    QTest::newRow("TCP, four within a minute") << true << 4 << 4;
+    QTest::newRow("TCP, a fifth within the minute") << true << 5 << 4;
 }
 
 void TestXolLegacy::raisesAnnouncedAtOnce()
