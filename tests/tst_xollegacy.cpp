@@ -2016,9 +2016,9 @@ void TestXolLegacy::refusalToldOncePerController()
     int tries = 0;
     while (log.count(QStringLiteral("refused again")) < 3) {
         QVERIFY(refused(103, "Peer 3"));
+        QCOMPARE(told.count(), 1);   // at the first refusal only
         QVERIFY2(++tries < 2000, "the windows of the log do not end");
     }
-    QCOMPARE(told.count(), 1);
     QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("XOL controller refused"));
     const QString first = told.at(0).at(1).toString();
     QVERIFY2(first.startsWith("XOL controller \"Peer 3\" (127.0.0.1) refused: " + reason), qPrintable(first));
