@@ -327,7 +327,9 @@ void MainWindow::xolRefusedAgainLogged(qint64 count)
               [](const LegacyXols::Refused *a, const LegacyXols::Refused *b) { return a->firstAt < b->firstAt; });
     constexpr int Named = 8;
     QStringList each;
+    qint64 listed = 0;
     for (LegacyXols::Refused *r : qAsConst(again)) {
+        listed += r->again;
         if (each.size() < Named)
             each << QStringLiteral("%1 %2 times (%3)")
                         .arg(r->who)
@@ -338,6 +340,9 @@ void MainWindow::xolRefusedAgainLogged(qint64 count)
     }
     if (again.size() > Named)
         each << QStringLiteral("and %1 more controllers").arg(again.size() - Named);
+    // Those that joined (or were forgotten) since are counted all the same.
+    if (count > listed)
+        each << QStringLiteral("%1 times by controllers that joined since or are no longer remembered").arg(count - listed);
     qWarning().noquote() << "newFormReceive refused again" << count << "times, controllers already told:"
                          << each.join(QStringLiteral(", "));
 }
