@@ -709,10 +709,21 @@ public:
     // diagnostic line of their own per xolLimitWindowMs; the others of each
     // are counted in one line.
     static constexpr int XolWaitingLinesPerWindow = 50;
-    // The window of these limits and of the refusals told: each kind of
-    // refusal is told (log, status bar and tray) at the first refusal, and
-    // the further ones of the window as one count when the window ends.
+    // The window of these limits and of the lines about refusals.
     int xolLimitWindowMs = 60000;
+    // A refused controller (identity and address) is told to the operator
+    // (log, status bar and tray) at its first refusal, and not again while
+    // it keeps being refused: its further refusals are counted in the log,
+    // one line a window for all such controllers. It is told again when it
+    // is refused after xolRefusalQuietMs without a refusal. When it joins,
+    // the status bar line that names it goes.
+    int xolRefusalQuietMs = 60 * 60 * 1000;
+    // Controllers told one by one per window and kind of refusal; the
+    // others of the window are told as one count when it ends.
+    static constexpr int XolRefusalNoticesPerWindow = 3;
+    // Refused controllers remembered at most; beyond, the one refused
+    // longest ago is forgotten (told again if it comes back).
+    static constexpr int XolRefusedRemembered = 256;
     // True while a controller registered over TCP has its connection.
     static bool xolConnected(const GatewayDesc *desc);
     // The source a connection counts for; null: its peer address. Tests,
@@ -729,8 +740,8 @@ private:
     // Takes the link out of the waiting ones; it is deleted once the
     // event loop is back (it may be on the stack).
     void discardXolLink(XolLink *link);
-    // Closes the connection at once and counts it in `log`.
-    void closeXolLink(XolLink *link, CountedLog &log);
+    // Closes the connection at once.
+    void closeXolLink(XolLink *link);
     // Builds the descriptor and page of a newly identified controller and
     // adds it to the tree.
     XolForm *addIdentifiedXol(XolLink *link);
@@ -741,9 +752,19 @@ private:
     enum class XolRefusal { None, Full, Rate };
     // Whether one more controller may join the tree now (counted when it may).
     XolRefusal admitNewXol();
-    // Tells the operator that `count` new controllers were refused, the
-    // last one being the one in m_legacyXols.lastRefused.
-    void xolRefusalTold(XolRefusal why, qint64 count);
+    // The identified controller of `link` may not join: its connection is
+    // closed, and the refusal told or counted.
+    void refuseXol(XolLink *link, XolRefusal why);
+    // The operator's words for why a controller was refused.
+    QString xolRefusalReason(XolRefusal why) const;
+    // Tells the operator of `count` new controllers refused in the window
+    // beyond those told one by one; the last one is named.
+    void xolRefusalsCounted(XolRefusal why, qint64 count);
+    // Writes the refusals of controllers already told, with their counts.
+    void xolRefusedAgainLogged(qint64 count);
+    // The controller joined the tree: it is no longer refused, and the
+    // status bar line that names it goes.
+    void xolLetIn(qint32 ident32, quint16 ident16);
     // The operator removes the row of a controller registered over TCP:
     // asked first, only while its connection is down, and without a
     // request to the service.
@@ -765,9 +786,27 @@ private:
         CountedLog dropped;             // waiting connections dropped for newer ones
         CountedLog acceptedLines;       // lines about accepted connections, bounded
         CountedLog endedLines;          // lines about connections that ended before INFO, bounded
-        CountedLog refusedFull;         // new controllers refused: as many rows as may be
-        CountedLog refusedRate;         // new controllers refused: too many joined in the window
-        QString lastRefused;            // the last controller refused, as the operator is told
+        // A controller refused and told, until it joins or is forgotten.
+        struct Refused {
+            qint32 ident32 = 0;
+            quint16 ident16 = 0;
+            QString who;                // as the operator is told: name or identity, and address
+            XolRefusal why = XolRefusal::None;
+            qint64 firstAt = 0;         // clock of its first refusal told
+            qint64 lastAt = 0;          // clock of its last refusal
+            qint64 again = 0;           // refusals since told, not written yet
+            QString toldText;           // the status bar line that names it
+        };
+        QHash<QString, Refused> refused;   // by identity and address
+        CountedLog refusedFull;         // new controllers told: as many rows as may be
+        CountedLog refusedRate;         // new controllers told: too many joined in the window
+        CountedLog refusedAgain;        // refusals of controllers already told
+        // Per kind of refusal (full, rate): the last controller of the
+        // window told only as a count.
+        struct Counted {
+            QString key;
+            QString who;
+        } lastCounted[2];
     };
     LegacyXols m_legacyXols{this};
     // --- end legacy XOL -----------------------------------------------------

@@ -6,9 +6,10 @@
 // time is closed, and only so many may wait at once, shared fairly between
 // sources: idle or hostile peers cost a socket and a few bytes each, never
 // a page. New controllers join at a bounded rate up to a bounded number;
-// a refusal is told to the operator (status bar and tray) and logged, once
-// a window per kind with a count. The row of a controller whose connection
-// is down can be removed, which frees its place.
+// a refused controller is told to the operator (status bar and tray) once,
+// however often it tries again; its further refusals are counted in the
+// log. The row of a controller whose connection is down can be removed,
+// which frees its place.
 
 #include "mainwindow.h"
 #include "clientlog.h"
@@ -24,11 +25,16 @@
 #include "xollink.h"
 
 #include <QDebug>
+#include <QStringList>
 #include <QHash>
 #include <QSet>
+#include <QStatusBar>
 #include <QTcpSocket>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+
+#include <algorithm>
+#include <climits>
 
 MainWindow::LegacyXols::LegacyXols(MainWindow *window)
     : dropped([](qint64 count) {
@@ -42,8 +48,9 @@ MainWindow::LegacyXols::LegacyXols(MainWindow *window)
           qCDebug(lcXolClient) << "XolLink" << count
                                << "more connections dropped before the controller reported its identity";
       }),
-      refusedFull([window](qint64 count) { window->xolRefusalTold(XolRefusal::Full, count); }),
-      refusedRate([window](qint64 count) { window->xolRefusalTold(XolRefusal::Rate, count); })
+      refusedFull([window](qint64 count) { window->xolRefusalsCounted(XolRefusal::Full, count); }),
+      refusedRate([window](qint64 count) { window->xolRefusalsCounted(XolRefusal::Rate, count); }),
+      refusedAgain([window](qint64 count) { window->xolRefusedAgainLogged(count); })
 {
     acceptedLines.setQuota(XolWaitingLinesPerWindow);
     endedLines.setQuota(XolWaitingLinesPerWindow);
@@ -71,8 +78,11 @@ void MainWindow::acceptXolConnection(QTcpSocket *socket)
     if (m_legacyXols.acceptedLines.admit())
         qCDebug(lcXolClient) << "newConnection" << "acceptConnection" << source << socket->peerPort()
                              << "send GET INFO, GET 0xFE 11";
-    if (XolLink *old = xolLinkToDrop(source))
-        closeXolLink(old, m_legacyXols.dropped);
+    if (XolLink *old = xolLinkToDrop(source)) {
+        m_legacyXols.dropped.setWindow(xolLimitWindowMs);
+        m_legacyXols.dropped.add();
+        closeXolLink(old);
+    }
 
     auto *link = new XolLink(socket, xolIdentifyTimeoutMs, this);
     link->source = source;
@@ -114,16 +124,11 @@ void MainWindow::xolIdentified(XolLink *link)
         qCDebug(lcXolClient) << "newFormReceive" << "find exist XOL" << known->deviceName();
         renameXol(knownDesc, link->name());
     } else if (const XolRefusal refusal = admitNewXol(); refusal != XolRefusal::None) {
-        // Its name (bounded and plain, as the page reads it) or identity,
-        // and its address.
-        const QString name = link->name();
-        m_legacyXols.lastRefused =
-            (name.isEmpty() ? QStringLiteral("%1/%2").arg(id32).arg(id16) : QLatin1Char('"') + name + QLatin1Char('"'))
-            + QStringLiteral(" (%1)").arg(link->source);
-        closeXolLink(link, refusal == XolRefusal::Full ? m_legacyXols.refusedFull : m_legacyXols.refusedRate);
+        refuseXol(link, refusal);
         return;
     } else {
         page = addIdentifiedXol(link);
+        xolLetIn(id32, id16);
     }
 
     // From now on only the page reads the connection.
@@ -224,20 +229,139 @@ MainWindow::XolRefusal MainWindow::admitNewXol()
     return XolRefusal::None;
 }
 
-void MainWindow::xolRefusalTold(XolRefusal why, qint64 count)
+void MainWindow::refuseXol(XolLink *link, XolRefusal why)
 {
-    const QString reason = why == XolRefusal::Full
+    LegacyXols &x = m_legacyXols;
+    const qint64 now = x.clock.elapsed();
+    const qint32 id32 = link->ident32();
+    const quint16 id16 = link->ident16();
+    // Its name (bounded and plain, as the link reads it) or identity, and
+    // its address.
+    const QString name = link->name();
+    const QString who =
+        (name.isEmpty() ? QStringLiteral("%1/%2").arg(id32).arg(id16) : QLatin1Char('"') + name + QLatin1Char('"'))
+        + QStringLiteral(" (%1)").arg(link->source);
+    const QString key = QStringLiteral("%1/%2@%3").arg(id32).arg(id16).arg(link->source);
+    closeXolLink(link);
+
+    auto it = x.refused.find(key);
+    if (it != x.refused.end() && now - it->lastAt < xolRefusalQuietMs) {
+        // Told already, and refused ever since: a controller that tries
+        // all night is counted in the log, not told again each time.
+        it->lastAt = now;
+        it->why = why;
+        ++it->again;
+        x.refusedAgain.setWindow(xolLimitWindowMs);
+        x.refusedAgain.add();
+        return;
+    }
+    if (it == x.refused.end()) {
+        if (x.refused.size() >= XolRefusedRemembered) {
+            auto oldest = x.refused.begin();
+            for (auto r = x.refused.begin(); r != x.refused.end(); ++r)
+                if (r->lastAt < oldest->lastAt)
+                    oldest = r;
+            x.refused.erase(oldest);
+        }
+        it = x.refused.insert(key, LegacyXols::Refused());
+    }
+    LegacyXols::Refused &r = *it;
+    r.ident32 = id32;
+    r.ident16 = id16;
+    r.who = who;
+    r.why = why;
+    r.firstAt = now;
+    r.lastAt = now;
+    r.toldText.clear();
+
+    // Many new controllers refused at once are told one by one up to the
+    // window's quota, the others as one count when the window ends.
+    CountedLog &told = why == XolRefusal::Full ? x.refusedFull : x.refusedRate;
+    told.setWindow(xolLimitWindowMs);
+    told.setQuota(XolRefusalNoticesPerWindow);
+    if (!told.admit()) {
+        x.lastCounted[why == XolRefusal::Full ? 0 : 1] = {key, who};
+        return;
+    }
+    const QString reason = xolRefusalReason(why);
+    qWarning().noquote() << "newFormReceive refused XOL controller" << r.who + QLatin1Char(':') << reason;
+    r.toldText = tr("XOL controller %1 refused: %2.").arg(r.who, reason);
+    showNotice(tr("XOL controller refused"), r.toldText);
+}
+
+QString MainWindow::xolRefusalReason(XolRefusal why) const
+{
+    return why == XolRefusal::Full
         ? tr("the tree holds %1 controllers connected over TCP, as many as it may; removing the row of one "
              "that is not connected makes room")
               .arg(xolRegisteredCap)
         : tr("at most %1 new controllers join within %2 s; it is let in when it connects again after that")
               .arg(xolNewPerWindow)
               .arg(qMax(1, xolLimitWindowMs / 1000));
-    qWarning().noquote() << "newFormReceive refused" << count << "new controllers:" << reason;
-    const QString &who = m_legacyXols.lastRefused;
-    showNotice(tr("XOL controller refused"),
-                 count == 1 ? tr("XOL controller %1 refused: %2.").arg(who, reason)
-                            : tr("%1 XOL controllers refused, the last %2: %3.").arg(count).arg(who, reason));
+}
+
+void MainWindow::xolRefusalsCounted(XolRefusal why, qint64 count)
+{
+    const LegacyXols::Counted &counted = m_legacyXols.lastCounted[why == XolRefusal::Full ? 0 : 1];
+    const QString &who = counted.who;
+    auto last = m_legacyXols.refused.find(counted.key);
+    const QString reason = xolRefusalReason(why);
+    qWarning().noquote() << "newFormReceive refused" << count << "more new XOL controllers, the last"
+                         << who + QLatin1Char(':') << reason;
+    const int n = int(qMin<qint64>(count, INT_MAX));
+    const QString text = tr("%n more new XOL controllers refused, the last %1: %2.", nullptr, n).arg(who, reason);
+    if (last != m_legacyXols.refused.end())
+        last->toldText = text;
+    showNotice(tr("XOL controller refused"), text);
+}
+
+void MainWindow::xolRefusedAgainLogged(qint64 count)
+{
+    // Each controller with its count, in the order they were told; a
+    // flood of controllers makes a long line, never many.
+    QList<LegacyXols::Refused *> again;
+    for (LegacyXols::Refused &r : m_legacyXols.refused)
+        if (r.again > 0)
+            again.append(&r);
+    std::sort(again.begin(), again.end(),
+              [](const LegacyXols::Refused *a, const LegacyXols::Refused *b) { return a->firstAt < b->firstAt; });
+    constexpr int Named = 8;
+    QStringList each;
+    qint64 listed = 0;
+    for (LegacyXols::Refused *r : qAsConst(again)) {
+        listed += r->again;
+        if (each.size() < Named)
+            each << QStringLiteral("%1 %2 times (%3)")
+                        .arg(r->who)
+                        .arg(r->again)
+                        .arg(r->why == XolRefusal::Full ? QStringLiteral("the tree is full")
+                                                        : QStringLiteral("too many new ones"));
+        r->again = 0;
+    }
+    if (again.size() > Named)
+        each << QStringLiteral("and %1 more controllers").arg(again.size() - Named);
+    // Those that joined (or were forgotten) since are counted all the same.
+    if (count > listed)
+        each << QStringLiteral("%1 times by controllers that joined since or are no longer remembered").arg(count - listed);
+    qWarning().noquote() << "newFormReceive refused again" << count << "times, controllers already told:"
+                         << each.join(QStringLiteral(", "));
+}
+
+void MainWindow::xolLetIn(qint32 ident32, quint16 ident16)
+{
+    // Let in from any address: what was told of it is over.
+    const QString shown = statusBar()->currentMessage();
+    bool clear = false;
+    for (auto it = m_legacyXols.refused.begin(); it != m_legacyXols.refused.end();) {
+        if (it->ident32 == ident32 && it->ident16 == ident16) {
+            clear = clear || (!it->toldText.isEmpty() && it->toldText == shown);
+            it = m_legacyXols.refused.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (clear)
+        statusBar()->clearMessage();
 }
 
 bool MainWindow::xolConnected(const GatewayDesc *desc)
@@ -316,10 +440,8 @@ void MainWindow::discardXolLink(XolLink *link)
     link->deleteLater();
 }
 
-void MainWindow::closeXolLink(XolLink *link, CountedLog &log)
+void MainWindow::closeXolLink(XolLink *link)
 {
-    log.setWindow(xolLimitWindowMs);
-    log.add();
     if (QTcpSocket *socket = link->takeSocket()) {
         socket->abort();
         socket->deleteLater();

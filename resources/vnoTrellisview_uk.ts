@@ -1084,9 +1084,13 @@ The object tree is loaded again to show what the service holds.</source>
         <source>XOL controller %1 refused: %2.</source>
         <translation>Контролер XOL %1 не прийнято: %2.</translation>
     </message>
-    <message>
-        <source>%1 XOL controllers refused, the last %2: %3.</source>
-        <translation>Не прийнято контролерів XOL: %1, останній %2: %3.</translation>
+    <message numerus="yes">
+        <source>%n more new XOL controllers refused, the last %1: %2.</source>
+        <translation>
+            <numerusform>Не прийнято ще %n новий контролер XOL, останній %1: %2.</numerusform>
+            <numerusform>Не прийнято ще %n нові контролери XOL, останній %1: %2.</numerusform>
+            <numerusform>Не прийнято ще %n нових контролерів XOL, останній %1: %2.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Remove the controller %1 from the tree? It is not connected; when it connects again it joins as a new controller.</source>

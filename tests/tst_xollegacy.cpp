@@ -184,8 +184,9 @@ private slots:
     void newControllersJoinAgainAfterTheWindow();
     void portSetting_data();
     void portSetting();
-    void refusalToldOncePerWindow_data();
-    void refusalToldOncePerWindow();
+    void refusalToldOncePerController_data();
+    void refusalToldOncePerController();
+    void manyNewControllersRefusedAtOnceAreCounted();
     void stalledTailKeepsTheRegisteredIdentity();
     void stalledTailBeforeInfoIsNoIdentity();
     void flappingPeerIsFoldedIntoMailsThatCountIt_data();
@@ -1030,6 +1031,10 @@ void TestXolLegacy::raisesAnnouncedAtOnce_data()
     QTest::newRow("TCP, a door opened twice") << true << 2 << 2;
     QTest::newRow("TCP, up to the limit") << true << limit << limit;
     QTest::newRow("TCP, one more than the limit") << true << limit + 1 << limit;
+    // The limit itself: four raises of one cause within a minute are
+    // announced, a fifth is folded.
+    QTest::newRow("TCP, four within a minute") << true << 4 << 4;
+    QTest::newRow("TCP, a fifth within the minute") << true << 5 << 4;
 }
 
 void TestXolLegacy::raisesAnnouncedAtOnce()
@@ -1828,9 +1833,10 @@ void TestXolLegacy::reconnectingIdlePeersDoNotLockControllersOut()
 
 // Peers that identify themselves with ever new identities and hang up
 // leave a bounded tree: at most so many controllers registered over TCP,
-// and so many new ones within the window; the rest are refused with one
-// log line. Those in the tree keep their rows when their connection is
-// lost, and get their connection back whatever the bounds.
+// and so many new ones within the window; the rest are refused, the first
+// three with a log line each, the others counted. Those in the tree keep
+// their rows when their connection is lost, and get their connection back
+// whatever the bounds.
 void TestXolLegacy::oneShotPeersLeaveABoundedTree_data()
 {
     QTest::addColumn<int>("cap");
@@ -1891,7 +1897,7 @@ void TestXolLegacy::oneShotPeersLeaveABoundedTree()
     QCOMPARE(rootChildren().size(), 3 + joined);
     // One page each, none of them built.
     QCOMPARE(QApplication::allWidgets().size(), widgetsBefore + joined);
-    QCOMPARE(log.count(QStringLiteral("new controllers")), 1);
+    QCOMPARE(log.count(QStringLiteral("newFormReceive refused")), 3);
     QVERIFY(w->unidentifiedXols().isEmpty());
 
     // Their connections lost, they keep their rows; one comes back.
@@ -1950,20 +1956,23 @@ void TestXolLegacy::portSetting()
     QCOMPARE(int(MainWindow::xolPortFrom(setting)), port);
 }
 
-// A new controller refused by a bound is told to the operator (status bar
-// and tray) with the reason: the first refusal of a window at once, the
-// others of the window as one count when it ends, never once per
-// connection.
-void TestXolLegacy::refusalToldOncePerWindow_data()
+// A refused controller (identity and address) is told to the operator
+// (status bar and tray) with the reason once, however often it tries again
+// and however many windows pass: its further refusals are counted in the
+// log. Another controller, or the same identity from another address, is
+// told on its own, and a controller not refused for a while is told again.
+// When a controller joins, the status bar line that names it goes.
+void TestXolLegacy::refusalToldOncePerController_data()
 {
     QTest::addColumn<int>("cap");
     QTest::addColumn<int>("perWindow");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("rate bound") << 64 << 2 << "at most 2 new controllers join within 3 s";
-    QTest::newRow("row bound") << 2 << 64 << "the tree holds 2 controllers connected over TCP";
+    // Bounds that stay closed over the windows of the test.
+    QTest::newRow("rate bound") << 64 << 0 << "at most 0 new controllers join within 1 s";
+    QTest::newRow("row bound") << 0 << 20 << "the tree holds 0 controllers connected over TCP";
 }
 
-void TestXolLegacy::refusalToldOncePerWindow()
+void TestXolLegacy::refusalToldOncePerController()
 {
     QFETCH(int, cap);
     QFETCH(int, perWindow);
@@ -1971,29 +1980,109 @@ void TestXolLegacy::refusalToldOncePerWindow()
     initMain();
     w->xolRegisteredCap = cap;
     w->xolNewPerWindow = perWindow;
-    w->xolLimitWindowMs = 3000;
+    w->xolLimitWindowMs = 200;
+    QString source = QStringLiteral("127.0.0.1");
+    w->xolSourceOf = [&source](const QTcpSocket &) { return source; };
     QSignalSpy told(w, &MainWindow::trayNoticeGiven);
     LogCapture log;
-    std::vector<std::unique_ptr<QTcpSocket>> peers;
-    for (int n = 1; n <= 5; ++n)
-        peers.push_back(identify(::infoFrame(100 + n, 1, "Peer " + QByteArray::number(n))));
-    QVERIFY(listed(101, 1) && listed(102, 1));
-    QCOMPARE(registeredCount(), 2);
-    for (size_t i = 2; i < peers.size(); ++i)
-        QTRY_COMPARE(peers[i]->state(), QAbstractSocket::UnconnectedState);
+    const auto refused = [&](qint32 id32, const QByteArray &name) {
+        auto peer = identify(::infoFrame(id32, 1, name));
+        return !listed(id32, 1)
+            && QTest::qWaitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }, 5000);
+    };
+    // The refusals counted in the log lines so far.
+    const auto countedAgain = [&log] {
+        static const QRegularExpression line(QStringLiteral("refused again (\\d+) times"));
+        int sum = 0;
+        for (const LogCapture::Entry &e : log.entries())
+            sum += line.match(e.text).captured(1).toInt();
+        return sum;
+    };
 
-    QCOMPARE(told.count(), 1);
+    // Tried again and again until three lines of the log have counted it:
+    // several windows.
+    int tries = 0;
+    while (log.count(QStringLiteral("refused again")) < 3) {
+        QVERIFY(refused(103, "Peer 3"));
+        QCOMPARE(told.count(), 1);   // at the first refusal only
+        QVERIFY2(++tries < 2000, "the windows of the log do not end");
+    }
     QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("XOL controller refused"));
     const QString first = told.at(0).at(1).toString();
     QVERIFY2(first.startsWith("XOL controller \"Peer 3\" (127.0.0.1) refused: " + reason), qPrintable(first));
     QCOMPARE(w->statusBar()->currentMessage(), first);
+    QCOMPARE(log.count(QStringLiteral("refused XOL controller")), 1);
+    QTRY_COMPARE(countedAgain(), tries - 1);
+    // Each line names it with its count.
+    static const QRegularExpression named(
+        QStringLiteral("refused again (\\d+) times, .*\"Peer 3\" \\(127\\.0\\.0\\.1\\) \\1 times"));
+    for (const LogCapture::Entry &e : log.entries())
+        if (e.text.contains(QLatin1String("refused again")))
+            QVERIFY2(named.match(e.text).hasMatch(), qPrintable(e.text));
 
-    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 2, 15000);
-    const QString rest = told.at(1).at(1).toString();
-    QVERIFY2(rest.startsWith("2 XOL controllers refused, the last \"Peer 5\" (127.0.0.1): " + reason),
+    // The same identity from another address, and another controller:
+    // each told once.
+    source = QStringLiteral("192.0.2.7");
+    QVERIFY(refused(103, "Peer 3"));
+    QVERIFY(refused(104, "Peer 4"));
+    QVERIFY(refused(104, "Peer 4"));
+    QCOMPARE(told.count(), 3);
+    QVERIFY2(told.at(1).at(1).toString().startsWith("XOL controller \"Peer 3\" (192.0.2.7) refused: " + reason),
+             qPrintable(told.at(1).at(1).toString()));
+    QVERIFY2(told.at(2).at(1).toString().startsWith("XOL controller \"Peer 4\" (192.0.2.7) refused: " + reason),
+             qPrintable(told.at(2).at(1).toString()));
+    // Not refused for a while: told again.
+    w->xolRefusalQuietMs = 50;
+    QTest::qWait(100);
+    QVERIFY(refused(104, "Peer 4"));
+    QCOMPARE(told.count(), 4);
+    const QString fourth = told.at(3).at(1).toString();
+    QCOMPARE(fourth, told.at(2).at(1).toString());
+    QCOMPARE(w->statusBar()->currentMessage(), fourth);
+
+    // Peer 3 joins: the line names Peer 4 and stays. Peer 4 joins: it goes.
+    w->xolRegisteredCap = 64;
+    w->xolNewPerWindow = 20;
+    auto three = identify(::infoFrame(103, 1, "Peer 3"));
+    QVERIFY(listed(103, 1));
+    QCOMPARE(w->statusBar()->currentMessage(), fourth);
+    auto four = identify(::infoFrame(104, 1, "Peer 4"));
+    QVERIFY(listed(104, 1));
+    QCOMPARE(w->statusBar()->currentMessage(), QString());
+    QCOMPARE(told.count(), 4);
+    w->xolSourceOf = nullptr;
+}
+
+// Many new controllers refused within one window: the first three are
+// told one by one, the others as one count when the window ends, naming
+// the last; their retries make one log line at once and one with the rest
+// when the window ends.
+void TestXolLegacy::manyNewControllersRefusedAtOnceAreCounted()
+{
+    initMain();
+    w->xolRegisteredCap = 0;
+    w->xolLimitWindowMs = 5000;   // long enough for twelve refusals on a busy machine
+    QSignalSpy told(w, &MainWindow::trayNoticeGiven);
+    LogCapture log;
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    for (int round = 0; round < 2; ++round)
+        for (int n = 1; n <= 6; ++n)
+            peers.push_back(identify(::infoFrame(200 + n, 1, "Peer " + QByteArray::number(n))));
+    QVERIFY(!listed(201, 1) && !listed(206, 1));
+    QCOMPARE(told.count(), 3);
+    for (int n = 0; n < 3; ++n)
+        QVERIFY(told.at(n).at(1).toString().startsWith(QStringLiteral("XOL controller \"Peer %1\"").arg(n + 1)));
+    QCOMPARE(log.count(QStringLiteral("refused again")), 1);
+    QVERIFY(log.contains(QStringLiteral("refused again 1 times")));
+
+    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 4, 20000);
+    const QString rest = told.at(3).at(1).toString();
+    QVERIFY2(rest.startsWith("3 more new XOL controllers refused, the last \"Peer 6\" (127.0.0.1): the tree holds 0"),
              qPrintable(rest));
     QCOMPARE(w->statusBar()->currentMessage(), rest);
-    QCOMPARE(log.count(QStringLiteral("new controllers:")), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("refused again")), 2, 20000);
+    QVERIFY(log.contains(QStringLiteral("refused again 5 times")));
+    QCOMPARE(told.count(), 4);
 }
 
 // A registered controller's DATA reply stalls where its rest starts FE 10:

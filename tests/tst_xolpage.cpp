@@ -139,6 +139,8 @@ private slots:
     void emptyReplyKeepsThePage();
     void replyWithoutTheDevicesIdentityKeepsThePage_data();
     void replyWithoutTheDevicesIdentityKeepsThePage();
+    void replyWithoutTheDevicesIdentityWarnedOncePerPage_data();
+    void replyWithoutTheDevicesIdentityWarnedOncePerPage();
     void diagnosticsLeaveSecretsOut();
     void pollShowsTheServiceReply();
 
@@ -1075,6 +1077,60 @@ void TestXolPage::replyWithoutTheDevicesIdentityKeepsThePage()
     } else {
         QCOMPARE(page->listObjRest.size(), pending + 1);   // the board shown is asked for
     }
+}
+
+// A reply that is not refused but does not name the device is ignored,
+// poll after poll: the first one of a page is a warning (a service that
+// leaves the serial number out would keep every reading and alarm of the
+// controller away), the others, and replies that failed or were refused,
+// debug lines. Another page warns on its own.
+void TestXolPage::replyWithoutTheDevicesIdentityWarnedOncePerPage_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("warnings");
+    QJsonObject readings = revision2Reply();
+    readings.insert(QStringLiteral("dev"), QJsonObject{{"vers", "2.11.7"}, {"uptime", "3d 4h"}});
+    QTest::newRow("rev. 2, readings without the serial number") << int(DeviceTypeXol2) << json(readings) << 1;
+    QTest::newRow("rev. 3, settings without the serial number")
+        << int(DeviceTypeXol3) << json(QJsonObject{{"dev", QJsonObject{{"name", "Other"}}}, {"brd", QJsonArray()}})
+        << 1;
+    QTest::newRow("serial number outside the device record")
+        << int(DeviceTypeXol2) << json(QJsonObject{{"sn", "XOL2-1"}, {"stubs", QJsonArray()}}) << 1;
+    QTest::newRow("failed request (empty body)") << int(DeviceTypeXol2) << QByteArray() << 0;
+    QTest::newRow("no JSON object") << int(DeviceTypeXol2) << QByteArray("[1,2]") << 0;
+    QTest::newRow("refused") << int(DeviceTypeXol2) << json(QJsonObject{{"status", "norole"}}) << 0;
+    QTest::newRow("error member") << int(DeviceTypeXol3)
+                                  << json(QJsonObject{{"error", "busy"}, {"dev", QJsonObject()}}) << 0;
+}
+
+void TestXolPage::replyWithoutTheDevicesIdentityWarnedOncePerPage()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, body);
+    QFETCH(int, warnings);
+    LogCapture log;
+    const auto lines = [&log](QtMsgType kind) {
+        int n = 0;
+        for (const LogCapture::Entry &e : log.entries())
+            n += e.type == kind && e.text.startsWith(QLatin1String("getRESTdevparams")) ? 1 : 0;
+        return n;
+    };
+    makePage(type);
+    feed(body);
+    feed(body);
+    QCOMPARE(lines(QtWarningMsg), warnings);
+    QCOMPARE(log.count(QStringLiteral("no device record in the reply")), 2 - warnings);
+    if (warnings)
+        QVERIFY(log.contains(QStringLiteral("device 31 reply without the serial number \"dev\".\"sn\" ignored")));
+    // A record in between does not make the next such reply a warning.
+    feed(json(revision2Reply()));
+    feed(body);
+    QCOMPARE(lines(QtWarningMsg), warnings);
+
+    makePage(type);
+    feed(body);
+    QCOMPARE(lines(QtWarningMsg), 2 * warnings);
 }
 
 void TestXolPage::diagnosticsLeaveSecretsOut()

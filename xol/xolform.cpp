@@ -951,7 +951,18 @@ void XolForm::getRESTdevparams(ObjREST *request)
         // does one that does not name it (a lone value, a few settings or
         // readings without the device's serial number): the page keeps
         // what the last record showed, settings and alarms alike.
-        qCDebug(lcXolClient) << "getRESTdevparams" << "no device record in the reply; the page is left as it was";
+        if (!reply.isEmpty() && !isRefusal(reply) && !unnamedReplyTold) {
+            // An answer that is not a record of the device: if the service
+            // never names the device, the page never shows a reading or
+            // raises an alarm. Once per page, the service answers so
+            // every poll.
+            unnamedReplyTold = true;
+            qWarning() << "getRESTdevparams" << "device" << (desc ? desc->device_id : 0)
+                       << "reply without the serial number \"dev\".\"sn\" ignored; keys:" << reply.keys()
+                       << "(written once for this page)";
+        } else {
+            qCDebug(lcXolClient) << "getRESTdevparams" << "no device record in the reply; the page is left as it was";
+        }
         timerEvent(nullptr);
         return;
     }
@@ -1832,12 +1843,16 @@ XolForm::WriteAnswer XolForm::writeAnswer(const QByteArray &body)
     return reply.denied() ? WriteAnswer::Denied : WriteAnswer::Failed;
 }
 
-bool XolForm::isDeviceRecord(const QJsonObject &reply, std::initializer_list<RecordKey> keys)
+bool XolForm::isRefusal(const QJsonObject &reply)
 {
     const QJsonValue status = reply.value(QStringLiteral("status"));
-    if (!status.isUndefined() && status.toString() != QLatin1String("ok"))
-        return false;
-    if (reply.contains(QStringLiteral("error")))
+    return (!status.isUndefined() && status.toString() != QLatin1String("ok"))
+        || reply.contains(QStringLiteral("error"));
+}
+
+bool XolForm::isDeviceRecord(const QJsonObject &reply, std::initializer_list<RecordKey> keys)
+{
+    if (isRefusal(reply))
         return false;
     return std::any_of(keys.begin(), keys.end(), [&reply](const RecordKey &k) {
         return reply.value(QLatin1String(k.key)).type() == k.type;

@@ -217,6 +217,9 @@ public:
     // GET params/all; the reply goes to getRESTdevparams.
     void getDeviceParams();
     void getRESTdevparams(ObjREST *request);
+    // A reply that did not name the device ("dev"."sn") was written as a
+    // warning; the others like it are debug lines.
+    bool unnamedReplyTold = false;
 
     // --- environment indicators --------------------------------------------
     static QPalette paletteLightYellow();
@@ -288,6 +291,8 @@ public:
         QJsonValue::Type type;
     };
     static bool isDeviceRecord(const QJsonObject &reply, std::initializer_list<RecordKey> keys);
+    // A "status" other than "ok", or an "error" member.
+    static bool isRefusal(const QJsonObject &reply);
     // The page's "Error" box (critical, Ok). False when the page was
     // deleted while it was open.
     bool showErrorBox(const QString &text);
