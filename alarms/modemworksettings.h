@@ -23,7 +23,9 @@ struct ModemInfo
 // The notification settings, owned by the main window for the whole run:
 // read from the sub-group "ModemWork" of "MainWindow" at start and written
 // back at the confirmed exit. The SMTP password lives in the credential
-// store, never in the settings store.
+// store; one written into the settings store by hand is moved there at the
+// next start, and stays in the settings store only while the credential
+// store cannot take it.
 struct ModemWorkSettings
 {
     QString phone_1;

@@ -1070,11 +1070,11 @@ The object tree is loaded again to show what the service holds.</source>
     </message>
     <message>
         <source>the tree holds %1 controllers connected over TCP, as many as it may; removing the row of one that is not connected makes room</source>
-        <translation>у дереві вже %1 контролерів, підключених через TCP, більше не можна; місце звільнить видалення рядка контролера, який не підключений</translation>
+        <translation>у дереві стільки контролерів, підключених через TCP, скільки дозволено (%1); місце звільнить видалення рядка контролера, який не підключений</translation>
     </message>
     <message>
         <source>at most %1 new controllers join within %2 s; it is let in when it connects again after that</source>
-        <translation>за %2 с приєднується не більше %1 нових контролерів; його буде прийнято, коли він підключиться знову після цього</translation>
+        <translation>нових контролерів за %2 с може приєднатися щонайбільше %1; його буде прийнято, коли він підключиться знову після цього</translation>
     </message>
     <message>
         <source>XOL controller refused</source>
@@ -1133,13 +1133,13 @@ Monitoring is stopped until you sign in.</source>
     <message>
         <source>The alarm archive could not be loaded.
 The table shows the last list.</source>
-        <translation>Не вдалося завантажити архів тривог.
+        <translation>Не вдалося завантажити архів аварій.
 Таблиця показує останній список.</translation>
     </message>
     <message>
         <source>Control of the alarm was not taken.
 The service did not confirm it; try again.</source>
-        <translation>Тривогу не взято під контроль.
+        <translation>Аварію не взято під контроль.
 Сервіс цього не підтвердив; спробуйте ще раз.</translation>
     </message>
     <message>
@@ -1244,7 +1244,7 @@ The subscriber lists keep what they showed before; log in again or press Reload 
     </message>
     <message>
         <source>Your password was not changed: the session with the service had ended. Type the passwords again.</source>
-        <translation>Ваш пароль не змінено: сеанс зі службою завершився. Введіть паролі ще раз.</translation>
+        <translation>Ваш пароль не змінено: сеанс із сервісом завершився. Введіть паролі ще раз.</translation>
     </message>
 </context>
 <context>
@@ -1330,7 +1330,7 @@ The subscriber lists keep what they showed before; log in again or press Reload 
     </message>
     <message>
         <source>Alarm</source>
-        <translation>Тривога</translation>
+        <translation>Аварія</translation>
     </message>
     <message>
         <source>Firefighter</source>
@@ -1929,7 +1929,7 @@ threshold:</source>
     </message>
     <message>
         <source>Sound alarm</source>
-        <translation>Звукова тривога</translation>
+        <translation>Звуковий сигнал аварії</translation>
     </message>
     <message>
         <source>Loop power supply </source>
@@ -2175,7 +2175,7 @@ SNMP</translation>
     </message>
     <message>
         <source>Alarm</source>
-        <translation>Тривога</translation>
+        <translation>Аварія</translation>
     </message>
     <message>
         <source>Ping</source>
