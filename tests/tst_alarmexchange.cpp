@@ -99,6 +99,7 @@ private slots:
 
     void newAlarmsReloadShowAndSound();
     void alarmKindsAreNamedWhenTheyCome();
+    void alarmDevicesAreNamedWhenTheTreeComes();
     void soundOutputIsLookedForWhenAnAlarmStarts();
     void failedListKeepsTheAlarms_data();
     void failedListKeepsTheAlarms();
@@ -319,6 +320,72 @@ void TestAlarmExchange::alarmKindsAreNamedWhenTheyCome()
     reply();
     QVERIFY(allReplied(w->rest().networkManager()));
     QCOMPARE(count("GET", "/api/log/events"), kindRequests + 1);
+}
+
+// An alarm list that comes while the tree is not loaded (a reload that
+// failed) names no device: the cells read "<undef>", and take the names
+// when a tree load brings the devices, without a reload of the alarm
+// lists. A device the tree still lacks keeps "<undef>", until a later
+// tree holds it.
+void TestAlarmExchange::alarmDevicesAreNamedWhenTheTreeComes()
+{
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    server->route("GET", Rest::PathObjDevice, 500, QByteArray());
+    w->sltReloadObjects();
+    QTRY_COMPARE(script.seen.size(), 1);   // the tree could not be loaded
+    QVERIFY(!w->searchDescByDevId(20));
+
+    // Device 20 is in the next tree, 77 only in the one after it; device 0
+    // names no device. The archive row without an end puts its device one
+    // column to the left.
+    QJsonObject noDevice = alarm(3, 0, 0);
+    archiveAlarms = json({alarm(11, 20, 0, "2026-12-14 11:00:00"), alarm(12, 77, 0)});
+    bringAlarms({alarm(1, 20, 0), alarm(2, 77, 5), noDevice});
+    const auto current = [this](int row) { return dlg->currentModel()->text(row, 1); };
+    const auto archive = [this](int row, int column) { return dlg->archiveModel()->text(row, column); };
+    const QString undef = QStringLiteral("<undef>");
+    QCOMPARE(current(0), undef);
+    QCOMPARE(current(1), undef);
+    QCOMPARE(current(2), QString());
+    QCOMPARE(archive(0, 2), undef);
+    QCOMPARE(archive(1, 1), undef);
+
+    const int lists = count("GET", "/api/alarms/");
+    const int archives = count("POST", "/api/arch_alarms/");
+    QSignalSpy shown(dlg->currentModel(), &QAbstractItemModel::dataChanged);
+    const auto reload = [this](const QByteArray &tree) {
+        server->route("GET", Rest::PathObjDevice, 200, tree);
+        w->sltReloadObjects();
+        QTRY_VERIFY(w->rootTreeItem());
+        w->statusTimer()->stop();
+        QVERIFY(allReplied(w->rest().networkManager()));
+    };
+    reload(treeReply());
+    QCOMPARE(current(0), QStringLiteral("Boiler"));
+    QCOMPARE(current(1), undef);
+    QCOMPARE(current(2), QString());
+    QCOMPARE(archive(0, 2), QStringLiteral("Boiler"));
+    QCOMPARE(archive(1, 1), undef);
+    // The view is told (through the filter); the other cells stay as they were.
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(dlg->currentTable()->model()->index(0, 1).data().toString(), QStringLiteral("Boiler"));
+    QCOMPARE(dlg->currentModel()->text(1, 2), QStringLiteral("Loop alarm"));
+    QCOMPARE(dlg->currentModel()->text(1, 3), QStringLiteral("night"));
+
+    // A later tree holds device 77 as well.
+    QJsonObject tree = QJsonDocument::fromJson(treeReply()).object();
+    QJsonArray nodes = tree.value("array").toArray();
+    nodes.append(deviceNode(4, "Pump", DeviceTypeXol2, 3, 77));
+    tree.insert("array", nodes);
+    reload(QJsonDocument(tree).toJson());
+    QCOMPARE(current(1), QStringLiteral("Pump"));
+    QCOMPARE(archive(1, 1), QStringLiteral("Pump"));
+    QCOMPARE(current(0), QStringLiteral("Boiler"));
+    // Neither list was asked for again.
+    QCOMPARE(count("GET", "/api/alarms/"), lists);
+    QCOMPARE(count("POST", "/api/arch_alarms/"), archives);
+    QCOMPARE(script.seen.size(), 1);
 }
 
 // Without a sound output at start the client looks for one again each
