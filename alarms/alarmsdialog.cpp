@@ -218,7 +218,11 @@ public:
     QString device(int id) const { return id == 0 ? QString() : m_devices.value(id, m_undef); }
     QString event(int id) const { return m_events.value(id, m_undef); }
     QString user(int id) const { return m_users.value(id, m_undef); }
+    // Whether a cell of that id reads a name rather than "<undef>".
+    bool knowsDevice(int id) const { return id == 0 || m_devices.contains(id); }
     bool knowsEvent(int id) const { return m_events.contains(id); }
+    bool knows(NamedBy list, int id) const { return list == NamedBy::Device ? knowsDevice(id) : knowsEvent(id); }
+    QString name(NamedBy list, int id) const { return list == NamedBy::Device ? device(id) : event(id); }
     // The text of an id that is not known, or could not be read.
     QString unknown() const { return m_undef; }
 
@@ -236,14 +240,15 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
     if (tab != ALARM_TAB_CURRENT && tab != ALARM_TAB_ARCHIVE)
         return;
     qCDebug(lcXolClient) << "addRowView" << "row:" << rows.size();
+    // The table is built anew: its cells still unnamed are none to name.
+    QVector<UnnamedCell> &unnamed = m_unnamedCells[tab];
+    unnamed.clear();
     // Device names come from the main window's list as it is now: the copy
     // taken at the last setDevices may be out of date.
     emit sgnGatSync();
     const bool current = tab == ALARM_TAB_CURRENT;
     myTableView *view = current ? ui->tableViewAlarms : ui->tableViewArchive;
     QMap<int, alarmRec> &records = current ? m_currentRows : m_archiveRows;
-    QVector<UnnamedKind> &unnamedKinds = m_unnamedKinds[tab];
-    unnamedKinds.clear();
 
     QStringList headers;
     if (current)
@@ -302,13 +307,21 @@ void AlarmsDialog::addRowView(const QJsonArray &rows, int tab)
         put(row.startDate);
         if (!row.endDate.isEmpty())
             put(row.endDate);
+        // A cell whose id was read but is not in the list yet is named
+        // when the list brings it.
+        auto putNamed = [&](NamedBy list, int id) {
+            if (!names.knows(list, id))
+                unnamed.append({i, col, id, list});
+            put(names.name(list, id));
+        };
         if (!row.deviceKnown)
             put(names.unknown());
         else if (row.rec.device_id >= 0)
-            put(names.device(row.rec.device_id));
-        if (row.eventKnown && !names.knowsEvent(row.eventId))
-            unnamedKinds.append({i, col, row.eventId});
-        put(row.eventKnown ? names.event(row.eventId) : names.unknown());
+            putNamed(NamedBy::Device, row.rec.device_id);
+        if (row.eventKnown)
+            putNamed(NamedBy::Event, row.eventId);
+        else
+            put(names.unknown());
         records.insert(records.cend(), i, row.rec);
         if (!row.numb.isEmpty())
             put(row.numb);
@@ -400,21 +413,21 @@ void AlarmsDialog::setEvents(const QList<EventDesc *> &events)
 {
     m_events = events;
     fillEventCombos();
-    nameUnnamedKinds();
+    nameUnnamedCells();
 }
 
-void AlarmsDialog::nameUnnamedKinds()
+void AlarmsDialog::nameUnnamedCells()
 {
-    if (m_unnamedKinds[ALARM_TAB_CURRENT].isEmpty() && m_unnamedKinds[ALARM_TAB_ARCHIVE].isEmpty())
+    if (m_unnamedCells[ALARM_TAB_CURRENT].isEmpty() && m_unnamedCells[ALARM_TAB_ARCHIVE].isEmpty())
         return;
     const NameLookup names(this);
     for (const int tab : {ALARM_TAB_CURRENT, ALARM_TAB_ARCHIVE}) {
         AlarmTableModel *model = tab == ALARM_TAB_CURRENT ? m_currentModel : m_archiveModel;
-        QVector<UnnamedKind> &unnamed = m_unnamedKinds[tab];
-        const auto named = std::remove_if(unnamed.begin(), unnamed.end(), [&](const UnnamedKind &cell) {
-            if (!names.knowsEvent(cell.eventId))
+        QVector<UnnamedCell> &unnamed = m_unnamedCells[tab];
+        const auto named = std::remove_if(unnamed.begin(), unnamed.end(), [&](const UnnamedCell &cell) {
+            if (!names.knows(cell.list, cell.id))
                 return false;
-            model->changeText(cell.row, cell.column, names.event(cell.eventId));
+            model->changeText(cell.row, cell.column, names.name(cell.list, cell.id));
             return true;
         });
         if (named == unnamed.end())
@@ -490,6 +503,7 @@ void AlarmsDialog::replaceDevices(const QList<GatewayDesc *> &devices)
     for (const GatewayDesc *desc : devices)
         if (desc)
             m_devices.append({int(desc->device_id), int(desc->type), ServiceText::bounded(desc->name)});
+    nameUnnamedCells();
 }
 
 // --- look-ups -------------------------------------------------------------------

@@ -54,7 +54,8 @@ public:
     // The devices are copied (id, name, type): no descriptor is kept, so a
     // tree reload or logout cannot leave the window with dangling nodes.
     void setDevices(const QList<GatewayDesc *> &devices);
-    // Takes the copy again without touching the combos.
+    // Takes the copy again without touching the combos. Device cells shown
+    // as "<undef>" take the names of devices the new list holds.
     void replaceDevices(const QList<GatewayDesc *> &devices);
 
     // Archive dates to two days ago 00:00:00 .. today 23:59:59, then asks
@@ -186,17 +187,20 @@ private:
     // the lists are read once, each id is then a hash look-up.
     class NameLookup;
     void fillEventCombos();
-    // An alarm cell that reads "<undef>" because its kind was not in the
-    // list of kinds when the table was built; it is named when a list that
-    // holds the kind comes.
-    struct UnnamedKind
+    // A device or alarm cell that reads "<undef>" because its device or
+    // kind was not in the window's list when the table was built (the
+    // tree not loaded yet, the kinds not come): it is named when a list
+    // that holds it comes, without a reload of the alarm lists.
+    enum class NamedBy { Device, Event };
+    struct UnnamedCell
     {
         int row;
         int column;
-        int eventId;
+        int id;
+        NamedBy list;
     };
-    QVector<UnnamedKind> m_unnamedKinds[2];   // by table (alarm_tab_t)
-    void nameUnnamedKinds();
+    QVector<UnnamedCell> m_unnamedCells[2];   // by table (alarm_tab_t)
+    void nameUnnamedCells();
     void resizeCurrentRows();
 
     int m_selCurrAlarm = 0;

@@ -450,12 +450,9 @@ void MainWindow::sltGlbSttChng()
     applyFontSize();
     if (m_alarmsDialog) {
         m_alarmsDialog->setStyleSheet(alarmsStyleSheet(s.fontSize));
-        // Changing a window's flags hides it: an alarm window on show stays
-        // on show.
-        const bool shown = m_alarmsDialog->isVisible();
-        m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint, s.AlwaysOnTop);
-        if (shown && !m_alarmsDialog->isVisible())
-            m_alarmsDialog->show();
+        // The stays-on-top hint as set now; an alarm window on show stays on
+        // show.
+        placeAlarms();
     }
     const QList<GatewayDesc *> copy = gatList.items();
     for (GatewayDesc *desc : copy) {

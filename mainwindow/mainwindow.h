@@ -34,6 +34,7 @@ class MainWindow;
 
 class About;
 class AlarmsDialog;
+class ModalWatch;
 class BaseDevice;
 class ChangePasswd;
 class CredentialStore;
@@ -456,6 +457,9 @@ private:
     Login *m_login = nullptr;
     SettingDialog *m_settingDialog = nullptr;
     AlarmsDialog *m_alarmsDialog = nullptr;
+    // The modal windows the alarm window was placed for (beneath them,
+    // belonging to their owner, without the stays-on-top hint).
+    ModalWatch *m_alarmsModalWatch = nullptr;
     DeviceTab *m_devTab = nullptr;
     GatewayList gatList;
     GatewayRefTables *constTables = nullptr;
@@ -608,14 +612,25 @@ private:
     // Brings the alarm window back (restoreWindow) and shows it, above every
     // window when AlwaysOnTop is set, but never above an open modal dialog:
     // while one is open the window comes back directly beneath it, above
-    // every other window of the program, without the stays-on-top hint (the
-    // next re-show without a modal dialog sets it), and the dialog keeps
-    // the keyboard.
+    // every other window of the program, without the stays-on-top hint, and
+    // the dialog keeps the keyboard. Once no modal dialog is open it is a
+    // window of its own again (placeAlarms).
     void reshowAlarms();
     // The alarm window belongs, for the window manager, to the window the
     // open modal window `modal` belongs to, or (null) to none; true when it
-    // was hidden for the change.
+    // was hidden for the change. An open modal window is watched: when it
+    // closes, the alarm window is placed again (placeAlarms).
     bool ownAlarms(QWidget *modal);
+    // Fits the alarm window to the modal window open now (null: none): the
+    // stays-on-top hint as AlwaysOnTop says while no modal window is open,
+    // never while one is; its owner as ownAlarms() says. True when it was
+    // on show and hidden for the change.
+    bool fitAlarmsToModal(QWidget *modal);
+    // Fits the alarm window to the modal windows open now: after one has
+    // closed, and after the settings changed. A window on show stays on
+    // show where it was, above the main window (beneath the modal window
+    // still open), and takes neither the keyboard nor the activation.
+    void placeAlarms();
     // --- end alarms -------------------------------------------------------
 
     // --- notify: alarm e-mails and the notification pause ----------------

@@ -14,6 +14,7 @@
 #include "jsonnumber.h"
 #include "logdialog.h"
 #include "messageboxes.h"
+#include "modalwatch.h"
 #include "programsettings.h"
 #include "replystatus.h"
 #include "servicetext.h"
@@ -80,6 +81,8 @@ void MainWindow::sltAlarms(bool fl_show)
         connect(w, &AlarmsDialog::sgnDisAlarm, this, &MainWindow::sltDisAlarm);
         connect(w, &AlarmsDialog::sgnGatSync, this, &MainWindow::sltGatSync);
         m_alarmsDialog->setStyleSheet(alarmsStyleSheet(s.fontSize));
+        m_alarmsModalWatch = new ModalWatch(this);
+        connect(m_alarmsModalWatch, &ModalWatch::closed, this, &MainWindow::placeAlarms);
         qCDebug(lcXolClient) << "alarmsDialog create done";
     }
     if (!fl_show)
@@ -91,11 +94,7 @@ void MainWindow::reshowAlarms()
 {
     QWidget *modal = QApplication::activeModalWidget();
     restoreWindow(m_alarmsDialog);
-    // Above a modal window it would cover the window that holds the keyboard.
-    const bool onTop = m_settingDialog->settings().AlwaysOnTop && !modal;
-    if (m_alarmsDialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
-        m_alarmsDialog->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    ownAlarms(modal);
+    fitAlarmsToModal(modal);
     if (!modal) {
         m_alarmsDialog->show();
         return;
@@ -104,9 +103,7 @@ void MainWindow::reshowAlarms()
     // the program: it goes directly beneath the open modal window instead,
     // above the main window and the others, and the modal window (with the
     // dialogs it opened) stays on top with the keyboard.
-    m_alarmsDialog->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    m_alarmsDialog->show();
-    m_alarmsDialog->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    WindowStack::showWithoutActivating(m_alarmsDialog);
     WindowStack::stackBeneath(m_alarmsDialog, modal);
 }
 
@@ -119,7 +116,39 @@ bool MainWindow::ownAlarms(QWidget *modal)
     // (the alarm window would cover it); without one the alarm window is
     // a window of its own again, which "Goto" puts beneath the main window.
     QWidget *owner = modal ? WindowStack::rootOwner(modal) : nullptr;
+    // Until it closes: then the alarm window is placed again.
+    m_alarmsModalWatch->watch(modal);
     return WindowStack::setOwner(m_alarmsDialog, owner == modal ? nullptr : owner);
+}
+
+bool MainWindow::fitAlarmsToModal(QWidget *modal)
+{
+    AlarmsDialog *alarms = m_alarmsDialog;
+    const bool shown = alarms->isVisible();
+    // Above a modal window it would cover the window that holds the keyboard.
+    const bool onTop = m_settingDialog->settings().AlwaysOnTop && !modal;
+    if (alarms->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+        alarms->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    ownAlarms(modal);
+    return shown && !alarms->isVisible();
+}
+
+void MainWindow::placeAlarms()
+{
+    if (!m_alarmsDialog)
+        return;
+    AlarmsDialog *alarms = m_alarmsDialog;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!fitAlarmsToModal(modal))
+        return;
+    // On show again where it was, without the activation: the keyboard
+    // stays in the window the operator is back in. Raised, as a window
+    // mapped without the focus may be put beneath that one.
+    WindowStack::showWithoutActivating(alarms);
+    if (modal)
+        WindowStack::stackBeneath(alarms, modal);
+    else
+        WindowStack::raise(alarms);
 }
 
 void MainWindow::restoreWindow(QWidget *window)

@@ -69,6 +69,30 @@ QJsonObject bodyOf(const FakeRestServer::Request &r)
     return QJsonDocument::fromJson(r.body).object();
 }
 
+// Each show of a window, and whether its native window was to be mapped
+// without taking the activation: what the platform reads when it maps the
+// window (the widget attribute reaches a native window only when that is
+// made), and what keeps the window manager from giving it the focus.
+class ShowLog : public QObject
+{
+public:
+    explicit ShowLog(QWidget *window) : m_window(window) { window->installEventFilter(this); }
+    QList<bool> withoutActivating;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            const QWindow *handle = m_window->windowHandle();
+            withoutActivating.append(handle && handle->property("_q_showWithoutActivating").toBool());
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 // Counts how often a window is raised.
 class RaiseCount : public QObject
 {
@@ -99,6 +123,7 @@ private slots:
 
     void newAlarmsReloadShowAndSound();
     void alarmKindsAreNamedWhenTheyCome();
+    void alarmDevicesAreNamedWhenTheTreeComes();
     void soundOutputIsLookedForWhenAnAlarmStarts();
     void failedListKeepsTheAlarms_data();
     void failedListKeepsTheAlarms();
@@ -115,6 +140,8 @@ private slots:
     void gotoKeepsTheDeviceInFront();
     void windowFollowsGeometryAndSettings();
     void reshowStaysBeneathAModalDialog();
+    void windowIsItsOwnOnceNoModalIsOpen_data();
+    void windowIsItsOwnOnceNoModalIsOpen();
     void lateListAfterLogoutNamesNoGoneDevice();
     void logoutClearsTheAlarms();
     void manyAlarmsInOneReply();
@@ -135,6 +162,15 @@ private:
             if (req->path() == path)
                 return true;
         return false;
+    }
+    // The alarm window belongs, for the window manager, to `owner` (as a
+    // dialog of it), or (null) to no window.
+    bool alarmsOwnedBy(const QWidget *owner) const
+    {
+        const QWindow *handle = dlg->windowHandle();
+        const QWindow *ownerHandle = owner ? owner->windowHandle() : nullptr;
+        return handle && handle->transientParent() == ownerHandle
+               && dlg->windowType() == (owner ? Qt::Dialog : Qt::Window);
     }
     // Chooses a row of the current table, as a click does.
     void chooseCurrentRow(int row)
@@ -319,6 +355,72 @@ void TestAlarmExchange::alarmKindsAreNamedWhenTheyCome()
     reply();
     QVERIFY(allReplied(w->rest().networkManager()));
     QCOMPARE(count("GET", "/api/log/events"), kindRequests + 1);
+}
+
+// An alarm list that comes while the tree is not loaded (a reload that
+// failed) names no device: the cells read "<undef>", and take the names
+// when a tree load brings the devices, without a reload of the alarm
+// lists. A device the tree still lacks keeps "<undef>", until a later
+// tree holds it.
+void TestAlarmExchange::alarmDevicesAreNamedWhenTheTreeComes()
+{
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    server->route("GET", Rest::PathObjDevice, 500, QByteArray());
+    w->sltReloadObjects();
+    QTRY_COMPARE(script.seen.size(), 1);   // the tree could not be loaded
+    QVERIFY(!w->searchDescByDevId(20));
+
+    // Device 20 is in the next tree, 77 only in the one after it; device 0
+    // names no device. The archive row without an end puts its device one
+    // column to the left.
+    QJsonObject noDevice = alarm(3, 0, 0);
+    archiveAlarms = json({alarm(11, 20, 0, "2026-12-14 11:00:00"), alarm(12, 77, 0)});
+    bringAlarms({alarm(1, 20, 0), alarm(2, 77, 5), noDevice});
+    const auto current = [this](int row) { return dlg->currentModel()->text(row, 1); };
+    const auto archive = [this](int row, int column) { return dlg->archiveModel()->text(row, column); };
+    const QString undef = QStringLiteral("<undef>");
+    QCOMPARE(current(0), undef);
+    QCOMPARE(current(1), undef);
+    QCOMPARE(current(2), QString());
+    QCOMPARE(archive(0, 2), undef);
+    QCOMPARE(archive(1, 1), undef);
+
+    const int lists = count("GET", "/api/alarms/");
+    const int archives = count("POST", "/api/arch_alarms/");
+    QSignalSpy shown(dlg->currentModel(), &QAbstractItemModel::dataChanged);
+    const auto reload = [this](const QByteArray &tree) {
+        server->route("GET", Rest::PathObjDevice, 200, tree);
+        w->sltReloadObjects();
+        QTRY_VERIFY(w->rootTreeItem());
+        w->statusTimer()->stop();
+        QVERIFY(allReplied(w->rest().networkManager()));
+    };
+    reload(treeReply());
+    QCOMPARE(current(0), QStringLiteral("Boiler"));
+    QCOMPARE(current(1), undef);
+    QCOMPARE(current(2), QString());
+    QCOMPARE(archive(0, 2), QStringLiteral("Boiler"));
+    QCOMPARE(archive(1, 1), undef);
+    // The view is told (through the filter); the other cells stay as they were.
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(dlg->currentTable()->model()->index(0, 1).data().toString(), QStringLiteral("Boiler"));
+    QCOMPARE(dlg->currentModel()->text(1, 2), QStringLiteral("Loop alarm"));
+    QCOMPARE(dlg->currentModel()->text(1, 3), QStringLiteral("night"));
+
+    // A later tree holds device 77 as well.
+    QJsonObject tree = QJsonDocument::fromJson(treeReply()).object();
+    QJsonArray nodes = tree.value("array").toArray();
+    nodes.append(deviceNode(4, "Pump", DeviceTypeXol2, 3, 77));
+    tree.insert("array", nodes);
+    reload(QJsonDocument(tree).toJson());
+    QCOMPARE(current(1), QStringLiteral("Pump"));
+    QCOMPARE(archive(1, 1), QStringLiteral("Pump"));
+    QCOMPARE(current(0), QStringLiteral("Boiler"));
+    // Neither list was asked for again.
+    QCOMPARE(count("GET", "/api/alarms/"), lists);
+    QCOMPARE(count("POST", "/api/arch_alarms/"), archives);
+    QCOMPARE(script.seen.size(), 1);
 }
 
 // Without a sound output at start the client looks for one again each
@@ -752,12 +854,7 @@ void TestAlarmExchange::reshowStaysBeneathAModalDialog()
     // The window manager raises the dialog with the main window: the alarm
     // window belongs to the main window meanwhile (as a dialog of its
     // own), so that it stays between the two.
-    const auto ownedBy = [this](const QWidget *owner) {
-        const QWindow *handle = dlg->windowHandle();
-        const QWindow *ownerHandle = owner ? owner->windowHandle() : nullptr;
-        return handle && handle->transientParent() == ownerHandle
-               && dlg->windowType() == (owner ? Qt::Dialog : Qt::Window);
-    };
+    const auto ownedBy = [this](const QWidget *owner) { return alarmsOwnedBy(owner); };
 
     // New alarms show the window, beneath the dialog, which keeps the keyboard.
     bringAlarms({alarm(1, 20, 0)});
@@ -773,10 +870,12 @@ void TestAlarmExchange::reshowStaysBeneathAModalDialog()
     QVERIFY(ownedBy(w));
     QTRY_COMPARE(QApplication::activeWindow(), &modal);
 
-    // Without a modal dialog "Goto" puts the main window in front: the alarm
-    // window is a window of its own again, still on show.
+    // The dialog closed, the alarm window is a window of its own again,
+    // still on show; "Goto" puts the main window in front of it.
     modal.close();
     QVERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY(ownedBy(nullptr));
+    QVERIFY(dlg->isVisible());
     chooseCurrentRow(0);
     dlg->form()->btnGoto->click();
     QVERIFY(ownedBy(nullptr));
@@ -800,6 +899,108 @@ void TestAlarmExchange::reshowStaysBeneathAModalDialog()
     QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
     QVERIFY(ownedBy(nullptr));
     QTRY_COMPARE(QApplication::activeWindow(), &lone);
+}
+
+enum class ModalEnd {
+    Closed,             // the modal dialog is closed
+    Destroyed,          // deleted while on show
+    BoxClosedFirst,     // a box it opened closes first, then the dialog
+    DialogClosedFirst,  // a second modal dialog of the main window stays open a while
+    LoneStays,          // a modal dialog without parent (the login dialog) stays open a while
+    AlarmsClosed,       // the operator closed the alarm window meanwhile
+};
+Q_DECLARE_METATYPE(ModalEnd)
+
+void TestAlarmExchange::windowIsItsOwnOnceNoModalIsOpen_data()
+{
+    QTest::addColumn<ModalEnd>("end");
+    QTest::addColumn<bool>("alwaysOnTop");
+    QTest::newRow("closed, on top") << ModalEnd::Closed << true;
+    QTest::newRow("closed") << ModalEnd::Closed << false;
+    QTest::newRow("destroyed, on top") << ModalEnd::Destroyed << true;
+    QTest::newRow("box closed first, on top") << ModalEnd::BoxClosedFirst << true;
+    QTest::newRow("dialog closed first, on top") << ModalEnd::DialogClosedFirst << true;
+    QTest::newRow("lone modal stays, on top") << ModalEnd::LoneStays << true;
+    QTest::newRow("alarm window closed, on top") << ModalEnd::AlarmsClosed << true;
+}
+
+// Once no modal dialog is open any more, the alarm window that came up
+// beneath one (as a dialog of the main window, without the stays-on-top
+// hint) is a window of its own again: on show as it was, where it was,
+// with the hint as AlwaysOnTop says, and without taking the activation
+// from the window the operator is back in.
+void TestAlarmExchange::windowIsItsOwnOnceNoModalIsOpen()
+{
+    QFETCH(ModalEnd, end);
+    QFETCH(bool, alwaysOnTop);
+    w->settingDialog()->settings().AlwaysOnTop = alwaysOnTop;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto settings = std::make_unique<QDialog>(w);
+    settings->setModal(true);
+    settings->show();
+    QVERIFY(QTest::qWaitForWindowExposed(settings.get()));
+    // A new alarm while the dialog is open.
+    bringAlarms({alarm(1, 20, 0)});
+    QVERIFY(dlg->isVisible());
+    QVERIFY(alarmsOwnedBy(w));
+    QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
+    const QRect geometry(30, 40, 990, 600);
+    dlg->setGeometry(geometry);
+    ShowLog shows(dlg);
+
+    // Placed again only once the code that closed a window has returned.
+    const auto settle = [] { QCoreApplication::sendPostedEvents(); };
+    const auto stillBeneathAModal = [&](const QWidget *owner) {
+        QVERIFY(QApplication::activeModalWidget());
+        QVERIFY(alarmsOwnedBy(owner));
+        QVERIFY(!(dlg->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(dlg->isVisible());
+    };
+    std::unique_ptr<QDialog> second;
+    switch (end) {
+    case ModalEnd::Closed:
+    case ModalEnd::AlarmsClosed:
+        if (end == ModalEnd::AlarmsClosed)
+            dlg->close();
+        settings->close();
+        break;
+    case ModalEnd::Destroyed:
+        settings.reset();
+        break;
+    case ModalEnd::BoxClosedFirst:
+    case ModalEnd::DialogClosedFirst:
+    case ModalEnd::LoneStays: {
+        QWidget *parent = end == ModalEnd::BoxClosedFirst    ? static_cast<QWidget *>(settings.get())
+                          : end == ModalEnd::DialogClosedFirst ? static_cast<QWidget *>(w)
+                                                               : nullptr;
+        second = std::make_unique<QDialog>(parent);
+        second->setModal(true);
+        second->show();
+        QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+        // The alarm comes up again beneath the top one.
+        reply();
+        QDialog *first = end == ModalEnd::BoxClosedFirst ? second.get() : settings.get();
+        QDialog *last = first == settings.get() ? second.get() : settings.get();
+        first->close();
+        settle();
+        stillBeneathAModal(end == ModalEnd::LoneStays ? nullptr : static_cast<QWidget *>(w));
+        if (QTest::currentTestFailed())
+            return;
+        last->close();
+        break;
+    }
+    }
+    QVERIFY(!QApplication::activeModalWidget());
+    settle();
+    QVERIFY(alarmsOwnedBy(nullptr));
+    QCOMPARE(bool(dlg->windowFlags() & Qt::WindowStaysOnTopHint), alwaysOnTop);
+    QCOMPARE(dlg->isVisible(), end != ModalEnd::AlarmsClosed);
+    QCOMPARE(dlg->geometry(), geometry);
+    // Shown again (the change of owner hides it), never to take the activation.
+    if (end != ModalEnd::AlarmsClosed)
+        QVERIFY(!shows.withoutActivating.isEmpty());
+    QVERIFY2(!shows.withoutActivating.contains(false), qPrintable(QString::number(shows.withoutActivating.size())));
 }
 
 void TestAlarmExchange::lateListAfterLogoutNamesNoGoneDevice()

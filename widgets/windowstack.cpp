@@ -1,5 +1,6 @@
 #include "windowstack.h"
 
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -70,6 +71,24 @@ bool setOwner(QWidget *window, QWidget *owner)
     window->winId();
     window->windowHandle()->setTransientParent(ownerHandle);
     return shown;
+}
+
+void showWithoutActivating(QWidget *window)
+{
+    if (!window)
+        return;
+    // The widget attribute reaches the native window only when that is
+    // made, and stays on it: a window made before (or again for a change
+    // of its owner or flags) is told for this one show, through what the
+    // platform reads when it maps the window.
+    static const char *const Property = "_q_showWithoutActivating";
+    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window->winId();
+    QWindow *handle = window->windowHandle();
+    handle->setProperty(Property, true);
+    window->show();
+    handle->setProperty(Property, QVariant());
+    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 void stackBeneath(QWidget *window, QWidget *top)

@@ -27,6 +27,11 @@ QWidget *rootOwner(QWidget *window);
 // hidden for the change, and true returned (the caller shows it again).
 bool setOwner(QWidget *window, QWidget *owner);
 
+// Shows `window` (a window without parent) without the window manager
+// giving it the keyboard: the operator keeps working in the window that
+// has it.
+void showWithoutActivating(QWidget *window);
+
 // Puts `window` directly beneath `top`: raises `window` (with its dialogs),
 // then brings `top` forward, so that `window` is above every other window
 // of the program and `top` keeps the keyboard. For a window that must be
