@@ -4,6 +4,7 @@
 
 #include "about.h"
 #include "alarmsdialog.h"
+#include "alarmsound.h"
 #include "basedevice.h"
 #include "constants.h"
 #include "devicecodes.h"
@@ -34,29 +35,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
-#include <QAudioDeviceInfo>
-#include <QSound>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
 namespace {
-
-// Whether the computer has a sound output. The audio back end may complain
-// while it is asked (PulseAudio without a sound server writes a line per
-// attempt); its lines are dropped, the answer tells all.
-bool soundOutputAvailable()
-{
-    static QtMessageHandler outer = nullptr;
-    outer = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-        if (!text.startsWith(QLatin1String("PulseAudioService:")))
-            outer(type, context, text);
-    });
-    const bool available = !QAudioDeviceInfo::defaultOutputDevice().isNull();
-    qInstallMessageHandler(outer);
-    return available;
-}
 
 // Square icon sizes by the setting treeIconSize.
 constexpr int IconSizes[] = {16, 18, 20, 24, 28, 32};
@@ -205,9 +189,9 @@ void MainWindow::construct(const Options &options)
     ui->treeWidget->header()->setSectionResizeMode(1, QHeaderView::Interactive);
 
     // Without a sound output the alarms are shown but not sounded; the back
-    // end is asked again when an alarm starts (a sound server or a device
-    // may come later), and the operator is told then.
-    m_soundOutput = options.soundOutput ? options.soundOutput : std::function<bool()>(soundOutputAvailable);
+    // end is asked again when an alarm starts (a sound server may come
+    // later), and the operator is told then.
+    m_soundOutput = options.soundOutput ? options.soundOutput : std::function<bool()>(&AlarmSound::outputAvailable);
     if (!findSoundOutput())
         qWarning() << "MainWindow" << "no sound output found: alarms are shown without the alarm sound";
 

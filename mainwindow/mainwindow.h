@@ -33,6 +33,7 @@ class MainWindow;
 }
 
 class About;
+class AlarmSound;
 class AlarmsDialog;
 class ModalWatch;
 class BaseDevice;
@@ -45,7 +46,6 @@ class Login;
 class QAction;
 class QMenu;
 class QSettings;
-class QSound;
 class QTimer;
 class QTreeWidgetItem;
 class SettingDialog;
@@ -77,8 +77,8 @@ public:
         // Credential store for the SMTP password; null uses the platform's.
         CredentialStore *credentials = nullptr;
         // Whether the computer has a sound output now; null asks the audio
-        // back end. Asked at start and, while there is none, again when an
-        // alarm starts.
+        // back end (AlarmSound::outputAvailable). Asked at start and, while
+        // there is none, again when an alarm starts.
         std::function<bool()> soundOutput;
     };
 
@@ -104,7 +104,7 @@ public:
     QMenu *trayMenu() const { return m_trayMenu; }
     QTimer *statusTimer() const { return m_statusTimer; }
     // The looping alarm sound; null while no sound output has been found.
-    QSound *alarmSound() const { return m_player; }
+    AlarmSound *alarmSound() const { return m_player; }
     // What the operator is told when an alarm finds no sound output.
     static QString noSoundText();
     ModemWorkSettings &notificationSettings() { return m_modemWork; }
@@ -472,7 +472,7 @@ private:
     QStringList m_refTablesMissing;
     void takeRefTable(GatewayRefTables::Table GatewayRefTables::*table, const ObjREST *request,
                       const char *idKey, const char *textKey, const QString &what);
-    QSound *m_player = nullptr;
+    AlarmSound *m_player = nullptr;
     bool m_soundOn = false;                 // the alarm sound is on (heard when there is an output)
     std::function<bool()> m_soundOutput;    // Options::soundOutput
     bool m_noSoundTold = false;             // the operator knows that alarms have no sound
@@ -596,12 +596,16 @@ private:
     // Starts the looping sound with an attention request, unless it plays
     // or mute is on; `caller` names the operation in the diagnostic. When
     // `alarmStarts` (a device raised an alarm, the service reported new
-    // ones) and the sound is on without an output, looks for one again.
+    // ones) and the sound is on without an output, looks for one again;
+    // a player whose output has failed opens one again.
     void soundAlarm(const char *caller, bool alarmStarts = false);
     void silenceAlarm(const char *caller);
     // Starts the looping sound, unconditionally; without a sound output it
     // looks for one first.
     void startAlarmSound(const char *caller);
+    // The sound is on: the player plays it (opening an output again when
+    // its output failed), or, with no player yet, an output is looked for.
+    void playOnOutput();
     // The sound is on but has no output: looks for one again, and plays
     // on the one found; finding none, tells the operator (once).
     void lookAgainForSound();

@@ -8,6 +8,7 @@
 #include "ui_MainWindow.h"
 
 #include "alarmsdialog.h"
+#include "alarmsound.h"
 #include "constants.h"
 #include "devicecodes.h"
 #include "gatewaydesc.h"
@@ -27,7 +28,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
-#include <QSound>
 #include <QStatusBar>
 
 namespace {
@@ -422,8 +422,7 @@ bool MainWindow::findSoundOutput()
         return true;
     if (!m_soundOutput())
         return false;
-    m_player = new QSound(QStringLiteral(":/resource/alarm.wav"));
-    m_player->setLoops(QSound::Infinite);
+    m_player = new AlarmSound();
     return true;
 }
 
@@ -431,6 +430,11 @@ void MainWindow::startAlarmSound(const char *caller)
 {
     qCDebug(lcXolClient) << caller << "player->play();";
     m_soundOn = true;
+    playOnOutput();
+}
+
+void MainWindow::playOnOutput()
+{
     if (m_player)
         m_player->play();
     else
@@ -467,9 +471,10 @@ void MainWindow::soundAlarm(const char *caller, bool alarmStarts)
         return;
     if (isAlarmSoundPlaying()) {
         // On already, heard or not: a new alarm looks again for the output
-        // it lacks (not every status reply).
-        if (alarmStarts && !m_player)
-            lookAgainForSound();
+        // it lacks (not every status reply), and a player whose output
+        // failed (its sound server went away) opens one again.
+        if (alarmStarts)
+            playOnOutput();
         return;
     }
     startAlarmSound(caller);

@@ -32,7 +32,6 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSound>
 #include <QTreeWidgetItem>
 
 namespace {

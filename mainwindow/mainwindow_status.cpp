@@ -24,7 +24,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QSound>
 #include <QTimer>
 #include <QTreeWidgetItem>
 

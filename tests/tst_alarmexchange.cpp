@@ -21,7 +21,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSound>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QWindow>

@@ -1,4 +1,5 @@
 #include "alarmsdialog.h"
+#include "alarmsound.h"
 #include "dialogscript.h"
 #include "logcapture.h"
 #include "mainwindowfixture.h"
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QSound>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -78,10 +78,8 @@ void TestMainWindow::stateAfterConstruction()
     QVERIFY(w.tcpServer().isListening());
     QVERIFY(!questionBoxOpen);
     QVERIFY(!w.isAlarmSoundPlaying());
-    if (QSound *sound = w.alarmSound()) {
-        QCOMPARE(sound->loops(), int(QSound::Infinite));
-        QVERIFY(sound->isFinished());
-    }
+    if (AlarmSound *sound = w.alarmSound())
+        QVERIFY(!sound->isPlaying());
     QCOMPARE(w.form()->treeWidget->columnCount(), 11);
     QVERIFY(w.form()->treeWidget->isHeaderHidden());
     QCOMPARE(w.form()->treeWidget->contextMenuPolicy(), Qt::CustomContextMenu);

@@ -20,7 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-#include <QSound>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
