@@ -1929,7 +1929,7 @@ threshold:</source>
     </message>
     <message>
         <source>Sound alarm</source>
-        <translation>Звуковий сигнал аварії</translation>
+        <translation>Звук аварії</translation>
     </message>
     <message>
         <source>Loop power supply </source>
