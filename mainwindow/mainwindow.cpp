@@ -166,7 +166,7 @@ void MainWindow::construct(const Options &options)
     // insertion, and the keys that move the tree's current row. The rows
     // the program makes current (an alarm shows its device) do not move
     // it.
-    connect(ui->treeWidget, &MTreeWidget::currentMovedByKey, this, [this](QTreeWidgetItem *row) {
+    connect(ui->treeWidget, &MTreeWidget::currentChosen, this, [this](QTreeWidgetItem *row) {
         mnItem = row;
         updateDeleteAction();
     });

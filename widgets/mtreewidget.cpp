@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -43,11 +44,22 @@ MTreeWidget::MTreeWidget(QWidget *parent)
     setItemDelegate(new IconRowDelegate(this));
 }
 
-void MTreeWidget::keyPressEvent(QKeyEvent *event)
+template <class Input>
+void MTreeWidget::tellChosen(Input input)
 {
     QTreeWidgetItem *before = currentItem();
-    QTreeWidget::keyPressEvent(event);
+    input();
     QTreeWidgetItem *after = currentItem();
     if (after && after != before)
-        emit currentMovedByKey(after);
+        emit currentChosen(after);
+}
+
+void MTreeWidget::keyPressEvent(QKeyEvent *event)
+{
+    tellChosen([&] { QTreeWidget::keyPressEvent(event); });
+}
+
+void MTreeWidget::mousePressEvent(QMouseEvent *event)
+{
+    tellChosen([&] { QTreeWidget::mousePressEvent(event); });
 }

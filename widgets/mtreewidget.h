@@ -18,11 +18,17 @@ public:
     void deferLayout() { scheduleDelayedItemsLayout(); }
 
 signals:
-    // The operator moved the current row with the keyboard (arrow keys,
-    // Home, End, Page Up and Down, typing a name). Rows the program makes
-    // current do not count.
-    void currentMovedByKey(QTreeWidgetItem *row);
+    // The operator made another row current: with the keyboard (arrow
+    // keys, Home, End, Page Up and Down, typing a name) or by pressing a
+    // mouse button on it. Rows the program makes current do not count.
+    void currentChosen(QTreeWidgetItem *row);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    // Runs the operator's input and tells when it changed the current row.
+    template <class Input>
+    void tellChosen(Input input);
 };
