@@ -2031,9 +2031,9 @@ void TestXolLegacy::refusalToldOncePerController()
              qPrintable(told.at(1).at(1).toString()));
     QVERIFY2(told.at(2).at(1).toString().startsWith("XOL controller \"Peer 4\" (192.0.2.7) refused: " + reason),
              qPrintable(told.at(2).at(1).toString()));
-    // Not refused for a while: told again.
-    w->xolRefusalQuietMs = 50;
-    QTest::qWait(100);
+    // Not refused for as long as the quiet span (none here, so that no
+    // test waits for time to pass): told again.
+    w->xolRefusalQuietMs = 0;
     QVERIFY(refused(104, "Peer 4"));
     QCOMPARE(told.count(), 4);
     const QString fourth = told.at(3).at(1).toString();
