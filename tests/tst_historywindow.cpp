@@ -1155,14 +1155,21 @@ void TestHistoryWindow::pdfFailedWriteKeepsTheEarlierReport()
     dlg->form()->tabWidgetLog->setCurrentIndex(1);
     dlg->setLogTable(rows(R"([{"date_time":"d","desc":"row of the new report"}])"), 1);
     if (limit < 0) {
-        // The same report, written where nothing limits it.
+        // The same report, written where nothing limits it. The export
+        // prints its own time, whose digits decide which glyphs the file
+        // embeds: the size is taken at the time now and at one of few
+        // digits, and the smaller counts, so that the export (a moment
+        // later, maybe with other digits) is never smaller than the limit.
         const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
-        QVERIFY(LogDialog::writePdf(LogDialog::pdfDocumentText(dlg->model(1), QStringLiteral("LogDevices"),
-                                                               dlg->form()->dateEditFromDevices->text(),
-                                                               dlg->form()->dateEditToDevices->text(),
-                                                               QDateTime::currentDateTime()),
-                                    whole, QPageSize::A2));
-        limit += QFileInfo(whole).size();
+        qint64 smallest = std::numeric_limits<qint64>::max();
+        for (const QDateTime &printed : {QDateTime::currentDateTime(), QDateTime(QDate(2000, 1, 1), QTime(0, 0))}) {
+            QVERIFY(LogDialog::writePdf(LogDialog::pdfDocumentText(dlg->model(1), QStringLiteral("LogDevices"),
+                                                                   dlg->form()->dateEditFromDevices->text(),
+                                                                   dlg->form()->dateEditToDevices->text(), printed),
+                                        whole, QPageSize::A2));
+            smallest = qMin(smallest, QFileInfo(whole).size());
+        }
+        limit += smallest;
     }
 
     DialogScript script;
