@@ -59,16 +59,18 @@ void MainWindow::openTabDevice(GatewayDesc *desc)
     m_devTab->openTabDevice(desc, m_userId, m_devRole);
 }
 
-// The tree's commands act on the operator's row (the menu's row): an
-// alarm that shows its device meanwhile does not change what they act on.
+// The tree's commands act on the tree's current row: an alarm makes its
+// device's row current, and the operator who hears it acts on that device.
 void MainWindow::sltMainOpenSubscr()
 {
-    m_devTab->openSubscribers(searchDescByItem(mnItem));
+    QTreeWidgetItem *row = takeCommandRow();
+    m_devTab->openSubscribers(row ? searchDescByItem(row) : nullptr);
 }
 
 void MainWindow::sltMainOpenRole()
 {
-    m_devTab->openRoles(searchDescByItem(mnItem));
+    QTreeWidgetItem *row = takeCommandRow();
+    m_devTab->openRoles(row ? searchDescByItem(row) : nullptr);
 }
 
 void MainWindow::newConnection()
@@ -586,9 +588,11 @@ void MainWindow::putRESTAddRole(ObjREST *request)
 
 void MainWindow::configureDevice()
 {
-    // The operator's row, the one Edit is enabled for.
-    GatewayDesc *desc = searchDescByItem(mnItem);
-    if (!desc || !mnItem) {
+    // The tree's current row, the one Edit is enabled for; the row new
+    // nodes go beside stays where the operator chose.
+    QTreeWidgetItem *row = ui->treeWidget->currentItem();
+    GatewayDesc *desc = row ? searchDescByItem(row) : nullptr;
+    if (!desc) {
         qCritical() << "configureDevice" << "desc = 0";
         return;
     }
@@ -793,10 +797,10 @@ void MainWindow::removeDevice()
         updateDeleteAction();
         return;
     }
-    // The operator's row, the one Delete is enabled for.
-    QTreeWidgetItem *row = mnItem;
-    GatewayDesc *desc = searchDescByItem(row);
-    if (!desc || !row)
+    // The tree's current row, the one Delete is enabled for.
+    QTreeWidgetItem *row = ui->treeWidget->currentItem();
+    GatewayDesc *desc = row ? searchDescByItem(row) : nullptr;
+    if (!desc)
         return;
     if (row == rootItem || desc->tree_id == 1) {
         // The top node is never removed.
