@@ -52,6 +52,15 @@ bool dialogOpen(const QWidget *dialog)
     return dialog && dialog->isVisible();
 }
 
+// `row` is `top` or a row below it.
+bool inBranch(const QTreeWidgetItem *row, const QTreeWidgetItem *top)
+{
+    for (; row && top; row = row->parent())
+        if (row == top)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void MainWindow::openTabDevice(GatewayDesc *desc)
@@ -883,6 +892,11 @@ void MainWindow::removeNodeFromView(GatewayDesc *desc)
         desc->next->preceding = desc->preceding;
 
     QTreeWidgetItem *select = desc->item ? desc->item->parent() : nullptr;
+    // The operator's row and the tree's current row move to the parent only
+    // when they go with the node: a device the program withdraws leaves the
+    // operator's row and the current row elsewhere where they are.
+    const bool chosenGoes = inBranch(mnItem, desc->item);
+    const bool currentGoes = inBranch(ui->treeWidget->currentItem(), desc->item);
     // The node and everything below it.
     QSet<GatewayDesc *> gone{desc};
     for (GatewayDesc *d : gatList)
@@ -931,9 +945,9 @@ void MainWindow::removeNodeFromView(GatewayDesc *desc)
         delete row;
     }
     ui->treeWidget->resizeColumnToContents(0);
-    if (select) {
+    if (select && currentGoes)
         ui->treeWidget->setCurrentItem(select);
+    if (chosenGoes)
         mnItem = select;
-    }
     updateDeleteAction();
 }

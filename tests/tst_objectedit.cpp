@@ -86,6 +86,8 @@ private slots:
     void reloadLeavesNoRowToEditOrDelete();
     void deviceRecordDeletedOnlyWhenRefused_data();
     void deviceRecordDeletedOnlyWhenRefused();
+    void withdrawnDeviceMovesOnlyItsOwnRows_data();
+    void withdrawnDeviceMovesOnlyItsOwnRows();
 
 private:
     GatewayDesc *node(int treeId) { return w->searchDesc(treeId); }
@@ -867,6 +869,50 @@ void TestObjectEdit::deviceRecordDeletedOnlyWhenRefused()
     QCOMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/100"), refused ? 1 : 0);
     QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), refused ? 0 : 1);
     QCOMPARE(script.seen.size(), 1);
+}
+
+void TestObjectEdit::withdrawnDeviceMovesOnlyItsOwnRows_data()
+{
+    QTest::addColumn<bool>("operatorMovesOn");   // the operator chooses "Sub" before the refusal
+    QTest::newRow("operator's row on the new device") << false;
+    QTest::newRow("operator's row elsewhere") << true;
+}
+
+// A new device whose record the service refuses leaves the tree. The
+// operator's row and the tree's current row move to its folder only when
+// they were on it; a row the operator chose meanwhile stays.
+void TestObjectEdit::withdrawnDeviceMovesOnlyItsOwnRows()
+{
+    QFETCH(bool, operatorMovesOn);
+    FakeRestServer::Response refused{200, R"({"status":"error","error":"exists"})"};
+    refused.held = true;
+    server->route(QStringLiteral("POST"), Rest::PathDevices, refused);
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    GatewayDesc *site = node(2);
+    GatewayDesc *sub = node(3);
+    w->setCurrentRow(site->item);
+    auto *dev = new GatewayDesc;
+    dev->name = QStringLiteral("NewXol");
+    dev->type = DeviceTypeXol3;
+    w->addXol(dev);
+    QTRY_COMPARE(server->heldCount(), 1);
+    GatewayDesc *made = node(100);
+    QVERIFY(made && made->item);
+    QCOMPARE(w->operatorRow(), made->item);   // the node last added
+    QTreeWidget *tree = w->form()->treeWidget;
+    QCOMPARE(tree->currentItem(), made->item);
+    if (operatorMovesOn) {
+        clickRow(*w, sub->item);
+    }
+    server->releaseHeld();
+    QTRY_COMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen.first().text, QStringLiteral("Error create object!"));
+    QVERIFY(!node(100));
+    QTreeWidgetItem *expected = operatorMovesOn ? sub->item : site->item;
+    QCOMPARE(w->operatorRow(), expected);
+    QCOMPARE(tree->currentItem(), expected);
+    QTRY_COMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/100"), 1);
 }
 
 QTEST_MAIN(TestObjectEdit)
