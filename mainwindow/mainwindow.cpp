@@ -161,11 +161,11 @@ void MainWindow::construct(const Options &options)
     // Every row is one line of icon and text: the view need not measure
     // the rows above one to place it (thousands of rows in a large network).
     ui->treeWidget->setUniformRowHeights(true);
-    // The row the tool bar's actions act on and new nodes go beside
-    // follows the operator: a click, a right-click, a tab switch, an
-    // insertion, and the keys that move the tree's current row. The rows
-    // the program makes current (an alarm shows its device) do not move
-    // it.
+    // The row new nodes go beside follows the operator: a click, a
+    // right-click, a drag, a tab switch, an insertion, and the keys that
+    // move the tree's current row. The rows the program makes current (an
+    // alarm shows its device) do not move it; the tree's commands act on
+    // the tree's current row all the same.
     connect(ui->treeWidget, &MTreeWidget::currentChosen, this, [this](QTreeWidgetItem *row) {
         mnItem = row;
         updateDeleteAction();

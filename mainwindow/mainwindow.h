@@ -109,7 +109,11 @@ public:
     static QString noSoundText();
     ModemWorkSettings &notificationSettings() { return m_modemWork; }
     const GatewayList &descriptors() const { return gatList; }
-    QTreeWidgetItem *currentItem() const { return mnItem; }
+    // The row the operator last chose (a click, a right-click, the keys, a
+    // tab switch, or the node last added): new nodes go beside it. The
+    // tree's commands act on the tree's current row instead, which an
+    // alarm moves to its device.
+    QTreeWidgetItem *operatorRow() const { return mnItem; }
     QTreeWidgetItem *rootTreeItem() const { return rootItem; }
     GatewayRefTables *refTables() const { return constTables; }
     GatewayRefTables *refTablesReady() const { return constTablesReady; }
@@ -134,9 +138,13 @@ public:
     void rmItem(QTreeWidgetItem *row);
     void incAlarmUpTree(GatewayDesc *folder);
     void subAlarmUpTree(GatewayDesc *folder, int n);
-    // The tool bar's actions that depend on the current row: Delete, Edit
-    // and Stop/Start communicating.
+    // The tool bar's actions that depend on the row they act on, the
+    // tree's current row: Delete, Edit, Stop/Start communicating and Edit
+    // User Roles.
     void updateDeleteAction();
+    // The row the tree's commands act on (the tree's current row, which an
+    // alarm moves to its device), made the operator's row too.
+    QTreeWidgetItem *takeCommandRow();
     bool m_actionsUpdateQueued = false;
     // The pages of `node` and of every device below it take their names
     // (title, long name) from the tree: a page is named from the moment
@@ -147,7 +155,8 @@ public:
     bool mayDelete() const;
     // Takes a descriptor into the list (the tree load and the add operations).
     void appendDesc(GatewayDesc *desc);
-    // The row that new nodes are placed relative to, made the tree's current row.
+    // The row that new nodes are placed relative to, made the tree's current
+    // row (the row the tree's commands act on).
     void setCurrentRow(QTreeWidgetItem *row);
     // Builds the top node (tree id 1) and its row; used by the tree load.
     GatewayDesc *createRootNode(const QString &name, int treeId = 1);

@@ -287,7 +287,10 @@ void MainWindow::sltEnableMail(bool on)
 void MainWindow::sltStopCommun()
 {
     const QString prefix = timePrefix();
-    GatewayDesc *desc = mnItem ? searchDescByItem(mnItem) : nullptr;
+    // The tree's current row (an alarm makes its device's row current),
+    // remembered as the operator's row.
+    QTreeWidgetItem *row = takeCommandRow();
+    GatewayDesc *desc = row ? searchDescByItem(row) : nullptr;
     if (!desc || desc->type == DeviceTypeFolder)
         return;
     BaseDevice *page = desc->form;

@@ -52,6 +52,15 @@ bool dialogOpen(const QWidget *dialog)
     return dialog && dialog->isVisible();
 }
 
+// `row` is `top` or a row below it.
+bool inBranch(const QTreeWidgetItem *row, const QTreeWidgetItem *top)
+{
+    for (; row && top; row = row->parent())
+        if (row == top)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void MainWindow::openTabDevice(GatewayDesc *desc)
@@ -59,16 +68,18 @@ void MainWindow::openTabDevice(GatewayDesc *desc)
     m_devTab->openTabDevice(desc, m_userId, m_devRole);
 }
 
-// The tree's commands act on the operator's row (the menu's row): an
-// alarm that shows its device meanwhile does not change what they act on.
+// The tree's commands act on the tree's current row: an alarm makes its
+// device's row current, and the operator who hears it acts on that device.
 void MainWindow::sltMainOpenSubscr()
 {
-    m_devTab->openSubscribers(searchDescByItem(mnItem));
+    QTreeWidgetItem *row = takeCommandRow();
+    m_devTab->openSubscribers(row ? searchDescByItem(row) : nullptr);
 }
 
 void MainWindow::sltMainOpenRole()
 {
-    m_devTab->openRoles(searchDescByItem(mnItem));
+    QTreeWidgetItem *row = takeCommandRow();
+    m_devTab->openRoles(row ? searchDescByItem(row) : nullptr);
 }
 
 void MainWindow::newConnection()
@@ -586,9 +597,11 @@ void MainWindow::putRESTAddRole(ObjREST *request)
 
 void MainWindow::configureDevice()
 {
-    // The operator's row, the one Edit is enabled for.
-    GatewayDesc *desc = searchDescByItem(mnItem);
-    if (!desc || !mnItem) {
+    // The tree's current row, the one Edit is enabled for; the row new
+    // nodes go beside stays where the operator chose.
+    QTreeWidgetItem *row = ui->treeWidget->currentItem();
+    GatewayDesc *desc = row ? searchDescByItem(row) : nullptr;
+    if (!desc) {
         qCritical() << "configureDevice" << "desc = 0";
         return;
     }
@@ -793,10 +806,10 @@ void MainWindow::removeDevice()
         updateDeleteAction();
         return;
     }
-    // The operator's row, the one Delete is enabled for.
-    QTreeWidgetItem *row = mnItem;
-    GatewayDesc *desc = searchDescByItem(row);
-    if (!desc || !row)
+    // The tree's current row, the one Delete is enabled for.
+    QTreeWidgetItem *row = ui->treeWidget->currentItem();
+    GatewayDesc *desc = row ? searchDescByItem(row) : nullptr;
+    if (!desc)
         return;
     if (row == rootItem || desc->tree_id == 1) {
         // The top node is never removed.
@@ -879,6 +892,11 @@ void MainWindow::removeNodeFromView(GatewayDesc *desc)
         desc->next->preceding = desc->preceding;
 
     QTreeWidgetItem *select = desc->item ? desc->item->parent() : nullptr;
+    // The operator's row and the tree's current row move to the parent only
+    // when they go with the node: a device the program withdraws leaves the
+    // operator's row and the current row elsewhere where they are.
+    const bool chosenGoes = inBranch(mnItem, desc->item);
+    const bool currentGoes = inBranch(ui->treeWidget->currentItem(), desc->item);
     // The node and everything below it.
     QSet<GatewayDesc *> gone{desc};
     for (GatewayDesc *d : gatList)
@@ -927,9 +945,9 @@ void MainWindow::removeNodeFromView(GatewayDesc *desc)
         delete row;
     }
     ui->treeWidget->resizeColumnToContents(0);
-    if (select) {
+    if (select && currentGoes)
         ui->treeWidget->setCurrentItem(select);
+    if (chosenGoes)
         mnItem = select;
-    }
     updateDeleteAction();
 }

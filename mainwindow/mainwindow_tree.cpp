@@ -305,14 +305,17 @@ void MainWindow::subAlarmUpTree(GatewayDesc *folder, int n)
 
 void MainWindow::updateDeleteAction()
 {
-    // The role table's rights, and a current row whose node they can act
-    // on (none after a failed tree load): the top node can be edited but
-    // never deleted; a controller that dialled in over TCP is no object of
-    // the service and cannot be edited, and its row can be removed only
-    // while it is not connected; a device without a device record can only
-    // be deleted (there is no record to edit).
-    const GatewayDesc *node = searchDescByItem(mnItem);
-    const bool top = node && mnItem == rootItem;
+    // The row the commands act on, the tree's current row (none while the
+    // tree is taken down), and the role table's rights: the top node can be
+    // edited but never deleted; a controller that dialled in over TCP is no
+    // object of the service and cannot be edited, and its row can be
+    // removed only while it is not connected; a device without a device
+    // record can only be deleted (there is no record to edit). Without a
+    // current row, or with one whose node is gone (a failed tree load),
+    // Edit, Delete and Stop/Start are off.
+    QTreeWidgetItem *row = ui->treeWidget->currentItem();
+    const GatewayDesc *node = row ? searchDescByItem(row) : nullptr;
+    const bool top = node && row == rootItem;
     const bool tcp = node && node->registeredOverTcp();
     const bool noRecord = node && node->lacksDeviceRecord();
     ui->actionDelete->setEnabled(mayDelete() && node && !top && !(tcp && xolConnected(node)));
@@ -323,6 +326,12 @@ void MainWindow::updateDeleteAction()
     // stopped; a stopped one is resumed by the same action.
     const bool device = node && node->type != DeviceTypeFolder;
     ui->actionstop_communicating->setEnabled(mayDelete() && device && (node->alarm || !node->polled));
+}
+
+QTreeWidgetItem *MainWindow::takeCommandRow()
+{
+    mnItem = ui->treeWidget->currentItem();
+    return mnItem;
 }
 
 void MainWindow::setCurrentRow(QTreeWidgetItem *row)
@@ -478,8 +487,9 @@ QMenu *MainWindow::buildContextMenu(QTreeWidgetItem *row)
     const bool config = m_devRole & DeviceRoleConfig;
     const bool rights = config || m_userId == 2;
     auto *menu = new QMenu(this);
-    // The tool bar follows the row of the menu.
-    mnItem = row;
+    // The menu's commands, like the tool bar's, act on the tree's current
+    // row: the row of the menu becomes it, and the operator's row.
+    setCurrentRow(row);
     updateDeleteAction();
     if (row == rootItem) {
         menu->addAction(m_actExpand);

@@ -280,7 +280,7 @@ void TestAlarmTree::stopAndResumeCommunication()
     QCOMPARE(desc(6)->polled, quint8(1));
     QVERIFY(rowColoured(6, Yellow));
     QVERIFY(w->isAlarmSoundPlaying());
-    QCOMPARE(w->currentItem(), desc(6)->item);
+    QCOMPARE(w->operatorRow(), desc(6)->item);
 
     script.push(DialogScript::button(QMessageBox::Ok));
     w->sltStopCommun();

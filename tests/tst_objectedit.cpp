@@ -7,6 +7,7 @@
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
+#include "gatewayform.h"
 #include "logcapture.h"
 #include "mainwindowfixture.h"
 #include "settled.h"
@@ -16,6 +17,7 @@
 #include "xolform.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QWizard>
@@ -78,10 +80,14 @@ private slots:
     void editAndDeleteFollowTheCurrentRow();
     void newNodeGoesWhereTheOperatorChose_data();
     void newNodeGoesWhereTheOperatorChose();
+    void commandsActOnTheAlarmedRow_data();
+    void commandsActOnTheAlarmedRow();
     void reloadLeavesNoRowToEditOrDelete_data();
     void reloadLeavesNoRowToEditOrDelete();
     void deviceRecordDeletedOnlyWhenRefused_data();
     void deviceRecordDeletedOnlyWhenRefused();
+    void withdrawnDeviceMovesOnlyItsOwnRows_data();
+    void withdrawnDeviceMovesOnlyItsOwnRows();
 
 private:
     GatewayDesc *node(int treeId) { return w->searchDesc(treeId); }
@@ -277,7 +283,7 @@ void TestObjectEdit::removeFolderTakesItsBranch()
     QCOMPARE(w->descriptors().size(), 1);
     QCOMPARE(w->rootTreeItem()->childCount(), 0);
     QVERIFY(!w->searchDesc(1)->first_child);
-    QCOMPARE(w->currentItem(), w->rootTreeItem());
+    QCOMPARE(w->operatorRow(), w->rootTreeItem());
     QVERIFY(!w->form()->actionDelete->isEnabled());
 }
 
@@ -448,15 +454,15 @@ void TestObjectEdit::deleteFollowsTheRoleTable()
     QFETCH(bool, rights);
     QAction *del = w->form()->actionDelete;
     QVERIFY(fx->loadTree(sampleTree(userId, role)));
-    QCOMPARE(w->currentItem(), w->rootTreeItem());
+    QCOMPARE(w->operatorRow(), w->rootTreeItem());
     QVERIFY(!del->isEnabled());                      // the top row is current
-    w->respItemEnter(node(2)->item);                 // a folder
+    clickRow(*w, node(2)->item);                     // a folder
     QCOMPARE(del->isEnabled(), rights);
-    w->respItemEnter(w->rootTreeItem());
+    clickRow(*w, w->rootTreeItem());
     QVERIFY(!del->isEnabled());
-    w->respItemEnter(node(2)->item);                 // a folder after the top row
+    clickRow(*w, node(2)->item);                     // a folder after the top row
     QCOMPARE(del->isEnabled(), rights);
-    w->respItemEnter(node(5)->item);                 // a device
+    clickRow(*w, node(5)->item);                     // a device
     QCOMPARE(del->isEnabled(), rights);
     w->playAlarm(node(4));                           // every alarm updates Delete
     QCOMPARE(del->isEnabled(), rights);
@@ -524,16 +530,14 @@ void TestObjectEdit::editAndDeleteFollowTheCurrentRow()
         if (byKeys) {
             GatewayDesc *device = node(5);
             QVERIFY(device && device->item);
-            w->form()->treeWidget->setCurrentItem(device->item);   // a click on a device
-            w->respItemEnter(device->item);
+            clickRow(*w, device->item);
             QVERIFY(edit->isEnabled() && del->isEnabled());
             // The keys: Home goes to the top row, Down to the row below.
             QTest::keyClick(w->form()->treeWidget, treeId == 1 ? Qt::Key_Home : Qt::Key_Down);
             QCOMPARE(w->form()->treeWidget->currentItem(), row);
-            QCOMPARE(w->currentItem(), row);
+            QCOMPARE(w->operatorRow(), row);
         } else {
-            w->form()->treeWidget->setCurrentItem(row);   // a click
-            w->respItemEnter(row);
+            clickRow(*w, row);
         }
     }
     QTRY_COMPARE(edit->isEnabled(), edits);
@@ -571,8 +575,8 @@ void TestObjectEdit::newNodeGoesWhereTheOperatorChose_data()
 
 // The operator picks the folder "Sub" and adds a node to it; meanwhile an
 // alarm of the device "Host" in the folder "Site" makes that device's row
-// the tree's current one. The new node goes into "Sub" all the same, and
-// Edit and Delete act on the operator's row, not the alarmed one.
+// the tree's current one. The new node goes into "Sub" all the same, also
+// after Edit has opened the editor of the alarmed device.
 void TestObjectEdit::newNodeGoesWhereTheOperatorChose()
 {
     QFETCH(bool, device);
@@ -580,8 +584,7 @@ void TestObjectEdit::newNodeGoesWhereTheOperatorChose()
     GatewayDesc *sub = node(3);
     GatewayDesc *host = node(5);
     QVERIFY(sub && sub->item && host && host->item && host->form);
-    w->form()->treeWidget->setCurrentItem(sub->item);   // a click
-    w->respItemEnter(sub->item);
+    clickRow(*w, sub->item);
     if (alarmBeforeTheReply) {
         server->route(QStringLiteral("POST"), Rest::PathObjects, [this](const FakeRestServer::Request &) {
             FakeRestServer::Response r;
@@ -614,19 +617,21 @@ void TestObjectEdit::newNodeGoesWhereTheOperatorChose()
         dialog->form()->lineEdit->setText(QStringLiteral("NewFolder"));
         if (!alarmBeforeTheReply) {
             alarm();
-            // Edit acts on the operator's row.
-            QCOMPARE(w->currentItem(), sub->item);
+            // Edit acts on the highlighted row and leaves the operator's.
+            QCOMPARE(w->operatorRow(), sub->item);
             QVERIFY(w->form()->actionEdit->isEnabled());
             w->form()->actionEdit->trigger();
-            QVERIFY(w->folderEditor() && w->folderEditor()->desc() == sub);
-            w->folderEditor()->hide();
+            QVERIFY(w->deviceEditor() && w->deviceEditor()->desc() == host);
+            QVERIFY(!w->folderEditor());
+            w->deviceEditor()->hide();
+            QCOMPARE(w->operatorRow(), sub->item);
         }
         dialog->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
     }
     if (alarmBeforeTheReply) {
         QTRY_COMPARE(server->heldCount(), 1);
         alarm();
-        QCOMPARE(w->currentItem(), sub->item);
+        QCOMPARE(w->operatorRow(), sub->item);
         server->releaseHeld();
     }
     QTRY_VERIFY(node(100) && node(100)->item);
@@ -638,6 +643,110 @@ void TestObjectEdit::newNodeGoesWhereTheOperatorChose()
     QCOMPARE(host->parent, node(2));
     if (device)
         QTRY_COMPARE(made->device_id, 555);
+}
+
+namespace {
+
+enum TreeCommand { StopStart, Edit, Delete, SipSubscribers, UserRoles };
+
+// Visible top-level windows whose title starts with `prefix`.
+QStringList windowTitles(const QString &prefix)
+{
+    QStringList titles;
+    for (const QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle().startsWith(prefix))
+            titles << top->windowTitle();
+    return titles;
+}
+
+} // namespace
+
+void TestObjectEdit::commandsActOnTheAlarmedRow_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("takesTheOperatorsRow");
+    QTest::newRow("Stop/Start communicating") << int(StopStart) << true;
+    QTest::newRow("Edit") << int(Edit) << false;
+    QTest::newRow("Delete") << int(Delete) << false;
+    QTest::newRow("SIP Subscribers") << int(SipSubscribers) << true;
+    QTest::newRow("Edit User Roles") << int(UserRoles) << true;
+}
+
+// The operator's row is the ping host "Host"; an alarm of the gateway
+// "Gate" makes its row the tree's current one. Each of the tree's commands
+// is enabled for the alarmed gateway and acts on it; Stop/Start, SIP
+// Subscribers and Edit User Roles make it the operator's row too, Edit and
+// Delete leave the operator's row where it was.
+void TestObjectEdit::commandsActOnTheAlarmedRow()
+{
+    QFETCH(int, command);
+    QFETCH(bool, takesTheOperatorsRow);
+    QJsonObject tree = json(sampleTree());
+    QJsonArray nodes = tree.value("array").toArray();
+    nodes.append(QJsonObject{{"tree_id", 6}, {"name", "Gate"}, {"type", DeviceTypeGateway}, {"parent", 2},
+                             {"preceding", 5},
+                             {"<device>", QJsonObject{{"device_id", 60}, {"ipaddr", "10.0.0.6"}, {"stop_comm", 1},
+                                                      {"dev_role", 7}}}});
+    tree.insert("array", nodes);
+    QVERIFY(fx->loadTree(QJsonDocument(tree).toJson()));
+    GatewayDesc *host = node(5);
+    GatewayDesc *gate = node(6);
+    QVERIFY(host && host->item && host->form && gate && gate->item && gate->form);
+    auto *gatePage = qobject_cast<gatewayForm *>(gate->form);
+    QVERIFY(gatePage);
+    gatePage->setAccessible(true);
+    QTreeWidget *treeWidget = w->form()->treeWidget;
+    clickRow(*w, host->item);
+    QCOMPARE(w->operatorRow(), host->item);
+
+    emit gate->form->enableAlarm(gate);
+    QCOMPARE(treeWidget->currentItem(), gate->item);
+    QCoreApplication::processEvents();   // the update queued on the change of the current row
+    QCOMPARE(w->operatorRow(), host->item);
+
+    QAction *action = nullptr;
+    switch (command) {
+    case StopStart: action = w->form()->actionstop_communicating; break;
+    case Edit: action = w->form()->actionEdit; break;
+    case Delete: action = w->form()->actionDelete; break;
+    case SipSubscribers: action = w->actionSipSubscribers(); break;
+    case UserRoles: action = w->actionUserRoles(); break;
+    }
+    QVERIFY(action);
+    QVERIFY2(action->isEnabled(), "enabled for the alarmed gateway");
+    DialogScript script;
+    script.push(DialogScript::button(command == Delete ? QMessageBox::Cancel : QMessageBox::Ok));
+    server->clearRequests();
+    action->trigger();
+    switch (command) {
+    case StopStart:
+        QCOMPARE(script.seen.size(), 1);
+        QCOMPARE(script.seen.first().text, QStringLiteral("Site\\Gate - Stop communication"));
+        QCOMPARE(gate->polled, quint8(0));
+        QCOMPARE(host->polled, quint8(1));
+        break;
+    case Edit:
+        QVERIFY(script.seen.isEmpty());
+        QVERIFY(w->deviceEditor() && w->deviceEditor()->isVisible());
+        QCOMPARE(w->deviceEditor()->desc(), gate);
+        break;
+    case Delete:
+        QCOMPARE(script.seen.size(), 1);
+        QCOMPARE(script.seen.first().text,
+                 QStringLiteral("Delete the device and all related data in the database Site\\Gate?"));
+        break;
+    case SipSubscribers:
+        QVERIFY(script.seen.isEmpty());
+        QCOMPARE(windowTitles(QStringLiteral("SIP Subscribers on ")),
+                 QStringList{QStringLiteral("SIP Subscribers on ") + gatePage->deviceName()});
+        break;
+    case UserRoles:
+        QVERIFY(script.seen.isEmpty());
+        QCOMPARE(windowTitles(QStringLiteral("User Roles on ")),
+                 QStringList{QStringLiteral("User Roles on ") + gatePage->deviceName()});
+        break;
+    }
+    QCOMPARE(w->operatorRow(), takesTheOperatorsRow ? gate->item : host->item);
 }
 
 void TestObjectEdit::reloadLeavesNoRowToEditOrDelete_data()
@@ -668,7 +777,7 @@ void TestObjectEdit::reloadLeavesNoRowToEditOrDelete()
     tree->scrollToItem(chosen->item);
     const QRect rect = tree->visualItemRect(chosen->item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
-    QCOMPARE(w->currentItem(), chosen->item);
+    QCOMPARE(w->operatorRow(), chosen->item);
     QTRY_VERIFY(edit->isEnabled());
     FakeRestServer::Response held{200, sampleTree()};
     held.held = true;
@@ -678,7 +787,7 @@ void TestObjectEdit::reloadLeavesNoRowToEditOrDelete()
     QTRY_COMPARE(server->heldCount(), 1);
     QCoreApplication::processEvents();
     QVERIFY(!w->rootTreeItem());
-    QVERIFY(!w->currentItem());
+    QVERIFY(!w->operatorRow());
     QVERIFY(!edit->isEnabled());
     QVERIFY(!del->isEnabled());
     QVERIFY(!stop->isEnabled());
@@ -760,6 +869,50 @@ void TestObjectEdit::deviceRecordDeletedOnlyWhenRefused()
     QCOMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/100"), refused ? 1 : 0);
     QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), refused ? 0 : 1);
     QCOMPARE(script.seen.size(), 1);
+}
+
+void TestObjectEdit::withdrawnDeviceMovesOnlyItsOwnRows_data()
+{
+    QTest::addColumn<bool>("operatorMovesOn");   // the operator chooses "Sub" before the refusal
+    QTest::newRow("operator's row on the new device") << false;
+    QTest::newRow("operator's row elsewhere") << true;
+}
+
+// A new device whose record the service refuses leaves the tree. The
+// operator's row and the tree's current row move to its folder only when
+// they were on it; a row the operator chose meanwhile stays.
+void TestObjectEdit::withdrawnDeviceMovesOnlyItsOwnRows()
+{
+    QFETCH(bool, operatorMovesOn);
+    FakeRestServer::Response refused{200, R"({"status":"error","error":"exists"})"};
+    refused.held = true;
+    server->route(QStringLiteral("POST"), Rest::PathDevices, refused);
+    DialogScript script;
+    script.push(DialogScript::button(QMessageBox::Ok));
+    GatewayDesc *site = node(2);
+    GatewayDesc *sub = node(3);
+    w->setCurrentRow(site->item);
+    auto *dev = new GatewayDesc;
+    dev->name = QStringLiteral("NewXol");
+    dev->type = DeviceTypeXol3;
+    w->addXol(dev);
+    QTRY_COMPARE(server->heldCount(), 1);
+    GatewayDesc *made = node(100);
+    QVERIFY(made && made->item);
+    QCOMPARE(w->operatorRow(), made->item);   // the node last added
+    QTreeWidget *tree = w->form()->treeWidget;
+    QCOMPARE(tree->currentItem(), made->item);
+    if (operatorMovesOn) {
+        clickRow(*w, sub->item);
+    }
+    server->releaseHeld();
+    QTRY_COMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen.first().text, QStringLiteral("Error create object!"));
+    QVERIFY(!node(100));
+    QTreeWidgetItem *expected = operatorMovesOn ? sub->item : site->item;
+    QCOMPARE(w->operatorRow(), expected);
+    QCOMPARE(tree->currentItem(), expected);
+    QTRY_COMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/100"), 1);
 }
 
 QTEST_MAIN(TestObjectEdit)

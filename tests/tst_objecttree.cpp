@@ -150,7 +150,7 @@ void TestObjectTree::insertion()
     QCOMPARE(childNames(parent->item), children);
     QCOMPARE(linkNames(parent), children);
     QCOMPARE(n->parent, parent);
-    QCOMPARE(w->currentItem(), n->item);
+    QCOMPARE(w->operatorRow(), n->item);
     QCOMPARE(w->searchDescByItem(n->item), n);
     QCOMPARE(n->item->flags(), Qt::ItemFlags(0x2d));
 }
@@ -208,11 +208,11 @@ void TestObjectTree::topNodeCanNeverBeDeleted()
     w->setCurrentRow(w->rootTreeItem());
     w->SetMenuRoles();
     QVERIFY(!w->form()->actionDelete->isEnabled());
-    w->respItemEnter(w->rootTreeItem());
+    clickRow(*w, w->rootTreeItem());
     QVERIFY(!w->form()->actionDelete->isEnabled());
     w->updateDeleteAction();
     QVERIFY(!w->form()->actionDelete->isEnabled());
-    w->respItemEnter(w->searchDesc(2)->item);
+    clickRow(*w, w->searchDesc(2)->item);
     w->updateDeleteAction();
     QVERIFY(w->form()->actionDelete->isEnabled());
 }

@@ -325,9 +325,9 @@ void TestOperatorView::rowActionsFollowTheRow()
     QAction *edit = win.form()->actionEdit;
     QAction *del = win.form()->actionDelete;
 
-    win.respItemEnter(tcp->item);
+    clickRow(win, tcp->item);
     QVERIFY(!edit->isEnabled() && !del->isEnabled());
-    win.respItemEnter(node(3)->item);
+    clickRow(win, node(3)->item);
     QVERIFY(edit->isEnabled() && del->isEnabled());
     // A menu on the controller's row leaves them off, too.
     std::unique_ptr<QMenu> menu(win.buildContextMenu(tcp->item));
@@ -356,7 +356,7 @@ void TestOperatorView::yellowRowEndsWithTheStop()
     const QColor yellow(255, 255, 128);
 
     for (int id : {2, 4}) {
-        win.respItemEnter(node(id)->item);
+        clickRow(win, node(id)->item);
         QVERIFY(!stop->isEnabled());
     }
     xol->form->statusFlags |= DeviceFlagHumidity;
@@ -367,9 +367,9 @@ void TestOperatorView::yellowRowEndsWithTheStop()
     emit xol->form->ntAlarm(xol);
     QCOMPARE(xol->item->background(0).color(), yellow);
 
-    win.respItemEnter(node(3)->item);
+    clickRow(win, node(3)->item);
     QVERIFY(!stop->isEnabled());
-    win.respItemEnter(xol->item);
+    clickRow(win, xol->item);
     QVERIFY(stop->isEnabled());
 
     DialogScript script;

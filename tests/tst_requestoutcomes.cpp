@@ -197,7 +197,7 @@ QList<RequestCase> requestCases()
         cl_addNode *dialog = f.w->folderDialog();
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->form()->lineEdit->text(), QStringLiteral("NewFolder"));
-        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+        QCOMPARE(f.w->operatorRow(), f.node(2)->item);
         QVERIFY(!f.node(50));
         dialog->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
         QTRY_VERIFY(f.node(50) && f.node(50)->item);
@@ -217,7 +217,7 @@ QList<RequestCase> requestCases()
         QCOMPARE(editor->form()->lineEditDescrpt->text(), QStringLiteral("rack 4"));
         QCOMPARE(editor->form()->lineEditAdminName->text(), QStringLiteral("svc"));
         QCOMPARE(editor->form()->lineEditAdminPasswd->text(), QStringLiteral("pw-4"));
-        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+        QCOMPARE(f.w->operatorRow(), f.node(2)->item);
         QVERIFY(!f.node(60));
         wizard->button(QWizard::FinishButton)->click();
         QTRY_VERIFY(f.node(60) && f.node(60)->item);

@@ -124,7 +124,7 @@ void TestTreeLoad::placementFollowsThePrecedingChain()
     QCOMPARE(w->searchDesc(1)->first_child, site);
     QVERIFY(!w->searchDesc(1)->parent);
     QVERIFY(w->rootTreeItem()->isExpanded());
-    QCOMPARE(w->currentItem(), w->rootTreeItem());
+    QCOMPARE(w->operatorRow(), w->rootTreeItem());
     QCOMPARE(w->rootTreeItem()->font(0).weight(), 75);
 }
 
@@ -446,7 +446,7 @@ void TestTreeLoad::numbersThatCannotBeRead()
         QCOMPARE(desc->item->icon(0).cacheKey(), w->icon("deviceNormal").cacheKey());
         QCOMPARE(w->searchDesc(11)->item->icon(0).cacheKey(), w->icon("deviceAlarm").cacheKey());
         // Deleted, not edited.
-        w->respItemEnter(desc->item);
+        clickRow(*w, desc->item);
         QVERIFY(w->form()->actionDelete->isEnabled());
         QVERIFY(!w->form()->actionEdit->isEnabled());
         QVERIFY(!w->actionUserRoles()->isEnabled());

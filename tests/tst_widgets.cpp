@@ -1,5 +1,6 @@
 #include "errorboxes.h"
 #include "indicator.h"
+#include "mtreewidget.h"
 #include "multiplefilterproxymodel.h"
 #include "mytablewidget.h"
 #include "mytableview.h"
@@ -264,6 +265,60 @@ private slots:
             QCOMPARE(activated.count(), 0);
             QVERIFY(!table.findChild<QLineEdit *>());
         }
+    }
+
+    void treeTellsTheRowsTheMouseChose_data()
+    {
+        QTest::addColumn<int>("pressRow");     // -1: empty space below the rows
+        QTest::addColumn<int>("releaseRow");   // the mouse is moved there with the button held
+        QTest::addColumn<QList<int>>("told");  // the rows reported, in order
+        QTest::addColumn<int>("current");
+        QTest::newRow("press and release on another row") << 2 << 2 << QList<int>{2} << 2;
+        QTest::newRow("press and release on the current row") << 0 << 0 << QList<int>{} << 0;
+        QTest::newRow("drag from one row to another") << 1 << 2 << QList<int>{1, 2} << 2;
+        QTest::newRow("drag from the current row to another") << 0 << 1 << QList<int>{1} << 1;
+        QTest::newRow("press on empty space") << -1 << -1 << QList<int>{} << 0;
+    }
+
+    // The tree reports each row the operator makes current with the mouse:
+    // the row pressed on, and the row a drag with the button held ends on.
+    // The row the program makes current is not reported.
+    void treeTellsTheRowsTheMouseChose()
+    {
+        QFETCH(int, pressRow);
+        QFETCH(int, releaseRow);
+        QFETCH(QList<int>, told);
+        QFETCH(int, current);
+        MTreeWidget tree;
+        tree.setSelectionMode(QAbstractItemView::SingleSelection);
+        tree.setDragDropMode(QAbstractItemView::NoDragDrop);
+        tree.setHeaderHidden(true);
+        for (int i = 0; i < 4; ++i)
+            new QTreeWidgetItem(&tree, QStringList{QStringLiteral("row %1").arg(i)});
+        showAndFocus(&tree);
+        QList<int> rows;
+        connect(&tree, &MTreeWidget::currentChosen, &tree,
+                [&](QTreeWidgetItem *row) { rows << tree.indexOfTopLevelItem(row); });
+        tree.setCurrentItem(tree.topLevelItem(0));
+        QVERIFY(rows.isEmpty());
+
+        // Window coordinates of a row, or of the space below the last one.
+        const auto at = [&tree](int row) {
+            const QRect last = tree.visualItemRect(tree.topLevelItem(tree.topLevelItemCount() - 1));
+            const QPoint inView = row < 0 ? QPoint(last.center().x(), last.bottom() + 2 * last.height())
+                                          : tree.visualItemRect(tree.topLevelItem(row)).center();
+            return tree.viewport()->mapTo(&tree, inView);
+        };
+        QWindow *window = tree.windowHandle();
+        QVERIFY(window);
+        QVERIFY(!tree.itemAt(tree.viewport()->mapFrom(&tree, at(-1))));
+        QTest::mousePress(window, Qt::LeftButton, {}, at(pressRow));
+        if (releaseRow != pressRow)
+            QTest::mouseMove(window, at(releaseRow));   // the button held
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(releaseRow));
+
+        QCOMPARE(rows, told);
+        QCOMPARE(tree.indexOfTopLevelItem(tree.currentItem()), current);
     }
 
     void tableWidgetRightClickEmitsOnRelease()

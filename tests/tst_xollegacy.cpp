@@ -1435,7 +1435,7 @@ void TestXolLegacy::controllersJoinTheTree()
     QCOMPARE(firstDesc->type, quint8(DeviceTypeXol2));
     QVERIFY(firstDesc->xol_info);
     QVERIFY(firstDesc->registeredOverTcp());
-    QCOMPARE(w->currentItem(), firstDesc->item);
+    QCOMPARE(w->operatorRow(), firstDesc->item);
     QCOMPARE(w->form()->treeWidget->currentItem(), firstDesc->item);
     QCOMPARE(firstDesc->parent, w->searchDescByItem(w->rootTreeItem()));
 
@@ -2285,7 +2285,7 @@ void TestXolLegacy::registeredControllerRowRemovedOnlyWhileNotConnected()
     QPointer<XolForm> page = pageOf(desc);
     w->openTabDevice(desc);
     QVERIFY(w->deviceTab()->indexOfPage(page) >= 0);
-    w->respItemEnter(desc->item);
+    clickRow(*w, desc->item);
     QVERIFY(!w->form()->actionDelete->isEnabled());
     const QStringList rowsBefore = rootChildren();
 

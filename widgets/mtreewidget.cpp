@@ -63,3 +63,14 @@ void MTreeWidget::mousePressEvent(QMouseEvent *event)
 {
     tellChosen([&] { QTreeWidget::mousePressEvent(event); });
 }
+
+// With the button held the current row follows the mouse.
+void MTreeWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    tellChosen([&] { QTreeWidget::mouseMoveEvent(event); });
+}
+
+void MTreeWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    tellChosen([&] { QTreeWidget::mouseReleaseEvent(event); });
+}

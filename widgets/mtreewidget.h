@@ -19,13 +19,16 @@ public:
 
 signals:
     // The operator made another row current: with the keyboard (arrow
-    // keys, Home, End, Page Up and Down, typing a name) or by pressing a
-    // mouse button on it. Rows the program makes current do not count.
+    // keys, Home, End, Page Up and Down, typing a name), by pressing a
+    // mouse button on it, or by dragging the pressed mouse onto it. Rows
+    // the program makes current do not count.
     void currentChosen(QTreeWidgetItem *row);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     // Runs the operator's input and tells when it changed the current row.

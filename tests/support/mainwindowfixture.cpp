@@ -1,6 +1,7 @@
 #include "mainwindowfixture.h"
 
 #include "constants.h"
+#include "ui_MainWindow.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -71,4 +72,10 @@ bool MainWindowFixture::loadTree(const QByteArray &reply)
     request.body = reply;
     m_window->getRESTObj_devices(&request);
     return m_window->rootTreeItem() != nullptr;
+}
+
+void clickRow(MainWindow &window, QTreeWidgetItem *row)
+{
+    window.form()->treeWidget->setCurrentItem(row);
+    window.respItemEnter(row);
 }

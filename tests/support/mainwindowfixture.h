@@ -41,3 +41,7 @@ private:
     std::unique_ptr<FakeRestServer> m_server;
     std::unique_ptr<MainWindow> m_window;
 };
+
+// A click on a row of the window's tree, as the tree delivers it: the row
+// becomes the tree's current row, then the window hears of the click.
+void clickRow(MainWindow &window, QTreeWidgetItem *row);
