@@ -2,6 +2,7 @@
 #include "logcapture.h"
 #include "modemworksettings.h"
 #include "programsettings.h"
+#include "settingsfiles.h"
 #include "settingsio.h"
 
 #include <QDBusConnection>
@@ -130,25 +131,14 @@ bool warned(const LogCapture &log, const QString &fragment)
 
 } // namespace
 
-class TestCredentialWait : public QObject
+class TestCredentialWait : public QObject, protected SettingsFiles
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
     QProcess m_bus;
     std::unique_ptr<SecretServiceStandIn> m_service;
-    int m_files = 0;
 
-    QString newPath() { return m_dir.filePath(QStringLiteral("s%1.ini").arg(++m_files)); }
-    static std::unique_ptr<QSettings> ini(const QString &path)
-    {
-        return std::make_unique<QSettings>(path, QSettings::IniFormat);
-    }
-    static QByteArray fileBytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     void setMode(const QString &mode)
     {
         m_service->rearm();

@@ -4,6 +4,7 @@
 #include "modemworksettings.h"
 #include "programsettings.h"
 #include "settingdialog.h"
+#include "settingsfiles.h"
 #include "settingsio.h"
 
 #include <QCheckBox>
@@ -73,24 +74,11 @@ DialogScript::Answer operate(SettingDialog &dialog, std::function<void()> work, 
 
 } // namespace
 
-class TestSettings : public QObject
+class TestSettings : public QObject, protected SettingsFiles
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     QTemporaryDir m_native;
-    int m_files = 0;
-
-    QString newPath() { return m_dir.filePath(QStringLiteral("s%1.ini").arg(++m_files)); }
-    static std::unique_ptr<QSettings> ini(const QString &path)
-    {
-        return std::make_unique<QSettings>(path, QSettings::IniFormat);
-    }
-    static QByteArray fileBytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     // Loads everything from the store at path.
     static void load(const QString &path, CredentialStore &credentials, ProgramSettings &p,
                      ModemWorkSettings &m, ModemInfo &modem)
@@ -108,7 +96,7 @@ class TestSettings : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
+        QVERIFY(settingsDirValid());
         QVERIFY(m_native.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_native.path());
     }
