@@ -3,8 +3,9 @@
 #include <QString>
 
 // A place for secrets outside the settings store (the platform's keychain
-// or credential manager). Every call returns only when the store has
-// answered; implementations may run a local event loop meanwhile.
+// or credential manager). Every call returns when the store has answered,
+// or fails once an implementation has waited long enough for an answer
+// (Failed); implementations may run a local event loop meanwhile.
 class CredentialStore
 {
 public:

@@ -2,76 +2,119 @@
 
 #include <qt5keychain/keychain.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
+
+struct KeychainCredentialStore::Answer
+{
+    bool answered = false;
+    QKeychain::Error error = QKeychain::NoError;
+    QString errorText;
+    QString secret;
+};
 
 namespace {
 
-CredentialStore::Result failure(const QKeychain::Job &job, QString *error)
+CredentialStore::Result failure(const QString &text, QString *error)
 {
     if (error)
-        *error = job.errorString();
+        *error = text;
     return CredentialStore::Result::Failed;
 }
 
 } // namespace
 
-KeychainCredentialStore::KeychainCredentialStore(const QString &service)
-    : m_service(service)
+KeychainCredentialStore::KeychainCredentialStore(const QString &service, int answerWaitMs)
+    : m_service(service), m_answerWaitMs(answerWaitMs)
 {
 }
 
-void KeychainCredentialStore::run(QKeychain::Job &job, const QString &name)
+bool KeychainCredentialStore::awaitingAnswer() const
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(name);
+    return m_late && !m_late->answered;
+}
+
+KeychainCredentialStore::Answer KeychainCredentialStore::run(QKeychain::Job *job, const QString &name)
+{
+    if (awaitingAnswer()) {
+        // It would only queue behind the request that is still open.
+        delete job;
+        Answer refused;
+        refused.error = QKeychain::OtherError;
+        refused.errorText = QCoreApplication::translate(
+            "KeychainCredentialStore", "the credential store has not answered an earlier request yet");
+        return refused;
+    }
+    // The job outlives a wait given up on and deletes itself once answered.
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(name);
+    auto answer = std::make_shared<Answer>();
+    QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job *done) {
+        answer->answered = true;
+        answer->error = done->error();
+        answer->errorText = done->errorString();
+        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done))
+            answer->secret = read->textData();
+    });
 
     QEventLoop loop;
-    bool done = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&done, &loop] {
-        done = true;
-        loop.quit();
-    });
-    job.start();
-    if (!done)
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job->start();
+    if (!answer->answered) {
+        bound.start(m_answerWaitMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (answer->answered)
+        return *answer;
+
+    m_late = answer;
+    Answer late;
+    late.error = QKeychain::OtherError;
+    late.errorText = QCoreApplication::translate(
+        "KeychainCredentialStore",
+        "the credential store did not answer within %1 s (it may be asking for a keyring password)")
+        .arg(m_answerWaitMs / 1000.0);
+    return late;
 }
 
 CredentialStore::Result KeychainCredentialStore::read(const QString &name, QString *secret,
                                                       QString *error)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    run(job, name);
-    switch (job.error()) {
+    const Answer answer = run(new QKeychain::ReadPasswordJob(m_service), name);
+    switch (answer.error) {
     case QKeychain::NoError:
         if (secret)
-            *secret = job.textData();
+            *secret = answer.secret;
         return Result::Ok;
     case QKeychain::EntryNotFound:
         return Result::NotFound;
     default:
-        return failure(job, error);
+        return failure(answer.errorText, error);
     }
 }
 
 CredentialStore::Result KeychainCredentialStore::write(const QString &name, const QString &secret,
                                                        QString *error)
 {
-    QKeychain::WritePasswordJob job(m_service);
-    job.setTextData(secret);
-    run(job, name);
-    return job.error() == QKeychain::NoError ? Result::Ok : failure(job, error);
+    auto *job = new QKeychain::WritePasswordJob(m_service);
+    job->setTextData(secret);
+    const Answer answer = run(job, name);
+    return answer.error == QKeychain::NoError ? Result::Ok : failure(answer.errorText, error);
 }
 
 CredentialStore::Result KeychainCredentialStore::remove(const QString &name, QString *error)
 {
-    QKeychain::DeletePasswordJob job(m_service);
-    run(job, name);
-    switch (job.error()) {
+    const Answer answer = run(new QKeychain::DeletePasswordJob(m_service), name);
+    switch (answer.error) {
     case QKeychain::NoError:
     case QKeychain::EntryNotFound:
         return Result::Ok;
     default:
-        return failure(job, error);
+        return failure(answer.errorText, error);
     }
 }

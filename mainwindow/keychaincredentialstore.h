@@ -2,6 +2,8 @@
 
 #include "credentialstore.h"
 
+#include <memory>
+
 namespace QKeychain {
 class Job;
 }
@@ -13,19 +15,33 @@ class Job;
 //
 // Each call waits for the keychain's answer in a local event loop that
 // leaves user input alone; timers and network replies go on meanwhile.
+// The wait is bounded: a keychain that asks the user first (a new keyring
+// wants its password, a locked one wants unlocking) or does not answer at
+// all makes the call fail once the bound has passed. The request itself
+// goes on; the keychain runs one request at a time, so until that one has
+// been answered every further call fails at once.
 class KeychainCredentialStore : public CredentialStore
 {
 public:
-    explicit KeychainCredentialStore(const QString &service);
+    static constexpr int DefaultAnswerWaitMs = 3000;
+
+    explicit KeychainCredentialStore(const QString &service, int answerWaitMs = DefaultAnswerWaitMs);
 
     Result read(const QString &name, QString *secret, QString *error = nullptr) override;
     Result write(const QString &name, const QString &secret, QString *error = nullptr) override;
     Result remove(const QString &name, QString *error = nullptr) override;
 
     const QString &service() const { return m_service; }
+    // True while a request given up on has not been answered yet.
+    bool awaitingAnswer() const;
 
 private:
-    static void run(QKeychain::Job &job, const QString &name);
+    struct Answer;
+    // Starts the job and waits for its answer, at most the bound.
+    Answer run(QKeychain::Job *job, const QString &name);
 
     QString m_service;
+    int m_answerWaitMs;
+    // The answer of the request given up on last, filled in when it comes.
+    std::shared_ptr<Answer> m_late;
 };

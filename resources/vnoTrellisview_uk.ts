@@ -465,6 +465,17 @@ Open the window again to try once more.</source>
     </message>
 </context>
 <context>
+    <name>KeychainCredentialStore</name>
+    <message>
+        <source>the credential store has not answered an earlier request yet</source>
+        <translation>сховище облікових даних ще не відповіло на попередній запит</translation>
+    </message>
+    <message>
+        <source>the credential store did not answer within %1 s (it may be asking for a keyring password)</source>
+        <translation>сховище облікових даних не відповіло за %1 с (можливо, воно запитує пароль сховища ключів)</translation>
+    </message>
+</context>
+<context>
     <name>LogDialog</name>
     <message>
         <source>History</source>

@@ -10,7 +10,9 @@
 # Variables: XOL_PORT (demo port, default 3000), XOL_DISPLAY (virtual
 # screen, default the first free one from :77), JOBS (build jobs, default
 # all cores), BUILD_DIR (default build), XOL_DEMO_PASSWORD (default a fresh
-# one), XOL_SERVER=none (no demo).
+# one), XOL_SERVER=none (no demo), XOL_CONTROLLER_PORT (passed on to the
+# client: its port for older XOL controllers, default 7500; a second client
+# on the same machine needs another one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh

@@ -87,5 +87,22 @@ if (set -o noclobber; echo "$$" >"/tmp/.X$n-lock") 2>/dev/null; then
     [ "${next#:}" -gt "$n" ] || fail "display :$n in use was offered"
 fi
 
+# The variables: those the README lists for run.sh are the ones run.sh's
+# own comment names, and every XOL_ variable the client reads from its
+# environment (which run.sh passes on) is among them.
+readme_vars=$(awk '/^Variables that `scripts\/run.sh` reads/ { on = 1; next }
+    on && /^\|/ { table = 1; if (match($0, /^\| `[A-Z_]+`/)) print substr($0, 4, RLENGTH - 4); next }
+    table { exit }' "$here/README.md" | sort -u)
+script_vars=$(sed -n '/^# Variables:/,/^[^#]/p' "$here/scripts/run.sh" | grep -oE '\<[A-Z][A-Z_]*[A-Z]( \(|=)' | grep -oE '^[A-Z_]+' | sort -u)
+[ -n "$readme_vars" ] || fail "no variables found in the README's table"
+[ "$readme_vars" = "$script_vars" ] \
+    || fail "README lists '$(echo $readme_vars)' but run.sh names '$(echo $script_vars)'"
+client_vars=$(grep -rhoE 'qgetenv\("XOL_[A-Z_]+"\)|qEnvironmentVariable[A-Za-z]*\("XOL_[A-Z_]+"' \
+    "$here/app" "$here/mainwindow" "$here/rest" "$here/widgets" "$here/devices" "$here/xol" \
+    "$here/alarms" "$here/subscribers" "$here/users" | grep -oE 'XOL_[A-Z_]+' | sort -u)
+for v in $client_vars; do
+    printf '%s\n' $readme_vars | grep -qx "$v" || fail "the client reads $v, which the README's run.sh variables do not list"
+done
+
 [ "$failures" -eq 0 ] && echo "runscript checks passed"
 exit "$failures"

@@ -4,6 +4,7 @@
 #include "modemworksettings.h"
 #include "programsettings.h"
 #include "settingdialog.h"
+#include "settingsfiles.h"
 #include "settingsio.h"
 
 #include <QCheckBox>
@@ -73,24 +74,11 @@ DialogScript::Answer operate(SettingDialog &dialog, std::function<void()> work, 
 
 } // namespace
 
-class TestSettings : public QObject
+class TestSettings : public QObject, protected SettingsFiles
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     QTemporaryDir m_native;
-    int m_files = 0;
-
-    QString newPath() { return m_dir.filePath(QStringLiteral("s%1.ini").arg(++m_files)); }
-    static std::unique_ptr<QSettings> ini(const QString &path)
-    {
-        return std::make_unique<QSettings>(path, QSettings::IniFormat);
-    }
-    static QByteArray fileBytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     // Loads everything from the store at path.
     static void load(const QString &path, CredentialStore &credentials, ProgramSettings &p,
                      ModemWorkSettings &m, ModemInfo &modem)
@@ -108,7 +96,7 @@ class TestSettings : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
+        QVERIFY(settingsDirValid());
         QVERIFY(m_native.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_native.path());
     }
@@ -500,6 +488,54 @@ private slots:
         load(path, credentials, p, m, modem);
         QVERIFY(m.smtp_password.isEmpty());
         QVERIFY(m.smtpPasswordKnown);
+    }
+
+    // The README's example of the e-mail settings, read as the program
+    // reads its settings file: each line arrives where the README says, and
+    // the lines the file had before (language, server, user) stay read.
+    void readmeEmailExampleIsRead()
+    {
+        const QString source = qEnvironmentVariable("XOL_SOURCE_DIR");
+        QVERIFY2(!source.isEmpty(), "XOL_SOURCE_DIR is not set");
+        QFile readme(source + QStringLiteral("/README.md"));
+        QVERIFY2(readme.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(readme.fileName()));
+        // The indented block that begins with the section line.
+        const QString indent(4, QLatin1Char(' '));
+        QStringList block;
+        for (const QString &line : QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'))) {
+            if (block.isEmpty() && line != indent + QStringLiteral("[MainWindow]"))
+                continue;
+            if (!line.startsWith(indent))
+                break;
+            block << line.mid(indent.size());
+        }
+        QVERIFY2(block.size() > 1, "no example block beginning with [MainWindow] in the README");
+
+        const QString path = newPath();
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+            file.write(block.join(QLatin1Char('\n')).toUtf8() + '\n');
+        }
+        MemoryCredentialStore credentials;
+        ProgramSettings p;
+        ModemWorkSettings m;
+        ModemInfo modem;
+        load(path, credentials, p, m, modem);
+        QCOMPARE(SettingsIo::readLanguage(*ini(path)), 0);
+        QCOMPARE(p.servAddr, QStringLiteral("http://127.0.0.1:3000"));
+        QCOMPARE(p.userName, QStringLiteral("operator"));
+        QVERIFY(p.rememberMe);
+        QVERIFY(m.enbl_email);
+        QCOMPARE(m.smtp_server, QStringLiteral("smtp.example.com"));
+        QCOMPARE(m.smtp_port, QStringLiteral("465"));
+        QCOMPARE(m.smtp_username, QStringLiteral("alarms@example.com"));
+        QCOMPARE(m.smtp_recipient, QStringLiteral("duty@example.com"));
+        QCOMPARE(m.lost_conn_not, 4);
+        QCOMPARE(m.smtp_password, QStringLiteral("app-password"));
+        // Moved, as the README says.
+        QCOMPARE(credentials.entries().value(SettingsIo::SmtpPasswordEntry), QStringLiteral("app-password"));
+        QVERIFY(!ini(path)->contains(ClearKey));
     }
 
     // The native store under the program's organisation and name, with the

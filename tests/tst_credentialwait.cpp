@@ -1,0 +1,321 @@
+#include "keychaincredentialstore.h"
+#include "logcapture.h"
+#include "modemworksettings.h"
+#include "programsettings.h"
+#include "settingsfiles.h"
+#include "settingsio.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The SMTP password's credential store when the Secret Service does not
+// answer: the program must not wait for it longer than the bound. The
+// service here is a stand-in on a private D-Bus bus of the test's own,
+// reached through the real keychain library.
+namespace {
+
+const QString Secret = QStringLiteral("S3cret-Pw!");
+const QString Changed = QStringLiteral("N3w-Pw?");
+const QString ClearKey = QStringLiteral("MainWindow/ModemWork/smtp_password");
+const QString ServiceName = QStringLiteral("org.freedesktop.secrets");
+const QString PromptPath = QStringLiteral("/org/freedesktop/secrets/prompt/p1");
+const int AnswerWaitMs = 2000;
+
+// A Secret Service that never answers. "hung" leaves every call without a
+// reply; "prompting" answers what a read needs (no such entry) and, like a
+// desktop without a keyring yet, asks the user for a new keyring's
+// password on a write: the prompt is shown and never completed.
+class SecretServiceStandIn : public QDBusVirtualObject
+{
+public:
+    enum class Mode { Hung, Prompting };
+
+    explicit SecretServiceStandIn(QDBusConnection bus) : m_bus(bus) {}
+
+    void setMode(Mode mode) { m_mode = mode; }
+    // Requests that reached the service and are still unanswered: calls
+    // without a reply, or a prompt shown and not completed.
+    int unanswered() const { return m_held.size() + (m_promptOpen ? 1 : 0); }
+    bool promptOpen() const { return m_promptOpen; }
+
+    // Answers what is open with a refusal (the prompt as dismissed), and
+    // every later call too, until the mode is set again.
+    void release()
+    {
+        m_released = true;
+        for (const QDBusMessage &call : qAsConst(m_held))
+            m_bus.send(call.createErrorReply(QDBusError::AccessDenied, QStringLiteral("released")));
+        m_held.clear();
+        if (m_promptOpen) {
+            QDBusMessage completed = QDBusMessage::createSignal(
+                PromptPath, QStringLiteral("org.freedesktop.Secret.Prompt"), QStringLiteral("Completed"));
+            completed << true
+                      << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))));
+            m_bus.send(completed);
+            m_promptOpen = false;
+        }
+    }
+    void rearm() { m_released = false; }
+
+    QString introspect(const QString &) const override { return QString(); }
+
+    bool handleMessage(const QDBusMessage &call, const QDBusConnection &) override
+    {
+        if (m_released) {
+            m_bus.send(call.createErrorReply(QDBusError::AccessDenied, QStringLiteral("released")));
+            return true;
+        }
+        if (m_mode == Mode::Hung || !answer(call))
+            m_held << call;
+        return true;
+    }
+
+private:
+    bool answer(const QDBusMessage &call)
+    {
+        const QString member = call.member();
+        QList<QVariant> out;
+        if (member == QLatin1String("GetAll")) {
+            out << QVariantMap();
+        } else if (member == QLatin1String("OpenSession")) {
+            // Only the plain session: the client falls back to it.
+            if (call.arguments().value(0).toString() != QLatin1String("plain")) {
+                m_bus.send(call.createErrorReply(QDBusError::NotSupported, QStringLiteral("plain only")));
+                return true;
+            }
+            out << QVariant::fromValue(QDBusVariant(QString()))
+                << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/session/s1")));
+        } else if (member == QLatin1String("SearchItems")) {
+            out << QVariant::fromValue(QList<QDBusObjectPath>())
+                << QVariant::fromValue(QList<QDBusObjectPath>());
+        } else if (member == QLatin1String("CreateItem")) {
+            // No keyring yet: the client is to make one.
+            m_bus.send(call.createErrorReply(QStringLiteral("org.freedesktop.Secret.Error.NoSuchObject"),
+                                             QStringLiteral("no such collection")));
+            return true;
+        } else if (member == QLatin1String("CreateCollection")) {
+            out << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))
+                << QVariant::fromValue(QDBusObjectPath(PromptPath));
+        } else if (member == QLatin1String("Prompt")) {
+            m_promptOpen = true;    // the user is asked; nobody answers
+        } else {
+            return false;
+        }
+        m_bus.send(call.createReply(out));
+        return true;
+    }
+
+    QDBusConnection m_bus;
+    Mode m_mode = Mode::Hung;
+    QList<QDBusMessage> m_held;
+    bool m_promptOpen = false;
+    bool m_released = false;
+};
+
+bool warned(const LogCapture &log, const QString &fragment)
+{
+    for (const LogCapture::Entry &e : log.entries())
+        if (e.type == QtWarningMsg && e.text.contains(fragment))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestCredentialWait : public QObject, protected SettingsFiles
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    std::unique_ptr<SecretServiceStandIn> m_service;
+
+    void setMode(const QString &mode)
+    {
+        m_service->rearm();
+        m_service->setMode(mode == QLatin1String("hung") ? SecretServiceStandIn::Mode::Hung
+                                                         : SecretServiceStandIn::Mode::Prompting);
+    }
+    // The request given up on reached the service and is still open there:
+    // the call came back while the service had not answered.
+    void expectLeftOpen(const QString &mode)
+    {
+        QTRY_VERIFY(m_service->unanswered() > 0);
+        if (mode == QLatin1String("prompting"))
+            QVERIFY(m_service->promptOpen());
+    }
+    // Answers what is open, so that the next row's requests are not queued
+    // behind it in the keychain library.
+    void releaseService(KeychainCredentialStore &store)
+    {
+        m_service->release();
+        QTRY_VERIFY(!store.awaitingAnswer());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            QSKIP("no dbus-daemon for a private bus");
+        // A bus of this test alone, before anything in the process has
+        // connected to a session bus: nothing can be started on it.
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        {
+            QFile f(config);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                                   "<auth>EXTERNAL</auth><policy context=\"default\">"
+                                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                   "<allow own=\"*\"/></policy>"
+                                   "</busconfig>")
+                        .arg(m_dir.path())
+                        .toUtf8());
+        }
+        m_bus.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                             QStringLiteral("--print-address=1")});
+        QVERIFY(m_bus.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 30000);
+        const QByteArray address = m_bus.readLine().trimmed();
+        QVERIFY(!address.isEmpty());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        // Outside a KDE session the keychain library goes to the Secret
+        // Service; no desktop hint of the caller may send it to KWallet.
+        for (const char *name :
+             {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION"})
+            qunsetenv(name);
+
+        QDBusConnection bus = QDBusConnection::connectToBus(QString::fromLatin1(address),
+                                                            QStringLiteral("secret-service-stand-in"));
+        QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
+        m_service = std::make_unique<SecretServiceStandIn>(bus);
+        QVERIFY(bus.registerVirtualObject(QStringLiteral("/"), m_service.get(),
+                                          QDBusConnection::SubPath));
+        QVERIFY(bus.registerService(ServiceName));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_bus.state() != QProcess::NotRunning) {
+            m_bus.terminate();
+            m_bus.waitForFinished();
+        }
+    }
+
+    // At start (the login dialog waits for it): the read, and the move of a
+    // clear password out of the settings file. The call comes back while
+    // the service has still not answered; what was not stored stays where
+    // it was, told in the log as for a credential store that is not there.
+    void startDoesNotWaitForTheStore_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("clearInFile");
+        QTest::newRow("read, service hung") << "hung" << false;
+        QTest::newRow("read and move, service hung") << "hung" << true;
+        QTest::newRow("move, new keyring prompt") << "prompting" << true;
+    }
+    void startDoesNotWaitForTheStore()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, clearInFile);
+        setMode(mode);
+        const QString path = newPath();
+        if (clearInFile)
+            ini(path)->setValue(ClearKey, Secret);
+        KeychainCredentialStore store(QStringLiteral("XOLClientMonitor-test"), AnswerWaitMs);
+
+        LogCapture log;
+        ProgramSettings p;
+        ModemWorkSettings m;
+        ModemInfo modem;
+        {
+            auto s = ini(path);
+            SettingsIo::loadAll(*s, store, p, m, modem);
+        }
+        expectLeftOpen(mode);
+        QVERIFY(store.awaitingAnswer());
+
+        if (clearInFile) {
+            // In use, and still in the file for the next start to move.
+            QCOMPARE(m.smtp_password, Secret);
+            QVERIFY(m.smtpPasswordKnown);
+            QCOMPARE(ini(path)->value(ClearKey).toString(), Secret);
+            QVERIFY2(warned(log, QStringLiteral("smtp_password stays in the settings store")),
+                     qPrintable(log.all()));
+        } else {
+            // Not read: the exit leaves the credential store alone.
+            QVERIFY(m.smtp_password.isEmpty());
+            QVERIFY(!m.smtpPasswordKnown);
+            QVERIFY(!ini(path)->contains(ClearKey));
+        }
+        if (mode == QLatin1String("hung"))
+            QVERIFY2(warned(log, QStringLiteral("SMTP password not read from the credential store")),
+                     qPrintable(log.all()));
+        QVERIFY2(log.contains(QStringLiteral("did not answer")), qPrintable(log.all()));
+        QVERIFY(!log.all().contains(Secret));
+        releaseService(store);
+    }
+
+    // At exit: the write of the password. The call comes back while the
+    // service has still not answered; the clear password the start left in
+    // the file stays there, and only a changed password is told as lost.
+    void exitDoesNotWaitForTheStore_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("service hung, unchanged") << "hung" << false;
+        QTest::newRow("service hung, changed") << "hung" << true;
+        QTest::newRow("new keyring prompt, unchanged") << "prompting" << false;
+        QTest::newRow("new keyring prompt, changed") << "prompting" << true;
+    }
+    void exitDoesNotWaitForTheStore()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, changed);
+        setMode(mode);
+        const QString path = newPath();
+        ini(path)->setValue(ClearKey, Secret);
+        KeychainCredentialStore store(QStringLiteral("XOLClientMonitor-test"), AnswerWaitMs);
+
+        ProgramSettings p;
+        ModemWorkSettings m;
+        m.smtp_password = changed ? Changed : Secret;
+        m.smtpPasswordKnown = true;
+        m.smtpPasswordStored = Secret;
+        LogCapture log;
+        QString error;
+        bool kept = false;
+        {
+            auto s = ini(path);
+            kept = SettingsIo::saveAll(*s, store, p, m, &error);
+        }
+        expectLeftOpen(mode);
+        QCOMPARE(kept, !changed);
+        if (changed)
+            QVERIFY2(error.contains(QStringLiteral("did not answer")), qPrintable(error));
+        QCOMPARE(ini(path)->value(ClearKey).toString(), Secret);
+        QVERIFY(!fileBytes(path).contains(Changed.toUtf8()));
+        QVERIFY2(warned(log, QStringLiteral("SMTP password not saved")), qPrintable(log.all()));
+        QVERIFY(!log.all().contains(Secret));
+        QVERIFY(!log.all().contains(Changed));
+
+        // Until that request is answered, a further one is not even queued.
+        QString again;
+        QCOMPARE(store.remove(SettingsIo::SmtpPasswordEntry, &again), CredentialStore::Result::Failed);
+        QVERIFY2(again.contains(QStringLiteral("earlier request")), qPrintable(again));
+        releaseService(store);
+    }
+};
+
+QTEST_MAIN(TestCredentialWait)
+#include "tst_credentialwait.moc"
