@@ -122,6 +122,7 @@ public:
     int userId() const { return m_userId; }
     int deviceRole() const { return m_devRole; }
     QAction *actionSipSubscribers() const { return m_actSubscr; }
+    QMenu *contextMenu() const;
     QAction *actionUserRoles() const { return m_actRoles; }
     const QIcon &icon(const QString &role) const;
 
@@ -145,6 +146,14 @@ public:
     // The row the tree's commands act on (the tree's current row, which an
     // alarm moves to its device), made the operator's row too.
     QTreeWidgetItem *takeCommandRow();
+    // The row the tree's commands act on: the tree's current row, or, while
+    // the context menu is open or one of its entries runs, the menu's row
+    // (none when its node is gone).
+    QTreeWidgetItem *commandRow() const;
+    // The row the commands act on, made the tree's current row.
+    QTreeWidgetItem *takeCurrentCommandRow();
+    // Tree id of the context menu's node while the menu is open, else 0.
+    int m_menuTreeId = 0;
     bool m_actionsUpdateQueued = false;
     // The pages of `node` and of every device below it take their names
     // (title, long name) from the tree: a page is named from the moment

@@ -597,9 +597,10 @@ void MainWindow::putRESTAddRole(ObjREST *request)
 
 void MainWindow::configureDevice()
 {
-    // The tree's current row, the one Edit is enabled for; the row new
-    // nodes go beside stays where the operator chose.
-    QTreeWidgetItem *row = ui->treeWidget->currentItem();
+    // The tree's current row (or the context menu's), the one Edit is
+    // enabled for; the row new nodes go beside stays where the operator
+    // chose.
+    QTreeWidgetItem *row = takeCurrentCommandRow();
     GatewayDesc *desc = row ? searchDescByItem(row) : nullptr;
     if (!desc) {
         qCritical() << "configureDevice" << "desc = 0";
@@ -806,8 +807,9 @@ void MainWindow::removeDevice()
         updateDeleteAction();
         return;
     }
-    // The tree's current row, the one Delete is enabled for.
-    QTreeWidgetItem *row = ui->treeWidget->currentItem();
+    // The tree's current row (or the context menu's), the one Delete is
+    // enabled for.
+    QTreeWidgetItem *row = takeCurrentCommandRow();
     GatewayDesc *desc = row ? searchDescByItem(row) : nullptr;
     if (!desc)
         return;

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 
@@ -313,7 +314,7 @@ void MainWindow::updateDeleteAction()
     // record can only be deleted (there is no record to edit). Without a
     // current row, or with one whose node is gone (a failed tree load),
     // Edit, Delete and Stop/Start are off.
-    QTreeWidgetItem *row = ui->treeWidget->currentItem();
+    QTreeWidgetItem *row = commandRow();
     const GatewayDesc *node = row ? searchDescByItem(row) : nullptr;
     const bool top = node && row == rootItem;
     const bool tcp = node && node->registeredOverTcp();
@@ -328,9 +329,25 @@ void MainWindow::updateDeleteAction()
     ui->actionstop_communicating->setEnabled(mayDelete() && device && (node->alarm || !node->polled));
 }
 
+QTreeWidgetItem *MainWindow::commandRow() const
+{
+    if (m_menuTreeId == 0)
+        return ui->treeWidget->currentItem();
+    const GatewayDesc *node = searchDesc(m_menuTreeId);
+    return node ? node->item : nullptr;
+}
+
+QTreeWidgetItem *MainWindow::takeCurrentCommandRow()
+{
+    QTreeWidgetItem *row = commandRow();
+    if (row && row != ui->treeWidget->currentItem())
+        ui->treeWidget->setCurrentItem(row);
+    return row;
+}
+
 QTreeWidgetItem *MainWindow::takeCommandRow()
 {
-    mnItem = ui->treeWidget->currentItem();
+    mnItem = takeCurrentCommandRow();
     return mnItem;
 }
 
@@ -553,5 +570,22 @@ void MainWindow::respConextMenuRequest(const QPoint &pos)
         return;
     delete m_contextMenu;       // the previous menu goes when the next one comes
     m_contextMenu = menu;
+    // The menu's entries act on its row, also when an alarm made another
+    // row current while it was open. An entry runs right after the menu
+    // hides, so the menu's row is let go only once the event loop is back.
+    m_menuTreeId = searchDescByItem(mnItem)->tree_id;
+    connect(menu, &QMenu::aboutToHide, this, [this, menu] {
+        QTimer::singleShot(0, this, [this, menu] {
+            if (m_contextMenu == menu && !menu->isVisible()) {
+                m_menuTreeId = 0;
+                updateDeleteAction();
+            }
+        });
+    });
     menu->popup(QCursor::pos());
+}
+
+QMenu *MainWindow::contextMenu() const
+{
+    return m_contextMenu;
 }

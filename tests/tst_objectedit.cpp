@@ -665,11 +665,23 @@ void TestObjectEdit::commandsActOnTheAlarmedRow_data()
 {
     QTest::addColumn<int>("command");
     QTest::addColumn<bool>("takesTheOperatorsRow");
-    QTest::newRow("Stop/Start communicating") << int(StopStart) << true;
-    QTest::newRow("Edit") << int(Edit) << false;
-    QTest::newRow("Delete") << int(Delete) << false;
-    QTest::newRow("SIP Subscribers") << int(SipSubscribers) << true;
-    QTest::newRow("Edit User Roles") << int(UserRoles) << true;
+    QTest::addColumn<bool>("fromTheMenu");
+    const struct {
+        const char *name;
+        TreeCommand command;
+        bool takesTheOperatorsRow;
+    } commands[] = {
+        {"Stop/Start communicating", StopStart, true},
+        {"Edit", Edit, false},
+        {"Delete", Delete, false},
+        {"SIP Subscribers", SipSubscribers, true},
+        {"Edit User Roles", UserRoles, true},
+    };
+    for (const auto &c : commands) {
+        QTest::newRow(c.name) << int(c.command) << c.takesTheOperatorsRow << false;
+        QTest::addRow("%s, from the menu opened before another alarm", c.name)
+            << int(c.command) << c.takesTheOperatorsRow << true;
+    }
 }
 
 // The operator's row is the ping host "Host"; an alarm of the gateway
@@ -677,10 +689,14 @@ void TestObjectEdit::commandsActOnTheAlarmedRow_data()
 // is enabled for the alarmed gateway and acts on it; Stop/Start, SIP
 // Subscribers and Edit User Roles make it the operator's row too, Edit and
 // Delete leave the operator's row where it was.
+// From the context menu, the commands act on the menu's row: here the
+// operator opens it on the alarmed gateway, and an alarm of "Host" makes
+// that row current before an entry is chosen.
 void TestObjectEdit::commandsActOnTheAlarmedRow()
 {
     QFETCH(int, command);
     QFETCH(bool, takesTheOperatorsRow);
+    QFETCH(bool, fromTheMenu);
     QJsonObject tree = json(sampleTree());
     QJsonArray nodes = tree.value("array").toArray();
     nodes.append(QJsonObject{{"tree_id", 6}, {"name", "Gate"}, {"type", DeviceTypeGateway}, {"parent", 2},
@@ -713,10 +729,22 @@ void TestObjectEdit::commandsActOnTheAlarmedRow()
     case UserRoles: action = w->actionUserRoles(); break;
     }
     QVERIFY(action);
+    QPointer<QMenu> menu;
+    if (fromTheMenu) {
+        emit treeWidget->customContextMenuRequested(treeWidget->visualItemRect(gate->item).center());
+        menu = w->contextMenu();
+        QVERIFY(menu && menu->actions().contains(action));
+        QCOMPARE(w->operatorRow(), gate->item);
+        emit host->form->enableAlarm(host);
+        QCOMPARE(treeWidget->currentItem(), host->item);
+        QCoreApplication::processEvents();
+    }
     QVERIFY2(action->isEnabled(), "enabled for the alarmed gateway");
     DialogScript script;
     script.push(DialogScript::button(command == Delete ? QMessageBox::Cancel : QMessageBox::Ok));
     server->clearRequests();
+    if (menu)
+        menu->hide();   // a chosen entry hides the menu, then runs
     action->trigger();
     switch (command) {
     case StopStart:
@@ -746,7 +774,8 @@ void TestObjectEdit::commandsActOnTheAlarmedRow()
                  QStringList{QStringLiteral("User Roles on ") + gatePage->deviceName()});
         break;
     }
-    QCOMPARE(w->operatorRow(), takesTheOperatorsRow ? gate->item : host->item);
+    QCOMPARE(w->operatorRow(), takesTheOperatorsRow || fromTheMenu ? gate->item : host->item);
+    QCOMPARE(treeWidget->currentItem(), gate->item);
 }
 
 void TestObjectEdit::reloadLeavesNoRowToEditOrDelete_data()
