@@ -1761,7 +1761,7 @@ void TestXolLegacy::reconnectingIdlePeersDoNotLockControllersOut()
     } else {
         w->xolIdentifyTimeoutMs = 10 * 60 * 1000;   // not under test here
     }
-    w->xolLimitWindowMs = 10 * 60 * 1000;   // one line for the whole test
+    w->setXolLimitWindow(10 * 60 * 1000);   // one line for the whole test
     QSet<quint16> controllerPorts;
     w->xolSourceOf = [&controllerPorts](const QTcpSocket &s) {
         return controllerPorts.contains(s.peerPort()) ? QStringLiteral("controller") : QStringLiteral("flood");
@@ -1856,6 +1856,9 @@ void TestXolLegacy::oneShotPeersLeaveABoundedTree()
     QCOMPARE(w->xolNewPerWindow, 20);
     w->xolRegisteredCap = cap;
     w->xolNewPerWindow = perWindow;
+    // One window for the whole test, however slowly the machine runs it.
+    QCOMPARE(w->xolLimitWindow(), 60000);
+    w->setXolLimitWindow(60 * 60 * 1000);
     w->xolUnidentifiedPerSource = 1000;
     w->statusBar();   // where the refusals are told
     const int listBefore = w->descriptors().size();
@@ -1912,23 +1915,25 @@ void TestXolLegacy::oneShotPeersLeaveABoundedTree()
 }
 
 // A new controller refused for the window joins once the window has
-// passed.
+// passed. The window is an hour, however slowly the machine runs the
+// test, and it passes when the test shortens it.
 void TestXolLegacy::newControllersJoinAgainAfterTheWindow()
 {
     initMain();
     w->xolNewPerWindow = 2;
-    w->xolLimitWindowMs = 3000;   // long enough for three controllers on a busy machine
+    w->setXolLimitWindow(60 * 60 * 1000);
     auto one = identify(::infoFrame(1, 1, "One"));
     auto two = identify(::infoFrame(2, 2, "Two"));
     QVERIFY(listed(1, 1) && listed(2, 2));
     auto third = identify(::infoFrame(3, 3, "Three"));
     QVERIFY(!listed(3, 3));
     QTRY_COMPARE(third->state(), QAbstractSocket::UnconnectedState);
-    const auto tryThird = [&] {
-        third = identify(::infoFrame(3, 3, "Three"));
-        return listed(3, 3) != nullptr;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(tryThird(), 20000);
+    third = identify(::infoFrame(3, 3, "Three"));
+    QVERIFY(!listed(3, 3));   // still within the window
+
+    w->setXolLimitWindow(1);
+    third = identify(::infoFrame(3, 3, "Three"));
+    QVERIFY(listed(3, 3));
     QCOMPARE(third->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(registeredCount(), 3);
 }
@@ -1980,7 +1985,7 @@ void TestXolLegacy::refusalToldOncePerController()
     initMain();
     w->xolRegisteredCap = cap;
     w->xolNewPerWindow = perWindow;
-    w->xolLimitWindowMs = 200;
+    w->setXolLimitWindow(200);
     QString source = QStringLiteral("127.0.0.1");
     w->xolSourceOf = [&source](const QTcpSocket &) { return source; };
     QSignalSpy told(w, &MainWindow::trayNoticeGiven);
@@ -2061,7 +2066,9 @@ void TestXolLegacy::manyNewControllersRefusedAtOnceAreCounted()
 {
     initMain();
     w->xolRegisteredCap = 0;
-    w->xolLimitWindowMs = 5000;   // long enough for twelve refusals on a busy machine
+    // The window lasts until the test ends it, however slowly the machine
+    // makes the twelve refusals.
+    w->setXolLimitWindow(60 * 60 * 1000);
     QSignalSpy told(w, &MainWindow::trayNoticeGiven);
     LogCapture log;
     std::vector<std::unique_ptr<QTcpSocket>> peers;
@@ -2075,12 +2082,14 @@ void TestXolLegacy::manyNewControllersRefusedAtOnceAreCounted()
     QCOMPARE(log.count(QStringLiteral("refused again")), 1);
     QVERIFY(log.contains(QStringLiteral("refused again 1 times")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 4, 20000);
+    // The window ends.
+    w->setXolLimitWindow(1);
+    QTRY_COMPARE(told.count(), 4);
     const QString rest = told.at(3).at(1).toString();
     QVERIFY2(rest.startsWith("3 more new XOL controllers refused, the last \"Peer 6\" (127.0.0.1): the tree holds 0"),
              qPrintable(rest));
     QCOMPARE(w->statusBar()->currentMessage(), rest);
-    QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("refused again")), 2, 20000);
+    QTRY_COMPARE(log.count(QStringLiteral("refused again")), 2);
     QVERIFY(log.contains(QStringLiteral("refused again 5 times")));
     QCOMPARE(told.count(), 4);
 }
