@@ -16,6 +16,7 @@
 #include "modemworksettings.h"
 #include "xoltestkit.h"
 #include "mainwindowfixture.h"
+#include "noticebar.h"
 #include "ui_MainWindow.h"
 #include "startup.h"
 #include "xolform.h"
@@ -36,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTranslator>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
@@ -187,6 +189,8 @@ private slots:
     void refusalToldOncePerController_data();
     void refusalToldOncePerController();
     void manyNewControllersRefusedAtOnceAreCounted();
+    void refusalNoticeFitsTheStatusBar_data();
+    void refusalNoticeFitsTheStatusBar();
     void stalledTailKeepsTheRegisteredIdentity();
     void stalledTailBeforeInfoIsNoIdentity();
     void flappingPeerIsFoldedIntoMailsThatCountIt_data();
@@ -2092,6 +2096,68 @@ void TestXolLegacy::manyNewControllersRefusedAtOnceAreCounted()
     QTRY_COMPARE(log.count(QStringLiteral("refused again")), 2);
     QVERIFY(log.contains(QStringLiteral("refused again 5 times")));
     QCOMPARE(told.count(), 4);
+}
+
+// A refusal told in a narrow window, in each language: the status bar
+// shows a line cut to its width, fitted again as the window is resized;
+// the tray notice and the log have the whole text.
+void TestXolLegacy::refusalNoticeFitsTheStatusBar_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("English") << 0 << "XOL controller \"Peer 5\" (127.0.0.1) refused: the tree holds 0 controllers";
+    QTest::newRow("Ukrainian") << 1
+                               << QStringLiteral("Контролер XOL \"Peer 5\" (127.0.0.1) не прийнято: у дереві стільки "
+                                                 "контролерів, підключених через TCP, скільки дозволено (0)");
+}
+
+void TestXolLegacy::refusalNoticeFitsTheStatusBar()
+{
+    QFETCH(int, language);
+    QFETCH(QString, start);
+    QTranslator program;
+    QTranslator toolkit;
+    if (language != 0)
+        QVERIFY(installTranslators(language, &program, &toolkit));
+    const auto english = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&program);
+        QCoreApplication::removeTranslator(&toolkit);
+    });
+    initMain();
+    w->xolRegisteredCap = 0;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto *bar = qobject_cast<NoticeBar *>(w->statusBar());
+    QVERIFY(bar);
+    QSignalSpy told(w, &MainWindow::trayNoticeGiven);
+    LogCapture log;
+
+    auto peer = identify(::infoFrame(205, 1, "Peer 5"));
+    QVERIFY(!listed(205, 1));
+    QCOMPARE(told.count(), 1);
+    const QString whole = told.at(0).at(1).toString();
+    QVERIFY2(whole.startsWith(start) && whole.endsWith(QLatin1Char('.')), qPrintable(whole));
+    QCOMPARE(bar->currentMessage(), whole);
+    const QString reason = whole.section(QStringLiteral(": "), 1).chopped(1);
+    QVERIFY(log.contains(QStringLiteral("refused XOL controller \"Peer 5\" (127.0.0.1): ") + reason));
+
+    // The window narrowed to its tree, as its "<" button does, and back
+    // wide enough for the whole text.
+    const auto cutToFit = [&] {
+        const QString line = bar->shownLine();
+        return line.endsWith(QChar(0x2026)) && whole.startsWith(line.chopped(1))
+            && bar->fontMetrics().horizontalAdvance(line) < bar->width();
+    };
+    w->form()->MINMAX->click();
+    QTRY_VERIFY2(cutToFit(), qPrintable(bar->shownLine()));
+    w->form()->MINMAX->click();
+    w->resize(qMax(w->width(), bar->fontMetrics().horizontalAdvance(whole) + 100), w->height());
+    QTRY_COMPARE(bar->shownLine(), whole);
+    w->form()->MINMAX->click();
+    QTRY_VERIFY2(cutToFit(), qPrintable(bar->shownLine()));
+    QCOMPARE(bar->currentMessage(), whole);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(1).toString(), whole);
 }
 
 // A registered controller's DATA reply stalls where its rest starts FE 10:
