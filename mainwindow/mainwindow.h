@@ -715,6 +715,9 @@ public:
     int xolUnidentifiedPerSource = 512;
     // Milliseconds a connection may take to send a valid INFO reply.
     int xolIdentifyTimeoutMs = 10000;
+    // Changes it for the connections waiting now as well: a time-out that
+    // has passed ends at once.
+    void setXolIdentifyTimeout(int ms);
     // At most this many controllers registered over TCP stand in the tree,
     // and at most xolNewPerWindow new identities join within
     // xolLimitWindow(); the others are refused (their connection closed).

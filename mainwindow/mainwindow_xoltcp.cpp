@@ -72,6 +72,13 @@ void MainWindow::setXolLimitWindow(int ms)
         log->setWindow(m_xolLimitWindowMs);
 }
 
+void MainWindow::setXolIdentifyTimeout(int ms)
+{
+    xolIdentifyTimeoutMs = ms;
+    for (XolLink *link : qAsConst(m_legacyXols.unidentified))
+        link->setIdentifyTimeout(ms);
+}
+
 void MainWindow::acceptXolConnection(QTcpSocket *socket)
 {
     if (!socket)

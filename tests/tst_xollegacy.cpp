@@ -1630,7 +1630,9 @@ void TestXolLegacy::alarmFirstDataThenInfoJoinsTheTree()
 void TestXolLegacy::idleConnectionsAreDroppedAfterTheTimeOut()
 {
     initMain();
-    w->xolIdentifyTimeoutMs = 3000;
+    // No connection times out before the test has counted them all,
+    // however slowly the machine makes them; then the time-out is short.
+    w->setXolIdentifyTimeout(60 * 60 * 1000);
     w->xolUnidentifiedCap = 1000;
     w->xolUnidentifiedPerSource = 1000;
     const int widgetsBefore = QApplication::allWidgets().size();
@@ -1649,6 +1651,7 @@ void TestXolLegacy::idleConnectionsAreDroppedAfterTheTimeOut()
     }
     // 200 connections wait, and not one widget was built for them.
     QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
+    w->setXolIdentifyTimeout(3000);
 
     // Every one is asked who it is, then closed by the window.
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(idle.begin(), idle.end(), [](const std::unique_ptr<QTcpSocket> &s) {
@@ -2250,7 +2253,9 @@ void TestXolLegacy::flappingPeerIsFoldedIntoMailsThatCountIt()
     GatewayDesc *desc = listed(66, 6);
     QVERIFY(desc);
     XolForm *page = pageOf(desc);
-    page->alarmRepeatMs = 5000;
+    // The window stays open while the stream is read, however slowly the
+    // machine reads it; then it is 5 s.
+    page->setAlarmRepeat(60 * 60 * 1000);
     QSignalSpy raised(page, &BaseDevice::enableAlarm);
     QSignalSpy cleared(page, &BaseDevice::ntAlarm);
     QSignalSpy folded(page, &XolForm::raisesFolded);
@@ -2268,6 +2273,7 @@ void TestXolLegacy::flappingPeerIsFoldedIntoMailsThatCountIt()
     QCOMPARE(bool(page->statusFlags & DeviceFlagLoop), endsInAlarm);
     QTRY_COMPARE(desc->item->toolTip(2), endsInAlarm ? QStringLiteral("Security") : QString());
     QVERIFY(folded.isEmpty());   // at once, not at the window's end
+    page->setAlarmRepeat(5000);
 
     const int raises = flaps + (endsInAlarm ? 1 : 0);
     const auto accounted = [&] {

@@ -316,7 +316,16 @@ void XolLink::start()
                               XolFrameReader::CodeData};
     m_socket->write(requests, sizeof requests);
     m_socket->flush();
+    m_asked.start();
     m_identifyTimer->start();
+}
+
+void XolLink::setIdentifyTimeout(int ms)
+{
+    const bool running = m_identifyTimer->isActive();
+    m_identifyTimer->setInterval(ms);
+    if (running)
+        m_identifyTimer->start(int(qMax<qint64>(0, ms - m_asked.elapsed())));
 }
 
 QTcpSocket *XolLink::takeSocket()

@@ -164,6 +164,9 @@ public:
 
     // GET INFO, GET DATA, and the identification time-out starts.
     void start();
+    // A time-out running when it is changed ends at the new length from
+    // the start (at once when that has passed).
+    void setIdentifyTimeout(int ms);
 
     QTcpSocket *socket() const { return m_socket; }
     qint32 ident32() const { return m_ident32; }
@@ -205,6 +208,7 @@ private:
     XolFrameReader m_frames;
     XolJunkWatch m_junk;
     QTimer *m_identifyTimer = nullptr;
+    QElapsedTimer m_asked;          // since GET INFO was sent
     QTimer *m_partialTimer = nullptr;
     QByteArray m_lastData;
     bool m_identified = false;
