@@ -16,6 +16,7 @@
 #include "logdialog.h"
 #include "login.h"
 #include "messageboxes.h"
+#include "noticebar.h"
 #include "programsettings.h"
 #include "replystatus.h"
 #include "servicetext.h"
@@ -226,8 +227,9 @@ void MainWindow::construct(const Options &options)
     createTray();
     // The notices that wait for nobody (mail troubles, alarms without
     // sound) show in the status bar: it is there from the start, not only
-    // once the first notice has come.
-    statusBar();
+    // once the first notice has come. A long notice is shown cut to the
+    // window's width; the tray and the log have it whole.
+    setStatusBar(new NoticeBar(this));
 
     m_settingDialog = new SettingDialog(this);
     connect(m_settingDialog, &SettingDialog::sgnGlbSttChng, this, &MainWindow::sltGlbSttChng);

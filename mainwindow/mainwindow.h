@@ -733,9 +733,12 @@ public:
     int xolUnidentifiedPerSource = 512;
     // Milliseconds a connection may take to send a valid INFO reply.
     int xolIdentifyTimeoutMs = 10000;
+    // Changes it for the connections waiting now as well: a time-out that
+    // has passed ends at once.
+    void setXolIdentifyTimeout(int ms);
     // At most this many controllers registered over TCP stand in the tree,
     // and at most xolNewPerWindow new identities join within
-    // xolLimitWindowMs; the others are refused (their connection closed).
+    // xolLimitWindow(); the others are refused (their connection closed).
     // A controller already in the tree always gets its connection back.
     // The row of a controller whose connection is down can be removed by
     // the operator: it frees its place, and the controller joins again as
@@ -743,11 +746,13 @@ public:
     int xolRegisteredCap = 64;
     int xolNewPerWindow = 20;
     // Connections accepted, and connections that ended before INFO, with a
-    // diagnostic line of their own per xolLimitWindowMs; the others of each
+    // diagnostic line of their own per xolLimitWindow(); the others of each
     // are counted in one line.
     static constexpr int XolWaitingLinesPerWindow = 50;
-    // The window of these limits and of the lines about refusals.
-    int xolLimitWindowMs = 60000;
+    // The window of these limits and of the lines about refusals. A window
+    // open when the length changes ends at the new length from its start.
+    int xolLimitWindow() const { return m_xolLimitWindowMs; }
+    void setXolLimitWindow(int ms);
     // A refused controller (identity and address) is told to the operator
     // (log, status bar and tray) at its first refusal, and not again while
     // it keeps being refused: its further refusals are counted in the log,
@@ -846,5 +851,6 @@ private:
         } lastCounted[2];
     };
     LegacyXols m_legacyXols{this};
+    int m_xolLimitWindowMs = 60000;
     // --- end legacy XOL -----------------------------------------------------
 };

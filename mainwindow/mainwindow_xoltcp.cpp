@@ -63,6 +63,22 @@ MainWindow::LegacyXols::~LegacyXols()
     qDeleteAll(listedInfos);
 }
 
+void MainWindow::setXolLimitWindow(int ms)
+{
+    m_xolLimitWindowMs = qMax(1, ms);
+    LegacyXols &x = m_legacyXols;
+    for (CountedLog *log : {&x.dropped, &x.acceptedLines, &x.endedLines, &x.refusedFull, &x.refusedRate,
+                            &x.refusedAgain})
+        log->setWindow(m_xolLimitWindowMs);
+}
+
+void MainWindow::setXolIdentifyTimeout(int ms)
+{
+    xolIdentifyTimeoutMs = ms;
+    for (XolLink *link : qAsConst(m_legacyXols.unidentified))
+        link->setIdentifyTimeout(ms);
+}
+
 void MainWindow::acceptXolConnection(QTcpSocket *socket)
 {
     if (!socket)
@@ -74,19 +90,19 @@ void MainWindow::acceptXolConnection(QTcpSocket *socket)
         peer = QHostAddress(v4);
     const QString source = xolSourceOf ? xolSourceOf(*socket) : peer.toString();
     // Peers that never answer come in floods: their lines are bounded.
-    m_legacyXols.acceptedLines.setWindow(xolLimitWindowMs);
+    m_legacyXols.acceptedLines.setWindow(m_xolLimitWindowMs);
     if (m_legacyXols.acceptedLines.admit())
         qCDebug(lcXolClient) << "newConnection" << "acceptConnection" << source << socket->peerPort()
                              << "send GET INFO, GET 0xFE 11";
     if (XolLink *old = xolLinkToDrop(source)) {
-        m_legacyXols.dropped.setWindow(xolLimitWindowMs);
+        m_legacyXols.dropped.setWindow(m_xolLimitWindowMs);
         m_legacyXols.dropped.add();
         closeXolLink(old);
     }
 
     auto *link = new XolLink(socket, xolIdentifyTimeoutMs, this);
     link->source = source;
-    link->junkWatch().setLogWindow(xolLimitWindowMs);
+    link->junkWatch().setLogWindow(m_xolLimitWindowMs);
     link->treeId = treeIdCounter++;
     m_legacyXols.unidentified.append(link);
     ++m_legacyXols.waitingBySource[source];
@@ -215,7 +231,7 @@ MainWindow::XolRefusal MainWindow::admitNewXol()
 {
     const qint64 now = m_legacyXols.clock.elapsed();
     QList<qint64> &joined = m_legacyXols.joined;
-    while (!joined.isEmpty() && now - joined.first() >= xolLimitWindowMs)
+    while (!joined.isEmpty() && now - joined.first() >= m_xolLimitWindowMs)
         joined.removeFirst();
     int registered = 0;
     for (const GatewayDesc *d : gatList)
@@ -251,7 +267,7 @@ void MainWindow::refuseXol(XolLink *link, XolRefusal why)
         it->lastAt = now;
         it->why = why;
         ++it->again;
-        x.refusedAgain.setWindow(xolLimitWindowMs);
+        x.refusedAgain.setWindow(m_xolLimitWindowMs);
         x.refusedAgain.add();
         return;
     }
@@ -277,7 +293,7 @@ void MainWindow::refuseXol(XolLink *link, XolRefusal why)
     // Many new controllers refused at once are told one by one up to the
     // window's quota, the others as one count when the window ends.
     CountedLog &told = why == XolRefusal::Full ? x.refusedFull : x.refusedRate;
-    told.setWindow(xolLimitWindowMs);
+    told.setWindow(m_xolLimitWindowMs);
     told.setQuota(XolRefusalNoticesPerWindow);
     if (!told.admit()) {
         x.lastCounted[why == XolRefusal::Full ? 0 : 1] = {key, who};
@@ -297,7 +313,7 @@ QString MainWindow::xolRefusalReason(XolRefusal why) const
               .arg(xolRegisteredCap)
         : tr("at most %1 new controllers join within %2 s; it is let in when it connects again after that")
               .arg(xolNewPerWindow)
-              .arg(qMax(1, xolLimitWindowMs / 1000));
+              .arg(qMax(1, m_xolLimitWindowMs / 1000));
 }
 
 void MainWindow::xolRefusalsCounted(XolRefusal why, qint64 count)
@@ -422,7 +438,7 @@ void MainWindow::xolLinkEnded(XolLink *link)
 {
     if (!m_legacyXols.unidentified.contains(link))
         return;
-    m_legacyXols.endedLines.setWindow(xolLimitWindowMs);
+    m_legacyXols.endedLines.setWindow(m_xolLimitWindowMs);
     if (m_legacyXols.endedLines.admit())
         qCDebug(lcXolClient) << "XolLink" << "connection from" << link->source
                              << "dropped before the controller reported its identity:" << link->endReason();

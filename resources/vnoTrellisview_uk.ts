@@ -3150,7 +3150,7 @@ SNMP</translation>
     </message>
     <message>
         <source>Free Memory:</source>
-        <translation>Вільно пам&apos;яті:</translation>
+        <translation>Вільна пам&apos;ять:</translation>
     </message>
     <message>
         <source>Total Memory on SD:</source>

@@ -1266,7 +1266,7 @@ void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
     if (kind == QLatin1String("folders") || kind == QLatin1String("devices")) {
         const bool folders = kind == QLatin1String("folders");
         Outcomes::route(*f.server, QStringLiteral("POST"), Rest::PathObjects, SessionExpired, NewObjectMade);
-        for (const QString name : {QStringLiteral("First"), QStringLiteral("Second")}) {
+        for (const QString &name : {QStringLiteral("First"), QStringLiteral("Second")}) {
             f.w->setCurrentRow(f.node(2)->item);
             auto *desc = new GatewayDesc;
             desc->name = name;

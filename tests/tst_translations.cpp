@@ -310,6 +310,30 @@ private slots:
                                               + differ.join(QLatin1Char('\n'))));
     }
 
+    // Wordings chosen with the operators, as the program shows them.
+    void chosenWording_data()
+    {
+        QTest::addColumn<QByteArray>("context");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("device memory left") << QByteArray("gatewayForm") << QByteArray("Free Memory:")
+                                            << QStringLiteral("Вільна пам'ять:");
+        QTest::newRow("device memory in all") << QByteArray("gatewayForm") << QByteArray("Total Memory:")
+                                              << QStringLiteral("Усього пам'яті:");
+        QTest::newRow("auxiliary output's sound") << QByteArray("XolForm") << QByteArray("Sound alarm")
+                                                  << QStringLiteral("Звук аварії");
+    }
+
+    void chosenWording()
+    {
+        QFETCH(QByteArray, context);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, shown);
+        QTranslator translator;
+        QVERIFY(translator.load(QString::fromLatin1(EmbeddedCatalog)));
+        QCOMPARE(translator.translate(context.constData(), source.constData()), shown);
+    }
+
     // The checks themselves: placeholders and mnemonics are read as meant.
     void helpers()
     {

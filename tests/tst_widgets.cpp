@@ -4,6 +4,7 @@
 #include "multiplefilterproxymodel.h"
 #include "mytablewidget.h"
 #include "mytableview.h"
+#include "noticebar.h"
 #include "servicetext.h"
 #include "sortableitems.h"
 #include "tabbaralert.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
@@ -654,6 +656,54 @@ private slots:
         const QImage image = render(tabs.alertBar());
         const QRect tab = tabs.alertBar()->tabRect(1);
         QCOMPARE(QColor(image.pixel(tab.left() + 4, tab.center().y())), QColor(0x80, 0, 0));
+    }
+
+    // ---------------------------------------------------------- NoticeBar
+    // A notice is kept whole, but the bar shows it on one line that fits:
+    // cut with an ellipsis when the bar is narrow, fitted again as the bar
+    // grows and shrinks. What it paints is that line, as a status bar
+    // paints a message that fits.
+    void noticeBarShowsALineThatFits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cutWhenNarrow");
+        QTest::newRow("short") << QStringLiteral("E-mail sent.") << false;
+        QTest::newRow("long English")
+            << QStringLiteral("XOL controller \"Peer 3\" (127.0.0.1) refused: the tree holds 64 controllers connected "
+                              "over TCP, as many as it may; removing the row of one that is not connected makes room.")
+            << true;
+        QTest::newRow("long Ukrainian")
+            << QStringLiteral("Не прийнято ще 5 нових контролерів XOL, останній \"Peer 8\" (127.0.0.1): у дереві "
+                              "стільки контролерів, підключених через TCP, скільки дозволено (64); місце звільнить "
+                              "видалення рядка контролера, який не підключений.")
+            << true;
+    }
+
+    void noticeBarShowsALineThatFits()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, cutWhenNarrow);
+        NoticeBar bar;
+        QStatusBar plain;   // shows the line the notice bar should show
+        bar.setSizeGripEnabled(false);
+        plain.setSizeGripEnabled(false);
+        bar.showMessage(text);
+        const int narrow = 320;
+        const int wide = bar.fontMetrics().horizontalAdvance(text) + 100;
+        for (const int width : {narrow, wide, narrow}) {
+            bar.resize(width, 24);
+            plain.resize(width, 24);
+            const QString line = bar.shownLine();
+            if (cutWhenNarrow && width == narrow) {
+                QVERIFY2(line.endsWith(QChar(0x2026)) && text.startsWith(line.chopped(1)), qPrintable(line));
+                QVERIFY(bar.fontMetrics().horizontalAdvance(line) < width);
+            } else {
+                QCOMPARE(line, text);
+            }
+            QCOMPARE(bar.currentMessage(), text);
+            plain.showMessage(line);
+            QCOMPARE(render(&bar), render(&plain));
+        }
     }
 
     void serviceTextIsBoundedAndShownLiterally_data()

@@ -16,6 +16,7 @@
 #include "modemworksettings.h"
 #include "xoltestkit.h"
 #include "mainwindowfixture.h"
+#include "noticebar.h"
 #include "ui_MainWindow.h"
 #include "startup.h"
 #include "xolform.h"
@@ -36,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTranslator>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
@@ -187,6 +189,8 @@ private slots:
     void refusalToldOncePerController_data();
     void refusalToldOncePerController();
     void manyNewControllersRefusedAtOnceAreCounted();
+    void refusalNoticeFitsTheStatusBar_data();
+    void refusalNoticeFitsTheStatusBar();
     void stalledTailKeepsTheRegisteredIdentity();
     void stalledTailBeforeInfoIsNoIdentity();
     void flappingPeerIsFoldedIntoMailsThatCountIt_data();
@@ -1626,7 +1630,9 @@ void TestXolLegacy::alarmFirstDataThenInfoJoinsTheTree()
 void TestXolLegacy::idleConnectionsAreDroppedAfterTheTimeOut()
 {
     initMain();
-    w->xolIdentifyTimeoutMs = 3000;
+    // No connection times out before the test has counted them all,
+    // however slowly the machine makes them; then the time-out is short.
+    w->setXolIdentifyTimeout(60 * 60 * 1000);
     w->xolUnidentifiedCap = 1000;
     w->xolUnidentifiedPerSource = 1000;
     const int widgetsBefore = QApplication::allWidgets().size();
@@ -1645,6 +1651,7 @@ void TestXolLegacy::idleConnectionsAreDroppedAfterTheTimeOut()
     }
     // 200 connections wait, and not one widget was built for them.
     QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
+    w->setXolIdentifyTimeout(3000);
 
     // Every one is asked who it is, then closed by the window.
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(idle.begin(), idle.end(), [](const std::unique_ptr<QTcpSocket> &s) {
@@ -1761,7 +1768,7 @@ void TestXolLegacy::reconnectingIdlePeersDoNotLockControllersOut()
     } else {
         w->xolIdentifyTimeoutMs = 10 * 60 * 1000;   // not under test here
     }
-    w->xolLimitWindowMs = 10 * 60 * 1000;   // one line for the whole test
+    w->setXolLimitWindow(10 * 60 * 1000);   // one line for the whole test
     QSet<quint16> controllerPorts;
     w->xolSourceOf = [&controllerPorts](const QTcpSocket &s) {
         return controllerPorts.contains(s.peerPort()) ? QStringLiteral("controller") : QStringLiteral("flood");
@@ -1856,6 +1863,9 @@ void TestXolLegacy::oneShotPeersLeaveABoundedTree()
     QCOMPARE(w->xolNewPerWindow, 20);
     w->xolRegisteredCap = cap;
     w->xolNewPerWindow = perWindow;
+    // One window for the whole test, however slowly the machine runs it.
+    QCOMPARE(w->xolLimitWindow(), 60000);
+    w->setXolLimitWindow(60 * 60 * 1000);
     w->xolUnidentifiedPerSource = 1000;
     w->statusBar();   // where the refusals are told
     const int listBefore = w->descriptors().size();
@@ -1912,23 +1922,25 @@ void TestXolLegacy::oneShotPeersLeaveABoundedTree()
 }
 
 // A new controller refused for the window joins once the window has
-// passed.
+// passed. The window is an hour, however slowly the machine runs the
+// test, and it passes when the test shortens it.
 void TestXolLegacy::newControllersJoinAgainAfterTheWindow()
 {
     initMain();
     w->xolNewPerWindow = 2;
-    w->xolLimitWindowMs = 3000;   // long enough for three controllers on a busy machine
+    w->setXolLimitWindow(60 * 60 * 1000);
     auto one = identify(::infoFrame(1, 1, "One"));
     auto two = identify(::infoFrame(2, 2, "Two"));
     QVERIFY(listed(1, 1) && listed(2, 2));
     auto third = identify(::infoFrame(3, 3, "Three"));
     QVERIFY(!listed(3, 3));
     QTRY_COMPARE(third->state(), QAbstractSocket::UnconnectedState);
-    const auto tryThird = [&] {
-        third = identify(::infoFrame(3, 3, "Three"));
-        return listed(3, 3) != nullptr;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(tryThird(), 20000);
+    third = identify(::infoFrame(3, 3, "Three"));
+    QVERIFY(!listed(3, 3));   // still within the window
+
+    w->setXolLimitWindow(1);
+    third = identify(::infoFrame(3, 3, "Three"));
+    QVERIFY(listed(3, 3));
     QCOMPARE(third->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(registeredCount(), 3);
 }
@@ -1980,7 +1992,7 @@ void TestXolLegacy::refusalToldOncePerController()
     initMain();
     w->xolRegisteredCap = cap;
     w->xolNewPerWindow = perWindow;
-    w->xolLimitWindowMs = 200;
+    w->setXolLimitWindow(200);
     QString source = QStringLiteral("127.0.0.1");
     w->xolSourceOf = [&source](const QTcpSocket &) { return source; };
     QSignalSpy told(w, &MainWindow::trayNoticeGiven);
@@ -2061,7 +2073,9 @@ void TestXolLegacy::manyNewControllersRefusedAtOnceAreCounted()
 {
     initMain();
     w->xolRegisteredCap = 0;
-    w->xolLimitWindowMs = 5000;   // long enough for twelve refusals on a busy machine
+    // The window lasts until the test ends it, however slowly the machine
+    // makes the twelve refusals.
+    w->setXolLimitWindow(60 * 60 * 1000);
     QSignalSpy told(w, &MainWindow::trayNoticeGiven);
     LogCapture log;
     std::vector<std::unique_ptr<QTcpSocket>> peers;
@@ -2075,14 +2089,78 @@ void TestXolLegacy::manyNewControllersRefusedAtOnceAreCounted()
     QCOMPARE(log.count(QStringLiteral("refused again")), 1);
     QVERIFY(log.contains(QStringLiteral("refused again 1 times")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(told.count(), 4, 20000);
+    // The window ends.
+    w->setXolLimitWindow(1);
+    QTRY_COMPARE(told.count(), 4);
     const QString rest = told.at(3).at(1).toString();
     QVERIFY2(rest.startsWith("3 more new XOL controllers refused, the last \"Peer 6\" (127.0.0.1): the tree holds 0"),
              qPrintable(rest));
     QCOMPARE(w->statusBar()->currentMessage(), rest);
-    QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("refused again")), 2, 20000);
+    QTRY_COMPARE(log.count(QStringLiteral("refused again")), 2);
     QVERIFY(log.contains(QStringLiteral("refused again 5 times")));
     QCOMPARE(told.count(), 4);
+}
+
+// A refusal told in a narrow window, in each language: the status bar
+// shows a line cut to its width, fitted again as the window is resized;
+// the tray notice and the log have the whole text.
+void TestXolLegacy::refusalNoticeFitsTheStatusBar_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("English") << 0 << "XOL controller \"Peer 5\" (127.0.0.1) refused: the tree holds 0 controllers";
+    QTest::newRow("Ukrainian") << 1
+                               << QStringLiteral("Контролер XOL \"Peer 5\" (127.0.0.1) не прийнято: у дереві стільки "
+                                                 "контролерів, підключених через TCP, скільки дозволено (0)");
+}
+
+void TestXolLegacy::refusalNoticeFitsTheStatusBar()
+{
+    QFETCH(int, language);
+    QFETCH(QString, start);
+    QTranslator program;
+    QTranslator toolkit;
+    if (language != 0)
+        QVERIFY(installTranslators(language, &program, &toolkit));
+    const auto english = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&program);
+        QCoreApplication::removeTranslator(&toolkit);
+    });
+    initMain();
+    w->xolRegisteredCap = 0;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto *bar = qobject_cast<NoticeBar *>(w->statusBar());
+    QVERIFY(bar);
+    QSignalSpy told(w, &MainWindow::trayNoticeGiven);
+    LogCapture log;
+
+    auto peer = identify(::infoFrame(205, 1, "Peer 5"));
+    QVERIFY(!listed(205, 1));
+    QCOMPARE(told.count(), 1);
+    const QString whole = told.at(0).at(1).toString();
+    QVERIFY2(whole.startsWith(start) && whole.endsWith(QLatin1Char('.')), qPrintable(whole));
+    QCOMPARE(bar->currentMessage(), whole);
+    const QString reason = whole.section(QStringLiteral(": "), 1).chopped(1);
+    QVERIFY(log.contains(QStringLiteral("refused XOL controller \"Peer 5\" (127.0.0.1): ") + reason));
+
+    // The window narrowed to its tree, as its "<" button does, and back
+    // wide enough for the whole text.
+    const auto cutToFit = [&] {
+        const QString line = bar->shownLine();
+        return line.endsWith(QChar(0x2026)) && whole.startsWith(line.chopped(1))
+            && bar->fontMetrics().horizontalAdvance(line) < bar->width();
+    };
+    w->form()->MINMAX->click();
+    QTRY_VERIFY2(cutToFit(), qPrintable(bar->shownLine()));
+    w->form()->MINMAX->click();
+    w->resize(qMax(w->width(), bar->fontMetrics().horizontalAdvance(whole) + 100), w->height());
+    QTRY_COMPARE(bar->shownLine(), whole);
+    w->form()->MINMAX->click();
+    QTRY_VERIFY2(cutToFit(), qPrintable(bar->shownLine()));
+    QCOMPARE(bar->currentMessage(), whole);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(1).toString(), whole);
 }
 
 // A registered controller's DATA reply stalls where its rest starts FE 10:
@@ -2175,7 +2253,9 @@ void TestXolLegacy::flappingPeerIsFoldedIntoMailsThatCountIt()
     GatewayDesc *desc = listed(66, 6);
     QVERIFY(desc);
     XolForm *page = pageOf(desc);
-    page->alarmRepeatMs = 5000;
+    // The window stays open while the stream is read, however slowly the
+    // machine reads it; then it is 5 s.
+    page->setAlarmRepeat(60 * 60 * 1000);
     QSignalSpy raised(page, &BaseDevice::enableAlarm);
     QSignalSpy cleared(page, &BaseDevice::ntAlarm);
     QSignalSpy folded(page, &XolForm::raisesFolded);
@@ -2193,6 +2273,7 @@ void TestXolLegacy::flappingPeerIsFoldedIntoMailsThatCountIt()
     QCOMPARE(bool(page->statusFlags & DeviceFlagLoop), endsInAlarm);
     QTRY_COMPARE(desc->item->toolTip(2), endsInAlarm ? QStringLiteral("Security") : QString());
     QVERIFY(folded.isEmpty());   // at once, not at the window's end
+    page->setAlarmRepeat(5000);
 
     const int raises = flaps + (endsInAlarm ? 1 : 0);
     const auto accounted = [&] {

@@ -19,11 +19,6 @@ void ModalWatch::watch(QWidget *modal)
     connect(modal, &QObject::destroyed, this, &ModalWatch::gone);
 }
 
-bool ModalWatch::isWatching() const
-{
-    return std::any_of(m_modals.cbegin(), m_modals.cend(), [](const QPointer<QWidget> &m) { return !m.isNull(); });
-}
-
 bool ModalWatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Hide)

@@ -23,7 +23,6 @@ public:
     // Watches `modal` (null: nothing) until it is hidden or destroyed;
     // watching it again while it is watched changes nothing.
     void watch(QWidget *modal);
-    bool isWatching() const;
 
 signals:
     void closed();

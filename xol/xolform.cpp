@@ -1377,6 +1377,13 @@ bool XolForm::closePaceWindow(int cause, bool standing)
     return !self.isNull();
 }
 
+void XolForm::setAlarmRepeat(int ms)
+{
+    alarmRepeatMs = ms;
+    if (m_paceClock.isValid())
+        schedulePace();
+}
+
 void XolForm::schedulePace()
 {
     qint64 next = -1;

@@ -372,6 +372,9 @@ public:
     // followed by one announcement if the cause still stands then.
     static constexpr int FlapRaiseLimit = 4;
     int alarmRepeatMs = 60000;
+    // Changes it for the windows open now as well: one that has passed
+    // ends at once (from the event loop).
+    void setAlarmRepeat(int ms);
 
     // =====================================================================
     // Board rows and editing (xolform_boards.cpp)

@@ -16,6 +16,16 @@ CountedLog::CountedLog(Writer writer, int windowMs) : m_write(std::move(writer))
 
 CountedLog::~CountedLog() = default;
 
+void CountedLog::setWindow(int ms)
+{
+    ms = qMax(1, ms);
+    if (ms == m_windowMs)
+        return;
+    m_windowMs = ms;
+    if (m_timer && m_timer->isActive())
+        m_timer->start(int(qMax<qint64>(0, m_windowMs - m_opened.elapsed())));
+}
+
 void CountedLog::add(qint64 amount)
 {
     if (m_timer && m_timer->isActive()) {
@@ -47,6 +57,7 @@ void CountedLog::startWindow()
         QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { windowEnded(); });
     }
     m_admitted = 0;
+    m_opened.start();
     m_timer->start(m_windowMs);
 }
 
@@ -305,7 +316,16 @@ void XolLink::start()
                               XolFrameReader::CodeData};
     m_socket->write(requests, sizeof requests);
     m_socket->flush();
+    m_asked.start();
     m_identifyTimer->start();
+}
+
+void XolLink::setIdentifyTimeout(int ms)
+{
+    const bool running = m_identifyTimer->isActive();
+    m_identifyTimer->setInterval(ms);
+    if (running)
+        m_identifyTimer->start(int(qMax<qint64>(0, ms - m_asked.elapsed())));
 }
 
 QTcpSocket *XolLink::takeSocket()

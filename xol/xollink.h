@@ -29,7 +29,9 @@ public:
     CountedLog(const CountedLog &) = delete;
     CountedLog &operator=(const CountedLog &) = delete;
 
-    void setWindow(int ms) { m_windowMs = qMax(1, ms); }
+    // A window open when its length changes ends at the new length from
+    // its start (at once when that has passed).
+    void setWindow(int ms);
     void add(qint64 amount = 1);
     // The sum counted since the last line.
     qint64 pending() const { return m_pending; }
@@ -48,6 +50,7 @@ private:
     Writer m_write;
     int m_windowMs;
     std::unique_ptr<QTimer> m_timer;   // runs while a window is open
+    QElapsedTimer m_opened;            // since the open window started
     qint64 m_pending = 0;
     int m_quota = 0;
     int m_admitted = 0;                // own lines in this window
@@ -161,6 +164,9 @@ public:
 
     // GET INFO, GET DATA, and the identification time-out starts.
     void start();
+    // A time-out running when it is changed ends at the new length from
+    // the start (at once when that has passed).
+    void setIdentifyTimeout(int ms);
 
     QTcpSocket *socket() const { return m_socket; }
     qint32 ident32() const { return m_ident32; }
@@ -202,6 +208,7 @@ private:
     XolFrameReader m_frames;
     XolJunkWatch m_junk;
     QTimer *m_identifyTimer = nullptr;
+    QElapsedTimer m_asked;          // since GET INFO was sent
     QTimer *m_partialTimer = nullptr;
     QByteArray m_lastData;
     bool m_identified = false;
