@@ -345,7 +345,7 @@ private:
         if (m_busy || !m_output)
             return;
         if (m_output->state() == QAudio::StoppedState) {
-            m_failure = QStringLiteral("it stopped (error %1)").arg(int(m_output->error()));
+            QDebug(&m_failure).nospace() << "it stopped with " << m_output->error();
         } else {
             const qint64 advanced = m_output->processedUSecs();
             if (advanced != m_advanced) {

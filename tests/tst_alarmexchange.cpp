@@ -156,6 +156,10 @@ private:
     // Serves `rows` as the current alarms and makes the status poll see
     // a new hash; returns when both tables have been rebuilt.
     void bringAlarms(const QJsonArray &rows);
+    // Comes back once the sound's thread has done all it was given before
+    // and its answers are in (it asks for an output once more itself while
+    // nothing plays).
+    bool soundSettled();
     int count(const QString &method, const QString &path) const { return server->count(method, path); }
     // A request of the main window that is sent or waiting for its reply.
     bool pending(const QString &path) const
@@ -249,6 +253,13 @@ void TestAlarmExchange::reply(const QString &h)
     ObjREST req;
     req.body = json(array);
     w->getRESTStatusAll(&req);
+}
+
+bool TestAlarmExchange::soundSettled()
+{
+    QSignalSpy probed(w->alarmSound(), &AlarmSound::probed);
+    w->alarmSound()->probe();
+    return probed.wait();
 }
 
 void TestAlarmExchange::bringAlarms(const QJsonArray &rows)
@@ -444,13 +455,6 @@ void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
     QTRY_COMPARE(asked->load(), 1);
     QVERIFY(w->alarmSound()->outputName().isEmpty());
     LogCapture log;
-    // Comes back once the sound's thread has done all it was given before
-    // (asking itself once more while nothing plays).
-    auto settled = [this] {
-        QSignalSpy probed(w->alarmSound(), &AlarmSound::probed);
-        w->alarmSound()->probe();
-        return probed.wait();
-    };
 
     // The first alarm: the sound starts, without an output.
     bringAlarms({alarm(1, 20, 0)});
@@ -461,7 +465,7 @@ void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
     // Status replies while it loops ask nothing.
     reply();
     reply();
-    QVERIFY(settled());
+    QVERIFY(soundSettled());
     QCOMPARE(asked->load(), 3);
 
     // New alarms, from the service and from a device page, look again and
@@ -471,7 +475,7 @@ void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
     QTRY_COMPARE(asked->load(), 4);
     w->playAlarm(w->searchDescByDevId(20));
     QTRY_COMPARE(asked->load(), 5);
-    QVERIFY(settled());
+    QVERIFY(soundSettled());
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
     QCOMPARE(log.count(QStringLiteral("an alarm without sound")), 1);
 
@@ -486,7 +490,7 @@ void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
     QCOMPARE(log.count(QStringLiteral("a sound output was found")), 1);
     bringAlarms({alarm(4, 20, 0)});
     w->playAlarm(w->searchDescByDevId(20));
-    QVERIFY(settled());
+    QVERIFY(soundSettled());
     QCOMPARE(asked->load(), 7);
     QCOMPARE(w->alarmSound()->outputName(), QStringLiteral("fake/output"));
     QCOMPARE(log.count(QStringLiteral("an alarm without sound")), 1);
@@ -1073,11 +1077,14 @@ void TestAlarmExchange::manyAlarmsInOneReply()
     // The first reply also brings the window up: the other two compare.
     int lines[3] = {0, 0, 0};
     const int counts[3] = {4, 4, 2500};
+    // The sound's answers (from its own thread) fall in the round they answer.
+    QVERIFY(soundSettled());
     for (int i = 0; i < 3; ++i) {
         archiveAlarms = json(rows(counts[i]));
         LogCapture log;
         bringAlarms(rows(counts[i]));
         QTRY_COMPARE(dlg->archiveModel()->rowCount(), counts[i]);
+        QVERIFY(soundSettled());
         // The program's own lines (they carry their source file); the
         // platform's notes, as on a raise of a window, are not counted.
         const QList<LogCapture::Entry> entries = log.entries();

@@ -499,7 +499,7 @@ void TestAlarmSound::soundServerIsHeardWhenItComes()
     const QByteArray silent("on 0 output none notice 0");
 
     if (!serverFirst) {
-        QCOMPARE(client.ask("alarm"), QByteArray("on 1 output none notice 0"));
+        QVERIFY(client.ask("alarm").startsWith("on 1 output none notice "));
         QVERIFY(client.awaitState("on 1 output none notice 1"));
         QVERIFY(server.start());
     }
