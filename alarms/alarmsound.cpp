@@ -3,10 +3,19 @@
 
 #include <QAudioDeviceInfo>
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+#include <QTimer>
 #include <QtEndian>
 
+#include <alsa/asoundlib.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -16,33 +25,121 @@ namespace {
 // server anew, also to one that started after the client.
 const char *const ServerDevices[] = {"pulse", "pipewire"};
 
-// While it lives, the audio back end's complaints are dropped: without a
-// sound server PulseAudio writes a line per attempt, and the answer tells
-// all.
-class QuietAudioBackEnd
+// An output whose stream has not advanced for this long while it should
+// play is given up (a sound server that went away or hangs).
+constexpr int StallMs = 5000;
+constexpr int WatchMs = 1000;
+// What the end of the application waits for the sound thread: a thread
+// held up in the back end (a sound server that hangs) is left behind.
+constexpr int ExitWaitMs = 1500;
+
+// --- the audio back end's messages ---
+
+// Set on the sound thread: whatever Qt writes there comes from the back end.
+thread_local bool t_onSoundThread = false;
+
+// The handler the filter passes the program's own messages on to.
+std::atomic<QtMessageHandler> s_outer{nullptr};
+
+// The beginnings of the messages that Qt's audio back ends write, also
+// from threads of their own (the PulseAudio main loop).
+bool fromAudioBackEnd(const QMessageLogContext &context, const QString &text)
 {
-public:
-    QuietAudioBackEnd() { s_outer = qInstallMessageHandler(filter); }
-    ~QuietAudioBackEnd() { qInstallMessageHandler(s_outer); }
-    QuietAudioBackEnd(const QuietAudioBackEnd &) = delete;
-    QuietAudioBackEnd &operator=(const QuietAudioBackEnd &) = delete;
-
-private:
-    static void filter(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (!text.startsWith(QLatin1String("PulseAudioService:")))
-            s_outer(type, context, text);
+    static const char *const prefixes[] = {"PulseAudioService", "QAudioOutput", "QAudioInput", "QPulseAudio",
+                                           "Stream error", "Failed to get server information",
+                                           "Failed to get sink information", "pa_stream", "Unknown pulse audio"};
+    if (t_onSoundThread)
+        return !context.category || std::strcmp(context.category, lcXolClient().categoryName()) != 0;
+    // (A text written as a QString comes in quotes.)
+    const QStringRef bare = text.startsWith(QLatin1Char('"')) ? text.midRef(1) : text.midRef(0);
+    for (const char *prefix : prefixes) {
+        if (bare.startsWith(QLatin1String(prefix)))
+            return true;
     }
-    static QtMessageHandler s_outer;
-};
+    return false;
+}
 
-QtMessageHandler QuietAudioBackEnd::s_outer = nullptr;
+void passOn(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (const QtMessageHandler outer = s_outer.load())
+        outer(type, context, text);
+}
+
+// The back end's messages become debug lines of the client's log: the
+// terminal does not get them, the log does when its debug lines are on.
+void filterMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (!fromAudioBackEnd(context, text)) {
+        passOn(type, context, text);
+        return;
+    }
+    if (!lcXolClient().isDebugEnabled())
+        return;
+    const QMessageLogContext debug(context.file, context.line, context.function, lcXolClient().categoryName());
+    passOn(QtDebugMsg, debug, QLatin1String("audio back end: ") + text);
+}
+
+// Puts the filter in front of the handler in place now, unless it is there.
+void filterAudioMessages()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(filterMessage);
+    if (previous != filterMessage)
+        s_outer = previous;
+}
+
+// The ALSA library writes its complaints (a device without a server to
+// connect to, underruns) to the terminal unless it is given a handler.
+extern "C" void alsaMessage(const char *file, int line, const char *function, int err, const char *format, ...)
+{
+    if (!lcXolClient().isDebugEnabled())
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    // Without the program's source file: the line is the library's.
+    QMessageLogger(nullptr, 0, nullptr, lcXolClient().categoryName()).debug().noquote()
+        << "ALSA:" << text << (err ? snd_strerror(err) : "") << QStringLiteral("(%1:%2, %3)").arg(
+               QString::fromUtf8(file), QString::number(line), QString::fromUtf8(function));
+}
+
+// --- the sound thread ---
+
+QThread *s_thread = nullptr;
+QObject *s_anchor = nullptr;    // lives on the sound thread
+// A sound thread held up in the back end at the end, kept to the end of
+// the process.
+QThread *s_leftBehind = nullptr;
+QObject *s_leftAnchor = nullptr;
+
+void endAtExit()
+{
+    AlarmSound::endSoundThread(ExitWaitMs);
+}
+
+QThread *startSoundThread()
+{
+    if (s_thread)
+        return s_thread;
+    snd_lib_error_set_handler(alsaMessage);
+    filterAudioMessages();
+    s_thread = new QThread;
+    s_thread->setObjectName(QStringLiteral("alarm sound"));
+    s_anchor = new QObject;
+    s_anchor->moveToThread(s_thread);
+    s_thread->start();
+    QMetaObject::invokeMethod(s_anchor, [] { t_onSoundThread = true; }, Qt::QueuedConnection);
+    qAddPostRoutine(endAtExit);
+    return s_thread;
+}
+
+// --- the outputs ---
 
 // The back end's default output; null while it has none (its connection
 // to a sound server, when it failed at the first attempt, stays failed).
 QAudioDeviceInfo defaultOutput()
 {
-    const QuietAudioBackEnd quiet;
     return QAudioDeviceInfo::defaultOutputDevice();
 }
 
@@ -50,7 +147,6 @@ QAudioDeviceInfo defaultOutput()
 // of ServerDevices.
 QList<QAudioDeviceInfo> serverOutputs()
 {
-    const QuietAudioBackEnd quiet;
     const QList<QAudioDeviceInfo> all = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
     QList<QAudioDeviceInfo> servers;
     for (const char *name : ServerDevices) {
@@ -67,23 +163,220 @@ QString nameOf(const QAudioDeviceInfo &device)
     return device.realm() + QLatin1Char('/') + device.deviceName();
 }
 
-bool opened(const QAudioOutput &output)
+bool isOpen(const QAudioOutput &output)
 {
     return output.error() == QAudio::NoError && output.state() != QAudio::StoppedState;
 }
 
-// The back end's outputs run the event loop in their destructors: an
-// output is stopped at once and destroyed later, from the event loop, never
-// in the middle of what its caller is doing (a status reply handled there
-// could turn the sound off again).
+// Stops and destroys an output. Its destructor may run the event loop:
+// the worker's calls made meanwhile wait for the one under way (settle).
 void discard(QAudioOutput *output)
 {
     output->disconnect();
     output->stop();
-    output->deleteLater();
+    delete output;
 }
 
 } // namespace
+
+// The outputs of one AlarmSound, on the sound thread. What is wanted comes
+// in (want, probe, finish) and is settled one step after another; what was
+// found goes out as signals.
+class SoundWorker : public QObject
+{
+    Q_OBJECT
+public:
+    SoundWorker(const WaveSound &sound, std::function<bool()> fakeOutput)
+        : m_sound(sound)
+        , m_fake(std::move(fakeOutput))
+        , m_watch(new QTimer(this))
+    {
+        m_watch->setInterval(WatchMs);
+        connect(m_watch, &QTimer::timeout, this, &SoundWorker::check);
+    }
+
+    void want(bool on, quint64 serial)
+    {
+        m_wanted = on;
+        m_look = on;
+        m_serial = serial;
+        settle();
+    }
+    void probe()
+    {
+        m_probe = true;
+        settle();
+    }
+    // Closes the output and deletes the worker.
+    void finish()
+    {
+        m_finished = true;
+        settle();
+    }
+
+signals:
+    // Answers the start of `serial`.
+    void opened(const QString &output, quint64 serial);
+    void noneOpened(quint64 serial);
+    // The output that played was given up.
+    void failed(const QString &output, const QString &why);
+    void probed(bool found);
+
+private:
+    bool playing() const { return m_output || m_fakePlays; }
+
+    // Brings the outputs to what is wanted. Not reentered: a call made
+    // while an output is being opened or destroyed (their code may run the
+    // event loop) is taken up once that is over.
+    void settle()
+    {
+        if (m_busy) {
+            m_again = true;
+            return;
+        }
+        m_busy = true;
+        do {
+            m_again = false;
+            if (!m_failure.isEmpty()) {
+                const QString output = m_outputName;
+                const QString why = m_failure;
+                m_failure.clear();
+                if (playing()) {
+                    // Told first: closing may wait on a server that hangs.
+                    emit failed(output, why);
+                    close();
+                }
+            }
+            if (m_finished || !m_wanted) {
+                close();
+            } else if (m_look) {
+                m_look = false;
+                const quint64 serial = m_serial;
+                if (playing() || open())
+                    emit opened(m_outputName, serial);
+                else if (m_sound.isValid())
+                    emit noneOpened(serial);
+            }
+            if (m_probe && !m_finished) {
+                m_probe = false;
+                emit probed(playing() || outputAvailable());
+            }
+        } while (m_again);
+        m_busy = false;
+        if (m_finished)
+            deleteLater();
+    }
+
+    bool open()
+    {
+        if (!m_sound.isValid())
+            return false;
+        if (m_fake) {
+            m_fakePlays = m_fake();
+            if (m_fakePlays)
+                m_outputName = QStringLiteral("fake/output");
+            return m_fakePlays;
+        }
+        QList<QAudioDeviceInfo> outputs;
+        const QAudioDeviceInfo standard = defaultOutput();
+        if (!standard.isNull())
+            outputs.append(standard);
+        outputs += serverOutputs();
+        for (const QAudioDeviceInfo &device : qAsConst(outputs)) {
+            auto *output = new QAudioOutput(device, m_sound.format);
+            // Each start plays the sound from its beginning.
+            output->start(new LoopedSamples(m_sound.samples, output));
+            if (!isOpen(*output)) {
+                discard(output);
+                continue;
+            }
+            m_output = output;
+            m_outputName = nameOf(device);
+            m_advanced = output->processedUSecs();
+            m_since.start();
+            m_watch->start();
+            connect(output, &QAudioOutput::stateChanged, this, &SoundWorker::check);
+            qCDebug(lcXolClient) << "AlarmSound" << "plays on" << m_outputName;
+            return true;
+        }
+        return false;
+    }
+
+    // Whether an output opens now (opened and closed again at once).
+    bool outputAvailable()
+    {
+        if (m_fake)
+            return m_fake();
+        if (!defaultOutput().isNull())
+            return true;
+        // Any format does for the question; every server takes this one.
+        QAudioFormat format;
+        format.setCodec(QStringLiteral("audio/pcm"));
+        format.setSampleRate(44100);
+        format.setChannelCount(2);
+        format.setSampleSize(16);
+        format.setByteOrder(QAudioFormat::LittleEndian);
+        format.setSampleType(QAudioFormat::SignedInt);
+        for (const QAudioDeviceInfo &device : serverOutputs()) {
+            auto *output = new QAudioOutput(device, format);
+            output->start();
+            const bool open = isOpen(*output);
+            discard(output);
+            if (open)
+                return true;
+        }
+        return false;
+    }
+
+    void close()
+    {
+        m_watch->stop();
+        m_fakePlays = false;
+        m_outputName.clear();
+        if (QAudioOutput *output = m_output) {
+            m_output = nullptr;
+            discard(output);
+        }
+    }
+
+    // Whether the output still plays: not stopped, and its stream advances.
+    void check()
+    {
+        if (m_busy || !m_output)
+            return;
+        if (m_output->state() == QAudio::StoppedState) {
+            QDebug(&m_failure).nospace() << "it stopped with " << m_output->error();
+        } else {
+            const qint64 advanced = m_output->processedUSecs();
+            if (advanced != m_advanced) {
+                m_advanced = advanced;
+                m_since.restart();
+                return;
+            }
+            if (m_since.elapsed() < StallMs)
+                return;
+            m_failure = QStringLiteral("its stream has not advanced for %1 ms").arg(m_since.elapsed());
+        }
+        settle();
+    }
+
+    const WaveSound m_sound;
+    const std::function<bool()> m_fake;
+    QTimer *m_watch;
+    QAudioOutput *m_output = nullptr;
+    bool m_fakePlays = false;
+    QString m_outputName;
+    qint64 m_advanced = 0;          // the output's processed time at the last check that it grew
+    QElapsedTimer m_since;          // since then
+    QString m_failure;              // why the output is to be given up
+    bool m_wanted = false;
+    bool m_look = false;            // a start wants an output
+    bool m_probe = false;
+    bool m_finished = false;
+    quint64 m_serial = 0;
+    bool m_busy = false;
+    bool m_again = false;
+};
 
 // --- the samples -----------------------------------------------------------------------------
 
@@ -164,94 +457,98 @@ qint64 LoopedSamples::writeData(const char *, qint64)
 
 // --- the sound -------------------------------------------------------------------------------
 
-AlarmSound::AlarmSound(const QString &file, QObject *parent)
+AlarmSound::AlarmSound(const QString &file, QObject *parent, std::function<bool()> fakeOutput)
     : QObject(parent)
 {
+    WaveSound sound;
     QFile wave(file);
     if (wave.open(QIODevice::ReadOnly))
-        m_sound = readWave(wave.readAll());
-    if (!m_sound.isValid())
+        sound = readWave(wave.readAll());
+    if (!sound.isValid())
         qWarning() << "AlarmSound" << "the alarm sound" << file << "is no PCM wave: alarms are silent";
+    m_worker = new SoundWorker(sound, std::move(fakeOutput));
+    m_worker->moveToThread(startSoundThread());
+    connect(m_worker, &SoundWorker::opened, this, [this](const QString &output, quint64 serial) {
+        if (serial != m_serial || !m_on)
+            return;
+        m_outputName = output;
+        emit heard(output);
+    });
+    connect(m_worker, &SoundWorker::noneOpened, this, [this](quint64 serial) {
+        if (serial != m_serial || !m_on)
+            return;
+        m_outputName.clear();
+        emit unheard();
+    });
+    connect(m_worker, &SoundWorker::failed, this, [this](const QString &output, const QString &why) {
+        qWarning() << "AlarmSound" << "the output" << output << "is given up:" << why
+                   << "- the next new alarm opens one again";
+        if (m_outputName == output)
+            m_outputName.clear();
+    });
+    connect(m_worker, &SoundWorker::probed, this, &AlarmSound::probed);
 }
 
 AlarmSound::~AlarmSound()
 {
-    dropOutput();
+    // The worker closes its output and goes, on its own thread, whenever
+    // that thread gets to it: nothing here waits on the back end.
+    SoundWorker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker] { worker->finish(); }, Qt::QueuedConnection);
 }
 
-bool AlarmSound::outputAvailable()
+void AlarmSound::post(bool on)
 {
-    if (!defaultOutput().isNull())
-        return true;
-    // Any format does for the question; every server takes this one.
-    QAudioFormat format;
-    format.setCodec(QStringLiteral("audio/pcm"));
-    format.setSampleRate(44100);
-    format.setChannelCount(2);
-    format.setSampleSize(16);
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setSampleType(QAudioFormat::SignedInt);
-    for (const QAudioDeviceInfo &device : serverOutputs()) {
-        auto *probe = new QAudioOutput(device, format);
-        probe->start();
-        const bool open = opened(*probe);
-        discard(probe);
-        if (open)
-            return true;
-    }
-    return false;
+    m_on = on;
+    if (!on)
+        m_outputName.clear();
+    const quint64 serial = ++m_serial;
+    SoundWorker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker, on, serial] { worker->want(on, serial); }, Qt::QueuedConnection);
 }
 
-bool AlarmSound::play()
+void AlarmSound::play()
 {
-    if (isPlaying())
-        return true;
-    if (!m_sound.isValid())
-        return false;
-    QList<QAudioDeviceInfo> outputs;
-    const QAudioDeviceInfo standard = defaultOutput();
-    if (!standard.isNull())
-        outputs.append(standard);
-    outputs += serverOutputs();
-    for (const QAudioDeviceInfo &device : qAsConst(outputs)) {
-        // Without a parent: destroying the sound does not destroy its
-        // output on the spot (see discard).
-        auto *output = new QAudioOutput(device, m_sound.format);
-        // Each start plays the sound from its beginning.
-        output->start(new LoopedSamples(m_sound.samples, output));
-        if (!opened(*output)) {
-            discard(output);
-            continue;
-        }
-        m_output = output;
-        m_outputName = nameOf(device);
-        connect(output, &QAudioOutput::stateChanged, this, [this, output](QAudio::State state) {
-            // A server that goes away takes the stream with it: the next
-            // start opens an output again.
-            if (state != QAudio::StoppedState || output->error() == QAudio::NoError || output != m_output)
-                return;
-            qWarning() << "AlarmSound" << "the output" << m_outputName << "failed:" << output->error();
-            m_output = nullptr;
-            m_outputName.clear();
-            discard(output);
-        });
-        qCDebug(lcXolClient) << "AlarmSound" << "plays on" << m_outputName;
-        return true;
-    }
-    return false;
+    post(true);
 }
 
 void AlarmSound::stop()
 {
-    dropOutput();
+    post(false);
 }
 
-void AlarmSound::dropOutput()
+void AlarmSound::probe()
 {
-    if (!m_output)
-        return;
-    QAudioOutput *output = m_output;
-    m_output = nullptr;
-    m_outputName.clear();
-    discard(output);
+    SoundWorker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker] { worker->probe(); }, Qt::QueuedConnection);
 }
+
+QThread *AlarmSound::soundThread()
+{
+    return s_thread;
+}
+
+bool AlarmSound::endSoundThread(int waitMs)
+{
+    QThread *thread = s_thread;
+    if (!thread)
+        return true;
+    s_thread = nullptr;
+    // After what was posted before: the workers close their outputs first.
+    QMetaObject::invokeMethod(s_anchor, [thread] { thread->quit(); }, Qt::QueuedConnection);
+    if (!thread->wait(waitMs)) {
+        // Held up in the back end: the thread and its objects stay as they
+        // are (never destroyed while it runs) until the process ends.
+        qWarning() << "AlarmSound" << "the sound thread is held up in the audio back end; it is left behind";
+        s_leftBehind = thread;
+        s_leftAnchor = s_anchor;
+        s_anchor = nullptr;
+        return false;
+    }
+    delete s_anchor;
+    s_anchor = nullptr;
+    delete thread;
+    return true;
+}
+
+#include "alarmsound.moc"

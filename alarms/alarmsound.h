@@ -1,5 +1,5 @@
 // The looping alarm sound: its samples, read from the WAVE resource, and
-// the output that plays them, opened afresh each time the sound starts.
+// the output that plays them, opened on a thread of its own.
 
 #pragma once
 
@@ -9,7 +9,9 @@
 #include <QObject>
 #include <QString>
 
-class QAudioOutput;
+#include <functional>
+
+class QThread;
 
 // Linear PCM samples of a WAVE file and their format.
 struct WaveSound {
@@ -43,38 +45,71 @@ private:
     qint64 m_pos = 0;
 };
 
-// The alarm sound, looping until stopped. Each start looks for an output:
-// the audio back end's default device while it has one, else the ALSA
-// device of a sound server ("pulse", "pipewire"), which connects to the
-// server each time it is opened. The back end's own connection to a sound
-// server is made once per process, so a server started after the client
-// is reached only the second way. None of its calls runs the event loop:
-// outputs, whose destructors would, are destroyed later from the loop.
+class SoundWorker;
+
+// The alarm sound, looping until stopped. Its outputs live on a thread of
+// their own, the sound thread: a sound server that hangs, goes away or
+// comes later never holds up the caller. The calls here only post what is
+// wanted to that thread and return at once; what it found comes back as
+// signals.
+//
+// Each start without an output that plays looks for one: the audio back
+// end's default device while it has one, else the ALSA device of a sound
+// server ("pulse", "pipewire"), which connects to the server each time it
+// is opened (the back end's own connection is made once per process, so a
+// server started after the client is reached only the second way). An
+// output that fails (it stops with an error, or its stream no longer
+// advances) is given up and told once (lost); the next start opens one
+// again.
+//
+// The audio back end's own messages (Qt's, from the sound thread, and the
+// ALSA library's) are kept off the terminal: they go to the diagnostic
+// log's debug lines.
 class AlarmSound : public QObject
 {
     Q_OBJECT
 public:
-    explicit AlarmSound(const QString &file = QStringLiteral(":/resource/alarm.wav"), QObject *parent = nullptr);
+    // Without `fakeOutput` the audio back end plays the sound. With it, no
+    // back end is used: an output opens when it answers true (asked on the
+    // sound thread) and plays until stopped. For tests.
+    explicit AlarmSound(const QString &file = QStringLiteral(":/resource/alarm.wav"), QObject *parent = nullptr,
+                        std::function<bool()> fakeOutput = {});
     ~AlarmSound() override;
 
-    // Whether the computer has a sound output now: the back end's default
-    // device, or a sound server that takes a stream (opened and closed
-    // again at once).
-    static bool outputAvailable();
-
-    // Starts the sound on the first output that opens, unless it plays;
-    // an output that has failed is given up first. True when it plays.
-    bool play();
+    // Starts the sound: on, and when the sound thread has no output that
+    // plays, it looks for one (heard or unheard follows).
+    void play();
     void stop();
-    // An output is open and plays the sound.
-    bool isPlaying() const { return m_output != nullptr; }
-    // "realm/device" of the output that plays, empty when none does.
+    // Asks whether the computer has a sound output now (an output opened
+    // and closed again at once): probed follows.
+    void probe();
+    // The sound is on (started and not stopped), heard or not.
+    bool isPlaying() const { return m_on; }
+    // "realm/device" of the output that plays, as the sound thread last
+    // told; empty when none does.
     QString outputName() const { return m_outputName; }
 
-private:
-    void dropOutput();
+    // The sound thread, while there is one (for the message filter and tests).
+    static QThread *soundThread();
+    // Ends the sound thread: waits for it at most `waitMs`; a thread held
+    // up in the back end then is left to the end of the process. Runs when
+    // the application object goes; true when the thread ended.
+    static bool endSoundThread(int waitMs);
 
-    WaveSound m_sound;
-    QAudioOutput *m_output = nullptr;
+signals:
+    // A start found an output: the sound is heard on it.
+    void heard(const QString &output);
+    // A start found no output.
+    void unheard();
+    // The output that played failed and was given up, for the reason told.
+    void lost(const QString &output, const QString &why);
+    void probed(bool found);
+
+private:
+    void post(bool on);
+
+    SoundWorker *m_worker = nullptr;
+    bool m_on = false;
     QString m_outputName;
+    quint64 m_serial = 0;       // of the last start or stop posted
 };

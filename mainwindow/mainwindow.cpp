@@ -189,12 +189,20 @@ void MainWindow::construct(const Options &options)
     ui->treeWidget->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     ui->treeWidget->header()->setSectionResizeMode(1, QHeaderView::Interactive);
 
-    // Without a sound output the alarms are shown but not sounded; the back
-    // end is asked again when an alarm starts (a sound server may come
-    // later), and the operator is told then.
-    m_soundOutput = options.soundOutput ? options.soundOutput : std::function<bool()>(&AlarmSound::outputAvailable);
-    if (!findSoundOutput())
-        qWarning() << "MainWindow" << "no sound output found: alarms are shown without the alarm sound";
+    // Without a sound output the alarms are shown but not sounded; each
+    // new alarm looks for one again (a sound server may come later), and
+    // the operator is told when none is found. The sound's answers come
+    // later, from a thread of its own.
+    m_player = new AlarmSound(QStringLiteral(":/resource/alarm.wav"), nullptr, options.soundOutput);
+    auto firstAnswer = std::make_shared<QMetaObject::Connection>();
+    *firstAnswer = connect(m_player, &AlarmSound::probed, this, [firstAnswer](bool found) {
+        QObject::disconnect(*firstAnswer);
+        if (!found)
+            qWarning() << "MainWindow" << "no sound output found: alarms are shown without the alarm sound";
+    });
+    connect(m_player, &AlarmSound::heard, this, &MainWindow::soundHeard);
+    connect(m_player, &AlarmSound::unheard, this, &MainWindow::soundUnheard);
+    m_player->probe();
 
     loadIcons();
 

@@ -76,9 +76,9 @@ public:
         quint16 listenPort = XolPort;
         // Credential store for the SMTP password; null uses the platform's.
         CredentialStore *credentials = nullptr;
-        // Whether the computer has a sound output now; null asks the audio
-        // back end (AlarmSound::outputAvailable). Asked at start and, while
-        // there is none, again when an alarm starts.
+        // Stands for the audio back end when set: whether a sound output
+        // opens now (asked on the sound's thread at start and by each start
+        // of the sound that finds none playing). Null uses the back end.
         std::function<bool()> soundOutput;
     };
 
@@ -103,7 +103,7 @@ public:
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
     QMenu *trayMenu() const { return m_trayMenu; }
     QTimer *statusTimer() const { return m_statusTimer; }
-    // The looping alarm sound; null while no sound output has been found.
+    // The looping alarm sound.
     AlarmSound *alarmSound() const { return m_player; }
     // What the operator is told when an alarm finds no sound output.
     static QString noSoundText();
@@ -491,11 +491,8 @@ private:
     void takeRefTable(GatewayRefTables::Table GatewayRefTables::*table, const ObjREST *request,
                       const char *idKey, const char *textKey, const QString &what);
     AlarmSound *m_player = nullptr;
-    bool m_soundOn = false;                 // the alarm sound is on (heard when there is an output)
-    std::function<bool()> m_soundOutput;    // Options::soundOutput
+    bool m_soundMissing = false;            // the last start of the sound found no output
     bool m_noSoundTold = false;             // the operator knows that alarms have no sound
-    // Makes the player when the computer has a sound output; true when there is one.
-    bool findSoundOutput();
     QTimer *m_statusTimer = nullptr;
     bool m_polling = true;
     bool m_loggedIn = false;
@@ -614,19 +611,17 @@ private:
     // Starts the looping sound with an attention request, unless it plays
     // or mute is on; `caller` names the operation in the diagnostic. When
     // `alarmStarts` (a device raised an alarm, the service reported new
-    // ones) and the sound is on without an output, looks for one again;
-    // a player whose output has failed opens one again.
+    // ones) and the sound is on without an output that plays (none was
+    // found, or it failed), the player looks for one again.
     void soundAlarm(const char *caller, bool alarmStarts = false);
     void silenceAlarm(const char *caller);
-    // Starts the looping sound, unconditionally; without a sound output it
-    // looks for one first.
+    // Starts the looping sound, unconditionally; without an output the
+    // player looks for one first.
     void startAlarmSound(const char *caller);
-    // The sound is on: the player plays it (opening an output again when
-    // its output failed), or, with no player yet, an output is looked for.
-    void playOnOutput();
-    // The sound is on but has no output: looks for one again, and plays
-    // on the one found; finding none, tells the operator (once).
-    void lookAgainForSound();
+    // The player's answers to a start: an output plays (the notice of a
+    // missing one goes), or none was found (told to the operator once).
+    void soundHeard();
+    void soundUnheard();
     // Un-minimises a window and, when it is visible, brings it forward
     // (raised with its own dialogs above it, and active), unless a modal
     // dialog is open: the dialog keeps the keyboard.

@@ -413,56 +413,41 @@ void MainWindow::alarmsAfterStatus(bool newAlarms)
 
 bool MainWindow::isAlarmSoundPlaying() const
 {
-    return m_soundOn;
-}
-
-bool MainWindow::findSoundOutput()
-{
-    if (m_player)
-        return true;
-    if (!m_soundOutput())
-        return false;
-    m_player = new AlarmSound();
-    return true;
+    return m_player->isPlaying();
 }
 
 void MainWindow::startAlarmSound(const char *caller)
 {
     qCDebug(lcXolClient) << caller << "player->play();";
-    m_soundOn = true;
-    playOnOutput();
+    m_player->play();
 }
 
-void MainWindow::playOnOutput()
+void MainWindow::soundHeard()
 {
-    if (m_player)
-        m_player->play();
-    else
-        lookAgainForSound();
-}
-
-void MainWindow::lookAgainForSound()
-{
-    if (findSoundOutput()) {
-        qWarning() << "lookAgainForSound" << "a sound output was found: the alarm sound is heard from now on";
-        if (statusBar()->currentMessage() == noSoundText())
-            statusBar()->clearMessage();
-        if (m_soundOn)
-            m_player->play();
+    if (!m_soundMissing)
         return;
-    }
-    // Told once: the player made once an output has come stays for the run.
+    m_soundMissing = false;
+    qWarning() << "soundHeard" << "a sound output was found: the alarm sound is heard from now on";
+    if (statusBar()->currentMessage() == noSoundText())
+        statusBar()->clearMessage();
+}
+
+void MainWindow::soundUnheard()
+{
+    m_soundMissing = true;
+    // Told once a run.
     if (m_noSoundTold)
         return;
     m_noSoundTold = true;
-    qWarning() << "lookAgainForSound" << "an alarm without sound: no sound output found";
+    qWarning() << "soundUnheard" << "an alarm without sound: no sound output found";
     showNotice(tr("Alarm sound"), noSoundText());
 }
 
 QString MainWindow::noSoundText()
 {
-    return tr("Alarms have no sound: no sound output was found. "
-              "The client looks for one again with each new alarm.");
+    return tr("Alarms have no sound: no sound output was found. The client looks for one again "
+              "with each new alarm: a sound server that starts or restarts later is heard from "
+              "the next new alarm on.");
 }
 
 void MainWindow::soundAlarm(const char *caller, bool alarmStarts)
@@ -470,11 +455,11 @@ void MainWindow::soundAlarm(const char *caller, bool alarmStarts)
     if (ui->actionMute->isChecked())
         return;
     if (isAlarmSoundPlaying()) {
-        // On already, heard or not: a new alarm looks again for the output
-        // it lacks (not every status reply), and a player whose output
-        // failed (its sound server went away) opens one again.
+        // On already, heard or not: a new alarm (not every status reply)
+        // looks again for the output it lacks, or opens one again after
+        // its output failed (its sound server went away).
         if (alarmStarts)
-            playOnOutput();
+            m_player->play();
         return;
     }
     startAlarmSound(caller);
@@ -486,9 +471,7 @@ void MainWindow::silenceAlarm(const char *caller)
     if (!isAlarmSoundPlaying())
         return;
     qCDebug(lcXolClient) << caller << "player->stop();";
-    m_soundOn = false;
-    if (m_player)
-        m_player->stop();
+    m_player->stop();
 }
 
 bool MainWindow::anyDeviceInAlarm() const

@@ -5,10 +5,12 @@
 # folders; the program registers them): the forms are laid out for the
 # Windows dialog font, and the program and the tests draw with it.
 # libasound2-plugins holds ALSA's "pulse" device, through which the alarm
-# sound reaches a sound server that started after the program.
+# sound reaches a sound server that started after the program;
+# libasound2-dev lets the program keep the ALSA library's messages off the
+# terminal.
 XOL_BUILD_PACKAGES="cmake ninja-build g++ pkg-config \
   qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qtmultimedia5-dev \
-  libqt5multimedia5-plugins libasound2-plugins libqt5svg5 qt5keychain-dev \
+  libqt5multimedia5-plugins libasound2-plugins libasound2-dev libqt5svg5 qt5keychain-dev \
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3 fonts-wine"
 XOL_DESKTOP_PACKAGES="xvfb xauth x11-utils trayer openbox imagemagick"
 # The alarm sound tests play to a private PulseAudio server of their own.

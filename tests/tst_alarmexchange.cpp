@@ -1,4 +1,5 @@
 #include "alarmsdialog.h"
+#include "alarmsound.h"
 #include "alarmtablemodel.h"
 #include "basedevice.h"
 #include "constants.h"
@@ -27,6 +28,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -153,6 +156,10 @@ private:
     // Serves `rows` as the current alarms and makes the status poll see
     // a new hash; returns when both tables have been rebuilt.
     void bringAlarms(const QJsonArray &rows);
+    // Comes back once the sound's thread has done all it was given before
+    // and its answers are in (it asks for an output once more itself while
+    // nothing plays).
+    bool soundSettled();
     int count(const QString &method, const QString &path) const { return server->count(method, path); }
     // A request of the main window that is sent or waiting for its reply.
     bool pending(const QString &path) const
@@ -246,6 +253,13 @@ void TestAlarmExchange::reply(const QString &h)
     ObjREST req;
     req.body = json(array);
     w->getRESTStatusAll(&req);
+}
+
+bool TestAlarmExchange::soundSettled()
+{
+    QSignalSpy probed(w->alarmSound(), &AlarmSound::probed);
+    w->alarmSound()->probe();
+    return probed.wait();
 }
 
 void TestAlarmExchange::bringAlarms(const QJsonArray &rows)
@@ -424,54 +438,61 @@ void TestAlarmExchange::alarmDevicesAreNamedWhenTheTreeComes()
 
 // Without a sound output at start the client looks for one again each
 // time an alarm starts (never on a mere status reply), tells the operator
-// once, and plays on the output that comes.
+// once, and plays on the output that comes. The sound's thread asks and
+// answers later.
 void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
 {
-    bool output = false;
-    int asked = 0;
-    fx->soundOutput = [&output, &asked] {
-        ++asked;
-        return output;
+    // Shared with the sound's thread, which may hold them past this test.
+    auto output = std::make_shared<std::atomic<bool>>(false);
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    fx->soundOutput = [output, asked] {
+        ++*asked;
+        return output->load();
     };
     build();
     reply();
     QTRY_VERIFY(w->eventsLoaded());
-    QCOMPARE(asked, 1);
-    QVERIFY(!w->alarmSound());
+    QTRY_COMPARE(asked->load(), 1);
+    QVERIFY(w->alarmSound()->outputName().isEmpty());
     LogCapture log;
 
     // The first alarm: the sound starts, without an output.
     bringAlarms({alarm(1, 20, 0)});
     reply();
     QVERIFY(w->isAlarmSoundPlaying());
-    QCOMPARE(asked, 2);
-    QCOMPARE(w->statusBar()->currentMessage(), MainWindow::noSoundText());
+    QTRY_COMPARE(w->statusBar()->currentMessage(), MainWindow::noSoundText());
+    QCOMPARE(asked->load(), 2);
     // Status replies while it loops ask nothing.
     reply();
     reply();
-    QCOMPARE(asked, 2);
+    QVERIFY(soundSettled());
+    QCOMPARE(asked->load(), 3);
 
     // New alarms, from the service and from a device page, look again and
     // find none: nothing is told again.
     w->statusBar()->clearMessage();
     bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0)});
-    QCOMPARE(asked, 3);
+    QTRY_COMPARE(asked->load(), 4);
     w->playAlarm(w->searchDescByDevId(20));
-    QCOMPARE(asked, 4);
+    QTRY_COMPARE(asked->load(), 5);
+    QVERIFY(soundSettled());
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
     QCOMPARE(log.count(QStringLiteral("an alarm without sound")), 1);
 
     // An output has come: the next alarm plays on it, and it is kept.
-    output = true;
+    *output = true;
     w->statusBar()->showMessage(MainWindow::noSoundText());
     bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0), alarm(3, 20, 0)});
-    QCOMPARE(asked, 5);
-    QVERIFY(w->alarmSound());
+    QTRY_COMPARE(w->alarmSound()->outputName(), QStringLiteral("fake/output"));
+    QCOMPARE(asked->load(), 7);
     QVERIFY(w->isAlarmSoundPlaying());
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
+    QCOMPARE(log.count(QStringLiteral("a sound output was found")), 1);
     bringAlarms({alarm(4, 20, 0)});
     w->playAlarm(w->searchDescByDevId(20));
-    QCOMPARE(asked, 5);
+    QVERIFY(soundSettled());
+    QCOMPARE(asked->load(), 7);
+    QCOMPARE(w->alarmSound()->outputName(), QStringLiteral("fake/output"));
     QCOMPARE(log.count(QStringLiteral("an alarm without sound")), 1);
 }
 
@@ -1056,14 +1077,18 @@ void TestAlarmExchange::manyAlarmsInOneReply()
     // The first reply also brings the window up: the other two compare.
     int lines[3] = {0, 0, 0};
     const int counts[3] = {4, 4, 2500};
+    // The sound's answers (from its own thread) fall in the round they answer.
+    QVERIFY(soundSettled());
     for (int i = 0; i < 3; ++i) {
         archiveAlarms = json(rows(counts[i]));
         LogCapture log;
         bringAlarms(rows(counts[i]));
         QTRY_COMPARE(dlg->archiveModel()->rowCount(), counts[i]);
+        QVERIFY(soundSettled());
         // The program's own lines (they carry their source file); the
         // platform's notes, as on a raise of a window, are not counted.
-        lines[i] = int(std::count_if(log.entries().cbegin(), log.entries().cend(),
+        const QList<LogCapture::Entry> entries = log.entries();
+        lines[i] = int(std::count_if(entries.cbegin(), entries.cend(),
                                      [](const LogCapture::Entry &e) { return !e.file.isEmpty(); }));
     }
     const int few = lines[1];

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStandardPaths>
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <csignal>
 #include <memory>
 #include <unistd.h>
 
@@ -29,7 +31,8 @@
 // and clears alarms on the commands read from its input ("alarm", "mute",
 // "unmute", "stop", "state"); after each it writes one line with the
 // sound's state: "on 1|0 output <output>|none notice 1|0", followed by
-// " reentered" when the command ran the event loop.
+// " reentered" when the command ran the event loop. "ping" is answered
+// with "pong" from the event loop. The end of its input ends it.
 namespace child {
 
 QJsonObject node(int id, const QString &name, int type, int parent)
@@ -62,9 +65,9 @@ int run(int argc, char **argv)
         return 5;
 
     auto state = [&w] {
-        const AlarmSound *sound = w.alarmSound();
+        const QString output = w.alarmSound()->outputName();
         return QByteArray("on ") + (w.isAlarmSoundPlaying() ? "1" : "0") + " output "
-               + (sound && sound->isPlaying() ? sound->outputName().toUtf8() : QByteArray("none")) + " notice "
+               + (output.isEmpty() ? QByteArray("none") : output.toUtf8()) + " notice "
                + (w.statusBar()->currentMessage() == MainWindow::noSoundText() ? "1" : "0");
     };
     QByteArray pending;
@@ -94,6 +97,12 @@ int run(int argc, char **argv)
                 w.muteSound(command == "mute");
             } else if (command == "stop") {
                 w.stopAlarm(device);
+            } else if (command == "ping") {
+                QTimer::singleShot(0, &app, [] {
+                    std::fputs("pong\n", stdout);
+                    std::fflush(stdout);
+                });
+                continue;
             } // "state" only asks
             std::fputs(state().append(*reentered ? " reentered\n" : "\n").constData(), stdout);
             std::fflush(stdout);
@@ -194,26 +203,36 @@ public:
         }
     }
 
-    // The stream ids of the sink inputs that process `pid` has open.
+    // The server stops answering (as a hung one does), and goes on.
+    bool hang() { return ::kill(pid_t(m_daemon.processId()), SIGSTOP) == 0; }
+    bool wake() { return ::kill(pid_t(m_daemon.processId()), SIGCONT) == 0; }
+
+    // The stream ids of the sink inputs that process `pid` has open and
+    // plays (not corked).
     QStringList streamsOf(qint64 pid) const
     {
         const auto listed = pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
         QStringList streams;
         QString current;
+        bool corked = false;
         for (const QString &line : listed.second.split(QLatin1Char('\n'))) {
             const QString text = line.trimmed();
-            if (text.startsWith(QLatin1String("Sink Input #")))
+            if (text.startsWith(QLatin1String("Sink Input #"))) {
                 current = text.mid(12);
-            else if (text == QStringLiteral("application.process.id = \"%1\"").arg(pid))
+                corked = false;
+            } else if (text.startsWith(QLatin1String("Corked: "))) {
+                corked = text != QLatin1String("Corked: no");
+            } else if (text == QStringLiteral("application.process.id = \"%1\"").arg(pid) && !corked) {
                 streams.append(current);
+            }
         }
         return streams;
     }
 
-    // Waits until process `pid` has `count` streams on the server.
-    bool awaitStreams(qint64 pid, int count) const
+    // Waits until process `pid` plays `count` streams on the server.
+    bool awaitStreams(qint64 pid, int count, int ms = 30000) const
     {
-        return QTest::qWaitFor([&] { return streamsOf(pid).size() == count; }, 30000);
+        return QTest::qWaitFor([&] { return streamsOf(pid).size() == count; }, ms);
     }
 
 private:
@@ -239,21 +258,19 @@ private:
     QProcess m_daemon;
 };
 
-// A client of child::run in a process of its own.
+// A client of child::run in a process of its own, its error output kept.
 class SoundClient
 {
 public:
     explicit SoundClient(const QProcessEnvironment &env)
     {
         m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window-child")});
         m_process.waitForStarted();
     }
     ~SoundClient()
     {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(30000)) {
+        if (!finish()) {
             m_process.kill();
             m_process.waitForFinished();
         }
@@ -271,8 +288,65 @@ public:
         return m_process.readLine().trimmed();
     }
 
+    // Waits for the sound's state line to be `line`.
+    bool awaitState(const QByteArray &line)
+    {
+        return QTest::qWaitFor([&] { return ask("state") == line; }, 30000);
+    }
+
+    // Waits until the sound plays on an output, whichever.
+    bool awaitHeard()
+    {
+        return QTest::qWaitFor([&] { return isHeard(ask("state")); }, 30000);
+    }
+    static bool isHeard(const QByteArray &state)
+    {
+        return state.startsWith("on 1 output ") && !state.contains(" none ") && state.endsWith(" notice 0");
+    }
+
+    // Ends the client with the end of its input; true when it ended, by
+    // itself, with exit code 0.
+    bool finish()
+    {
+        m_process.closeWriteChannel();
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(60000))
+            return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+    // What it wrote to its error output so far.
+    QByteArray errors()
+    {
+        m_errors += m_process.readAllStandardError();
+        return m_errors;
+    }
+
+    // The lines of the error output that come from the audio back end
+    // (the ALSA library, Qt's audio plug-ins), and the client's own lines
+    // that name `fragment`.
+    QByteArrayList backEndLines()
+    {
+        static const QRegularExpression backEnd(QStringLiteral(
+            "ALSA lib|PulseAudio|QAudioOutput|QAudioInput|Stream error|underrun|prepare failed|snd_pcm|pa_stream|"
+            "Connection refused|QThread|Timers cannot|AddressSanitizer|runtime error"));
+        QByteArrayList lines;
+        for (const QByteArray &line : errors().split('\n')) {
+            if (backEnd.match(QString::fromUtf8(line)).hasMatch())
+                lines.append(line);
+        }
+        return lines;
+    }
+    int linesNaming(const QByteArray &fragment)
+    {
+        int n = 0;
+        for (const QByteArray &line : errors().split('\n'))
+            n += line.contains(fragment) ? 1 : 0;
+        return n;
+    }
+
 private:
     QProcess m_process;
+    QByteArray m_errors;
 };
 
 } // namespace
@@ -291,6 +365,8 @@ private slots:
     void loopHasNoEnd();
     void soundServerIsHeardWhenItComes_data();
     void soundServerIsHeardWhenItComes();
+    void hungSoundServerHoldsUpNothing_data();
+    void hungSoundServerHoldsUpNothing();
 };
 
 void TestAlarmSound::readsWaveSamples_data()
@@ -380,27 +456,40 @@ void TestAlarmSound::loopHasNoEnd()
     QCOMPARE(heard, sound.repeated(heard.size() / sound.size() + 1).left(heard.size()));
 }
 
+namespace {
+
+bool soundServerMissing()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
+           || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty();
+}
+
+} // namespace
+
 void TestAlarmSound::soundServerIsHeardWhenItComes_data()
 {
     QTest::addColumn<bool>("serverFirst");
-    QTest::addColumn<bool>("restarted");
-    QTest::newRow("sound server there from the start") << true << false;
-    QTest::newRow("sound server started after the client") << false << false;
-    QTest::newRow("sound server restarted while the alarm sounds") << true << true;
+    QTest::addColumn<int>("restarts");
+    QTest::newRow("sound server there from the start") << true << 0;
+    QTest::newRow("sound server started after the client") << false << 0;
+    QTest::newRow("sound server restarted while the alarm sounds") << true << 1;
+    QTest::newRow("sound server restarted twice in a row") << true << 2;
+    QTest::newRow("sound server started after the client, then restarted twice") << false << 2;
 }
 
 // The real audio back end against a real sound server: a device's alarm
-// is heard (the client has a stream on the server) whether the server was
-// there when the client started or came later; without one the operator
-// is told, and the next new alarm looks again. A server that goes away
-// takes the stream with it, and the next new alarm opens one again. Mute
-// and the end of the alarms end the stream.
+// is heard (the client plays a stream on the server, on whichever output)
+// whether the server was there when the client started or came later;
+// without one the operator is told, and the next new alarm looks again. A
+// server that goes away takes the output with it (given up, and said once
+// in the log), and the next new alarm opens one again, restart after
+// restart. Mute and the end of the alarms end the stream. Nothing of the
+// audio back end reaches the terminal.
 void TestAlarmSound::soundServerIsHeardWhenItComes()
 {
     QFETCH(bool, serverFirst);
-    QFETCH(bool, restarted);
-    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty())
+    QFETCH(int, restarts);
+    if (soundServerMissing())
         QSKIP("needs the PulseAudio server and pactl (pulseaudio, pulseaudio-utils)");
 
     SoundServer server;
@@ -410,34 +499,106 @@ void TestAlarmSound::soundServerIsHeardWhenItComes()
     const QByteArray silent("on 0 output none notice 0");
 
     if (!serverFirst) {
-        QCOMPARE(client.ask("alarm"), QByteArray("on 1 output none notice 1"));
+        QVERIFY(client.ask("alarm").startsWith("on 1 output none notice "));
+        QVERIFY(client.awaitState("on 1 output none notice 1"));
         QVERIFY(server.start());
     }
     // (Found later, the output takes the notice away.)
-    QByteArray heard = client.ask("alarm");
-    QVERIFY2(heard.startsWith("on 1 output ") && !heard.contains(" none ") && heard.endsWith(" notice 0"),
-             heard.constData());
+    client.ask("alarm");
+    QVERIFY(client.awaitHeard());
     QVERIFY(server.awaitStreams(client.pid(), 1));
-    if (restarted) {
+    for (int restart = 1; restart <= restarts; ++restart) {
         server.stop();
-        QVERIFY(QTest::qWaitFor([&] { return client.ask("state") == "on 1 output none notice 0"; }, 30000));
+        QVERIFY(client.awaitState("on 1 output none notice 0"));
+        QTRY_COMPARE(client.linesNaming("is given up"), restart);
         QVERIFY(server.start());
-        heard = client.ask("alarm");
-        QVERIFY2(heard.startsWith("on 1 output ") && !heard.contains(" none ") && heard.endsWith(" notice 0"),
-                 heard.constData());
+        client.ask("alarm");
+        QVERIFY(client.awaitHeard());
         QVERIFY(server.awaitStreams(client.pid(), 1));
     }
     // A further alarm while it plays: the same stream goes on.
+    const QByteArray heard = client.ask("state");
+    QVERIFY2(SoundClient::isHeard(heard), heard.constData());
     const QStringList streams = server.streamsOf(client.pid());
     QCOMPARE(client.ask("alarm"), heard);
+    QVERIFY(client.awaitState(heard));
     QCOMPARE(server.streamsOf(client.pid()), streams);
 
     QCOMPARE(client.ask("mute"), silent);
     QVERIFY(server.awaitStreams(client.pid(), 0));
-    QCOMPARE(client.ask("unmute"), heard);
+    QVERIFY(client.ask("unmute").startsWith("on 1 "));
+    QVERIFY(client.awaitHeard());
     QVERIFY(server.awaitStreams(client.pid(), 1));
     QCOMPARE(client.ask("stop"), silent);
     QVERIFY(server.awaitStreams(client.pid(), 0));
+    QVERIFY(client.finish());
+    QCOMPARE(client.linesNaming("is given up"), restarts);
+    QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
+}
+
+void TestAlarmSound::hungSoundServerHoldsUpNothing_data()
+{
+    QTest::addColumn<QByteArray>("moment");
+    QTest::newRow("while the sound starts") << QByteArray("start");
+    QTest::newRow("while the sound stops") << QByteArray("stop");
+    QTest::newRow("during a new alarm, the stream given up") << QByteArray("new alarm");
+    QTest::newRow("at exit") << QByteArray("exit");
+}
+
+// A sound server that stops answering (SIGSTOP) holds up none of the
+// window's calls: a start, a stop, a new alarm and the exit return, and
+// the window's event loop goes on, while the server hangs. A stream that
+// no longer advances is given up; once the server goes on, a new alarm is
+// heard again (or, after a stop, nothing plays).
+void TestAlarmSound::hungSoundServerHoldsUpNothing()
+{
+    QFETCH(QByteArray, moment);
+    if (soundServerMissing())
+        QSKIP("needs the PulseAudio server and pactl (pulseaudio, pulseaudio-utils)");
+
+    SoundServer server;
+    QVERIFY(server.start());
+    SoundClient client(server.environment());
+    QCOMPARE(client.ask("state"), QByteArray("on 0 output none notice 0"));
+    if (moment != "start") {
+        client.ask("alarm");
+        QVERIFY(client.awaitHeard());
+        QVERIFY(server.awaitStreams(client.pid(), 1));
+    }
+
+    QVERIFY(server.hang());
+    if (moment == "exit") {
+        QVERIFY(client.finish());
+        QVERIFY(server.wake());
+        QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
+        return;
+    }
+    if (moment == "new alarm")
+        QVERIFY(client.awaitState("on 1 output none notice 0"));
+    const QByteArray answer = client.ask(moment == "stop" ? "stop" : "alarm");
+    QVERIFY2(answer == (moment == "stop" ? "on 0 output none notice 0" : "on 1 output none notice 0"),
+             answer.constData());
+    QCOMPARE(client.ask("ping"), QByteArray("pong"));
+    // Again while the first is still under way on the sound's thread.
+    QVERIFY(client.ask(moment == "stop" ? "alarm" : "stop").startsWith(moment == "stop" ? "on 1 " : "on 0 "));
+    QVERIFY(client.ask(moment == "stop" ? "stop" : "alarm").startsWith(moment == "stop" ? "on 0 " : "on 1 "));
+    QCOMPARE(client.ask("ping"), QByteArray("pong"));
+    QVERIFY(server.wake());
+
+    if (moment == "stop") {
+        QVERIFY(server.awaitStreams(client.pid(), 0));
+    } else {
+        // The output opened meanwhile, or a later new alarm opens one.
+        bool heard = false;
+        for (int attempt = 0; attempt < 30 && !heard; ++attempt) {
+            client.ask("alarm");
+            heard = server.awaitStreams(client.pid(), 1, 2000);
+        }
+        QVERIFY(heard);
+        QVERIFY(client.awaitHeard());
+    }
+    QVERIFY(client.finish());
+    QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
 }
 
 int main(int argc, char **argv)

@@ -90,13 +90,20 @@ void TestMainWindow::stateAfterConstruction()
 }
 
 // Without a sound output (no sound server here, as a rule) the window says
-// so once, and the audio back end's own complaints stay out of the log.
+// so once, and the audio back end's own complaints are no warnings.
 void TestMainWindow::missingSoundOutputIsToldOnce()
 {
     LogCapture log;
     MainWindow &w = fx->create();
-    QCOMPARE(log.count(QStringLiteral("no sound output found")), w.alarmSound() ? 0 : 1);
-    QCOMPARE(log.count(QStringLiteral("PulseAudioService")), 0);
+    // The window's question was asked first: its answer comes first.
+    QSignalSpy probed(w.alarmSound(), &AlarmSound::probed);
+    w.alarmSound()->probe();
+    QVERIFY(probed.wait());
+    const bool found = probed.last().at(0).toBool();
+    QCOMPARE(log.count(QStringLiteral("no sound output found")), found ? 0 : 1);
+    for (const LogCapture::Entry &e : log.entries())
+        QVERIFY2(e.type == QtDebugMsg || !(e.text.contains(QLatin1String("PulseAudio")) || e.text.contains(QLatin1String("ALSA"))),
+                 qPrintable(e.text));
 }
 
 void TestMainWindow::actionTable_data()

@@ -2,12 +2,23 @@
 
 #include "clientlog.h"
 
+#include <QMutex>
+
 namespace {
 LogCapture *g_active = nullptr;
+
+// Guards g_active and every capture's entries: messages come from any
+// thread, also while a capture ends.
+QMutex &captureMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
 }
 
 LogCapture::LogCapture()
 {
+    QMutexLocker lock(&captureMutex());
     m_outer = g_active;
     g_active = this;
     m_previous = qInstallMessageHandler(&LogCapture::handler);
@@ -20,11 +31,13 @@ LogCapture::~LogCapture()
 {
     setClientDebugLog(m_debugWasOn);
     qInstallMessageHandler(m_previous);
+    QMutexLocker lock(&captureMutex());
     g_active = m_outer;
 }
 
 void LogCapture::handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 {
+    QMutexLocker lock(&captureMutex());
     if (!g_active)
         return;
     g_active->m_entries.append({type, msg, QString::fromUtf8(ctx.file ? ctx.file : ""), ctx.line,
@@ -38,6 +51,7 @@ bool LogCapture::contains(const QString &fragment) const
 
 int LogCapture::count(const QString &fragment) const
 {
+    QMutexLocker lock(&captureMutex());
     int n = 0;
     for (const Entry &e : m_entries)
         if (e.text.contains(fragment))
@@ -47,8 +61,21 @@ int LogCapture::count(const QString &fragment) const
 
 QString LogCapture::all() const
 {
+    QMutexLocker lock(&captureMutex());
     QString out;
     for (const Entry &e : m_entries)
         out += e.text + QLatin1Char('\n');
     return out;
+}
+
+QList<LogCapture::Entry> LogCapture::entries() const
+{
+    QMutexLocker lock(&captureMutex());
+    return m_entries;
+}
+
+void LogCapture::clear()
+{
+    QMutexLocker lock(&captureMutex());
+    m_entries.clear();
 }

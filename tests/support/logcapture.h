@@ -5,7 +5,8 @@
 #include <QtGlobal>
 
 // Captures every message of the toolkit's message mechanism while it
-// lives, and forwards nothing. Restores the previous handler on exit.
+// lives, from any thread, and forwards nothing. Restores the previous
+// handler on exit.
 class LogCapture
 {
 public:
@@ -22,11 +23,12 @@ public:
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;
 
-    const QList<Entry> &entries() const { return m_entries; }
+    // The messages so far (a copy: other threads may add more meanwhile).
+    QList<Entry> entries() const;
     bool contains(const QString &fragment) const;
     int count(const QString &fragment) const;
     QString all() const;
-    void clear() { m_entries.clear(); }
+    void clear();
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg);
