@@ -807,6 +807,10 @@ private slots:
     void creationLostBesideARowGoneOpensNoDialog();
     void lostChangeNeverReplacesAnOpenDialog_data();
     void lostChangeNeverReplacesAnOpenDialog();
+    void changeLostAfterTheReloginIsToldAtOnce_data();
+    void changeLostAfterTheReloginIsToldAtOnce();
+    void dialogOpenAcrossAReloginComesBack_data();
+    void dialogOpenAcrossAReloginComesBack();
 
 private:
     // Counts the finished replies to `method` `path`, the client's sign
@@ -1351,6 +1355,310 @@ void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
     // Nothing was sent again without the operator.
     QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathObjects), kind == QLatin1String("folders")
                  || kind == QLatin1String("devices") ? 2 : 0);
+}
+
+void TestRequestOutcomes::changeLostAfterTheReloginIsToldAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("duringFirstBox");
+    for (const char *kind : {"folder renames", "device edits", "new folders"}) {
+        // The operator has closed the first change's dialog when the
+        // second answer comes.
+        QTest::addRow("%s, the first dialog closed", kind) << QString::fromLatin1(kind) << false;
+        // The second answer comes while the box of the first is open.
+        QTest::addRow("%s, during the first box", kind) << QString::fromLatin1(kind) << true;
+    }
+}
+
+// Two changes of one kind, both sent before the session ended: the first
+// answer (the logout body) brings the background login and the reload; the
+// second comes only after both have finished. It is told at once, in a box
+// of its own, and its dialog comes back, without another login or reload.
+void TestRequestOutcomes::changeLostAfterTheReloginIsToldAtOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, duringFirstBox);
+    const bool folders = kind == QLatin1String("new folders");
+    const bool devices = kind == QLatin1String("device edits");
+    const QString firstPath = folders ? Rest::PathObjects : Rest::PathObjects + (devices ? "/3" : "/2");
+    const QString secondPath = folders ? Rest::PathObjects : Rest::PathObjects + (devices ? "/4" : "/1");
+    const QString method = folders ? QStringLiteral("POST") : QStringLiteral("PUT");
+    // The service has ended the session: both changes get the logout body.
+    // The change answered second is sent first (so both are sent before
+    // any answer) and held until the test lets it go. Sent again later,
+    // they are carried out.
+    auto answers = std::make_shared<int>(0);
+    const auto expired = [answers](const QByteArray &ok) {
+        return [answers, ok](const FakeRestServer::Request &) {
+            FakeRestServer::Response r{200, Rest::LogoutBody};
+            const int n = ++*answers;
+            r.held = n == 1;
+            if (n > 2)
+                r.body = ok;
+            return r;
+        };
+    };
+    if (folders) {
+        f.server->route(method, firstPath, expired(NewFolderMade));
+    } else {
+        for (const QString &path : {firstPath, secondPath}) {
+            f.server->route(method, path,
+                            expired(QStringLiteral(R"({"status":"ok","tree_id":%1,"type":%2})")
+                                        .arg(path.section(QLatin1Char('/'), -1), devices ? "1" : "0")
+                                        .toUtf8()));
+        }
+    }
+    // The two changes: the one answered second, then the one answered
+    // first.
+    std::function<void()> secondChange;
+    std::function<void()> firstChange;
+    QString firstLine;
+    QString secondLine;
+    if (folders) {
+        const auto newFolder = [this](const QString &name) {
+            f.w->setCurrentRow(f.node(2)->item);
+            auto *desc = new GatewayDesc;
+            desc->name = name;
+            desc->type = DeviceTypeFolder;
+            f.w->addFuncSlotNode(desc);
+        };
+        secondChange = [newFolder] { newFolder(QStringLiteral("Second")); };
+        firstChange = [newFolder] { newFolder(QStringLiteral("First")); };
+        firstLine = QStringLiteral("\"First\": creation");
+        secondLine = QStringLiteral("\"Second\": creation");
+    } else if (devices) {
+        secondChange = [this] {
+            f.node(4)->name = QStringLiteral("Host-renamed");
+            f.node(4)->descrpt = QStringLiteral("moved to rack 2");
+            f.w->editNode(f.node(4));
+        };
+        firstChange = [this] {
+            f.node(3)->name = QStringLiteral("GW-renamed");
+            f.w->editNode(f.node(3));
+        };
+        firstLine = QStringLiteral("\"Site\\GW-renamed\": name and place in the tree");
+        secondLine = QStringLiteral("\"Site\\Host-renamed\": name and place in the tree");
+    } else {
+        secondChange = [this] {
+            f.node(1)->name = QStringLiteral("Top");
+            f.w->editNode(f.node(1));
+        };
+        firstChange = [this] {
+            f.node(2)->name = QStringLiteral("Depot");
+            f.w->editNode(f.node(2));
+        };
+        firstLine = QStringLiteral("\"Depot\": name and place in the tree");
+        secondLine = QStringLiteral("\"Top\": name and place in the tree");
+    }
+    secondChange();
+    QTRY_COMPARE(f.server->heldCount(), 1);
+    firstChange();
+
+    // The first change's dialog, back with what was typed for it.
+    const auto firstShown = [&] {
+        if (folders)
+            return f.w->folderDialog() && f.w->folderDialog()->isVisible()
+                && f.w->folderDialog()->typedName() == QLatin1String("First");
+        if (devices)
+            return f.w->deviceEditor() && f.w->deviceEditor()->isVisible()
+                && f.w->deviceEditor()->desc() == f.node(3)
+                && f.w->deviceEditor()->deviceEditor()->form()->lineEditName->text() == QLatin1String("GW-renamed");
+        return f.w->folderEditor() && f.w->folderEditor()->isVisible()
+            && f.w->folderEditor()->desc() == f.node(2) && f.w->folderEditor()->typedName() == QLatin1String("Depot");
+    };
+    int loads = 0;
+    const auto secondAnswered = [&] { return answered(method, secondPath) == (folders ? 2 : 1); };
+    if (duringFirstBox) {
+        script->push(DialogScript::during(
+            [&](QDialog *) {
+                loads = answered(QStringLiteral("GET"), Rest::PathObjDevice);
+                f.server->releaseHeld();
+                QTRY_VERIFY(secondAnswered());
+                QCoreApplication::processEvents();
+                // Not a box over the box.
+                QCOMPARE(script->seen.size(), 1);
+            },
+            DialogScript::button(QMessageBox::Ok)));
+    }
+    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                && !f.w->loginDialog()->resendDone());
+    QTRY_VERIFY(!script->seen.isEmpty());
+    QVERIFY2(script->seen.first().text.split(QLatin1Char('\n')).contains(firstLine),
+             qPrintable(script->seen.first().text));
+    QVERIFY(firstShown());
+    if (!duringFirstBox) {
+        QVERIFY(!secondAnswered());
+        QCOMPARE(script->seen.size(), 1);
+        // The operator closes the first change's dialog; the second answer
+        // comes.
+        if (folders)
+            f.w->folderDialog()->reject();
+        else if (devices)
+            f.w->deviceEditor()->reject();
+        else
+            f.w->folderEditor()->reject();
+        loads = answered(QStringLiteral("GET"), Rest::PathObjDevice);
+        f.server->releaseHeld();
+        QTRY_VERIFY(secondAnswered());
+    }
+    // Told at once: no other login, no other tree load first.
+    QTRY_COMPARE(script->seen.size(), 2);
+    QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
+    QCOMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), loads);
+    const DialogScript::Seen &second = script->seen.at(1);
+    QCOMPARE(second.icon, int(QMessageBox::Critical));
+    QVERIFY2(second.text.contains(QLatin1String("did not carry out")), qPrintable(second.text));
+    const QStringList lines = second.text.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(secondLine) && !lines.contains(firstLine), qPrintable(second.text));
+    if (duringFirstBox) {
+        // The first change's dialog is open: it keeps what was typed in it.
+        QVERIFY(firstShown());
+    } else if (folders) {
+        QVERIFY(f.w->folderDialog() && f.w->folderDialog()->isVisible());
+        QCOMPARE(f.w->folderDialog()->typedName(), QStringLiteral("Second"));
+        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+    } else if (devices) {
+        QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
+        QCOMPARE(f.w->deviceEditor()->desc(), f.node(4));
+        const auto *form = f.w->deviceEditor()->deviceEditor()->form();
+        QCOMPARE(form->lineEditName->text(), QStringLiteral("Host-renamed"));
+        QCOMPARE(form->lineEditDescrpt->text(), QStringLiteral("moved to rack 2"));
+    } else {
+        QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
+        QCOMPARE(f.w->folderEditor()->desc(), f.node(1));
+        QCOMPARE(f.w->folderEditor()->typedName(), QStringLiteral("Top"));
+    }
+    // Told once.
+    f.w->sltReloadObjects();
+    QTRY_VERIFY(f.w->rootTreeItem());
+    QCoreApplication::processEvents();
+    QCOMPARE(script->seen.size(), 2);
+}
+
+void TestRequestOutcomes::dialogOpenAcrossAReloginComesBack_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("nodeStays");
+    for (const char *dialog : {"folder editor", "device editor", "new folder dialog", "wizard"}) {
+        QTest::addRow("%s, its node still there", dialog) << QString::fromLatin1(dialog) << true;
+        QTest::addRow("%s, its node gone", dialog) << QString::fromLatin1(dialog) << false;
+    }
+}
+
+// A dialog of the tree is open, with what the operator typed, when the
+// status poll meets the logout body: the tree is taken down to sign in
+// again in the background. Once it is back, so is the dialog, on the node
+// of the same tree id (an editor) or beside that row (a new node); a box
+// names the node when the tree no longer holds it.
+void TestRequestOutcomes::dialogOpenAcrossAReloginComesBack()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, nodeStays);
+    const bool folderEditor = dialog == QLatin1String("folder editor");
+    const bool deviceEditor = dialog == QLatin1String("device editor");
+    const bool folderDialog = dialog == QLatin1String("new folder dialog");
+    GatewayDesc typed;
+    typed.name = QStringLiteral("Typed name");
+    typed.ip = QHostAddress(QStringLiteral("10.0.0.33"));
+    typed.descrpt = QStringLiteral("rack 9");
+    typed.admin_name = QStringLiteral("adm");
+    typed.admin_passwd = QStringLiteral("pw-9");
+    const auto fill = [&typed](addEditGat *editor) {
+        editor->form()->lineEditName->setText(typed.name);
+        editor->form()->lineEditIpAddr->setText(typed.ip.toString());
+        editor->form()->lineEditDescrpt->setText(typed.descrpt);
+        editor->form()->lineEditAdminName->setText(typed.admin_name);
+        editor->form()->lineEditAdminPasswd->setText(typed.admin_passwd);
+    };
+    const auto shows = [&typed](const addEditGat *editor) {
+        return editor && editor->form()->lineEditName->text() == typed.name
+            && editor->form()->lineEditIpAddr->text() == typed.ip.toString()
+            && editor->form()->lineEditDescrpt->text() == typed.descrpt
+            && editor->form()->lineEditAdminName->text() == typed.admin_name
+            && editor->form()->lineEditAdminPasswd->text() == typed.admin_passwd;
+    };
+    // The node the dialog is about: the gateway for its editor, the folder
+    // "Site" otherwise (the one edited, or the row a new node goes beside).
+    const int treeId = deviceEditor ? 3 : 2;
+    f.w->setCurrentRow(f.node(treeId)->item);
+    if (folderEditor) {
+        f.w->configureDevice();
+        QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
+        f.w->folderEditor()->form()->lineEdit->setText(typed.name);
+    } else if (deviceEditor) {
+        f.w->configureDevice();
+        QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
+        fill(f.w->deviceEditor()->deviceEditor());
+    } else if (folderDialog) {
+        f.w->addNode_menu();
+        QVERIFY(f.w->folderDialog() && f.w->folderDialog()->isVisible());
+        f.w->folderDialog()->form()->lineEdit->setText(typed.name);
+    } else {
+        f.w->addDevice();
+        AddObjWizard *wizard = f.w->deviceWizard();
+        QVERIFY(wizard && wizard->isVisible());
+        wizard->next();   // a gateway, the first kind
+        QCOMPARE(wizard->currentId(), int(AddObjWizard::PropertiesPage));
+        fill(wizard->propertiesPage()->editor());
+    }
+
+    // The service has forgotten the session: the status poll meets the
+    // logout body; the background login is taken, and the tree loaded then
+    // holds the node or not.
+    FakeRestServer *server = f.server;
+    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, Rest::LogoutBody);
+    const QByteArray tree = nodeStays ? TreeReply : QByteArray(R"({"userId":2,"array":[
+  {"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0}]})");
+    server->route(QStringLiteral("POST"), Rest::PathLogin, [server, tree](const FakeRestServer::Request &) {
+        server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
+        server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, tree);
+        return FakeRestServer::Response{200, R"({"status":"ok"})"};
+    });
+    const QString gone = deviceEditor ? QStringLiteral("Site\\GW") : QStringLiteral("Site");
+    f.w->slotTimerStatusAll();
+    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                && !f.w->loginDialog()->resendDone());
+    QCOMPARE(f.rows(), nodeStays ? 4 : 1);
+    QCoreApplication::processEvents();
+
+    // Nothing was sent for the dialog meanwhile.
+    QCOMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/%1").arg(treeId)), 0);
+    QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathObjects), 0);
+    if (!nodeStays) {
+        QCOMPARE(script->seen.size(), 1);
+        const QString text = script->seen.first().text;
+        QVERIFY2(text.contains(QStringLiteral("\"%1\" is no longer in the object tree").arg(gone)), qPrintable(text));
+        QVERIFY(!f.w->folderEditor() || !f.w->folderEditor()->isVisible());
+        QVERIFY(!f.w->deviceEditor() || !f.w->deviceEditor()->isVisible());
+        QVERIFY(!f.w->folderDialog() || !f.w->folderDialog()->isVisible());
+        QVERIFY(!f.w->deviceWizard() || !f.w->deviceWizard()->isVisible());
+        return;
+    }
+    QCOMPARE(script->seen.size(), 0);
+    if (folderEditor) {
+        QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
+        QCOMPARE(f.w->folderEditor()->desc(), f.node(2));
+        QCOMPARE(f.w->folderEditor()->typedName(), typed.name);
+        // Confirmed, it renames the node of the tree loaded now.
+        f.w->folderEditor()->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(f.node(2)->name, typed.name);
+        QTRY_COMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/2")), 1);
+    } else if (deviceEditor) {
+        QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
+        QCOMPARE(f.w->deviceEditor()->desc(), f.node(3));
+        QVERIFY(shows(f.w->deviceEditor()->deviceEditor()));
+    } else if (folderDialog) {
+        QVERIFY(f.w->folderDialog() && f.w->folderDialog()->isVisible());
+        QCOMPARE(f.w->folderDialog()->typedName(), typed.name);
+        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+    } else {
+        AddObjWizard *wizard = f.w->deviceWizard();
+        QVERIFY(wizard && wizard->isVisible());
+        QCOMPARE(wizard->currentId(), int(AddObjWizard::PropertiesPage));
+        QCOMPARE(wizard->deviceClass, int(DeviceClassGateway));
+        QVERIFY(shows(wizard->propertiesPage()->editor()));
+        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+    }
 }
 
 QTEST_MAIN(TestRequestOutcomes)
