@@ -1259,14 +1259,35 @@ void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog_data()
 }
 
 // Changes lost to one end of the session come back in dialogs only where
-// no dialog of their kind is open: the first of two of one kind gets the
-// dialog and keeps what was typed for it, the box names both; and only the
-// dialog made for the node takes its values.
+// no dialog of their kind is open: of two of one kind, the one whose logout
+// answer the client handled first gets the dialog and keeps what was typed
+// for it, the box names both; and only the dialog made for the node takes
+// its values. The two writes go out on two connections at once, so the
+// service may take and answer them in either order.
 void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
 {
     QFETCH(QString, kind);
-    QStringList told;
+    // A change lost: its line in the box, and what its dialog shows (the
+    // node edited, the name and address typed).
+    struct Lost {
+        QString line;
+        int treeId = 0;
+        QString name;
+        QString ip;
+    };
+    QList<Lost> lost;
+    const auto noteLost = [&lost](const QString &line, int treeId, const QString &name,
+                                  const QString &ip = QString()) {
+        lost << Lost{line, treeId, name, ip};
+    };
     QPointer<editGat> olderEditor;
+    // The changes in the order the client handled their logout answers.
+    QStringList handled;
+    QObject watching;
+    connect(&f.w->rest(), &c_rest::sgnRefused, &watching, [&handled](ObjREST *request) {
+        if (!request->change.isEmpty())
+            handled << request->change;
+    });
     if (kind == QLatin1String("folders") || kind == QLatin1String("devices")) {
         const bool folders = kind == QLatin1String("folders");
         Outcomes::route(*f.server, QStringLiteral("POST"), Rest::PathObjects, SessionExpired, NewObjectMade);
@@ -1277,24 +1298,25 @@ void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
             if (folders) {
                 desc->type = DeviceTypeFolder;
                 f.w->addFuncSlotNode(desc);
-                told << QStringLiteral("\"%1\": creation").arg(name);
+                noteLost(QStringLiteral("\"%1\": creation").arg(name), 0, name);
             } else {
                 desc->type = DeviceTypeGateway;
-                desc->ip = QHostAddress(name == QLatin1String("First") ? QStringLiteral("10.0.0.8")
-                                                                        : QStringLiteral("10.0.0.9"));
+                const QString ip = name == QLatin1String("First") ? QStringLiteral("10.0.0.8")
+                                                                  : QStringLiteral("10.0.0.9");
+                desc->ip = QHostAddress(ip);
                 f.w->addDev(desc);
-                told << QStringLiteral("\"Site\\%1\": creation").arg(name);
+                noteLost(QStringLiteral("\"Site\\%1\": creation").arg(name), 0, name, ip);
             }
         }
     } else if (kind == QLatin1String("folderedits")) {
         for (int id : {2, 1}) {
             Outcomes::route(*f.server, QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/%1").arg(id),
                             SessionExpired, QStringLiteral(R"({"status":"ok","tree_id":%1,"type":0})").arg(id).toUtf8());
-            f.node(id)->name = id == 2 ? QStringLiteral("Depot") : QStringLiteral("Top");
+            const QString name = id == 2 ? QStringLiteral("Depot") : QStringLiteral("Top");
+            f.node(id)->name = name;
             f.w->editNode(f.node(id));
+            noteLost(QStringLiteral("\"%1\": name and place in the tree").arg(name), id, name);
         }
-        told << QStringLiteral("\"Depot\": name and place in the tree")
-             << QStringLiteral("\"Top\": name and place in the tree");
     } else {
         Outcomes::route(*f.server, QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/4"), SessionExpired,
                         R"({"status":"ok","tree_id":4,"type":5})");
@@ -1303,7 +1325,8 @@ void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
                             R"({"status":"ok","tree_id":3,"type":1})");
             f.node(3)->name = QStringLiteral("GW-renamed");
             f.w->editNode(f.node(3));
-            told << QStringLiteral("\"Site\\GW-renamed\": name and place in the tree");
+            noteLost(QStringLiteral("\"Site\\GW-renamed\": name and place in the tree"), 3,
+                     QStringLiteral("GW-renamed"));
         } else {
             // The operator edits the gateway and closes its editor; the
             // edited device comes back without a device record, and has no
@@ -1319,33 +1342,38 @@ void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
         }
         f.node(4)->name = QStringLiteral("Host-renamed");
         f.w->editNode(f.node(4));
-        told << QStringLiteral("\"Site\\Host-renamed\": name and place in the tree");
+        noteLost(QStringLiteral("\"Site\\Host-renamed\": name and place in the tree"), 4,
+                 QStringLiteral("Host-renamed"));
     }
     QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
                 && !f.w->loginDialog()->resendDone());
     QCoreApplication::processEvents();
     QCOMPARE(script->seen.size(), 1);
     const QStringList lines = script->seen.first().text.split(QLatin1Char('\n'));
-    for (const QString &line : qAsConst(told))
-        QVERIFY2(lines.contains(line), qPrintable(script->seen.first().text));
+    for (const Lost &change : qAsConst(lost))
+        QVERIFY2(lines.contains(change.line), qPrintable(script->seen.first().text));
+    QCOMPARE(handled.size(), lost.size());
+    const auto first = std::find_if(lost.cbegin(), lost.cend(),
+                                    [&handled](const Lost &change) { return change.line == handled.first(); });
+    QVERIFY2(first != lost.cend(), qPrintable(handled.join(QLatin1String(" | "))));
 
     if (kind == QLatin1String("folders")) {
         QVERIFY(f.w->folderDialog() && f.w->folderDialog()->isVisible());
-        QCOMPARE(f.w->folderDialog()->form()->lineEdit->text(), QStringLiteral("First"));
+        QCOMPARE(f.w->folderDialog()->form()->lineEdit->text(), first->name);
     } else if (kind == QLatin1String("devices")) {
         QVERIFY(f.w->deviceWizard() && f.w->deviceWizard()->isVisible());
         const addEditGat *editor = f.w->deviceWizard()->propertiesPage()->editor();
         QVERIFY(editor);
-        QCOMPARE(editor->form()->lineEditName->text(), QStringLiteral("First"));
-        QCOMPARE(editor->form()->lineEditIpAddr->text(), QStringLiteral("10.0.0.8"));
+        QCOMPARE(editor->form()->lineEditName->text(), first->name);
+        QCOMPARE(editor->form()->lineEditIpAddr->text(), first->ip);
     } else if (kind == QLatin1String("edits")) {
         QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
-        QCOMPARE(f.w->deviceEditor()->desc(), f.node(3));
-        QCOMPARE(f.w->deviceEditor()->deviceEditor()->form()->lineEditName->text(), QStringLiteral("GW-renamed"));
+        QCOMPARE(f.w->deviceEditor()->desc(), f.node(first->treeId));
+        QCOMPARE(f.w->deviceEditor()->deviceEditor()->form()->lineEditName->text(), first->name);
     } else if (kind == QLatin1String("folderedits")) {
         QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
-        QCOMPARE(f.w->folderEditor()->desc(), f.node(2));
-        QCOMPARE(f.w->folderEditor()->form()->lineEdit->text(), QStringLiteral("Depot"));
+        QCOMPARE(f.w->folderEditor()->desc(), f.node(first->treeId));
+        QCOMPARE(f.w->folderEditor()->form()->lineEdit->text(), first->name);
     } else {
         QVERIFY(f.node(4) && f.node(4)->lacksDeviceRecord());
         QVERIFY(!f.w->deviceEditor() || !f.w->deviceEditor()->isVisible());
