@@ -43,6 +43,15 @@ void addEditGat::showValues(const GatewayDesc &values)
     ui->lineEditAdminPasswd->setText(values.admin_passwd);
 }
 
+void addEditGat::readTyped(GatewayDesc &values) const
+{
+    values.name = ui->lineEditName->text();
+    values.ip = parseIpv4Text(ui->lineEditIpAddr->text());
+    values.descrpt = ui->lineEditDescrpt->text();
+    values.admin_name = ui->lineEditAdminName->text();
+    values.admin_passwd = ui->lineEditAdminPasswd->text();
+}
+
 addEditGat::~addEditGat()
 {
     delete ui;

@@ -46,6 +46,9 @@ public:
     // The fields show these values (name, address, description and the
     // administrator login); the descriptor is written only by prepareData.
     void showValues(const GatewayDesc &values);
+    // The same fields as the operator has typed them, written into
+    // `values` (an address that does not read as one is left out).
+    void readTyped(GatewayDesc &values) const;
 
     void hideAdminRows() { setAdminRowsVisible(false); }
     void setAdminRowsVisible(bool visible);

@@ -181,15 +181,47 @@ QList<QRadioButton *> AddObjWizard::kindButtons() const
             ui->radioButton_XOL_ping};
 }
 
+bool AddObjWizard::showKind(quint8 type)
+{
+    const QList<QRadioButton *> buttons = kindButtons();
+    for (int kind = 0; kind < deviceKindCount && kind < buttons.size(); ++kind) {
+        if (deviceKinds[kind].type != type || !buttons.at(kind)->isEnabled())
+            continue;
+        if (currentId() != KindPage)
+            restart();
+        buttons.at(kind)->setChecked(true);
+        return true;
+    }
+    return false;
+}
+
+GatewayDesc AddObjWizard::typed(bool *properties) const
+{
+    GatewayDesc typed;
+    const addEditGat *editor = propertiesPage()->editor();
+    const bool onProperties = currentId() == PropertiesPage && editor;
+    if (properties)
+        *properties = onProperties;
+    if (onProperties) {
+        if (const DeviceKind *kind = kindAt(propertiesPage()->deviceKind))
+            typed.type = kind->type;
+        editor->readTyped(typed);
+        return typed;
+    }
+    const QList<QRadioButton *> buttons = kindButtons();
+    for (int kind = 0; kind < deviceKindCount && kind < buttons.size(); ++kind)
+        if (buttons.at(kind)->isChecked())
+            typed.type = deviceKinds[kind].type;
+    return typed;
+}
+
 bool AddObjWizard::showTyped(const GatewayDesc &typed)
 {
     const QList<QRadioButton *> buttons = kindButtons();
     for (int kind = 0; kind < deviceKindCount && kind < buttons.size(); ++kind) {
         if (deviceKinds[kind].type != typed.type || !buttons.at(kind)->isEnabled())
             continue;
-        if (currentId() != KindPage)
-            restart();
-        buttons.at(kind)->setChecked(true);
+        showKind(typed.type);
         next();
         addEditGat *editor = propertiesPage()->editor();
         if (currentId() != PropertiesPage || !editor)

@@ -116,6 +116,13 @@ public:
     // device login (where the kind has one). False (and the wizard left as
     // it is) when the wizard offers no kind of that type.
     bool showTyped(const GatewayDesc &typed);
+    // What the operator has chosen and typed so far: the type of the kind
+    // chosen and, once on the properties page, its fields; `properties`
+    // says whether that page is shown.
+    GatewayDesc typed(bool *properties) const;
+    // On a shown wizard: the first page with the kind of `type` chosen.
+    // False when the wizard offers no kind of that type.
+    bool showKind(quint8 type);
 
     // DeviceClass of the chosen kind, written when the first page is left.
     int deviceClass = 0;

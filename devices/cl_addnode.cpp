@@ -47,6 +47,11 @@ void cl_addNode::showName(const QString &name)
     ui->lineEdit->setText(name);
 }
 
+QString cl_addNode::typedName() const
+{
+    return ui->lineEdit->text();
+}
+
 void cl_addNode::forgetNode()
 {
     m_node.forget();

@@ -36,6 +36,8 @@ public:
     void focusName();
     // The name field shows `name`; the folder takes it only on Ok.
     void showName(const QString &name);
+    // What the name field holds now.
+    QString typedName() const;
 
     // The folder left the tree (removal, reload, logout, re-login), or the
     // dialog is being abandoned: it hides, and neither Ok nor Cancel emits

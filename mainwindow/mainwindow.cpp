@@ -216,11 +216,17 @@ void MainWindow::construct(const Options &options)
     connect(&m_rest, &c_rest::sgnRelogin, this, &MainWindow::sltLogInOut);
     connect(&m_rest, qOverload<bool>(&c_rest::sgnLogin), this, &MainWindow::slotLogin);
     connect(&m_rest, &c_rest::sgnResendlogin, this, &MainWindow::slotResendLogin);
+    connect(&m_rest, &c_rest::sgnUnstoredOfEarlierSession, this, &MainWindow::unstoredOfEarlierSession);
     connect(&m_rest, &c_rest::sgnConnectError, this, &MainWindow::sltConnectError);
 
     m_login = new Login(&m_rest, this);
     m_rest.setLoginDialog(m_login);
-    connect(m_login, &Login::sgnReloadObj, this, &MainWindow::sltReloadObjects);
+    connect(m_login, &Login::sgnReloadObj, this, [this] {
+        // Signed in again in the background: the dialogs open on the tree
+        // come back on the tree loaded now.
+        offerOpenDialogsAgain();
+        sltReloadObjects();
+    });
     connect(m_login, &Login::sgnReloginRefused, this, [this] {
         // The account was removed or its password changed, say.
         sessionLost(tr("Session ended; signing in again was refused.\n"
@@ -595,6 +601,8 @@ void MainWindow::sessionLost(const QString &reason)
     showLoginState();
     // As a logout does; no logout request goes out, nobody is logged in.
     // A reload may have taken the tree down already: its windows go anyway.
+    // The dialogs still open on the tree come back after the next login.
+    offerOpenDialogsAgain();
     sltLogInOut(false);
     closeAllForm();
     releaseUnanswered();
@@ -606,7 +614,32 @@ void MainWindow::sessionLost(const QString &reason)
     QTimer::singleShot(0, this, [this] { slotLogin(false); });
 }
 
+void MainWindow::unstoredOfEarlierSession()
+{
+    if (m_loggedIn && rootItem && !(m_login && m_login->resendDone()))
+        QTimer::singleShot(0, this, &MainWindow::tellUnstoredWrites);   // not inside the reply
+}
+
 void MainWindow::tellUnstoredWrites()
+{
+    // What comes while the box is open is told right after it, once the
+    // windows of what it told have opened.
+    if (m_tellingUnstored) {
+        m_tellUnstoredAgain = true;
+        return;
+    }
+    const QPointer<MainWindow> self(this);
+    do {
+        m_tellUnstoredAgain = false;
+        m_tellingUnstored = true;
+        tellUnstoredOnce();
+        if (!self)
+            return;
+        m_tellingUnstored = false;
+    } while (m_tellUnstoredAgain);
+}
+
+void MainWindow::tellUnstoredOnce()
 {
     // A logout or a lost session meanwhile: told after the next login.
     if (!m_loggedIn || !rootItem)

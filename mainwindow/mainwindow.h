@@ -201,6 +201,11 @@ public:
     // operator's entries open again. Runs after each tree load, which
     // follows signing in again.
     void tellUnstoredWrites();
+    void tellUnstoredOnce();
+    // A write of a session that a later login replaced was not carried
+    // out: told now when the tree is there and no login is under way
+    // (otherwise the tree load that ends it tells it).
+    void unstoredOfEarlierSession();
     // How much of the list of requests not carried out the box shows.
     static constexpr int UnstoredLinesShown = 3000;
 
@@ -432,21 +437,29 @@ private:
     // of the row it is placed beside (ObjREST::number), and names it as not
     // created when the session had ended.
     void noteCreation(ObjREST *request, GatewayDesc *desc);
-    // A creation lost with the session: the new-folder dialog or the
-    // add-device wizard opens again once the session is back, showing what
-    // was typed, beside the same row (when the tree still holds it and no
-    // dialog of its kind is open).
+    // A creation lost with the session: the node, held only by its
+    // request, goes (its entry is offered again, ObjREST::shownAgain).
     void creationExpired(ObjREST *request);
-    void offerCreationAgain(const GatewayDesc &desc, int anchorTreeId);
-    void createAgain(const GatewayDesc &typed, int anchorTreeId);
+    // The new-folder dialog or the add-device wizard opens again once the
+    // session is back, showing what was typed, beside the row of the tree
+    // id `anchorTreeId` (when the tree still holds it and no dialog of its
+    // kind is open). `openDialog` is empty for a lost creation, which the
+    // box of lost changes names; for a dialog that was open when the tree
+    // went it names the row, and a box of its own says when that row is
+    // gone. `propertiesTyped`: the wizard had reached its properties page.
+    void createAgain(const GatewayDesc &typed, int anchorTreeId, const QString &openDialog = QString(),
+                     bool propertiesTyped = true);
+    // The new-folder dialog, the add-device wizard and the editors that
+    // are open when the tree is taken down to sign in again: they come
+    // back, with what was typed in them, once the tree is back.
+    void offerOpenDialogsAgain();
     // A node as the operator's messages name it: its folders and its name,
     // bounded.
     static QString nodeName(const GatewayDesc *desc);
-    // The operator's edit of a node expired with the session: its dialog
-    // opens again once the session is back, showing what was typed, unless
-    // an editor of its kind is open.
-    void editExpired(ObjREST *request);
-    void editAgain(const GatewayDesc &typed);
+    // The editor of the node of typed's tree id opens again, showing what
+    // was typed, unless an editor of its kind is open. `openDialog` as for
+    // createAgain: it names the node of an editor that was open.
+    void editAgain(const GatewayDesc &typed, const QString &openDialog = QString());
     // Opens the editor of a node (replacing an editor of its kind); false
     // for a node that has none to edit.
     bool openEditor(GatewayDesc *desc);
@@ -527,6 +540,9 @@ private:
     QPointer<cl_addNode> m_folderDialog;
     QPointer<editGat> m_deviceEditor;
     QPointer<cl_addNode> m_folderEditor;
+    // tellUnstoredWrites: its box is open; more came meanwhile.
+    bool m_tellingUnstored = false;
+    bool m_tellUnstoredAgain = false;
     QPointer<LogDialog> m_logDialog;
     // history: the event kinds of the last reply (shared with the history
     // and alarm windows as plain pointers)

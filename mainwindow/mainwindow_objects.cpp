@@ -213,36 +213,42 @@ void MainWindow::noteCreation(ObjREST *request, GatewayDesc *desc)
     // again before the creation is made once more.
     const GatewayDesc *anchor = mnItem ? searchDescByItem(mnItem) : nullptr;
     request->number = anchor ? anchor->tree_id : 0;
+    // Not made with the session: what the operator typed is offered again.
+    const GatewayDesc typed = typedValues(*desc);
+    const int anchorTreeId = request->number;
+    request->shownAgain = [this, typed, anchorTreeId](BaseDevice *) { createAgain(typed, anchorTreeId); };
     request->setExpiredHandler(&MainWindow::creationExpired);
 }
 
 void MainWindow::creationExpired(ObjREST *request)
 {
-    // Not made: the new node, held only by the request, goes with it; what
-    // the operator typed is offered again.
-    if (const GatewayDesc *desc = request->device)
-        offerCreationAgain(*desc, request->number);
+    // Not made: the new node, held only by the request, goes with it.
     releaseUnplaced(request);
 }
 
-void MainWindow::offerCreationAgain(const GatewayDesc &desc, int anchorTreeId)
+void MainWindow::createAgain(const GatewayDesc &typed, int anchorTreeId, const QString &openDialog,
+                             bool propertiesTyped)
 {
-    const GatewayDesc typed = typedValues(desc);
-    m_rest.unstored().offerAgain([this, typed, anchorTreeId](BaseDevice *) { createAgain(typed, anchorTreeId); });
-}
-
-void MainWindow::createAgain(const GatewayDesc &typed, int anchorTreeId)
-{
-    // Placed as before, or not at all: the box has named the creation.
+    // Placed as before, or not at all.
+    const bool folder = typed.type == DeviceTypeFolder;
     GatewayDesc *anchor = anchorTreeId > 0 ? searchDesc(anchorTreeId) : nullptr;
     if (!anchor || !anchor->item) {
         qWarning() << "createAgain" << "the row the node was added beside is no longer in the tree, tree_id:"
                    << anchorTreeId;
+        if (!openDialog.isEmpty()) {
+            showError(folder ? tr("The session with the service had ended; you are signed in again. "
+                                  "\"%1\" is no longer in the object tree: the new folder dialog that was "
+                                  "open beside it is not shown again.")
+                                   .arg(openDialog)
+                             : tr("The session with the service had ended; you are signed in again. "
+                                  "\"%1\" is no longer in the object tree: the new device wizard that was "
+                                  "open beside it is not shown again.")
+                                   .arg(openDialog));
+        }
         return;
     }
     // A new-folder dialog or wizard that is open keeps what the operator
     // typed in it: the box has named the lost creation.
-    const bool folder = typed.type == DeviceTypeFolder;
     if (dialogOpen(folder ? static_cast<QWidget *>(m_folderDialog) : addObjectForm)) {
         qWarning() << "createAgain" << "a dialog of its kind is open; the lost creation is only named, beside tree_id:"
                    << anchorTreeId;
@@ -256,8 +262,45 @@ void MainWindow::createAgain(const GatewayDesc &typed, int anchorTreeId)
         return;
     }
     addDevice();
-    if (addObjectForm && !addObjectForm->showTyped(typed))
+    if (addObjectForm && !(propertiesTyped ? addObjectForm->showTyped(typed) : addObjectForm->showKind(typed.type)))
         qWarning() << "createAgain" << "the wizard offers no kind of type" << typed.type;
+}
+
+void MainWindow::offerOpenDialogsAgain()
+{
+    // The row a new node goes beside (the operator's row, else the top).
+    QTreeWidgetItem *row = mnItem ? mnItem : rootItem;
+    const GatewayDesc *anchor = row ? searchDescByItem(row) : nullptr;
+    UnstoredWrites &unstored = m_rest.unstored();
+    if (anchor && dialogOpen(m_folderDialog)) {
+        GatewayDesc typed;
+        typed.type = DeviceTypeFolder;
+        typed.name = m_folderDialog->typedName();
+        const int anchorTreeId = anchor->tree_id;
+        const QString label = nodeName(anchor);
+        unstored.offerFirst([this, typed, anchorTreeId, label](BaseDevice *) { createAgain(typed, anchorTreeId, label); });
+    }
+    if (anchor && dialogOpen(addObjectForm)) {
+        bool properties = false;
+        const GatewayDesc typed = addObjectForm->typed(&properties);
+        const int anchorTreeId = anchor->tree_id;
+        const QString label = nodeName(anchor);
+        unstored.offerFirst([this, typed, anchorTreeId, label, properties](BaseDevice *) {
+            createAgain(typed, anchorTreeId, label, properties);
+        });
+    }
+    if (dialogOpen(m_folderEditor) && m_folderEditor->desc()) {
+        GatewayDesc typed = typedValues(*m_folderEditor->desc());
+        typed.name = m_folderEditor->typedName();
+        const QString label = nodeName(m_folderEditor->desc());
+        unstored.offerFirst([this, typed, label](BaseDevice *) { editAgain(typed, label); });
+    }
+    if (dialogOpen(m_deviceEditor) && m_deviceEditor->desc()) {
+        GatewayDesc typed = typedValues(*m_deviceEditor->desc());
+        m_deviceEditor->deviceEditor()->readTyped(typed);
+        const QString label = nodeName(m_deviceEditor->desc());
+        unstored.offerFirst([this, typed, label](BaseDevice *) { editAgain(typed, label); });
+    }
 }
 
 QString MainWindow::nodeName(const GatewayDesc *desc)
@@ -679,8 +722,12 @@ void MainWindow::updateREST_DescObject(GatewayDesc *desc, bool edited)
                                    &MainWindow::putRESTObjects);
     req->setFailHandler(&MainWindow::putRESTObjects_failed);
     req->change = tr("\"%1\": name and place in the tree").arg(nodeName(desc));
-    if (edited)
-        req->setExpiredHandler(&MainWindow::editExpired);
+    if (edited) {
+        // The operator's edit: not stored with the session, its dialog
+        // opens again with what was typed.
+        const GatewayDesc typed = typedValues(*desc);
+        req->shownAgain = [this, typed](BaseDevice *) { editAgain(typed); };
+    }
     req->device = desc;
     m_rest.put(req, body);
     qCDebug(lcXolClient) << "updateREST_DescObject" << body.toJson(QJsonDocument::Indented);
@@ -721,7 +768,7 @@ void MainWindow::putRESTObjects(ObjREST *request)
     req->setFailHandler(&MainWindow::putRESTDevice_failed);
     req->change = tr("\"%1\": address, description and login").arg(nodeName(desc));
     // The second half of the operator's edit, when it was one.
-    req->expiredHandler = request->expiredHandler;
+    req->shownAgain = request->shownAgain;
     req->device = desc;
     m_rest.put(req, prepJSONDevice(desc));
 }
@@ -732,22 +779,16 @@ void MainWindow::putRESTObjects_failed(ObjREST *)
     showError(tr("Error create object!"));
 }
 
-void MainWindow::editExpired(ObjREST *request)
-{
-    // The operator's edit of a node was not stored: once the session is
-    // back, its dialog opens again on the node with what was typed.
-    const GatewayDesc *desc = request->device;
-    if (!desc || !gatList.contains(request->device))
-        return;
-    const GatewayDesc typed = typedValues(*desc);
-    m_rest.unstored().offerAgain([this, typed](BaseDevice *) { editAgain(typed); });
-}
-
-void MainWindow::editAgain(const GatewayDesc &typed)
+void MainWindow::editAgain(const GatewayDesc &typed, const QString &openDialog)
 {
     GatewayDesc *desc = searchDesc(typed.tree_id);
     if (!desc || !desc->item || desc->type != typed.type) {
         qWarning() << "editAgain" << "the edited node is no longer in the tree, tree_id:" << typed.tree_id;
+        if (!openDialog.isEmpty()) {
+            showError(tr("The session with the service had ended; you are signed in again. "
+                         "\"%1\" is no longer in the object tree: its editor that was open is not shown again.")
+                          .arg(openDialog));
+        }
         return;
     }
     // An editor of this kind that is open keeps what the operator typed
@@ -758,15 +799,13 @@ void MainWindow::editAgain(const GatewayDesc &typed)
         return;
     }
     setCurrentRow(desc->item);
+    // The editor made now is the node's own.
     if (!openEditor(desc))
         return;
-    // Only the editor made for this node takes the values.
-    if (folder) {
-        if (m_folderEditor && m_folderEditor->holdsNode(desc))
-            m_folderEditor->showName(typed.name);
-    } else if (m_deviceEditor && m_deviceEditor->holdsNode(desc)) {
+    if (folder)
+        m_folderEditor->showName(typed.name);
+    else
         m_deviceEditor->deviceEditor()->showValues(typed);
-    }
 }
 
 void MainWindow::putRESTDevice(ObjREST *request)

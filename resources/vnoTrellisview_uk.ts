@@ -1257,6 +1257,18 @@ The subscriber lists keep what they showed before; log in again or press Reload 
         <source>Your password was not changed: the session with the service had ended. Type the passwords again.</source>
         <translation>Ваш пароль не змінено: сеанс із сервісом завершився. Введіть паролі ще раз.</translation>
     </message>
+    <message>
+        <source>The session with the service had ended; you are signed in again. &quot;%1&quot; is no longer in the object tree: the new folder dialog that was open beside it is not shown again.</source>
+        <translation>Сеанс із сервісом завершився; ви ввійшли знову. &quot;%1&quot; більше немає в дереві об&apos;єктів: вікно нової папки, відкрите біля нього, знову не показано.</translation>
+    </message>
+    <message>
+        <source>The session with the service had ended; you are signed in again. &quot;%1&quot; is no longer in the object tree: the new device wizard that was open beside it is not shown again.</source>
+        <translation>Сеанс із сервісом завершився; ви ввійшли знову. &quot;%1&quot; більше немає в дереві об&apos;єктів: майстер нового пристрою, відкритий біля нього, знову не показано.</translation>
+    </message>
+    <message>
+        <source>The session with the service had ended; you are signed in again. &quot;%1&quot; is no longer in the object tree: its editor that was open is not shown again.</source>
+        <translation>Сеанс із сервісом завершився; ви ввійшли знову. &quot;%1&quot; більше немає в дереві об&apos;єктів: його відкрите вікно зміни знову не показано.</translation>
+    </message>
 </context>
 <context>
     <name>PingForm</name>

@@ -118,6 +118,7 @@ void c_rest::send(Op op, ObjREST *request, const QByteArray *body)
     if (request->owner && !request->owner->listObjRest.contains(request))
         request->owner->listObjRest.append(request);
     request->held = true;
+    request->session = m_session;
     m_held.insert(request);
 
     QNetworkReply *reply = nullptr;
@@ -154,9 +155,13 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
         if (op == Op::Post)
             qCDebug(lcXolClient) << "fl_remove";
         // Its owner let it go (the tree was loaded again, say); a change the
-        // ended session did not carry out is told all the same.
-        if (!failed && !request->change.isEmpty() && reply->readAll() == Rest::LogoutBody)
-            m_unstored.note(request->change);
+        // ended session did not carry out is told all the same, at once when
+        // a later login has already replaced that session.
+        if (!failed && !request->change.isEmpty() && reply->readAll() == Rest::LogoutBody) {
+            noteUnstored(*request);
+            if (request->session != m_session)
+                emit sgnUnstoredOfEarlierSession();
+        }
         release(request);
         return;
     }
@@ -203,10 +208,15 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
         qCDebug(lcXolClient) << "2 verify login";
     emit sgnRefused(request);
     const bool answered = sessionEnded(request);
-    // A write shows the end of the session as a GET does; the login the
-    // dialog sent is refused by this body instead.
-    if (op == Op::Get || request->owner != static_cast<par_rest_interf *>(m_login.data()))
+    if (op != Op::Get && answered && request->session != m_session) {
+        // A write of a session that a later login has replaced: that login
+        // holds, and the write is told now.
+        emit sgnUnstoredOfEarlierSession();
+    } else if (op == Op::Get || request->owner != static_cast<par_rest_interf *>(m_login.data())) {
+        // A write shows the end of the session as a GET does; the login
+        // the dialog sent is refused by this body instead.
         emit sgnResendlogin();
+    }
     if (!answered) {
         leavePending(request);
         return;
@@ -220,11 +230,17 @@ bool c_rest::sessionEnded(ObjREST *request)
 {
     if (request->fl_remove || !request->owner || (request->change.isEmpty() && !request->expiredHandler))
         return false;
-    if (!request->change.isEmpty())
-        m_unstored.note(request->change);
+    noteUnstored(*request);
     request->body = Rest::LogoutBody;
     request->invokeExpiredHandler();
     return true;
+}
+
+void c_rest::noteUnstored(const ObjREST &request)
+{
+    if (!request.change.isEmpty())
+        m_unstored.note(request.change);
+    m_unstored.offerAgain(request.shownAgain);
 }
 
 void c_rest::onGetFailed(ObjREST *request)

@@ -74,6 +74,9 @@ public:
     // The requests the service answered with the logout body and whose
     // owner wanted to know (ObjREST::change, ObjREST::expiredHandler).
     UnstoredWrites &unstored() { return m_unstored; }
+    // A login was accepted: the requests sent before it belong to the
+    // session it replaced.
+    void sessionBegun() { ++m_session; }
 
     // The URL a request path goes to: the base address with its path
     // replaced by the request's. A base typed without a scheme is plain HTTP.
@@ -102,6 +105,11 @@ signals:
     // owner wanted to know (sessionEnded()). Emitted for every method,
     // before sgnResendlogin().
     void sgnRefused(ObjREST *request);
+    // A write sent before the last accepted login was answered with the
+    // logout body: the session it was sent in had ended, the one that
+    // replaced it holds. What it did not carry out has been noted
+    // (unstored()) and is told now, not at a later end of the session.
+    void sgnUnstoredOfEarlierSession();
 
 private:
     enum class Op { Get, Post, Put, Delete };
@@ -113,6 +121,8 @@ private:
     // A request answered with the logout body whose owner wants to know:
     // its change is noted and its expired handler runs.
     bool sessionEnded(ObjREST *request);
+    // Notes the change a request asked for and offers its entry again.
+    void noteUnstored(const ObjREST &request);
     // The request was answered: the handler runs, then it leaves its
     // owner's pending list and is deleted.
     void complete(ObjREST *request, const QByteArray &body);
@@ -137,4 +147,5 @@ private:
     bool m_signalsConnected = false;
     QSet<ObjREST *> m_held;     // requests the client still refers to
     UnstoredWrites m_unstored;
+    int m_session = 0;          // logins accepted, see sessionBegun()
 };

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "unstoredwrites.h"
+
 class c_rest;
 class par_rest_interf;
 struct GatewayDesc;
@@ -73,6 +75,11 @@ public:
     // bounded (for a write): when the service answers it with the logout
     // body, the client notes it as not carried out (UnstoredWrites).
     QString change;
+    // For a write that carries the operator's entry (an edit, a new node):
+    // shows it again once the session is back, when the service answered
+    // the write with the logout body; offered with `change`, also after
+    // its owner let the request go.
+    UnstoredWrites::Again shownAgain;
     par_rest_interf *owner = nullptr;
     void *usrPtr = nullptr;             // for the requester's own use
     QMetaObject::Connection connection; // the reply's finished() connection
@@ -97,6 +104,8 @@ private:
     // reply being handled). A request that is no longer held but still in
     // its owner's pending list was never answered; its owner releases it.
     bool held = false;
+    // The client's session count when the request was sent (c_rest).
+    int session = 0;
     QString m_path;
 };
 

@@ -16,6 +16,12 @@ void UnstoredWrites::offerAgain(Again again, int deviceId)
         m_offers.append(Offer{deviceId, std::move(again)});
 }
 
+void UnstoredWrites::offerFirst(Again again)
+{
+    if (again)
+        m_offers.prepend(Offer{0, std::move(again)});
+}
+
 QStringList UnstoredWrites::takeLines()
 {
     QStringList lines;

@@ -30,6 +30,10 @@ public:
 
     void note(const QString &change);
     void offerAgain(Again again, int deviceId = 0);
+    // An entry the operator still had open when the session ended: it
+    // comes back before the changes not carried out, which the box names
+    // whether or not their windows can open again.
+    void offerFirst(Again again);
 
     bool isEmpty() const { return m_lines.isEmpty() && m_offers.isEmpty(); }
     const QStringList &lines() const { return m_lines; }

@@ -807,6 +807,10 @@ private slots:
     void creationLostBesideARowGoneOpensNoDialog();
     void lostChangeNeverReplacesAnOpenDialog_data();
     void lostChangeNeverReplacesAnOpenDialog();
+    void changeLostAfterTheReloginIsToldAtOnce_data();
+    void changeLostAfterTheReloginIsToldAtOnce();
+    void dialogOpenAcrossAReloginComesBack_data();
+    void dialogOpenAcrossAReloginComesBack();
 
 private:
     // Counts the finished replies to `method` `path`, the client's sign
@@ -1255,14 +1259,35 @@ void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog_data()
 }
 
 // Changes lost to one end of the session come back in dialogs only where
-// no dialog of their kind is open: the first of two of one kind gets the
-// dialog and keeps what was typed for it, the box names both; and only the
-// dialog made for the node takes its values.
+// no dialog of their kind is open: of two of one kind, the one whose logout
+// answer the client handled first gets the dialog and keeps what was typed
+// for it, the box names both; and only the dialog made for the node takes
+// its values. The two writes go out on two connections at once, so the
+// service may take and answer them in either order.
 void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
 {
     QFETCH(QString, kind);
-    QStringList told;
+    // A change lost: its line in the box, and what its dialog shows (the
+    // node edited, the name and address typed).
+    struct Lost {
+        QString line;
+        int treeId = 0;
+        QString name;
+        QString ip;
+    };
+    QList<Lost> lost;
+    const auto noteLost = [&lost](const QString &line, int treeId, const QString &name,
+                                  const QString &ip = QString()) {
+        lost << Lost{line, treeId, name, ip};
+    };
     QPointer<editGat> olderEditor;
+    // The changes in the order the client handled their logout answers.
+    QStringList handled;
+    QObject watching;
+    connect(&f.w->rest(), &c_rest::sgnRefused, &watching, [&handled](ObjREST *request) {
+        if (!request->change.isEmpty())
+            handled << request->change;
+    });
     if (kind == QLatin1String("folders") || kind == QLatin1String("devices")) {
         const bool folders = kind == QLatin1String("folders");
         Outcomes::route(*f.server, QStringLiteral("POST"), Rest::PathObjects, SessionExpired, NewObjectMade);
@@ -1273,24 +1298,25 @@ void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
             if (folders) {
                 desc->type = DeviceTypeFolder;
                 f.w->addFuncSlotNode(desc);
-                told << QStringLiteral("\"%1\": creation").arg(name);
+                noteLost(QStringLiteral("\"%1\": creation").arg(name), 0, name);
             } else {
                 desc->type = DeviceTypeGateway;
-                desc->ip = QHostAddress(name == QLatin1String("First") ? QStringLiteral("10.0.0.8")
-                                                                        : QStringLiteral("10.0.0.9"));
+                const QString ip = name == QLatin1String("First") ? QStringLiteral("10.0.0.8")
+                                                                  : QStringLiteral("10.0.0.9");
+                desc->ip = QHostAddress(ip);
                 f.w->addDev(desc);
-                told << QStringLiteral("\"Site\\%1\": creation").arg(name);
+                noteLost(QStringLiteral("\"Site\\%1\": creation").arg(name), 0, name, ip);
             }
         }
     } else if (kind == QLatin1String("folderedits")) {
         for (int id : {2, 1}) {
             Outcomes::route(*f.server, QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/%1").arg(id),
                             SessionExpired, QStringLiteral(R"({"status":"ok","tree_id":%1,"type":0})").arg(id).toUtf8());
-            f.node(id)->name = id == 2 ? QStringLiteral("Depot") : QStringLiteral("Top");
+            const QString name = id == 2 ? QStringLiteral("Depot") : QStringLiteral("Top");
+            f.node(id)->name = name;
             f.w->editNode(f.node(id));
+            noteLost(QStringLiteral("\"%1\": name and place in the tree").arg(name), id, name);
         }
-        told << QStringLiteral("\"Depot\": name and place in the tree")
-             << QStringLiteral("\"Top\": name and place in the tree");
     } else {
         Outcomes::route(*f.server, QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/4"), SessionExpired,
                         R"({"status":"ok","tree_id":4,"type":5})");
@@ -1299,7 +1325,8 @@ void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
                             R"({"status":"ok","tree_id":3,"type":1})");
             f.node(3)->name = QStringLiteral("GW-renamed");
             f.w->editNode(f.node(3));
-            told << QStringLiteral("\"Site\\GW-renamed\": name and place in the tree");
+            noteLost(QStringLiteral("\"Site\\GW-renamed\": name and place in the tree"), 3,
+                     QStringLiteral("GW-renamed"));
         } else {
             // The operator edits the gateway and closes its editor; the
             // edited device comes back without a device record, and has no
@@ -1315,33 +1342,38 @@ void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
         }
         f.node(4)->name = QStringLiteral("Host-renamed");
         f.w->editNode(f.node(4));
-        told << QStringLiteral("\"Site\\Host-renamed\": name and place in the tree");
+        noteLost(QStringLiteral("\"Site\\Host-renamed\": name and place in the tree"), 4,
+                 QStringLiteral("Host-renamed"));
     }
     QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
                 && !f.w->loginDialog()->resendDone());
     QCoreApplication::processEvents();
     QCOMPARE(script->seen.size(), 1);
     const QStringList lines = script->seen.first().text.split(QLatin1Char('\n'));
-    for (const QString &line : qAsConst(told))
-        QVERIFY2(lines.contains(line), qPrintable(script->seen.first().text));
+    for (const Lost &change : qAsConst(lost))
+        QVERIFY2(lines.contains(change.line), qPrintable(script->seen.first().text));
+    QCOMPARE(handled.size(), lost.size());
+    const auto first = std::find_if(lost.cbegin(), lost.cend(),
+                                    [&handled](const Lost &change) { return change.line == handled.first(); });
+    QVERIFY2(first != lost.cend(), qPrintable(handled.join(QLatin1String(" | "))));
 
     if (kind == QLatin1String("folders")) {
         QVERIFY(f.w->folderDialog() && f.w->folderDialog()->isVisible());
-        QCOMPARE(f.w->folderDialog()->form()->lineEdit->text(), QStringLiteral("First"));
+        QCOMPARE(f.w->folderDialog()->form()->lineEdit->text(), first->name);
     } else if (kind == QLatin1String("devices")) {
         QVERIFY(f.w->deviceWizard() && f.w->deviceWizard()->isVisible());
         const addEditGat *editor = f.w->deviceWizard()->propertiesPage()->editor();
         QVERIFY(editor);
-        QCOMPARE(editor->form()->lineEditName->text(), QStringLiteral("First"));
-        QCOMPARE(editor->form()->lineEditIpAddr->text(), QStringLiteral("10.0.0.8"));
+        QCOMPARE(editor->form()->lineEditName->text(), first->name);
+        QCOMPARE(editor->form()->lineEditIpAddr->text(), first->ip);
     } else if (kind == QLatin1String("edits")) {
         QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
-        QCOMPARE(f.w->deviceEditor()->desc(), f.node(3));
-        QCOMPARE(f.w->deviceEditor()->deviceEditor()->form()->lineEditName->text(), QStringLiteral("GW-renamed"));
+        QCOMPARE(f.w->deviceEditor()->desc(), f.node(first->treeId));
+        QCOMPARE(f.w->deviceEditor()->deviceEditor()->form()->lineEditName->text(), first->name);
     } else if (kind == QLatin1String("folderedits")) {
         QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
-        QCOMPARE(f.w->folderEditor()->desc(), f.node(2));
-        QCOMPARE(f.w->folderEditor()->form()->lineEdit->text(), QStringLiteral("Depot"));
+        QCOMPARE(f.w->folderEditor()->desc(), f.node(first->treeId));
+        QCOMPARE(f.w->folderEditor()->form()->lineEdit->text(), first->name);
     } else {
         QVERIFY(f.node(4) && f.node(4)->lacksDeviceRecord());
         QVERIFY(!f.w->deviceEditor() || !f.w->deviceEditor()->isVisible());
@@ -1351,6 +1383,310 @@ void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
     // Nothing was sent again without the operator.
     QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathObjects), kind == QLatin1String("folders")
                  || kind == QLatin1String("devices") ? 2 : 0);
+}
+
+void TestRequestOutcomes::changeLostAfterTheReloginIsToldAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("duringFirstBox");
+    for (const char *kind : {"folder renames", "device edits", "new folders"}) {
+        // The operator has closed the first change's dialog when the
+        // second answer comes.
+        QTest::addRow("%s, the first dialog closed", kind) << QString::fromLatin1(kind) << false;
+        // The second answer comes while the box of the first is open.
+        QTest::addRow("%s, during the first box", kind) << QString::fromLatin1(kind) << true;
+    }
+}
+
+// Two changes of one kind, both sent before the session ended: the first
+// answer (the logout body) brings the background login and the reload; the
+// second comes only after both have finished. It is told at once, in a box
+// of its own, and its dialog comes back, without another login or reload.
+void TestRequestOutcomes::changeLostAfterTheReloginIsToldAtOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, duringFirstBox);
+    const bool folders = kind == QLatin1String("new folders");
+    const bool devices = kind == QLatin1String("device edits");
+    const QString firstPath = folders ? Rest::PathObjects : Rest::PathObjects + (devices ? "/3" : "/2");
+    const QString secondPath = folders ? Rest::PathObjects : Rest::PathObjects + (devices ? "/4" : "/1");
+    const QString method = folders ? QStringLiteral("POST") : QStringLiteral("PUT");
+    // The service has ended the session: both changes get the logout body.
+    // The change answered second is sent first (so both are sent before
+    // any answer) and held until the test lets it go. Sent again later,
+    // they are carried out.
+    auto answers = std::make_shared<int>(0);
+    const auto expired = [answers](const QByteArray &ok) {
+        return [answers, ok](const FakeRestServer::Request &) {
+            FakeRestServer::Response r{200, Rest::LogoutBody};
+            const int n = ++*answers;
+            r.held = n == 1;
+            if (n > 2)
+                r.body = ok;
+            return r;
+        };
+    };
+    if (folders) {
+        f.server->route(method, firstPath, expired(NewFolderMade));
+    } else {
+        for (const QString &path : {firstPath, secondPath}) {
+            f.server->route(method, path,
+                            expired(QStringLiteral(R"({"status":"ok","tree_id":%1,"type":%2})")
+                                        .arg(path.section(QLatin1Char('/'), -1), devices ? "1" : "0")
+                                        .toUtf8()));
+        }
+    }
+    // The two changes: the one answered second, then the one answered
+    // first.
+    std::function<void()> secondChange;
+    std::function<void()> firstChange;
+    QString firstLine;
+    QString secondLine;
+    if (folders) {
+        const auto newFolder = [this](const QString &name) {
+            f.w->setCurrentRow(f.node(2)->item);
+            auto *desc = new GatewayDesc;
+            desc->name = name;
+            desc->type = DeviceTypeFolder;
+            f.w->addFuncSlotNode(desc);
+        };
+        secondChange = [newFolder] { newFolder(QStringLiteral("Second")); };
+        firstChange = [newFolder] { newFolder(QStringLiteral("First")); };
+        firstLine = QStringLiteral("\"First\": creation");
+        secondLine = QStringLiteral("\"Second\": creation");
+    } else if (devices) {
+        secondChange = [this] {
+            f.node(4)->name = QStringLiteral("Host-renamed");
+            f.node(4)->descrpt = QStringLiteral("moved to rack 2");
+            f.w->editNode(f.node(4));
+        };
+        firstChange = [this] {
+            f.node(3)->name = QStringLiteral("GW-renamed");
+            f.w->editNode(f.node(3));
+        };
+        firstLine = QStringLiteral("\"Site\\GW-renamed\": name and place in the tree");
+        secondLine = QStringLiteral("\"Site\\Host-renamed\": name and place in the tree");
+    } else {
+        secondChange = [this] {
+            f.node(1)->name = QStringLiteral("Top");
+            f.w->editNode(f.node(1));
+        };
+        firstChange = [this] {
+            f.node(2)->name = QStringLiteral("Depot");
+            f.w->editNode(f.node(2));
+        };
+        firstLine = QStringLiteral("\"Depot\": name and place in the tree");
+        secondLine = QStringLiteral("\"Top\": name and place in the tree");
+    }
+    secondChange();
+    QTRY_COMPARE(f.server->heldCount(), 1);
+    firstChange();
+
+    // The first change's dialog, back with what was typed for it.
+    const auto firstShown = [&] {
+        if (folders)
+            return f.w->folderDialog() && f.w->folderDialog()->isVisible()
+                && f.w->folderDialog()->typedName() == QLatin1String("First");
+        if (devices)
+            return f.w->deviceEditor() && f.w->deviceEditor()->isVisible()
+                && f.w->deviceEditor()->desc() == f.node(3)
+                && f.w->deviceEditor()->deviceEditor()->form()->lineEditName->text() == QLatin1String("GW-renamed");
+        return f.w->folderEditor() && f.w->folderEditor()->isVisible()
+            && f.w->folderEditor()->desc() == f.node(2) && f.w->folderEditor()->typedName() == QLatin1String("Depot");
+    };
+    int loads = 0;
+    const auto secondAnswered = [&] { return answered(method, secondPath) == (folders ? 2 : 1); };
+    if (duringFirstBox) {
+        script->push(DialogScript::during(
+            [&](QDialog *) {
+                loads = answered(QStringLiteral("GET"), Rest::PathObjDevice);
+                f.server->releaseHeld();
+                QTRY_VERIFY(secondAnswered());
+                QCoreApplication::processEvents();
+                // Not a box over the box.
+                QCOMPARE(script->seen.size(), 1);
+            },
+            DialogScript::button(QMessageBox::Ok)));
+    }
+    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                && !f.w->loginDialog()->resendDone());
+    QTRY_VERIFY(!script->seen.isEmpty());
+    QVERIFY2(script->seen.first().text.split(QLatin1Char('\n')).contains(firstLine),
+             qPrintable(script->seen.first().text));
+    QVERIFY(firstShown());
+    if (!duringFirstBox) {
+        QVERIFY(!secondAnswered());
+        QCOMPARE(script->seen.size(), 1);
+        // The operator closes the first change's dialog; the second answer
+        // comes.
+        if (folders)
+            f.w->folderDialog()->reject();
+        else if (devices)
+            f.w->deviceEditor()->reject();
+        else
+            f.w->folderEditor()->reject();
+        loads = answered(QStringLiteral("GET"), Rest::PathObjDevice);
+        f.server->releaseHeld();
+        QTRY_VERIFY(secondAnswered());
+    }
+    // Told at once: no other login, no other tree load first.
+    QTRY_COMPARE(script->seen.size(), 2);
+    QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
+    QCOMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), loads);
+    const DialogScript::Seen &second = script->seen.at(1);
+    QCOMPARE(second.icon, int(QMessageBox::Critical));
+    QVERIFY2(second.text.contains(QLatin1String("did not carry out")), qPrintable(second.text));
+    const QStringList lines = second.text.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(secondLine) && !lines.contains(firstLine), qPrintable(second.text));
+    if (duringFirstBox) {
+        // The first change's dialog is open: it keeps what was typed in it.
+        QVERIFY(firstShown());
+    } else if (folders) {
+        QVERIFY(f.w->folderDialog() && f.w->folderDialog()->isVisible());
+        QCOMPARE(f.w->folderDialog()->typedName(), QStringLiteral("Second"));
+        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+    } else if (devices) {
+        QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
+        QCOMPARE(f.w->deviceEditor()->desc(), f.node(4));
+        const auto *form = f.w->deviceEditor()->deviceEditor()->form();
+        QCOMPARE(form->lineEditName->text(), QStringLiteral("Host-renamed"));
+        QCOMPARE(form->lineEditDescrpt->text(), QStringLiteral("moved to rack 2"));
+    } else {
+        QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
+        QCOMPARE(f.w->folderEditor()->desc(), f.node(1));
+        QCOMPARE(f.w->folderEditor()->typedName(), QStringLiteral("Top"));
+    }
+    // Told once.
+    f.w->sltReloadObjects();
+    QTRY_VERIFY(f.w->rootTreeItem());
+    QCoreApplication::processEvents();
+    QCOMPARE(script->seen.size(), 2);
+}
+
+void TestRequestOutcomes::dialogOpenAcrossAReloginComesBack_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("nodeStays");
+    for (const char *dialog : {"folder editor", "device editor", "new folder dialog", "wizard"}) {
+        QTest::addRow("%s, its node still there", dialog) << QString::fromLatin1(dialog) << true;
+        QTest::addRow("%s, its node gone", dialog) << QString::fromLatin1(dialog) << false;
+    }
+}
+
+// A dialog of the tree is open, with what the operator typed, when the
+// status poll meets the logout body: the tree is taken down to sign in
+// again in the background. Once it is back, so is the dialog, on the node
+// of the same tree id (an editor) or beside that row (a new node); a box
+// names the node when the tree no longer holds it.
+void TestRequestOutcomes::dialogOpenAcrossAReloginComesBack()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, nodeStays);
+    const bool folderEditor = dialog == QLatin1String("folder editor");
+    const bool deviceEditor = dialog == QLatin1String("device editor");
+    const bool folderDialog = dialog == QLatin1String("new folder dialog");
+    GatewayDesc typed;
+    typed.name = QStringLiteral("Typed name");
+    typed.ip = QHostAddress(QStringLiteral("10.0.0.33"));
+    typed.descrpt = QStringLiteral("rack 9");
+    typed.admin_name = QStringLiteral("adm");
+    typed.admin_passwd = QStringLiteral("pw-9");
+    const auto fill = [&typed](addEditGat *editor) {
+        editor->form()->lineEditName->setText(typed.name);
+        editor->form()->lineEditIpAddr->setText(typed.ip.toString());
+        editor->form()->lineEditDescrpt->setText(typed.descrpt);
+        editor->form()->lineEditAdminName->setText(typed.admin_name);
+        editor->form()->lineEditAdminPasswd->setText(typed.admin_passwd);
+    };
+    const auto shows = [&typed](const addEditGat *editor) {
+        return editor && editor->form()->lineEditName->text() == typed.name
+            && editor->form()->lineEditIpAddr->text() == typed.ip.toString()
+            && editor->form()->lineEditDescrpt->text() == typed.descrpt
+            && editor->form()->lineEditAdminName->text() == typed.admin_name
+            && editor->form()->lineEditAdminPasswd->text() == typed.admin_passwd;
+    };
+    // The node the dialog is about: the gateway for its editor, the folder
+    // "Site" otherwise (the one edited, or the row a new node goes beside).
+    const int treeId = deviceEditor ? 3 : 2;
+    f.w->setCurrentRow(f.node(treeId)->item);
+    if (folderEditor) {
+        f.w->configureDevice();
+        QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
+        f.w->folderEditor()->form()->lineEdit->setText(typed.name);
+    } else if (deviceEditor) {
+        f.w->configureDevice();
+        QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
+        fill(f.w->deviceEditor()->deviceEditor());
+    } else if (folderDialog) {
+        f.w->addNode_menu();
+        QVERIFY(f.w->folderDialog() && f.w->folderDialog()->isVisible());
+        f.w->folderDialog()->form()->lineEdit->setText(typed.name);
+    } else {
+        f.w->addDevice();
+        AddObjWizard *wizard = f.w->deviceWizard();
+        QVERIFY(wizard && wizard->isVisible());
+        wizard->next();   // a gateway, the first kind
+        QCOMPARE(wizard->currentId(), int(AddObjWizard::PropertiesPage));
+        fill(wizard->propertiesPage()->editor());
+    }
+
+    // The service has forgotten the session: the status poll meets the
+    // logout body; the background login is taken, and the tree loaded then
+    // holds the node or not.
+    FakeRestServer *server = f.server;
+    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, Rest::LogoutBody);
+    const QByteArray tree = nodeStays ? TreeReply : QByteArray(R"({"userId":2,"array":[
+  {"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0}]})");
+    server->route(QStringLiteral("POST"), Rest::PathLogin, [server, tree](const FakeRestServer::Request &) {
+        server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
+        server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, tree);
+        return FakeRestServer::Response{200, R"({"status":"ok"})"};
+    });
+    const QString gone = deviceEditor ? QStringLiteral("Site\\GW") : QStringLiteral("Site");
+    f.w->slotTimerStatusAll();
+    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                && !f.w->loginDialog()->resendDone());
+    QCOMPARE(f.rows(), nodeStays ? 4 : 1);
+    QCoreApplication::processEvents();
+
+    // Nothing was sent for the dialog meanwhile.
+    QCOMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/%1").arg(treeId)), 0);
+    QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathObjects), 0);
+    if (!nodeStays) {
+        QCOMPARE(script->seen.size(), 1);
+        const QString text = script->seen.first().text;
+        QVERIFY2(text.contains(QStringLiteral("\"%1\" is no longer in the object tree").arg(gone)), qPrintable(text));
+        QVERIFY(!f.w->folderEditor() || !f.w->folderEditor()->isVisible());
+        QVERIFY(!f.w->deviceEditor() || !f.w->deviceEditor()->isVisible());
+        QVERIFY(!f.w->folderDialog() || !f.w->folderDialog()->isVisible());
+        QVERIFY(!f.w->deviceWizard() || !f.w->deviceWizard()->isVisible());
+        return;
+    }
+    QCOMPARE(script->seen.size(), 0);
+    if (folderEditor) {
+        QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
+        QCOMPARE(f.w->folderEditor()->desc(), f.node(2));
+        QCOMPARE(f.w->folderEditor()->typedName(), typed.name);
+        // Confirmed, it renames the node of the tree loaded now.
+        f.w->folderEditor()->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(f.node(2)->name, typed.name);
+        QTRY_COMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/2")), 1);
+    } else if (deviceEditor) {
+        QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
+        QCOMPARE(f.w->deviceEditor()->desc(), f.node(3));
+        QVERIFY(shows(f.w->deviceEditor()->deviceEditor()));
+    } else if (folderDialog) {
+        QVERIFY(f.w->folderDialog() && f.w->folderDialog()->isVisible());
+        QCOMPARE(f.w->folderDialog()->typedName(), typed.name);
+        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+    } else {
+        AddObjWizard *wizard = f.w->deviceWizard();
+        QVERIFY(wizard && wizard->isVisible());
+        QCOMPARE(wizard->currentId(), int(AddObjWizard::PropertiesPage));
+        QCOMPARE(wizard->deviceClass, int(DeviceClassGateway));
+        QVERIFY(shows(wizard->propertiesPage()->editor()));
+        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+    }
 }
 
 QTEST_MAIN(TestRequestOutcomes)
