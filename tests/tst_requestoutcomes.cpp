@@ -1544,7 +1544,7 @@ void TestRequestOutcomes::changeLostAfterTheReloginIsToldAtOnce()
     } else if (folders) {
         QVERIFY(f.w->folderDialog() && f.w->folderDialog()->isVisible());
         QCOMPARE(f.w->folderDialog()->typedName(), QStringLiteral("Second"));
-        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+        QCOMPARE(f.w->operatorRow(), f.node(2)->item);
     } else if (devices) {
         QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
         QCOMPARE(f.w->deviceEditor()->desc(), f.node(4));
@@ -1678,14 +1678,14 @@ void TestRequestOutcomes::dialogOpenAcrossAReloginComesBack()
     } else if (folderDialog) {
         QVERIFY(f.w->folderDialog() && f.w->folderDialog()->isVisible());
         QCOMPARE(f.w->folderDialog()->typedName(), typed.name);
-        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+        QCOMPARE(f.w->operatorRow(), f.node(2)->item);
     } else {
         AddObjWizard *wizard = f.w->deviceWizard();
         QVERIFY(wizard && wizard->isVisible());
         QCOMPARE(wizard->currentId(), int(AddObjWizard::PropertiesPage));
         QCOMPARE(wizard->deviceClass, int(DeviceClassGateway));
         QVERIFY(shows(wizard->propertiesPage()->editor()));
-        QCOMPARE(f.w->currentItem(), f.node(2)->item);
+        QCOMPARE(f.w->operatorRow(), f.node(2)->item);
     }
 }
 
