@@ -271,7 +271,7 @@ void Login::recvLoginRespnd(ObjREST *request)
         qCDebug(lcXolClient).noquote() << "recvLoginRespnd" << "taken as a login, the reply holds no refusal:"
                                        << ServiceText::logged(QString::fromUtf8(request->body));
     }
-    m_rest->sessionBegun();
+    m_rest->sessionBegun(ui->lineEdit_name->text());
     if (request == m_reloginRequest) {
         m_reloginRequest = nullptr;
         if (m_relogin == Relogin::Sent)

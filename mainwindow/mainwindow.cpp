@@ -756,6 +756,8 @@ void MainWindow::sltLogInOut(bool login)
             // A session that had ended already is logged out as well.
             req->setExpiredHandler(&MainWindow::getRESTLogout);
             m_rest.get(req);
+            // Nothing of this operator's session is offered to the next.
+            m_rest.operatorLoggedOut();
         }
         if (m_login)
             m_login->setResendDone(false);

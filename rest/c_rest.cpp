@@ -158,9 +158,14 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
         // ended session did not carry out is told all the same, at once when
         // a later login has already replaced that session.
         if (!failed && !request->change.isEmpty() && reply->readAll() == Rest::LogoutBody) {
-            noteUnstored(*request);
-            if (request->session != m_session)
-                emit sgnUnstoredOfEarlierSession();
+            if (ofDroppedSession(*request)) {
+                qWarning() << "onReply" << "not carried out, of a session whose entries were dropped; dropped too:"
+                           << request->path();
+            } else {
+                noteUnstored(*request);
+                if (request->session != m_session)
+                    emit sgnUnstoredOfEarlierSession();
+            }
         }
         release(request);
         return;
@@ -207,8 +212,12 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     else if (op == Op::Post)
         qCDebug(lcXolClient) << "2 verify login";
     emit sgnRefused(request);
+    const bool dropped = ofDroppedSession(*request);
     const bool answered = sessionEnded(request);
-    if (op != Op::Get && answered && request->session != m_session) {
+    if (dropped) {
+        // Of a session that has ended for good: it tells nothing of the
+        // one that holds now, nor is anything of it offered.
+    } else if (op != Op::Get && answered && request->session != m_session) {
         // A write of a session that a later login has replaced: that login
         // holds, and the write is told now.
         emit sgnUnstoredOfEarlierSession();
@@ -230,10 +239,46 @@ bool c_rest::sessionEnded(ObjREST *request)
 {
     if (request->fl_remove || !request->owner || (request->change.isEmpty() && !request->expiredHandler))
         return false;
-    noteUnstored(*request);
     request->body = Rest::LogoutBody;
+    if (!ofDroppedSession(*request)) {
+        noteUnstored(*request);
+        request->invokeExpiredHandler();
+        return true;
+    }
+    // Its owner learns that it was not carried out; what it would offer
+    // again is dropped with the session.
+    qWarning() << "sessionEnded" << "not carried out, of a session whose entries were dropped; dropped too:"
+               << request->path();
+    m_unstored.setDropping(true);
     request->invokeExpiredHandler();
+    m_unstored.setDropping(false);
     return true;
+}
+
+void c_rest::sessionBegun(const QString &name)
+{
+    ++m_session;
+    // Whom the service knows: the name, at the address requests go to.
+    const QString who = name + QLatin1Char('\n') + requestUrl(QString()).toString();
+    if (!m_operator.isEmpty() && who != m_operator) {
+        m_keptFrom = m_session;
+        dropUnstored("another operator signed in");
+    }
+    m_operator = who;
+}
+
+void c_rest::operatorLoggedOut()
+{
+    m_keptFrom = m_session + 1;
+    dropUnstored("the operator logged out");
+}
+
+void c_rest::dropUnstored(const char *why)
+{
+    qWarning().nospace() << "dropUnstored: " << why << "; dropped, not offered to whoever signs in next: "
+                         << m_unstored.lines().size() << " change(s) not carried out, "
+                         << m_unstored.offers().size() << " window(s) to show again";
+    m_unstored.drop();
 }
 
 void c_rest::noteUnstored(const ObjREST &request)

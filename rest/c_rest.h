@@ -74,9 +74,16 @@ public:
     // The requests the service answered with the logout body and whose
     // owner wanted to know (ObjREST::change, ObjREST::expiredHandler).
     UnstoredWrites &unstored() { return m_unstored; }
-    // A login was accepted: the requests sent before it belong to the
-    // session it replaced.
-    void sessionBegun() { ++m_session; }
+    // A login of `name` to the current service was accepted: the requests
+    // sent before it belong to the session it replaced. What an earlier
+    // session left untold (unstored()) is kept for the same name signing
+    // in again to the same service; another name or service drops it, and
+    // the writes of the earlier sessions still under way are dropped when
+    // they come back not carried out.
+    void sessionBegun(const QString &name);
+    // The operator logged out: the same is dropped, also for the writes
+    // of the session that ends now.
+    void operatorLoggedOut();
 
     // The URL a request path goes to: the base address with its path
     // replaced by the request's. A base typed without a scheme is plain HTTP.
@@ -123,6 +130,9 @@ private:
     bool sessionEnded(ObjREST *request);
     // Notes the change a request asked for and offers its entry again.
     void noteUnstored(const ObjREST &request);
+    // Sent in a session whose entries were dropped (see sessionBegun()).
+    bool ofDroppedSession(const ObjREST &request) const { return request.session < m_keptFrom; }
+    void dropUnstored(const char *why);
     // The request was answered: the handler runs, then it leaves its
     // owner's pending list and is deleted.
     void complete(ObjREST *request, const QByteArray &body);
@@ -148,4 +158,6 @@ private:
     QSet<ObjREST *> m_held;     // requests the client still refers to
     UnstoredWrites m_unstored;
     int m_session = 0;          // logins accepted, see sessionBegun()
+    int m_keptFrom = 0;         // the first session whose entries are kept
+    QString m_operator;         // who signed in last: name and service
 };

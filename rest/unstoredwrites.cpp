@@ -4,6 +4,8 @@
 
 void UnstoredWrites::note(const QString &change)
 {
+    if (m_dropping)
+        return;
     qWarning().noquote() << "not carried out, the session had ended:" << change;
     // The same change asked twice (sent again, say) is told once.
     if (!m_lines.contains(change))
@@ -12,13 +14,13 @@ void UnstoredWrites::note(const QString &change)
 
 void UnstoredWrites::offerAgain(Again again, int deviceId)
 {
-    if (again)
+    if (again && !m_dropping)
         m_offers.append(Offer{deviceId, std::move(again)});
 }
 
 void UnstoredWrites::offerFirst(Again again)
 {
-    if (again)
+    if (again && !m_dropping)
         m_offers.prepend(Offer{0, std::move(again)});
 }
 
@@ -34,4 +36,10 @@ QList<UnstoredWrites::Offer> UnstoredWrites::takeOffers()
     QList<Offer> offers;
     offers.swap(m_offers);
     return offers;
+}
+
+void UnstoredWrites::drop()
+{
+    m_lines.clear();
+    m_offers.clear();
 }

@@ -35,6 +35,13 @@ public:
     // whether or not their windows can open again.
     void offerFirst(Again again);
 
+    // Forgets what was noted without telling it: what one operator's
+    // session left is never offered to another.
+    void drop();
+    // While set, what is noted or offered is dropped as it comes (the
+    // answers of a session whose entries were dropped).
+    void setDropping(bool dropping) { m_dropping = dropping; }
+
     bool isEmpty() const { return m_lines.isEmpty() && m_offers.isEmpty(); }
     const QStringList &lines() const { return m_lines; }
     const QList<Offer> &offers() const { return m_offers; }
@@ -46,4 +53,5 @@ public:
 private:
     QStringList m_lines;
     QList<Offer> m_offers;
+    bool m_dropping = false;
 };

@@ -3,6 +3,7 @@
 #include "fakerestserver.h"
 #include "logcapture.h"
 #include "login.h"
+#include "loginscript.h"
 #include "mainwindowfixture.h"
 #include "outcometable.h"
 #include "programsettings.h"
@@ -28,41 +29,6 @@ const QByteArray TreeReply = R"({"userId":2,"array":[
   {"tree_id":3,"name":"Host","type":5,"parent":2,"preceding":0,
    "<device>":{"device_id":31,"ipaddr":"127.0.0.1","descrpt":"pinged","stop_comm":1,"dev_role":7}}
 ]})";
-
-// Types into the login dialog as an operator would and presses Return in
-// the password field; the answer waits until the dialog has closed or the
-// given title shows.
-DialogScript::Answer typeLogin(const QString &name, const QString &password,
-                               const QString &server = QString(),
-                               const QString &stopAtTitle = QString())
-{
-    return [=](QDialog *dialog) {
-        auto *login = qobject_cast<Login *>(dialog);
-        if (!login)
-            return int(QDialog::Rejected);
-        Ui::Login *ui = login->form();
-        login->show();
-        if (!QTest::qWaitForWindowActive(login))
-            return int(QDialog::Rejected);
-        // The platform may still count the dialog's window as focused from
-        // an earlier run while the application has no active window.
-        QApplication::setActiveWindow(login);
-        ui->lineEdit_name->setText(name);
-        if (!server.isEmpty())
-            ui->comboBox_srv_ip->setEditText(server);
-        ui->lineEdit_password->setFocus();
-        QTest::keyClicks(ui->lineEdit_password, password);
-        QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
-        [&] {
-            QVERIFY(QTest::qWaitFor([&] {
-                return !login->isVisible()
-                       || (!stopAtTitle.isEmpty() && login->windowTitle() == stopAtTitle);
-            }, 5000));
-        }();
-        login->reject();
-        return login->result();
-    };
-}
 
 } // namespace
 

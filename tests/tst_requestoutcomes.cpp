@@ -18,6 +18,7 @@
 #include "gatewayreftables.h"
 #include "indicator.h"
 #include "logcapture.h"
+#include "loginscript.h"
 #include "outcometable.h"
 #include "login.h"
 #include "mainwindowfixture.h"
@@ -811,6 +812,8 @@ private slots:
     void changeLostAfterTheReloginIsToldAtOnce();
     void dialogOpenAcrossAReloginComesBack_data();
     void dialogOpenAcrossAReloginComesBack();
+    void oneOperatorsEntriesAreNeverOfferedToAnother_data();
+    void oneOperatorsEntriesAreNeverOfferedToAnother();
 
 private:
     // Counts the finished replies to `method` `path`, the client's sign
@@ -1687,6 +1690,129 @@ void TestRequestOutcomes::dialogOpenAcrossAReloginComesBack()
         QVERIFY(shows(wizard->propertiesPage()->editor()));
         QCOMPARE(f.w->operatorRow(), f.node(2)->item);
     }
+}
+
+void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother_data()
+{
+    QTest::addColumn<bool>("loggedOut");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("otherService");
+    QTest::addColumn<bool>("offered");
+    // The session ends and cannot be restored: the sign-in dialog comes.
+    QTest::addRow("not restored, the same operator signs in") << false << "operator" << false << true;
+    QTest::addRow("not restored, another name signs in") << false << "bob" << false << false;
+    QTest::addRow("not restored, the same name at another address") << false << "operator" << true << false;
+    // The operator logs out with a rename under way, answered only after
+    // the next sign-in.
+    QTest::addRow("logged out, the same operator signs in") << true << "operator" << false << false;
+    QTest::addRow("logged out, another name signs in") << true << "bob" << false << false;
+}
+
+// What one operator typed, and the changes of theirs the service did not
+// carry out, come back only to the same name signing in again to the same
+// service after a session that could not be restored. The operator's own
+// logout, or another name or address signing in, drops them: the log
+// tells, the next operator is shown nothing of them.
+void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
+{
+    QFETCH(bool, loggedOut);
+    QFETCH(QString, name);
+    QFETCH(bool, otherService);
+    QFETCH(bool, offered);
+    FakeRestServer *server = f.server;
+    const QString address = otherService ? server->baseUrl().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"))
+                                         : QString();
+    // Signed in through the dialog, as at the start of a run. Every login
+    // but the background one is taken.
+    auto logins = std::make_shared<int>(0);
+    server->route(QStringLiteral("POST"), Rest::PathLogin, [logins, loggedOut](const FakeRestServer::Request &) {
+        const bool background = ++*logins == 2 && !loggedOut;
+        return FakeRestServer::Response{200, background ? Rest::LogoutBody : QByteArray(R"({"status":"ok"})")};
+    });
+    server->route(QStringLiteral("GET"), Rest::PathLogout, 200, R"({"status":"ok"})");
+    script->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
+    f.w->slotLogin(true);
+    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 1);
+    QTRY_VERIFY(f.w->rootTreeItem());
+    QCOMPARE(script->seen.size(), 1);
+
+    // The gateway's rename is answered with the logout body.
+    const QString renamePath = Rest::PathObjects + QStringLiteral("/3");
+    FakeRestServer::Response expired{200, Rest::LogoutBody};
+    expired.held = loggedOut;
+    server->route(QStringLiteral("PUT"), renamePath, expired);
+    LogCapture log;
+    if (loggedOut) {
+        f.node(3)->name = QStringLiteral("GW-renamed");
+        f.w->editNode(f.node(3));
+        QTRY_COMPARE(server->heldCount(), 1);
+        QVERIFY(f.w->form()->actionLogin->isChecked());
+        f.w->form()->actionLogin->trigger();
+        QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathLogout), 1);
+        QTRY_VERIFY(!f.w->isLoggedIn());
+        script->push(typeLogin(name, QStringLiteral("pw"), address));
+        f.w->slotLogin(false);
+    } else {
+        // The folder editor is open with what the operator typed.
+        clickRow(*f.w, f.node(2)->item);
+        f.w->configureDevice();
+        QVERIFY(f.w->folderEditor() && f.w->folderEditor()->isVisible());
+        f.w->folderEditor()->form()->lineEdit->setText(QStringLiteral("Typed name"));
+        script->push(typeLogin(name, QStringLiteral("pw"), address));
+        f.node(3)->name = QStringLiteral("GW-renamed");
+        f.w->editNode(f.node(3));
+    }
+    QTRY_COMPARE(*logins, loggedOut ? 2 : 3);
+    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2);
+    QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
+    QCOMPARE(f.w->form()->actionLogin->text(), QStringLiteral("Login: %1").arg(name));
+    if (loggedOut) {
+        // The rename's answer comes now, to the next operator's session.
+        server->releaseHeld();
+        QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    const auto folderEditorBack = [this] {
+        return f.w->folderEditor() && f.w->folderEditor()->isVisible() && f.w->folderEditor()->desc() == f.node(2)
+            && f.w->folderEditor()->typedName() == QLatin1String("Typed name");
+    };
+    const auto deviceEditorBack = [this] { return f.w->deviceEditor() && f.w->deviceEditor()->isVisible(); };
+    if (offered) {
+        QTRY_COMPARE(script->seen.size(), 3);
+        const QString text = script->seen.last().text;
+        QVERIFY2(text.contains(QLatin1String("did not carry out")) && text.contains(QLatin1String("GW-renamed")),
+                 qPrintable(text));
+        QVERIFY(folderEditorBack());
+        QVERIFY(deviceEditorBack());
+        QVERIFY(!log.contains(QStringLiteral("dropped")));
+        return;
+    }
+    // The sign-in dialogs only: no box, no window of the earlier session.
+    QCOMPARE(script->seen.size(), 2);
+    QCOMPARE(script->seen.last().className, QStringLiteral("Login"));
+    QVERIFY(!folderEditorBack());
+    QVERIFY(!deviceEditorBack());
+    QVERIFY(f.w->rest().unstored().isEmpty());
+    if (loggedOut) {
+        QVERIFY2(log.contains(QStringLiteral("the operator logged out; dropped, not offered to whoever signs in next: "
+                                             "0 change(s) not carried out, 0 window(s) to show again")),
+                 qPrintable(log.all()));
+        QVERIFY2(log.contains(QStringLiteral("dropped too: \"%1\"").arg(renamePath)), qPrintable(log.all()));
+    } else {
+        QVERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs in "
+                                             "next: 1 change(s) not carried out, 2 window(s) to show again")),
+                 qPrintable(log.all()));
+    }
+    // Nothing of it comes back later either.
+    f.w->sltReloadObjects();
+    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 3);
+    QTRY_VERIFY(f.w->rootTreeItem());
+    QCoreApplication::processEvents();
+    QCOMPARE(script->seen.size(), 2);
+    QVERIFY(!folderEditorBack());
+    QVERIFY(!deviceEditorBack());
 }
 
 QTEST_MAIN(TestRequestOutcomes)
