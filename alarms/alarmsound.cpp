@@ -551,4 +551,9 @@ bool AlarmSound::endSoundThread(int waitMs)
     return true;
 }
 
+bool AlarmSound::soundThreadLeftBehind()
+{
+    return s_leftBehind != nullptr;
+}
+
 #include "alarmsound.moc"

@@ -95,6 +95,8 @@ public:
     // up in the back end then is left to the end of the process. Runs when
     // the application object goes; true when the thread ended.
     static bool endSoundThread(int waitMs);
+    // Whether the sound thread was left behind at its end.
+    static bool soundThreadLeftBehind();
 
 signals:
     // A start found an output: the sound is heard on it.

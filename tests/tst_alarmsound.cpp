@@ -3,6 +3,7 @@
 #include "gatewaydesc.h"
 #include "mainwindowfixture.h"
 #include "settled.h"
+#include "startup.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -543,11 +544,14 @@ void TestAlarmSound::hungSoundServerHoldsUpNothing_data()
     QTest::newRow("while the sound stops") << QByteArray("stop");
     QTest::newRow("during a new alarm, the stream given up") << QByteArray("new alarm");
     QTest::newRow("at exit") << QByteArray("exit");
+    QTest::newRow("at exit, the sound started on the hung server") << QByteArray("start, then exit");
 }
 
 // A sound server that stops answering (SIGSTOP) holds up none of the
 // window's calls: a start, a stop, a new alarm and the exit return, and
-// the window's event loop goes on, while the server hangs. A stream that
+// the window's event loop goes on, while the server hangs. The exit ends
+// the process by itself, with code 0, also when the sound thread is held
+// up opening an output on the hung server. A stream that
 // no longer advances is given up; once the server goes on, a new alarm is
 // heard again (or, after a stop, nothing plays).
 void TestAlarmSound::hungSoundServerHoldsUpNothing()
@@ -560,15 +564,18 @@ void TestAlarmSound::hungSoundServerHoldsUpNothing()
     QVERIFY(server.start());
     SoundClient client(server.environment());
     QCOMPARE(client.ask("state"), QByteArray("on 0 output none notice 0"));
-    if (moment != "start") {
+    if (!moment.startsWith("start")) {
         client.ask("alarm");
         QVERIFY(client.awaitHeard());
         QVERIFY(server.awaitStreams(client.pid(), 1));
     }
 
     QVERIFY(server.hang());
-    if (moment == "exit") {
-        QVERIFY(client.finish());
+    if (moment == "start, then exit")
+        QCOMPARE(client.ask("alarm"), QByteArray("on 1 output none notice 0"));
+    if (moment.endsWith("exit")) {
+        // (A process that aborted says why on its error output.)
+        QVERIFY2(client.finish(), client.errors().right(300).constData());
         QVERIFY(server.wake());
         QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
         return;
@@ -604,7 +611,7 @@ void TestAlarmSound::hungSoundServerHoldsUpNothing()
 int main(int argc, char **argv)
 {
     if (argc >= 2 && QByteArray(argv[1]) == "--window-child")
-        return child::run(argc, argv);
+        return endOfProcess(child::run(argc, argv));
     QCoreApplication app(argc, argv);
     TestAlarmSound test;
     QTEST_SET_MAIN_SOURCE_PATH
