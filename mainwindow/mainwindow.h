@@ -504,8 +504,7 @@ private:
     void takeRefTable(GatewayRefTables::Table GatewayRefTables::*table, const ObjREST *request,
                       const char *idKey, const char *textKey, const QString &what);
     AlarmSound *m_player = nullptr;
-    bool m_soundMissing = false;            // the last start of the sound found no output
-    bool m_noSoundTold = false;             // the operator knows that alarms have no sound
+    bool m_soundMissing = false;            // the last look for an output found none
     QTimer *m_statusTimer = nullptr;
     bool m_polling = true;
     bool m_loggedIn = false;
@@ -634,8 +633,10 @@ private:
     // Starts the looping sound, unconditionally; without an output the
     // player looks for one first.
     void startAlarmSound(const char *caller);
-    // The player's answers to a start: an output plays (the notice of a
-    // missing one goes), or none was found (told to the operator once).
+    // The player's answers to a start or a later look: an output plays
+    // (the notice of a missing one goes), or none was found (told to the
+    // operator once each time the sound goes from heard to unheard, and
+    // at the first such answer of the run).
     void soundHeard();
     void soundUnheard();
     // Un-minimises a window and, when it is visible, brings it forward

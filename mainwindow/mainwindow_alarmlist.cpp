@@ -434,11 +434,10 @@ void MainWindow::soundHeard()
 
 void MainWindow::soundUnheard()
 {
-    m_soundMissing = true;
-    // Told once a run.
-    if (m_noSoundTold)
+    // Told once a loss, not at each alarm or look that finds none again.
+    if (m_soundMissing)
         return;
-    m_noSoundTold = true;
+    m_soundMissing = true;
     qWarning() << "soundUnheard" << "an alarm without sound: no sound output found";
     showNotice(tr("Alarm sound"), noSoundText());
 }
