@@ -77,8 +77,9 @@ public:
         // Credential store for the SMTP password; null uses the platform's.
         CredentialStore *credentials = nullptr;
         // Stands for the audio back end when set: whether a sound output
-        // opens now (asked on the sound's thread at start and by each start
-        // of the sound that finds none playing). Null uses the back end.
+        // opens now (asked on the sound's thread at start, by each start
+        // of the sound that finds none playing, and every few seconds while
+        // the sound is on without one). Null uses the back end.
         std::function<bool()> soundOutput;
     };
 
@@ -626,8 +627,8 @@ private:
     // Starts the looping sound with an attention request, unless it plays
     // or mute is on; `caller` names the operation in the diagnostic. When
     // `alarmStarts` (a device raised an alarm, the service reported new
-    // ones) and the sound is on without an output that plays (none was
-    // found, or it failed), the player looks for one again.
+    // ones) and the sound is on, the player looks for an output again when
+    // none plays, or when the stream of the one that plays has stalled.
     void soundAlarm(const char *caller, bool alarmStarts = false);
     void silenceAlarm(const char *caller);
     // Starts the looping sound, unconditionally; without an output the
