@@ -564,9 +564,9 @@ void TestAlarmSound::hungSoundServerHoldsUpNothing_data()
 // window's calls: a start, a stop, a new alarm and the exit return, and
 // the window's event loop goes on, while the server hangs. The exit ends
 // the process by itself, with code 0, also when the sound thread is held
-// up opening an output on the hung server. A stream that
-// no longer advances is given up; once the server goes on, a new alarm is
-// heard again (or, after a stop, nothing plays).
+// up opening an output on the hung server. A stream that no longer
+// advances is given up; once the server goes on, a new alarm is heard
+// again (or, after a stop, nothing plays).
 void TestAlarmSound::hungSoundServerHoldsUpNothing()
 {
     QFETCH(QByteArray, moment);
