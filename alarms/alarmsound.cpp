@@ -29,6 +29,14 @@ const char *const ServerDevices[] = {"pulse", "pipewire"};
 // play is given up (a sound server that went away or hangs).
 constexpr int StallMs = 5000;
 constexpr int WatchMs = 1000;
+// A new alarm gives up an output whose stream has not advanced for this
+// long (ALSA's "pulse" device goes on as if it played for a while after
+// its server went away); a freshly opened one has this long to start.
+constexpr int NewAlarmStallMs = 2000;
+// While the sound is on and no output plays, another is looked for this
+// often.
+constexpr int RetryMs = 3000;
+std::atomic<int> s_retryMs{RetryMs};
 // What the end of the application waits for the sound thread: a thread
 // held up in the back end (a sound server that hangs) is left behind.
 constexpr int ExitWaitMs = 1500;
@@ -37,6 +45,10 @@ constexpr int ExitWaitMs = 1500;
 
 // Set on the sound thread: whatever Qt writes there comes from the back end.
 thread_local bool t_onSoundThread = false;
+
+// Set while searches for an output find none again: the back end's lines
+// of the first such search were written, and the next say the same.
+std::atomic<bool> s_backEndHushed{false};
 
 // The handler the filter passes the program's own messages on to.
 std::atomic<QtMessageHandler> s_outer{nullptr};
@@ -73,7 +85,7 @@ void filterMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         passOn(type, context, text);
         return;
     }
-    if (!lcXolClient().isDebugEnabled())
+    if (!lcXolClient().isDebugEnabled() || s_backEndHushed)
         return;
     const QMessageLogContext debug(context.file, context.line, context.function, lcXolClient().categoryName());
     passOn(QtDebugMsg, debug, QLatin1String("audio back end: ") + text);
@@ -91,7 +103,7 @@ void filterAudioMessages()
 // connect to, underruns) to the terminal unless it is given a handler.
 extern "C" void alsaMessage(const char *file, int line, const char *function, int err, const char *format, ...)
 {
-    if (!lcXolClient().isDebugEnabled())
+    if (!lcXolClient().isDebugEnabled() || s_backEndHushed)
         return;
     char text[512];
     va_list args;
@@ -190,9 +202,15 @@ public:
         : m_sound(sound)
         , m_fake(std::move(fakeOutput))
         , m_watch(new QTimer(this))
+        , m_retry(new QTimer(this))
     {
         m_watch->setInterval(WatchMs);
         connect(m_watch, &QTimer::timeout, this, &SoundWorker::check);
+        m_retry->setSingleShot(true);
+        connect(m_retry, &QTimer::timeout, this, [this] {
+            m_look = true;
+            settle();
+        });
     }
 
     void want(bool on, quint64 serial)
@@ -215,7 +233,8 @@ public:
     }
 
 signals:
-    // Answers the start of `serial`.
+    // Answers the start of `serial`, and each later look for an output
+    // while it lacks one.
     void opened(const QString &output, quint64 serial);
     void noneOpened(quint64 serial);
     // The output that played was given up.
@@ -228,6 +247,10 @@ private:
     // Brings the outputs to what is wanted. Not reentered: a call made
     // while an output is being opened or destroyed (their code may run the
     // event loop) is taken up once that is over.
+    //
+    // While the sound is wanted and no output plays, another is looked
+    // for: at once when the one that played failed, then every few
+    // seconds, each look answered as a start is.
     void settle()
     {
         if (m_busy) {
@@ -237,6 +260,12 @@ private:
         m_busy = true;
         do {
             m_again = false;
+            if (m_look && m_wanted && m_failure.isEmpty()) {
+                // (A start that finds the sound playing: a new alarm.)
+                m_failure = failure(NewAlarmStallMs);
+                if (!m_failure.isEmpty())
+                    m_failure += QLatin1String(", found at a new alarm");
+            }
             if (!m_failure.isEmpty()) {
                 const QString output = m_outputName;
                 const QString why = m_failure;
@@ -245,6 +274,7 @@ private:
                     // Told first: closing may wait on a server that hangs.
                     emit failed(output, why);
                     close();
+                    m_look = true;
                 }
             }
             if (m_finished || !m_wanted) {
@@ -256,6 +286,12 @@ private:
                     emit opened(m_outputName, serial);
                 else if (m_sound.isValid())
                     emit noneOpened(serial);
+            }
+            if (m_wanted && !m_finished && !playing() && m_sound.isValid()) {
+                if (!m_look && !m_retry->isActive())
+                    m_retry->start(s_retryMs);
+            } else {
+                m_retry->stop();
             }
             if (m_probe && !m_finished) {
                 m_probe = false;
@@ -277,6 +313,10 @@ private:
                 m_outputName = QStringLiteral("fake/output");
             return m_fakePlays;
         }
+        // The back end's lines of a search that finds none again are
+        // left out, until an output plays again.
+        s_backEndHushed = m_foundNone;
+        m_foundNone = true;
         QList<QAudioDeviceInfo> outputs;
         const QAudioDeviceInfo standard = defaultOutput();
         if (!standard.isNull())
@@ -291,6 +331,8 @@ private:
                 continue;
             }
             m_output = output;
+            m_foundNone = false;
+            s_backEndHushed = false;
             m_outputName = nameOf(device);
             m_advanced = output->processedUSecs();
             m_since.start();
@@ -339,36 +381,51 @@ private:
         }
     }
 
-    // Whether the output still plays: not stopped, and its stream advances.
+    // Why the output no longer plays: it stopped, or its stream has not
+    // advanced for `stallMs` (since it opened, at the most). Empty while
+    // it plays, and without an output.
+    QString failure(int stallMs)
+    {
+        QString why;
+        if (!m_output)
+            return why;
+        if (m_output->state() == QAudio::StoppedState) {
+            QDebug(&why).nospace() << "it stopped with " << m_output->error();
+            return why;
+        }
+        const qint64 advanced = m_output->processedUSecs();
+        if (advanced != m_advanced) {
+            m_advanced = advanced;
+            m_since.restart();
+        } else if (m_since.elapsed() >= stallMs) {
+            why = QStringLiteral("its stream has not advanced for %1 ms").arg(m_since.elapsed());
+        }
+        return why;
+    }
+
+    // Whether the output still plays.
     void check()
     {
-        if (m_busy || !m_output)
+        if (m_busy)
             return;
-        if (m_output->state() == QAudio::StoppedState) {
-            QDebug(&m_failure).nospace() << "it stopped with " << m_output->error();
-        } else {
-            const qint64 advanced = m_output->processedUSecs();
-            if (advanced != m_advanced) {
-                m_advanced = advanced;
-                m_since.restart();
-                return;
-            }
-            if (m_since.elapsed() < StallMs)
-                return;
-            m_failure = QStringLiteral("its stream has not advanced for %1 ms").arg(m_since.elapsed());
-        }
+        const QString why = failure(StallMs);
+        if (why.isEmpty())
+            return;
+        m_failure = why;
         settle();
     }
 
     const WaveSound m_sound;
     const std::function<bool()> m_fake;
     QTimer *m_watch;
+    QTimer *m_retry;                // the next look for an output while none plays
     QAudioOutput *m_output = nullptr;
     bool m_fakePlays = false;
     QString m_outputName;
     qint64 m_advanced = 0;          // the output's processed time at the last check that it grew
     QElapsedTimer m_since;          // since then
     QString m_failure;              // why the output is to be given up
+    bool m_foundNone = false;       // the last search of the back end found no output
     bool m_wanted = false;
     bool m_look = false;            // a start wants an output
     bool m_probe = false;
@@ -482,7 +539,7 @@ AlarmSound::AlarmSound(const QString &file, QObject *parent, std::function<bool(
     });
     connect(m_worker, &SoundWorker::failed, this, [this](const QString &output, const QString &why) {
         qWarning() << "AlarmSound" << "the output" << output << "is given up:" << why
-                   << "- the next new alarm opens one again";
+                   << "- another is looked for every few seconds while the sound is on";
         if (m_outputName == output)
             m_outputName.clear();
     });
@@ -549,6 +606,16 @@ bool AlarmSound::endSoundThread(int waitMs)
     s_anchor = nullptr;
     delete thread;
     return true;
+}
+
+bool AlarmSound::soundThreadLeftBehind()
+{
+    return s_leftBehind != nullptr;
+}
+
+void AlarmSound::setRetryInterval(int ms)
+{
+    s_retryMs = ms > 0 ? ms : RetryMs;
 }
 
 #include "alarmsound.moc"

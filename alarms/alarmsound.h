@@ -59,12 +59,15 @@ class SoundWorker;
 // is opened (the back end's own connection is made once per process, so a
 // server started after the client is reached only the second way). An
 // output that fails (it stops with an error, or its stream no longer
-// advances) is given up and told once (lost); the next start opens one
-// again.
+// advances; at a new alarm, has not advanced for a little while) is given
+// up and told once (in the log); another is looked for at once. While the
+// sound is on and no output plays, the sound thread looks for one again
+// every few seconds, each look answered as a start is (heard or unheard).
 //
 // The audio back end's own messages (Qt's, from the sound thread, and the
 // ALSA library's) are kept off the terminal: they go to the diagnostic
-// log's debug lines.
+// log's debug lines, those of a search that finds no output again left
+// out until an output plays.
 class AlarmSound : public QObject
 {
     Q_OBJECT
@@ -95,11 +98,16 @@ public:
     // up in the back end then is left to the end of the process. Runs when
     // the application object goes; true when the thread ended.
     static bool endSoundThread(int waitMs);
+    // Whether the sound thread was left behind at its end.
+    static bool soundThreadLeftBehind();
+    // How often the sound thread looks for an output while the sound is
+    // on without one; zero or less restores the default (3 s). For tests.
+    static void setRetryInterval(int ms);
 
 signals:
-    // A start found an output: the sound is heard on it.
+    // A start, or a later look, found an output: the sound is heard on it.
     void heard(const QString &output);
-    // A start found no output.
+    // A start, or a later look, found no output.
     void unheard();
     // The output that played failed and was given up, for the reason told.
     void lost(const QString &output, const QString &why);

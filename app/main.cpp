@@ -2,5 +2,5 @@
 
 int main(int argc, char *argv[])
 {
-    return runClient(argc, argv);
+    return endOfProcess(runClient(argc, argv));
 }

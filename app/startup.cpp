@@ -2,6 +2,8 @@
 
 #include "mainwindow.h"
 
+#include "alarmsound.h"
+
 #include "application.h"
 #include "dialogfont.h"
 #include "dialogrunner.h"
@@ -17,6 +19,8 @@
 #include <QTextCodec>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -156,4 +160,12 @@ int runClient(int argc, char **argv, const QString &instanceKey)
     const int result = app.exec();
     mainWindow.reset();
     return result;
+}
+
+int endOfProcess(int exitCode)
+{
+    if (!AlarmSound::soundThreadLeftBehind())
+        return exitCode;
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }

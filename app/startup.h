@@ -43,3 +43,12 @@ QWidget *createMainWindow();
 int runClient(int argc, char **argv);
 // The same with another single-instance key (for tests).
 int runClient(int argc, char **argv, const QString &instanceKey);
+
+// What main returns once the application object has gone: `exitCode`.
+// When the sound thread was left behind, held up in the audio back end (a
+// sound server that hangs), the process ends here instead, with
+// `exitCode`, without the destructors of static objects: the back end's
+// would free what that thread still waits in and abort the program. What
+// the exit writes (settings, the credential store, the log) is written by
+// then; the standard streams are flushed first.
+int endOfProcess(int exitCode);

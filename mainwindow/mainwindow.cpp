@@ -189,9 +189,10 @@ void MainWindow::construct(const Options &options)
     ui->treeWidget->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     ui->treeWidget->header()->setSectionResizeMode(1, QHeaderView::Interactive);
 
-    // Without a sound output the alarms are shown but not sounded; each
-    // new alarm looks for one again (a sound server may come later), and
-    // the operator is told when none is found. The sound's answers come
+    // Without a sound output the alarms are shown but not sounded; while
+    // the sound is on, it looks for one again every few seconds and at
+    // each new alarm (a sound server may come later), and the operator is
+    // told when none is found. The sound's answers come
     // later, from a thread of its own.
     m_player = new AlarmSound(QStringLiteral(":/resource/alarm.wav"), nullptr, options.soundOutput);
     auto firstAnswer = std::make_shared<QMetaObject::Connection>();

@@ -77,8 +77,9 @@ public:
         // Credential store for the SMTP password; null uses the platform's.
         CredentialStore *credentials = nullptr;
         // Stands for the audio back end when set: whether a sound output
-        // opens now (asked on the sound's thread at start and by each start
-        // of the sound that finds none playing). Null uses the back end.
+        // opens now (asked on the sound's thread at start, by each start
+        // of the sound that finds none playing, and every few seconds while
+        // the sound is on without one). Null uses the back end.
         std::function<bool()> soundOutput;
     };
 
@@ -504,8 +505,7 @@ private:
     void takeRefTable(GatewayRefTables::Table GatewayRefTables::*table, const ObjREST *request,
                       const char *idKey, const char *textKey, const QString &what);
     AlarmSound *m_player = nullptr;
-    bool m_soundMissing = false;            // the last start of the sound found no output
-    bool m_noSoundTold = false;             // the operator knows that alarms have no sound
+    bool m_soundMissing = false;            // the last look for an output found none
     QTimer *m_statusTimer = nullptr;
     bool m_polling = true;
     bool m_loggedIn = false;
@@ -627,15 +627,17 @@ private:
     // Starts the looping sound with an attention request, unless it plays
     // or mute is on; `caller` names the operation in the diagnostic. When
     // `alarmStarts` (a device raised an alarm, the service reported new
-    // ones) and the sound is on without an output that plays (none was
-    // found, or it failed), the player looks for one again.
+    // ones) and the sound is on, the player looks for an output again when
+    // none plays, or when the stream of the one that plays has stalled.
     void soundAlarm(const char *caller, bool alarmStarts = false);
     void silenceAlarm(const char *caller);
     // Starts the looping sound, unconditionally; without an output the
     // player looks for one first.
     void startAlarmSound(const char *caller);
-    // The player's answers to a start: an output plays (the notice of a
-    // missing one goes), or none was found (told to the operator once).
+    // The player's answers to a start or a later look: an output plays
+    // (the notice of a missing one goes), or none was found (told to the
+    // operator once each time the sound goes from heard to unheard, and
+    // at the first such answer of the run).
     void soundHeard();
     void soundUnheard();
     // Un-minimises a window and, when it is visible, brings it forward

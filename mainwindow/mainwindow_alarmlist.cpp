@@ -434,20 +434,19 @@ void MainWindow::soundHeard()
 
 void MainWindow::soundUnheard()
 {
-    m_soundMissing = true;
-    // Told once a run.
-    if (m_noSoundTold)
+    // Told once a loss, not at each alarm or look that finds none again.
+    if (m_soundMissing)
         return;
-    m_noSoundTold = true;
+    m_soundMissing = true;
     qWarning() << "soundUnheard" << "an alarm without sound: no sound output found";
     showNotice(tr("Alarm sound"), noSoundText());
 }
 
 QString MainWindow::noSoundText()
 {
-    return tr("Alarms have no sound: no sound output was found. The client looks for one again "
-              "with each new alarm: a sound server that starts or restarts later is heard from "
-              "the next new alarm on.");
+    return tr("Alarms have no sound: no sound output was found. While an alarm sounds, the client "
+              "looks for one again every few seconds: a sound server that starts or restarts later "
+              "is heard once it is found.");
 }
 
 void MainWindow::soundAlarm(const char *caller, bool alarmStarts)
@@ -456,8 +455,8 @@ void MainWindow::soundAlarm(const char *caller, bool alarmStarts)
         return;
     if (isAlarmSoundPlaying()) {
         // On already, heard or not: a new alarm (not every status reply)
-        // looks again for the output it lacks, or opens one again after
-        // its output failed (its sound server went away).
+        // looks again for the output it lacks, or opens one again when the
+        // stream of the one it has stalled (its sound server went away).
         if (alarmStarts)
             m_player->play();
         return;

@@ -1076,8 +1076,8 @@ The object tree is loaded again to show what the service holds.</source>
         <translation>Звук аварії</translation>
     </message>
     <message>
-        <source>Alarms have no sound: no sound output was found. The client looks for one again with each new alarm: a sound server that starts or restarts later is heard from the next new alarm on.</source>
-        <translation>Аварії без звуку: не знайдено пристрою виведення звуку. Клієнт шукає його знову з кожною новою аварією: звуковий сервер, що запуститься або перезапуститься пізніше, буде чути з наступної нової аварії.</translation>
+        <source>Alarms have no sound: no sound output was found. While an alarm sounds, the client looks for one again every few seconds: a sound server that starts or restarts later is heard once it is found.</source>
+        <translation>Аварії без звуку: не знайдено пристрою виведення звуку. Поки звучить аварія, клієнт шукає його знову кожні кілька секунд: звуковий сервер, що запуститься або перезапуститься пізніше, буде чути, щойно його буде знайдено.</translation>
     </message>
     <message>
         <source>the tree holds %1 controllers connected over TCP, as many as it may; removing the row of one that is not connected makes room</source>

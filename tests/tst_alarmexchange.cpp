@@ -439,9 +439,12 @@ void TestAlarmExchange::alarmDevicesAreNamedWhenTheTreeComes()
 // Without a sound output at start the client looks for one again each
 // time an alarm starts (never on a mere status reply), tells the operator
 // once, and plays on the output that comes. The sound's thread asks and
-// answers later.
+// answers later. (Its own looks every few seconds are put off past the
+// end of the test: the asks counted here are those of the alarms.)
 void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
 {
+    AlarmSound::setRetryInterval(3600 * 1000);
+    const auto retries = qScopeGuard([] { AlarmSound::setRetryInterval(0); });
     // Shared with the sound's thread, which may hold them past this test.
     auto output = std::make_shared<std::atomic<bool>>(false);
     auto asked = std::make_shared<std::atomic<int>>(0);

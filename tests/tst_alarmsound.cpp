@@ -3,6 +3,7 @@
 #include "gatewaydesc.h"
 #include "mainwindowfixture.h"
 #include "settled.h"
+#include "startup.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSocketNotifier>
@@ -367,6 +370,8 @@ private slots:
     void soundServerIsHeardWhenItComes();
     void hungSoundServerHoldsUpNothing_data();
     void hungSoundServerHoldsUpNothing();
+    void stalledStreamIsGivenUpAtANewAlarm();
+    void searchesWithoutOutputKeepTheLogBounded();
 };
 
 void TestAlarmSound::readsWaveSamples_data()
@@ -470,25 +475,31 @@ void TestAlarmSound::soundServerIsHeardWhenItComes_data()
 {
     QTest::addColumn<bool>("serverFirst");
     QTest::addColumn<int>("restarts");
-    QTest::newRow("sound server there from the start") << true << 0;
-    QTest::newRow("sound server started after the client") << false << 0;
-    QTest::newRow("sound server restarted while the alarm sounds") << true << 1;
-    QTest::newRow("sound server restarted twice in a row") << true << 2;
-    QTest::newRow("sound server started after the client, then restarted twice") << false << 2;
+    QTest::addColumn<bool>("alarmWhileAway");   // the server comes back at once, after an alarm
+    QTest::newRow("sound server there from the start") << true << 0 << false;
+    QTest::newRow("sound server started after the client") << false << 0 << false;
+    QTest::newRow("sound server restarted while the alarm sounds") << true << 1 << false;
+    QTest::newRow("sound server restarted twice in a row") << true << 2 << false;
+    QTest::newRow("sound server started after the client, then restarted twice") << false << 2 << false;
+    QTest::newRow("sound server restarted at once twice, an alarm while it is away")
+        << true << 2 << true;
 }
 
 // The real audio back end against a real sound server: a device's alarm
 // is heard (the client plays a stream on the server, on whichever output)
 // whether the server was there when the client started or came later;
-// without one the operator is told, and the next new alarm looks again. A
-// server that goes away takes the output with it (given up, and said once
-// in the log), and the next new alarm opens one again, restart after
-// restart. Mute and the end of the alarms end the stream. Nothing of the
-// audio back end reaches the terminal.
+// without one the operator is told, and the client looks again while the
+// sound is on, without waiting for a new alarm. A server that goes away
+// takes the output with it (given up, and said once in the log, and the
+// operator is told each time none is found then), and the output opens
+// again once the server is back, restart after restart, also when an
+// alarm came while the server was away. Mute and the end of the alarms end
+// the stream. Nothing of the audio back end reaches the terminal.
 void TestAlarmSound::soundServerIsHeardWhenItComes()
 {
     QFETCH(bool, serverFirst);
     QFETCH(int, restarts);
+    QFETCH(bool, alarmWhileAway);
     if (soundServerMissing())
         QSKIP("needs the PulseAudio server and pactl (pulseaudio, pulseaudio-utils)");
 
@@ -498,23 +509,26 @@ void TestAlarmSound::soundServerIsHeardWhenItComes()
     SoundClient client(server.environment());
     const QByteArray silent("on 0 output none notice 0");
 
+    QVERIFY(client.ask("alarm").startsWith("on 1 output none notice "));
     if (!serverFirst) {
-        QVERIFY(client.ask("alarm").startsWith("on 1 output none notice "));
         QVERIFY(client.awaitState("on 1 output none notice 1"));
         QVERIFY(server.start());
     }
     // (Found later, the output takes the notice away.)
-    client.ask("alarm");
     QVERIFY(client.awaitHeard());
     QVERIFY(server.awaitStreams(client.pid(), 1));
     for (int restart = 1; restart <= restarts; ++restart) {
         server.stop();
-        QVERIFY(client.awaitState("on 1 output none notice 0"));
-        QTRY_COMPARE(client.linesNaming("is given up"), restart);
+        if (alarmWhileAway) {
+            client.ask("alarm");
+        } else {
+            QVERIFY(client.awaitState("on 1 output none notice 1"));
+            QTRY_COMPARE(client.linesNaming("an alarm without sound"), restart + (serverFirst ? 0 : 1));
+        }
         QVERIFY(server.start());
-        client.ask("alarm");
         QVERIFY(client.awaitHeard());
         QVERIFY(server.awaitStreams(client.pid(), 1));
+        QTRY_COMPARE(client.linesNaming("is given up"), restart);
     }
     // A further alarm while it plays: the same stream goes on.
     const QByteArray heard = client.ask("state");
@@ -543,13 +557,16 @@ void TestAlarmSound::hungSoundServerHoldsUpNothing_data()
     QTest::newRow("while the sound stops") << QByteArray("stop");
     QTest::newRow("during a new alarm, the stream given up") << QByteArray("new alarm");
     QTest::newRow("at exit") << QByteArray("exit");
+    QTest::newRow("at exit, the sound started on the hung server") << QByteArray("start, then exit");
 }
 
 // A sound server that stops answering (SIGSTOP) holds up none of the
 // window's calls: a start, a stop, a new alarm and the exit return, and
-// the window's event loop goes on, while the server hangs. A stream that
-// no longer advances is given up; once the server goes on, a new alarm is
-// heard again (or, after a stop, nothing plays).
+// the window's event loop goes on, while the server hangs. The exit ends
+// the process by itself, with code 0, also when the sound thread is held
+// up opening an output on the hung server. A stream that no longer
+// advances is given up; once the server goes on, a new alarm is heard
+// again (or, after a stop, nothing plays).
 void TestAlarmSound::hungSoundServerHoldsUpNothing()
 {
     QFETCH(QByteArray, moment);
@@ -560,15 +577,18 @@ void TestAlarmSound::hungSoundServerHoldsUpNothing()
     QVERIFY(server.start());
     SoundClient client(server.environment());
     QCOMPARE(client.ask("state"), QByteArray("on 0 output none notice 0"));
-    if (moment != "start") {
+    if (!moment.startsWith("start")) {
         client.ask("alarm");
         QVERIFY(client.awaitHeard());
         QVERIFY(server.awaitStreams(client.pid(), 1));
     }
 
     QVERIFY(server.hang());
-    if (moment == "exit") {
-        QVERIFY(client.finish());
+    if (moment == "start, then exit")
+        QCOMPARE(client.ask("alarm"), QByteArray("on 1 output none notice 0"));
+    if (moment.endsWith("exit")) {
+        // (A process that aborted says why on its error output.)
+        QVERIFY2(client.finish(), client.errors().right(300).constData());
         QVERIFY(server.wake());
         QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
         return;
@@ -601,10 +621,88 @@ void TestAlarmSound::hungSoundServerHoldsUpNothing()
     QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
 }
 
+// A stream that no longer advances (its server hangs) is given up by the
+// next new alarm once it has stood still for a little while, not only
+// when it has stood still for long; the output that opens once the server
+// goes on is a new stream.
+void TestAlarmSound::stalledStreamIsGivenUpAtANewAlarm()
+{
+    if (soundServerMissing())
+        QSKIP("needs the PulseAudio server and pactl (pulseaudio, pulseaudio-utils)");
+
+    SoundServer server;
+    QVERIFY(server.start());
+    SoundClient client(server.environment());
+    client.ask("alarm");
+    QVERIFY(client.awaitHeard());
+    QVERIFY(server.awaitStreams(client.pid(), 1));
+    const QStringList before = server.streamsOf(client.pid());
+
+    QVERIFY(server.hang());
+    QVERIFY(QTest::qWaitFor([&] { return client.ask("alarm").startsWith("on 1 ") && client.linesNaming("is given up") > 0; },
+                            60000));
+    QVERIFY2(client.linesNaming("found at a new alarm") == 1, client.errors().constData());
+    QVERIFY(server.wake());
+    QVERIFY(QTest::qWaitFor([&] {
+        const QStringList now = server.streamsOf(client.pid());
+        return now.size() == 1 && now != before;
+    }, 30000));
+    QVERIFY(client.awaitHeard());
+    QVERIFY(client.finish());
+    QCOMPARE(client.linesNaming("is given up"), 1);
+    QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
+}
+
+// While the sound is on without an output, the client looks for one again
+// and again, without new alarms; the audio back end's debug lines of
+// these searches are written for the first one only, and the client's own
+// warning once. Where the sound server would be, a socket takes each
+// connection and closes it at once: each search fails quickly, and the
+// connections count the searches.
+void TestAlarmSound::searchesWithoutOutputKeepTheLogBounded()
+{
+    SoundServer server;
+    const QString socket = server.environment().value(QStringLiteral("PULSE_SERVER")).mid(5);
+    QLocalServer refuser;
+    QVERIFY(refuser.listen(socket));
+    int connections = 0;
+    connect(&refuser, &QLocalServer::newConnection, &refuser, [&] {
+        while (QLocalSocket *peer = refuser.nextPendingConnection()) {
+            ++connections;
+            peer->abort();
+            peer->deleteLater();
+        }
+    });
+    QProcessEnvironment env = server.environment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("xol.client.debug=true"));
+    SoundClient client(env);
+    auto backEndLines = [&client] {
+        return client.linesNaming("xol.client: ALSA:") + client.linesNaming("xol.client: audio back end:");
+    };
+
+    QVERIFY(client.ask("alarm").startsWith("on 1 output none notice "));
+    QVERIFY(client.awaitState("on 1 output none notice 1"));
+    // The start-up's question and the alarm's search so far.
+    const int first = connections;
+    QVERIFY(first > 0);
+    // A further search has begun: the first one's lines are all written.
+    QVERIFY(QTest::qWaitFor([&] { return connections > 2 * first; }, 60000));
+    const int written = backEndLines();
+    QVERIFY(written > 0);
+    // Two more searches at least.
+    QVERIFY(QTest::qWaitFor([&] { return connections > 4 * first; }, 60000));
+    QCOMPARE(backEndLines(), written);
+    QCOMPARE(client.ask("state"), QByteArray("on 1 output none notice 1"));
+    QVERIFY(client.ask("stop").startsWith("on 0 output none "));
+    QVERIFY(client.finish());
+    QCOMPARE(backEndLines(), written);
+    QCOMPARE(client.linesNaming("an alarm without sound"), 1);
+}
+
 int main(int argc, char **argv)
 {
     if (argc >= 2 && QByteArray(argv[1]) == "--window-child")
-        return child::run(argc, argv);
+        return endOfProcess(child::run(argc, argv));
     QCoreApplication app(argc, argv);
     TestAlarmSound test;
     QTEST_SET_MAIN_SOURCE_PATH
