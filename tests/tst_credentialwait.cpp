@@ -13,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -38,6 +39,11 @@ const QString PromptPath = QStringLiteral("/org/freedesktop/secrets/prompt/p1");
 const QString SessionPath = QStringLiteral("/org/freedesktop/secrets/session/s1");
 const QString ItemPath = QStringLiteral("/org/freedesktop/secrets/collection/login/1");
 const int AnswerWaitMs = 2000;
+// The longest the login dialog waits for the credential store at start.
+const int LoginWaitMs = 3000;
+// How much later than its bound a call may come back on a loaded machine;
+// a store that waits for the bus's own time-out (25 s) comes later still.
+const int BoundMarginMs = 10000;
 
 // A secret as the Secret Service passes it: its session, parameters,
 // value and content type.
@@ -220,6 +226,16 @@ private:
     QStringList m_written;
 };
 
+// Empty when a call came back once its bound had passed, and not long
+// after; else what was wrong. A coarse timer may fire 5 % early.
+QString outsideBound(const QElapsedTimer &call, int boundMs)
+{
+    const qint64 ms = call.elapsed();
+    if (ms >= boundMs - boundMs / 20 && ms < boundMs + BoundMarginMs)
+        return QString();
+    return QStringLiteral("came back after %1 ms; the bound is %2 ms").arg(ms).arg(boundMs);
+}
+
 bool warned(const LogCapture &log, const QString &fragment)
 {
     for (const LogCapture::Entry &e : log.entries())
@@ -339,10 +355,14 @@ private slots:
         ProgramSettings p;
         ModemWorkSettings m;
         ModemInfo modem;
+        QElapsedTimer call;
         {
             auto s = ini(path);
+            call.start();
             SettingsIo::loadAll(*s, store, p, m, modem);
         }
+        const QString late = outsideBound(call, AnswerWaitMs);
+        QVERIFY2(late.isEmpty(), qPrintable(late));
         expectLeftOpen(mode);
         QVERIFY(store.awaitingAnswer());
 
@@ -396,10 +416,14 @@ private slots:
         LogCapture log;
         QString error;
         bool kept = false;
+        QElapsedTimer call;
         {
             auto s = ini(path);
+            call.start();
             kept = SettingsIo::saveAll(*s, store, p, m, &error);
         }
+        const QString late = outsideBound(call, AnswerWaitMs);
+        QVERIFY2(late.isEmpty(), qPrintable(late));
         expectLeftOpen(mode);
         QCOMPARE(kept, !changed);
         if (changed)
@@ -475,7 +499,12 @@ private slots:
         if (!clear.isEmpty())
             QSettings(SettingsIo::Organisation, SettingsIo::Application).setValue(ClearKey, clear);
 
+        // The window is there once the login dialog's bound has passed.
+        QElapsedTimer start;
+        start.start();
         MainWindow &w = fx.create();
+        const QString late = outsideBound(start, LoginWaitMs);
+        QVERIFY2(late.isEmpty(), qPrintable(late));
         QVERIFY(m_service->unanswered() > 0);
         ModemWorkSettings &m = w.notificationSettings();
         QCOMPARE(m.smtp_password, clear);
