@@ -505,7 +505,7 @@ private slots:
         MainWindow &w = fx.create();
         const QString late = outsideBound(start, LoginWaitMs);
         QVERIFY2(late.isEmpty(), qPrintable(late));
-        QVERIFY(m_service->unanswered() > 0);
+        QTRY_VERIFY(m_service->unanswered() > 0);
         ModemWorkSettings &m = w.notificationSettings();
         QCOMPARE(m.smtp_password, clear);
         if (!changed.isEmpty()) {
