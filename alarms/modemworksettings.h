@@ -64,7 +64,8 @@ struct ModemWorkSettings
     bool smtpPasswordKnown = false;
     // The password that the next start would find, as the start found it
     // (in the credential store, or left in the settings store when it
-    // could not be moved). A password that differs from it is a change
-    // that only the save at exit can keep. Never stored.
+    // could not be moved) or as the credential store gave it late. A
+    // password that differs from it is a change that only the save at
+    // exit can keep. Never stored.
     QString smtpPasswordStored;
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // A place for secrets outside the settings store (the platform's keychain
 // or credential manager). Every call returns when the store has answered,
 // or fails once an implementation has waited long enough for an answer
@@ -23,4 +25,12 @@ public:
     virtual Result write(const QString &name, const QString &secret, QString *error = nullptr) = 0;
     // Removes the entry; removing an absent entry is Ok.
     virtual Result remove(const QString &name, QString *error = nullptr) = 0;
+
+    // Takes the secret of a read() that failed for want of an answer and
+    // was answered afterwards with the entry found (the name, the secret),
+    // on the thread that called read(). A later "no such entry" or failure
+    // is not handed over. Stores that answer within the call have nothing
+    // to hand over and keep no handler.
+    using LateRead = std::function<void(const QString &name, const QString &secret)>;
+    virtual void setLateRead(LateRead handler) { Q_UNUSED(handler) }
 };

@@ -9,6 +9,7 @@
 struct KeychainCredentialStore::Answer
 {
     bool answered = false;
+    bool givenUp = false;   // the call returned before the answer came
     QKeychain::Error error = QKeychain::NoError;
     QString errorText;
     QString secret;
@@ -28,6 +29,11 @@ CredentialStore::Result failure(const QString &text, QString *error)
 KeychainCredentialStore::KeychainCredentialStore(const QString &service, int answerWaitMs)
     : m_service(service), m_answerWaitMs(answerWaitMs)
 {
+}
+
+void KeychainCredentialStore::setLateRead(LateRead handler)
+{
+    *m_lateRead = std::move(handler);
 }
 
 bool KeychainCredentialStore::awaitingAnswer() const
@@ -51,12 +57,22 @@ KeychainCredentialStore::Answer KeychainCredentialStore::run(QKeychain::Job *job
     job->setInsecureFallback(false);
     job->setKey(name);
     auto answer = std::make_shared<Answer>();
-    QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job *done) {
+    const std::weak_ptr<LateRead> lateRead = m_lateRead;
+    QObject::connect(job, &QKeychain::Job::finished, job, [answer, lateRead, name](QKeychain::Job *done) {
         answer->answered = true;
         answer->error = done->error();
         answer->errorText = done->errorString();
-        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done))
+        auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done);
+        if (read)
             answer->secret = read->textData();
+        if (!answer->givenUp || !read || answer->error != QKeychain::NoError)
+            return;
+        // The caller has gone on without it: the handler still gets it.
+        const std::shared_ptr<LateRead> handler = lateRead.lock();
+        if (!handler || !*handler)
+            return;
+        const LateRead take = *handler;     // the handler may set another one
+        take(name, answer->secret);
     });
 
     QEventLoop loop;
@@ -72,6 +88,7 @@ KeychainCredentialStore::Answer KeychainCredentialStore::run(QKeychain::Job *job
     if (answer->answered)
         return *answer;
 
+    answer->givenUp = true;
     m_late = answer;
     Answer late;
     late.error = QKeychain::OtherError;

@@ -19,7 +19,8 @@ class Job;
 // wants its password, a locked one wants unlocking) or does not answer at
 // all makes the call fail once the bound has passed. The request itself
 // goes on; the keychain runs one request at a time, so until that one has
-// been answered every further call fails at once.
+// been answered every further call fails at once. A read answered with
+// its secret after all goes to the handler of setLateRead().
 class KeychainCredentialStore : public CredentialStore
 {
 public:
@@ -30,6 +31,7 @@ public:
     Result read(const QString &name, QString *secret, QString *error = nullptr) override;
     Result write(const QString &name, const QString &secret, QString *error = nullptr) override;
     Result remove(const QString &name, QString *error = nullptr) override;
+    void setLateRead(LateRead handler) override;
 
     const QString &service() const { return m_service; }
     // True while a request given up on has not been answered yet.
@@ -44,4 +46,6 @@ private:
     int m_answerWaitMs;
     // The answer of the request given up on last, filled in when it comes.
     std::shared_ptr<Answer> m_late;
+    // Shared with the requests under way, which may outlive the store.
+    std::shared_ptr<LateRead> m_lateRead = std::make_shared<LateRead>();
 };

@@ -117,6 +117,8 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    if (m_credentials)
+        m_credentials->setLateRead(nullptr);
     if (m_statusTimer)
         m_statusTimer->stop();
     // Pages hold pointers into the descriptors: take them down first.
@@ -150,6 +152,12 @@ void MainWindow::construct(const Options &options)
         m_ownCredentials = std::make_unique<KeychainCredentialStore>(SettingsIo::CredentialService);
         m_credentials = m_ownCredentials.get();
     }
+    // A keyring unlocked after the start stopped waiting for it still gives
+    // the SMTP password to this run's mails.
+    m_credentials->setLateRead([this](const QString &name, const QString &secret) {
+        if (name == SettingsIo::SmtpPasswordEntry)
+            SettingsIo::takeLateSmtpPassword(m_modemWork, secret);
+    });
     m_mails = new MailQueue(&m_modemWork, this);
     connect(m_mails, &MailQueue::delivered, this, &MainWindow::mailDelivered);
     connect(m_mails, &MailQueue::tryFailed, this, &MainWindow::mailTryFailed);

@@ -276,6 +276,21 @@ bool saveNotificationSettings(QSettings &settings, CredentialStore &credentials,
     return passwordKept;
 }
 
+bool takeLateSmtpPassword(ModemWorkSettings &record, const QString &secret)
+{
+    if (record.smtp_password != record.smtpPasswordStored) {
+        qWarning() << "takeLateSmtpPassword"
+                   << "SMTP password read from the credential store late; the password changed since is kept";
+        return false;
+    }
+    record.smtp_password = secret;
+    record.smtpPasswordKnown = true;
+    record.smtpPasswordStored = secret;
+    qWarning() << "takeLateSmtpPassword"
+               << "SMTP password read from the credential store late; alarm e-mails use it from now on";
+    return true;
+}
+
 void loadAll(QSettings &settings, CredentialStore &credentials, ProgramSettings &values,
              ModemWorkSettings &record, ModemInfo &modem)
 {

@@ -67,6 +67,14 @@ void loadAll(QSettings &settings, CredentialStore &credentials, ProgramSettings 
 bool saveAll(QSettings &settings, CredentialStore &credentials, const ProgramSettings &values,
              const ModemWorkSettings &record, QString *passwordError = nullptr);
 
+// The SMTP password that the credential store gave only after
+// loadNotificationSettings had stopped waiting for it. It takes the place
+// of what the start left in the record (no password, or a clear one of the
+// settings store, which the exit removes once the credential store has
+// confirmed the password), unless the password was changed since: then
+// the change stays. True when taken. The log says which, never the secret.
+bool takeLateSmtpPassword(ModemWorkSettings &record, const QString &secret);
+
 // The three login keys, written as soon as a login has succeeded.
 void saveLogin(QSettings &settings, const ProgramSettings &values);
 

@@ -1,15 +1,19 @@
 #include "keychaincredentialstore.h"
 #include "logcapture.h"
+#include "mainwindowfixture.h"
 #include "modemworksettings.h"
 #include "programsettings.h"
 #include "settingsfiles.h"
 #include "settingsio.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMetaType>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -18,22 +22,66 @@
 #include <QtTest>
 
 // The SMTP password's credential store when the Secret Service does not
-// answer: the program must not wait for it longer than the bound. The
-// service here is a stand-in on a private D-Bus bus of the test's own,
-// reached through the real keychain library.
+// answer in time: the program must not wait for it longer than the bound,
+// and takes a password that it gives later. The service here is a
+// stand-in on a private D-Bus bus of the test's own, reached through the
+// real keychain library.
 namespace {
 
 const QString Secret = QStringLiteral("S3cret-Pw!");
 const QString Changed = QStringLiteral("N3w-Pw?");
+const QString Older = QStringLiteral("0lder-Pw");
 const QString ClearKey = QStringLiteral("MainWindow/ModemWork/smtp_password");
+// What the log says of a password that the credential store gave late.
+const QString CameLate = QStringLiteral("read from the credential store late");
 const QString ServiceName = QStringLiteral("org.freedesktop.secrets");
 const QString PromptPath = QStringLiteral("/org/freedesktop/secrets/prompt/p1");
+const QString SessionPath = QStringLiteral("/org/freedesktop/secrets/session/s1");
+const QString ItemPath = QStringLiteral("/org/freedesktop/secrets/collection/login/1");
 const int AnswerWaitMs = 2000;
+// The longest the login dialog waits for the credential store at start.
+const int LoginWaitMs = 3000;
+// How much later than its bound a call may come back on a loaded machine;
+// a store that waits for the bus's own time-out (25 s) comes later still.
+const int BoundMarginMs = 10000;
 
-// A Secret Service that never answers. "hung" leaves every call without a
-// reply; "prompting" answers what a read needs (no such entry) and, like a
-// desktop without a keyring yet, asks the user for a new keyring's
-// password on a write: the prompt is shown and never completed.
+// A secret as the Secret Service passes it: its session, parameters,
+// value and content type.
+struct SecretValue
+{
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+
+QDBusArgument &operator<<(QDBusArgument &out, const SecretValue &s)
+{
+    out.beginStructure();
+    out << s.session << s.parameters << s.value << s.contentType;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &in, SecretValue &s)
+{
+    in.beginStructure();
+    in >> s.session >> s.parameters >> s.value >> s.contentType;
+    in.endStructure();
+    return in;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SecretValue)
+
+namespace {
+
+// A Secret Service that does not answer in time. "hung" leaves every call
+// without a reply; "prompting" answers what a read needs (no such entry)
+// and, like a desktop without a keyring yet, asks the user for a new
+// keyring's password on a write: the prompt is shown and never completed.
+// A hung service can be unlocked later: then it answers what it holds.
 class SecretServiceStandIn : public QDBusVirtualObject
 {
 public:
@@ -64,7 +112,27 @@ public:
             m_promptOpen = false;
         }
     }
-    void rearm() { m_released = false; }
+    void rearm()
+    {
+        m_released = false;
+        m_unlocked = false;
+        m_secret.clear();
+        m_written.clear();
+    }
+
+    // The keyring unlocked: what is held, and every later call, is answered
+    // as by a service whose one entry holds `secret` (none when empty).
+    void unlock(const QString &secret)
+    {
+        m_unlocked = true;
+        m_secret = secret;
+        const QList<QDBusMessage> held = m_held;
+        m_held.clear();
+        for (const QDBusMessage &call : held)
+            answerOrRefuse(call);
+    }
+    // The secrets stored since the keyring was unlocked.
+    const QStringList &written() const { return m_written; }
 
     QString introspect(const QString &) const override { return QString(); }
 
@@ -74,17 +142,51 @@ public:
             m_bus.send(call.createErrorReply(QDBusError::AccessDenied, QStringLiteral("released")));
             return true;
         }
+        if (m_unlocked) {
+            answerOrRefuse(call);
+            return true;
+        }
         if (m_mode == Mode::Hung || !answer(call))
             m_held << call;
         return true;
     }
 
 private:
+    void answerOrRefuse(const QDBusMessage &call)
+    {
+        if (!answer(call))
+            m_bus.send(call.createErrorReply(QDBusError::UnknownMethod, call.member()));
+    }
+
+    SecretValue secret() const
+    {
+        return {QDBusObjectPath(SessionPath), QByteArray(), m_secret.toUtf8(),
+                QStringLiteral("text/plain")};
+    }
+
     bool answer(const QDBusMessage &call)
     {
         const QString member = call.member();
         QList<QVariant> out;
-        if (member == QLatin1String("GetAll")) {
+        if (m_unlocked && member == QLatin1String("SearchItems")) {
+            QList<QDBusObjectPath> found;
+            if (!m_secret.isEmpty())
+                found << QDBusObjectPath(ItemPath);
+            out << QVariant::fromValue(found) << QVariant::fromValue(QList<QDBusObjectPath>());
+        } else if (m_unlocked && member == QLatin1String("GetSecrets")) {
+            QMap<QDBusObjectPath, SecretValue> secrets;
+            secrets.insert(QDBusObjectPath(ItemPath), secret());
+            out << QVariant::fromValue(secrets);
+        } else if (m_unlocked && member == QLatin1String("GetSecret")) {
+            out << QVariant::fromValue(secret());
+        } else if (m_unlocked && member == QLatin1String("CreateItem")) {
+            SecretValue stored;
+            call.arguments().value(1).value<QDBusArgument>() >> stored;
+            m_secret = QString::fromUtf8(stored.value);
+            m_written << m_secret;
+            out << QVariant::fromValue(QDBusObjectPath(ItemPath))
+                << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")));
+        } else if (member == QLatin1String("GetAll")) {
             out << QVariantMap();
         } else if (member == QLatin1String("OpenSession")) {
             // Only the plain session: the client falls back to it.
@@ -119,7 +221,20 @@ private:
     QList<QDBusMessage> m_held;
     bool m_promptOpen = false;
     bool m_released = false;
+    bool m_unlocked = false;
+    QString m_secret;
+    QStringList m_written;
 };
+
+// Empty when a call came back once its bound had passed, and not long
+// after; else what was wrong. A coarse timer may fire 5 % early.
+QString outsideBound(const QElapsedTimer &call, int boundMs)
+{
+    const qint64 ms = call.elapsed();
+    if (ms >= boundMs - boundMs / 20 && ms < boundMs + BoundMarginMs)
+        return QString();
+    return QStringLiteral("came back after %1 ms; the bound is %2 ms").arg(ms).arg(boundMs);
+}
 
 bool warned(const LogCapture &log, const QString &fragment)
 {
@@ -195,6 +310,8 @@ private slots:
              {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION"})
             qunsetenv(name);
 
+        qDBusRegisterMetaType<SecretValue>();
+        qDBusRegisterMetaType<QMap<QDBusObjectPath, SecretValue>>();
         QDBusConnection bus = QDBusConnection::connectToBus(QString::fromLatin1(address),
                                                             QStringLiteral("secret-service-stand-in"));
         QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
@@ -238,10 +355,14 @@ private slots:
         ProgramSettings p;
         ModemWorkSettings m;
         ModemInfo modem;
+        QElapsedTimer call;
         {
             auto s = ini(path);
+            call.start();
             SettingsIo::loadAll(*s, store, p, m, modem);
         }
+        const QString late = outsideBound(call, AnswerWaitMs);
+        QVERIFY2(late.isEmpty(), qPrintable(late));
         expectLeftOpen(mode);
         QVERIFY(store.awaitingAnswer());
 
@@ -295,10 +416,14 @@ private slots:
         LogCapture log;
         QString error;
         bool kept = false;
+        QElapsedTimer call;
         {
             auto s = ini(path);
+            call.start();
             kept = SettingsIo::saveAll(*s, store, p, m, &error);
         }
+        const QString late = outsideBound(call, AnswerWaitMs);
+        QVERIFY2(late.isEmpty(), qPrintable(late));
         expectLeftOpen(mode);
         QCOMPARE(kept, !changed);
         if (changed)
@@ -314,6 +439,97 @@ private slots:
         QCOMPARE(store.remove(SettingsIo::SmtpPasswordEntry, &again), CredentialStore::Result::Failed);
         QVERIFY2(again.contains(QStringLiteral("earlier request")), qPrintable(again));
         releaseService(store);
+    }
+
+    // A read given up on and answered afterwards: the entry's secret goes
+    // to the store's handler once; a missing entry or a refusal does not.
+    void lateReadIsHandedOver_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("entry") << "entry";
+        QTest::newRow("no entry") << "no entry";
+        QTest::newRow("refused") << "refused";
+    }
+    void lateReadIsHandedOver()
+    {
+        QFETCH(QString, answer);
+        setMode(QStringLiteral("hung"));
+        KeychainCredentialStore store(QStringLiteral("XOLClientMonitor-test"), AnswerWaitMs);
+        QStringList handed;
+        store.setLateRead([&handed](const QString &name, const QString &secret) {
+            handed << name << secret;
+        });
+        QString secret;
+        QCOMPARE(store.read(SettingsIo::SmtpPasswordEntry, &secret), CredentialStore::Result::Failed);
+        QVERIFY(handed.isEmpty());
+
+        if (answer == QLatin1String("refused"))
+            m_service->release();
+        else
+            m_service->unlock(answer == QLatin1String("entry") ? Secret : QString());
+        QTRY_VERIFY(!store.awaitingAnswer());
+        QStringList expected;
+        if (answer == QLatin1String("entry"))
+            expected << SettingsIo::SmtpPasswordEntry << Secret;
+        QCOMPARE(handed, expected);
+    }
+
+    // The keyring unlocked only after the login dialog has come, with the
+    // store as the program builds it: the password it gives reaches the
+    // mails all the same, in place of a clear copy of the settings file,
+    // unless the password was changed meanwhile. The exit stores the
+    // password in use and removes the clear copy.
+    void lateSmtpPasswordReachesTheMails_data()
+    {
+        QTest::addColumn<QString>("clear");     // in the settings file
+        QTest::addColumn<QString>("changed");   // set before the keyring answers
+        QTest::addColumn<QString>("used");
+        QTest::newRow("password") << "" << "" << Secret;
+        QTest::newRow("clear copy in the file") << Older << "" << Secret;
+        QTest::newRow("changed meanwhile") << "" << Changed << Changed;
+    }
+    void lateSmtpPasswordReachesTheMails()
+    {
+        QFETCH(QString, clear);
+        QFETCH(QString, changed);
+        QFETCH(QString, used);
+        setMode(QStringLiteral("hung"));
+        MainWindowFixture fx;
+        fx.platformCredentials = true;
+        if (!clear.isEmpty())
+            QSettings(SettingsIo::Organisation, SettingsIo::Application).setValue(ClearKey, clear);
+
+        // The window is there once the login dialog's bound has passed.
+        QElapsedTimer start;
+        start.start();
+        MainWindow &w = fx.create();
+        const QString late = outsideBound(start, LoginWaitMs);
+        QVERIFY2(late.isEmpty(), qPrintable(late));
+        QTRY_VERIFY(m_service->unanswered() > 0);
+        ModemWorkSettings &m = w.notificationSettings();
+        QCOMPARE(m.smtp_password, clear);
+        if (!changed.isEmpty()) {
+            m.smtp_password = changed;
+            m.smtpPasswordKnown = true;
+        }
+
+        LogCapture log;
+        m_service->unlock(Secret);
+        QTRY_VERIFY2(log.contains(CameLate), qPrintable(log.all()));
+        QCOMPARE(m.smtp_password, used);
+        QVERIFY(m.smtpPasswordKnown);
+
+        // What the exit saves of it (the exit itself would leave the test's
+        // later event loops quitting at once).
+        {
+            KeychainCredentialStore exitStore(SettingsIo::CredentialService);
+            QSettings s(SettingsIo::Organisation, SettingsIo::Application);
+            QVERIFY(SettingsIo::saveNotificationSettings(s, exitStore, m));
+        }
+        QCOMPARE(m_service->written(), QStringList{used});
+        QVERIFY(!QSettings(SettingsIo::Organisation, SettingsIo::Application).contains(ClearKey));
+        for (const QString &password : {Secret, Older, Changed})
+            QVERIFY(!log.all().contains(password));
     }
 };
 

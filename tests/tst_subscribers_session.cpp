@@ -179,8 +179,10 @@ void TestSubscribersSession::sessionExpiresDuringAnEdit()
     });
     window->sltButtonEdit();
     dialogs->push(closeBox);
-    QTRY_VERIFY(expired);
-    w->slotTimerStatusAll();        // the next poll finds the login gone
+    // Answered with the logout body: the background login may already have
+    // set `expired` back, so the request count is awaited instead.
+    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    w->slotTimerStatusAll();        // a poll before that login finds it gone
 
     // The background login reloads the tree: a new page replaces the old.
     QTRY_VERIFY(page.isNull());

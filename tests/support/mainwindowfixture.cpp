@@ -26,7 +26,7 @@ MainWindow &MainWindowFixture::create()
     MainWindow::Options options;
     options.listenAddress = QHostAddress::LocalHost;
     options.listenPort = 0;
-    options.credentials = &m_credentials;
+    options.credentials = platformCredentials ? nullptr : &m_credentials;
     options.soundOutput = soundOutput;
     m_window = std::make_unique<MainWindow>(options);
     return *m_window;

@@ -21,6 +21,9 @@ public:
     // Answers the window's question for a sound output (made by the next
     // create()); null asks the audio back end.
     std::function<bool()> soundOutput;
+    // When set, the next create() hands the window no credential store:
+    // it builds the platform's, as the program does.
+    bool platformCredentials = false;
     // Points the client at a fake REST service on loopback, which answers
     // "[]" to every GET and {"status":"ok"} to anything else unless a test
     // routes it. Call before create().
