@@ -529,6 +529,9 @@ void TestAlarmSound::soundServerIsHeardWhenItComes()
         QVERIFY(client.awaitHeard());
         QVERIFY(server.awaitStreams(client.pid(), 1));
         QTRY_COMPARE(client.linesNaming("is given up"), restart);
+        // The new stream shows on the server before the client has heard
+        // that it opened: heard once that has come.
+        QVERIFY(client.awaitHeard());
     }
     // A further alarm while it plays: the same stream goes on.
     const QByteArray heard = client.ask("state");
