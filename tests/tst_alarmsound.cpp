@@ -370,7 +370,8 @@ private slots:
     void soundServerIsHeardWhenItComes();
     void hungSoundServerHoldsUpNothing_data();
     void hungSoundServerHoldsUpNothing();
-    void stalledStreamIsGivenUpAtANewAlarm();
+    void stalledStreamIsGivenUp_data();
+    void stalledStreamIsGivenUp();
     void searchesWithoutOutputKeepTheLogBounded();
 };
 
@@ -624,12 +625,20 @@ void TestAlarmSound::hungSoundServerHoldsUpNothing()
     QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
 }
 
-// A stream that no longer advances (its server hangs) is given up by the
-// next new alarm once it has stood still for a little while, not only
-// when it has stood still for long; the output that opens once the server
-// goes on is a new stream.
-void TestAlarmSound::stalledStreamIsGivenUpAtANewAlarm()
+void TestAlarmSound::stalledStreamIsGivenUp_data()
 {
+    QTest::addColumn<bool>("newAlarm");
+    QTest::newRow("at a new alarm") << true;
+    QTest::newRow("by itself, the alarm standing") << false;
+}
+
+// A stream that no longer advances (its server hangs) is given up: by the
+// next new alarm once it has stood still for a little while, and by
+// itself once it has stood still for long. The output that opens once the
+// server goes on is a new stream, without a new alarm after the hang.
+void TestAlarmSound::stalledStreamIsGivenUp()
+{
+    QFETCH(bool, newAlarm);
     if (soundServerMissing())
         QSKIP("needs the PulseAudio server and pactl (pulseaudio, pulseaudio-utils)");
 
@@ -642,9 +651,10 @@ void TestAlarmSound::stalledStreamIsGivenUpAtANewAlarm()
     const QStringList before = server.streamsOf(client.pid());
 
     QVERIFY(server.hang());
-    QVERIFY(QTest::qWaitFor([&] { return client.ask("alarm").startsWith("on 1 ") && client.linesNaming("is given up") > 0; },
-                            60000));
-    QVERIFY2(client.linesNaming("found at a new alarm") == 1, client.errors().constData());
+    QVERIFY(QTest::qWaitFor([&] {
+        return client.ask(newAlarm ? "alarm" : "state").startsWith("on 1 ") && client.linesNaming("is given up") > 0;
+    }, 60000));
+    QVERIFY2(client.linesNaming("found at a new alarm") == (newAlarm ? 1 : 0), client.errors().constData());
     QVERIFY(server.wake());
     QVERIFY(QTest::qWaitFor([&] {
         const QStringList now = server.streamsOf(client.pid());
