@@ -37,6 +37,15 @@ constexpr int NewAlarmStallMs = 2000;
 // often.
 constexpr int RetryMs = 3000;
 std::atomic<int> s_retryMs{RetryMs};
+// A look for an output never starts sooner than this after the one before
+// that found none, or whose output failed: whatever fails, and however
+// fast alarms come, looks come no faster.
+constexpr int LookGapMs = 3000;
+std::atomic<int> s_lookGapMs{LookGapMs};
+// While the sound is on and nothing is heard for this long after a start
+// (a look, or an open, that has not answered: a sound server that hangs),
+// the operator is told, as when a look finds no output.
+constexpr int UnheardMs = 5000;
 // What the end of the application waits for the sound thread: a thread
 // held up in the back end (a sound server that hangs) is left behind.
 constexpr int ExitWaitMs = 1500;
@@ -155,6 +164,11 @@ QAudioDeviceInfo defaultOutput()
     return QAudioDeviceInfo::defaultOutputDevice();
 }
 
+bool isAlsa(const QAudioDeviceInfo &device)
+{
+    return device.realm() == QLatin1String("alsa");
+}
+
 // The ALSA devices of sound servers that the computer knows, in the order
 // of ServerDevices.
 QList<QAudioDeviceInfo> serverOutputs()
@@ -163,7 +177,7 @@ QList<QAudioDeviceInfo> serverOutputs()
     QList<QAudioDeviceInfo> servers;
     for (const char *name : ServerDevices) {
         for (const QAudioDeviceInfo &device : all) {
-            if (device.realm() == QLatin1String("alsa") && device.deviceName() == QLatin1String(name))
+            if (isAlsa(device) && device.deviceName() == QLatin1String(name))
                 servers.append(device);
         }
     }
@@ -274,12 +288,13 @@ private:
                     // Told first: closing may wait on a server that hangs.
                     emit failed(output, why);
                     close();
+                    m_inVain = true;
                     m_look = true;
                 }
             }
             if (m_finished || !m_wanted) {
                 close();
-            } else if (m_look) {
+            } else if (m_look && (playing() || lookWait() == 0)) {
                 m_look = false;
                 const quint64 serial = m_serial;
                 if (playing() || open())
@@ -288,8 +303,11 @@ private:
                     emit noneOpened(serial);
             }
             if (m_wanted && !m_finished && !playing() && m_sound.isValid()) {
-                if (!m_look && !m_retry->isActive())
-                    m_retry->start(s_retryMs);
+                // The next look: the one put off, or the next of every few
+                // seconds.
+                const int wait = m_look ? lookWait() : s_retryMs.load();
+                if (!m_retry->isActive() || m_retry->remainingTime() > wait)
+                    m_retry->start(wait);
             } else {
                 m_retry->stop();
             }
@@ -303,10 +321,26 @@ private:
             deleteLater();
     }
 
+    // How long a look must still wait: looks in vain (none found, or the
+    // output found failed) come at most every few seconds.
+    int lookWait() const
+    {
+        if (!m_inVain || !m_lastLook.isValid())
+            return 0;
+        return int(qMax<qint64>(0, s_lookGapMs - m_lastLook.elapsed()));
+    }
+
     bool open()
     {
         if (!m_sound.isValid())
             return false;
+        m_lastLook.start();
+        m_inVain = !openOutput();
+        return !m_inVain;
+    }
+
+    bool openOutput()
+    {
         if (m_fake) {
             m_fakePlays = m_fake();
             if (m_fakePlays)
@@ -317,11 +351,15 @@ private:
         // left out, until an output plays again.
         s_backEndHushed = m_foundNone;
         m_foundNone = true;
-        QList<QAudioDeviceInfo> outputs;
+        QList<QAudioDeviceInfo> outputs = serverOutputs();
         const QAudioDeviceInfo standard = defaultOutput();
-        if (!standard.isNull())
-            outputs.append(standard);
-        outputs += serverOutputs();
+        // Qt's PulseAudio plug-in waits without end for a stream that its
+        // server stopped answering (hung for longer than the plug-in's
+        // time-out), and the sound thread with it: while ALSA knows a
+        // device of the server, whose waits end, the server is reached
+        // through that device instead.
+        if (!standard.isNull() && (outputs.isEmpty() || isAlsa(standard)))
+            outputs.prepend(standard);
         for (const QAudioDeviceInfo &device : qAsConst(outputs)) {
             auto *output = new QAudioOutput(device, m_sound.format);
             // Each start plays the sound from its beginning.
@@ -426,6 +464,8 @@ private:
     QElapsedTimer m_since;          // since then
     QString m_failure;              // why the output is to be given up
     bool m_foundNone = false;       // the last search of the back end found no output
+    QElapsedTimer m_lastLook;       // since the last look for an output began
+    bool m_inVain = false;          // it found none, or the output it found failed
     bool m_wanted = false;
     bool m_look = false;            // a start wants an output
     bool m_probe = false;
@@ -525,15 +565,25 @@ AlarmSound::AlarmSound(const QString &file, QObject *parent, std::function<bool(
         qWarning() << "AlarmSound" << "the alarm sound" << file << "is no PCM wave: alarms are silent";
     m_worker = new SoundWorker(sound, std::move(fakeOutput));
     m_worker->moveToThread(startSoundThread());
+    m_unheardAfter = new QTimer(this);
+    m_unheardAfter->setSingleShot(true);
+    m_unheardAfter->setInterval(UnheardMs);
+    connect(m_unheardAfter, &QTimer::timeout, this, [this] {
+        // The sound thread has not answered: held up in the back end.
+        if (m_on && m_outputName.isEmpty())
+            emit unheard();
+    });
     connect(m_worker, &SoundWorker::opened, this, [this](const QString &output, quint64 serial) {
         if (serial != m_serial || !m_on)
             return;
+        m_unheardAfter->stop();
         m_outputName = output;
         emit heard(output);
     });
     connect(m_worker, &SoundWorker::noneOpened, this, [this](quint64 serial) {
         if (serial != m_serial || !m_on)
             return;
+        m_unheardAfter->stop();
         m_outputName.clear();
         emit unheard();
     });
@@ -542,6 +592,10 @@ AlarmSound::AlarmSound(const QString &file, QObject *parent, std::function<bool(
                    << "- another is looked for every few seconds while the sound is on";
         if (m_outputName == output)
             m_outputName.clear();
+        // Nothing plays now: told at once, not when the next look answers
+        // (it may wait on the server that failed).
+        if (m_on && m_outputName.isEmpty())
+            emit unheard();
     });
     connect(m_worker, &SoundWorker::probed, this, &AlarmSound::probed);
 }
@@ -557,8 +611,12 @@ AlarmSound::~AlarmSound()
 void AlarmSound::post(bool on)
 {
     m_on = on;
-    if (!on)
+    if (!on) {
         m_outputName.clear();
+        m_unheardAfter->stop();
+    } else if (m_outputName.isEmpty() && !m_unheardAfter->isActive()) {
+        m_unheardAfter->start();
+    }
     const quint64 serial = ++m_serial;
     SoundWorker *worker = m_worker;
     QMetaObject::invokeMethod(worker, [worker, on, serial] { worker->want(on, serial); }, Qt::QueuedConnection);
@@ -616,6 +674,11 @@ bool AlarmSound::soundThreadLeftBehind()
 void AlarmSound::setRetryInterval(int ms)
 {
     s_retryMs = ms > 0 ? ms : RetryMs;
+}
+
+void AlarmSound::setLookGap(int ms)
+{
+    s_lookGapMs = ms > 0 ? ms : LookGapMs;
 }
 
 #include "alarmsound.moc"

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QThread;
+class QTimer;
 
 // Linear PCM samples of a WAVE file and their format.
 struct WaveSound {
@@ -53,16 +54,21 @@ class SoundWorker;
 // wanted to that thread and return at once; what it found comes back as
 // signals.
 //
-// Each start without an output that plays looks for one: the audio back
-// end's default device while it has one, else the ALSA device of a sound
-// server ("pulse", "pipewire"), which connects to the server each time it
-// is opened (the back end's own connection is made once per process, so a
-// server started after the client is reached only the second way). An
-// output that fails (it stops with an error, or its stream no longer
-// advances; at a new alarm, has not advanced for a little while) is given
-// up and told once (in the log); another is looked for at once. While the
-// sound is on and no output plays, the sound thread looks for one again
-// every few seconds, each look answered as a start is (heard or unheard).
+// Each start without an output that plays looks for one: the ALSA device
+// of a sound server ("pulse", "pipewire"), which connects to the server
+// each time it is opened, also to one that started after the client; else
+// the audio back end's default device (its PulseAudio connection, made
+// once per process, is used only when ALSA knows no server device: it
+// waits without end for a server that hangs for long). An output that
+// fails (it stops with an error, or its stream no longer advances; at a
+// new alarm, has not advanced for a little while) is given up and told
+// once (in the log), and unheard follows at once; another is looked for
+// at once. While the sound is on and no output plays, the sound thread
+// looks for one again every few seconds, each look answered as a start is
+// (heard or unheard). Looks that find none, or whose output failed, come
+// no faster than every few seconds, however fast starts come. A start
+// that nothing answers for a few seconds (the sound thread held up by a
+// server that hangs) is answered unheard.
 //
 // The audio back end's own messages (Qt's, from the sound thread, and the
 // ALSA library's) are kept off the terminal: they go to the diagnostic
@@ -103,11 +109,16 @@ public:
     // How often the sound thread looks for an output while the sound is
     // on without one; zero or less restores the default (3 s). For tests.
     static void setRetryInterval(int ms);
+    // The least time between two looks for an output when the first found
+    // none or its output failed; zero or less restores the default (3 s).
+    // For tests.
+    static void setLookGap(int ms);
 
 signals:
     // A start, or a later look, found an output: the sound is heard on it.
     void heard(const QString &output);
-    // A start, or a later look, found no output.
+    // A start, or a later look, found no output; or the output was given
+    // up, or a start has had no answer for a few seconds.
     void unheard();
     // The output that played failed and was given up, for the reason told.
     void lost(const QString &output, const QString &why);
@@ -117,6 +128,7 @@ private:
     void post(bool on);
 
     SoundWorker *m_worker = nullptr;
+    QTimer *m_unheardAfter = nullptr;   // tells a start that nothing answers
     bool m_on = false;
     QString m_outputName;
     quint64 m_serial = 0;       // of the last start or stop posted

@@ -440,11 +440,16 @@ void TestAlarmExchange::alarmDevicesAreNamedWhenTheTreeComes()
 // time an alarm starts (never on a mere status reply), tells the operator
 // once, and plays on the output that comes. The sound's thread asks and
 // answers later. (Its own looks every few seconds are put off past the
-// end of the test: the asks counted here are those of the alarms.)
+// end of the test, and alarms that come at once may each look: the asks
+// counted here are those of the alarms.)
 void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
 {
     AlarmSound::setRetryInterval(3600 * 1000);
-    const auto retries = qScopeGuard([] { AlarmSound::setRetryInterval(0); });
+    AlarmSound::setLookGap(1);
+    const auto retries = qScopeGuard([] {
+        AlarmSound::setRetryInterval(0);
+        AlarmSound::setLookGap(0);
+    });
     // Shared with the sound's thread, which may hold them past this test.
     auto output = std::make_shared<std::atomic<bool>>(false);
     auto asked = std::make_shared<std::atomic<int>>(0);

@@ -23,6 +23,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 #include <csignal>
 #include <memory>
@@ -372,7 +373,11 @@ private slots:
     void hungSoundServerHoldsUpNothing();
     void stalledStreamIsGivenUp_data();
     void stalledStreamIsGivenUp();
+    void hungSoundServerIsToldAndHeardAgain_data();
+    void hungSoundServerIsToldAndHeardAgain();
     void searchesWithoutOutputKeepTheLogBounded();
+    void looksComeEveryFewSeconds_data();
+    void looksComeEveryFewSeconds();
 };
 
 void TestAlarmSound::readsWaveSamples_data()
@@ -569,8 +574,8 @@ void TestAlarmSound::hungSoundServerHoldsUpNothing_data()
 // the window's event loop goes on, while the server hangs. The exit ends
 // the process by itself, with code 0, also when the sound thread is held
 // up opening an output on the hung server. A stream that no longer
-// advances is given up; once the server goes on, a new alarm is heard
-// again (or, after a stop, nothing plays).
+// advances is given up, and the operator told; once the server goes on,
+// a new alarm is heard again (or, after a stop, nothing plays).
 void TestAlarmSound::hungSoundServerHoldsUpNothing()
 {
     QFETCH(QByteArray, moment);
@@ -597,10 +602,12 @@ void TestAlarmSound::hungSoundServerHoldsUpNothing()
         QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
         return;
     }
+    // (The stream given up, the operator is told at once.)
+    const QByteArray told = moment == "new alarm" ? "notice 1" : "notice 0";
     if (moment == "new alarm")
-        QVERIFY(client.awaitState("on 1 output none notice 0"));
+        QVERIFY(client.awaitState("on 1 output none " + told));
     const QByteArray answer = client.ask(moment == "stop" ? "stop" : "alarm");
-    QVERIFY2(answer == (moment == "stop" ? "on 0 output none notice 0" : "on 1 output none notice 0"),
+    QVERIFY2(answer == (moment == "stop" ? "on 0 output none notice 0" : "on 1 output none " + told),
              answer.constData());
     QCOMPARE(client.ask("ping"), QByteArray("pong"));
     // Again while the first is still under way on the sound's thread.
@@ -666,6 +673,65 @@ void TestAlarmSound::stalledStreamIsGivenUp()
     QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
 }
 
+void TestAlarmSound::hungSoundServerIsToldAndHeardAgain_data()
+{
+    QTest::addColumn<bool>("alarmFirst");   // the hang begins while the alarm sounds
+    QTest::addColumn<bool>("newServer");    // a new server takes the hung one's place
+    QTest::newRow("a hang of 45 s while the alarm sounds") << true << false;
+    QTest::newRow("a hang of 45 s begun before the alarm") << false << false;
+    QTest::newRow("a hung server replaced by a new one after 45 s") << true << true;
+}
+
+// A sound server that hangs (SIGSTOP) for longer than the audio back end's
+// own time-outs: the operator is told while it hangs that alarms have no
+// sound, and the standing alarm is heard again once the server goes on,
+// or a new one takes its place, without a new alarm.
+void TestAlarmSound::hungSoundServerIsToldAndHeardAgain()
+{
+    QFETCH(bool, alarmFirst);
+    QFETCH(bool, newServer);
+    if (soundServerMissing())
+        QSKIP("needs the PulseAudio server and pactl (pulseaudio, pulseaudio-utils)");
+    constexpr qint64 HangMs = 45000;
+
+    SoundServer server;
+    QVERIFY(server.start());
+    SoundClient client(server.environment());
+    if (alarmFirst) {
+        client.ask("alarm");
+        QVERIFY(client.awaitHeard());
+        QVERIFY(server.awaitStreams(client.pid(), 1));
+    }
+    QVERIFY(server.hang());
+    QElapsedTimer hung;
+    hung.start();
+    if (!alarmFirst)
+        QVERIFY(client.ask("alarm").startsWith("on 1 output none "));
+    // Told within a few seconds (here: 5 s to 7 s), not when the back
+    // end's time-outs (30 s) end the wait.
+    QVERIFY(client.awaitState("on 1 output none notice 1"));
+    QVERIFY2(hung.elapsed() < 20000, qPrintable(QStringLiteral("told after %1 ms").arg(hung.elapsed())));
+    // The window goes on, and the notice stays, for the rest of the hang.
+    while (hung.elapsed() < HangMs) {
+        QCOMPARE(client.ask("state"), QByteArray("on 1 output none notice 1"));
+        QTest::qWait(1000);
+    }
+    QElapsedTimer back;
+    back.start();
+    if (newServer) {
+        server.stop();
+        QVERIFY(server.start());
+    } else {
+        QVERIFY(server.wake());
+    }
+    QVERIFY(server.awaitStreams(client.pid(), 1));
+    QVERIFY(client.awaitHeard());
+    QCOMPARE(client.ask("stop"), QByteArray("on 0 output none notice 0"));
+    QVERIFY(server.awaitStreams(client.pid(), 0));
+    QVERIFY2(client.finish(), client.errors().right(300).constData());
+    QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
+}
+
 // While the sound is on without an output, the client looks for one again
 // and again, without new alarms; the audio back end's debug lines of
 // these searches are written for the first one only, and the client's own
@@ -710,6 +776,41 @@ void TestAlarmSound::searchesWithoutOutputKeepTheLogBounded()
     QVERIFY(client.finish());
     QCOMPARE(backEndLines(), written);
     QCOMPARE(client.linesNaming("an alarm without sound"), 1);
+}
+
+void TestAlarmSound::looksComeEveryFewSeconds_data()
+{
+    QTest::addColumn<int>("alarmEveryMs");   // 0: the one start only
+    QTest::newRow("one start, no output") << 0;
+    QTest::newRow("an alarm every 50 ms, no output") << 50;
+}
+
+// While the sound is on without an output, the looks for one come every
+// few seconds (3 s), however fast alarms come: never faster, and not only
+// at the start.
+void TestAlarmSound::looksComeEveryFewSeconds()
+{
+    QFETCH(int, alarmEveryMs);
+    // Shared with the sound's thread, which may hold it past this test.
+    auto looks = std::make_shared<std::atomic<int>>(0);
+    AlarmSound sound(QStringLiteral(":/resource/alarm.wav"), nullptr, [looks] {
+        ++*looks;
+        return false;
+    });
+    QTimer alarms;
+    connect(&alarms, &QTimer::timeout, &sound, &AlarmSound::play);
+    QElapsedTimer since;
+    since.start();
+    sound.play();
+    if (alarmEveryMs > 0)
+        alarms.start(alarmEveryMs);
+    QTest::qWait(7000);
+    alarms.stop();
+    const int counted = looks->load();
+    const qint64 elapsed = since.elapsed();
+    sound.stop();
+    QVERIFY2(counted >= 2 && counted <= 1 + elapsed / 3000,
+             qPrintable(QStringLiteral("%1 looks in %2 ms").arg(counted).arg(elapsed)));
 }
 
 int main(int argc, char **argv)
