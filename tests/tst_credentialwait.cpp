@@ -41,9 +41,11 @@ const QString ItemPath = QStringLiteral("/org/freedesktop/secrets/collection/log
 const int AnswerWaitMs = 2000;
 // The longest the login dialog waits for the credential store at start.
 const int LoginWaitMs = 3000;
-// How much later than its bound a call may come back on a loaded machine;
-// a store that waits for the bus's own time-out (25 s) comes later still.
-const int BoundMarginMs = 10000;
+// How much later than its bound a call may come back on a loaded machine
+// (seen: up to 0.3 s with twelve busy loops on eight cores); a login
+// dialog that waits 5 s, or a store that waits for the bus's own time-out
+// (25 s), comes later still.
+const int BoundMarginMs = 1500;
 
 // A secret as the Secret Service passes it: its session, parameters,
 // value and content type.
