@@ -44,8 +44,9 @@ constexpr int LookGapMs = 3000;
 std::atomic<int> s_lookGapMs{LookGapMs};
 // While the sound is on and nothing is heard for this long after a start
 // (a look, or an open, that has not answered: a sound server that hangs),
-// the operator is told, as when a look finds no output.
-constexpr int UnheardMs = 5000;
+// the operator is told, as when a look finds no output. (An open on a
+// loaded machine may take a few seconds.)
+constexpr int UnheardMs = 8000;
 // What the end of the application waits for the sound thread: a thread
 // held up in the back end (a sound server that hangs) is left behind.
 constexpr int ExitWaitMs = 1500;

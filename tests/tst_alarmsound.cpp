@@ -707,8 +707,9 @@ void TestAlarmSound::hungSoundServerIsToldAndHeardAgain()
     hung.start();
     if (!alarmFirst)
         QVERIFY(client.ask("alarm").startsWith("on 1 output none "));
-    // Told within a few seconds (here: 5 s to 7 s), not when the back
-    // end's time-outs (30 s) end the wait.
+    // Told within a few seconds (the stream's stall, 5 s; a start that
+    // has no answer, 8 s), not when the back end's time-outs (30 s) end
+    // the wait.
     QVERIFY(client.awaitState("on 1 output none notice 1"));
     QVERIFY2(hung.elapsed() < 20000, qPrintable(QStringLiteral("told after %1 ms").arg(hung.elapsed())));
     // The window goes on, and the notice stays, for the rest of the hang.
