@@ -677,19 +677,22 @@ void TestAlarmSound::hungSoundServerIsToldAndHeardAgain_data()
 {
     QTest::addColumn<bool>("alarmFirst");   // the hang begins while the alarm sounds
     QTest::addColumn<bool>("newServer");    // a new server takes the hung one's place
-    QTest::newRow("a hang of 45 s while the alarm sounds") << true << false;
-    QTest::newRow("a hang of 45 s begun before the alarm") << false << false;
-    QTest::newRow("a hung server replaced by a new one after 45 s") << true << true;
+    QTest::addColumn<int>("hangs");
+    QTest::newRow("two hangs of 45 s while the alarm sounds") << true << false << 2;
+    QTest::newRow("a hang of 45 s begun before the alarm") << false << false << 1;
+    QTest::newRow("a hung server replaced by a new one after 45 s") << true << true << 1;
 }
 
 // A sound server that hangs (SIGSTOP) for longer than the audio back end's
 // own time-outs: the operator is told while it hangs that alarms have no
 // sound, and the standing alarm is heard again once the server goes on,
-// or a new one takes its place, without a new alarm.
+// or a new one takes its place, without a new alarm. A hang costs no
+// thread that the next one adds to, and a few lines in the log.
 void TestAlarmSound::hungSoundServerIsToldAndHeardAgain()
 {
     QFETCH(bool, alarmFirst);
     QFETCH(bool, newServer);
+    QFETCH(int, hangs);
     if (soundServerMissing())
         QSKIP("needs the PulseAudio server and pactl (pulseaudio, pulseaudio-utils)");
     constexpr qint64 HangMs = 45000;
@@ -702,34 +705,45 @@ void TestAlarmSound::hungSoundServerIsToldAndHeardAgain()
         QVERIFY(client.awaitHeard());
         QVERIFY(server.awaitStreams(client.pid(), 1));
     }
-    QVERIFY(server.hang());
-    QElapsedTimer hung;
-    hung.start();
-    if (!alarmFirst)
-        QVERIFY(client.ask("alarm").startsWith("on 1 output none "));
-    // Told within a few seconds (the stream's stall, 5 s; a start that
-    // has no answer, 8 s), not when the back end's time-outs (30 s) end
-    // the wait.
-    QVERIFY(client.awaitState("on 1 output none notice 1"));
-    QVERIFY2(hung.elapsed() < 20000, qPrintable(QStringLiteral("told after %1 ms").arg(hung.elapsed())));
-    // The window goes on, and the notice stays, for the rest of the hang.
-    while (hung.elapsed() < HangMs) {
-        QCOMPARE(client.ask("state"), QByteArray("on 1 output none notice 1"));
-        QTest::qWait(1000);
+    const auto threads = [&client] {
+        return QDir(QStringLiteral("/proc/%1/task").arg(client.pid())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    int threadsAfterHang = 0;
+    for (int hang = 1; hang <= hangs; ++hang) {
+        QVERIFY(server.hang());
+        QElapsedTimer hung;
+        hung.start();
+        if (!alarmFirst)
+            QVERIFY(client.ask("alarm").startsWith("on 1 output none "));
+        // Told within a few seconds (the stream's stall, 5 s; a start that
+        // has no answer, 8 s), not when the back end's time-outs (30 s) end
+        // the wait.
+        QVERIFY(client.awaitState("on 1 output none notice 1"));
+        QVERIFY2(hung.elapsed() < 20000, qPrintable(QStringLiteral("told after %1 ms").arg(hung.elapsed())));
+        // The window goes on, and the notice stays, for the rest of the hang.
+        while (hung.elapsed() < HangMs) {
+            QCOMPARE(client.ask("state"), QByteArray("on 1 output none notice 1"));
+            QTest::qWait(1000);
+        }
+        if (newServer) {
+            server.stop();
+            QVERIFY(server.start());
+        } else {
+            QVERIFY(server.wake());
+        }
+        QVERIFY(server.awaitStreams(client.pid(), 1));
+        QVERIFY(client.awaitHeard());
+        QCOMPARE(client.linesNaming("an alarm without sound"), hang);
+        if (hang == 1)
+            threadsAfterHang = threads();
+        else
+            QVERIFY2(threads() <= threadsAfterHang, qPrintable(QStringLiteral("%1 threads after hang %2, %3 after the first")
+                                                                   .arg(threads()).arg(hang).arg(threadsAfterHang)));
     }
-    QElapsedTimer back;
-    back.start();
-    if (newServer) {
-        server.stop();
-        QVERIFY(server.start());
-    } else {
-        QVERIFY(server.wake());
-    }
-    QVERIFY(server.awaitStreams(client.pid(), 1));
-    QVERIFY(client.awaitHeard());
     QCOMPARE(client.ask("stop"), QByteArray("on 0 output none notice 0"));
     QVERIFY(server.awaitStreams(client.pid(), 0));
     QVERIFY2(client.finish(), client.errors().right(300).constData());
+    QCOMPARE(client.linesNaming("is given up"), alarmFirst ? hangs : 0);
     QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
 }
 
