@@ -765,7 +765,8 @@ void MainWindow::sltLogInOut(bool login)
             // A session that had ended already is logged out as well.
             req->setExpiredHandler(&MainWindow::getRESTLogout);
             m_rest.get(req);
-            // Nothing of this operator's session is offered to the next.
+            // What the service did not carry out waits for this operator
+            // only: the next one of another name drops it.
             m_rest.operatorLoggedOut();
         }
         if (m_login)

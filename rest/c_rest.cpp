@@ -269,16 +269,29 @@ void c_rest::sessionBegun(const QString &name)
 
 void c_rest::operatorLoggedOut()
 {
-    m_keptFrom = m_session + 1;
-    dropUnstored("the operator logged out");
+    // Another name or service signing in next drops them (sessionBegun()).
+    logUnstored(QStringLiteral("operatorLoggedOut: the operator logged out; kept for the same operator "
+                               "signing in again to the same service"));
 }
 
 void c_rest::dropUnstored(const char *why)
 {
-    qWarning().nospace() << "dropUnstored: " << why << "; dropped, not offered to whoever signs in next: "
-                         << m_unstored.lines().size() << " change(s) not carried out, "
-                         << m_unstored.offers().size() << " window(s) to show again";
+    logUnstored(QStringLiteral("dropUnstored: %1; dropped, not offered to whoever signs in next")
+                    .arg(QLatin1String(why)));
     m_unstored.drop();
+}
+
+void c_rest::logUnstored(const QString &what) const
+{
+    // A write still under way may yet come back not carried out: it is
+    // counted, not taken for none.
+    int underWay = 0;
+    for (const ObjREST *request : m_held)
+        if (!request->change.isEmpty())
+            ++underWay;
+    qWarning().nospace().noquote() << what << ": " << m_unstored.lines().size() << " change(s) not carried out, "
+                                   << m_unstored.offers().size() << " window(s) to show again, " << underWay
+                                   << " change(s) still under way";
 }
 
 void c_rest::noteUnstored(const ObjREST &request)

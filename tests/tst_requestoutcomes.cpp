@@ -1704,15 +1704,15 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother_data()
     QTest::addRow("not restored, the same name at another address") << false << "operator" << true << false;
     // The operator logs out with a rename under way, answered only after
     // the next sign-in.
-    QTest::addRow("logged out, the same operator signs in") << true << "operator" << false << false;
+    QTest::addRow("logged out, the same operator signs in") << true << "operator" << false << true;
     QTest::addRow("logged out, another name signs in") << true << "bob" << false << false;
 }
 
 // What one operator typed, and the changes of theirs the service did not
 // carry out, come back only to the same name signing in again to the same
-// service after a session that could not be restored. The operator's own
-// logout, or another name or address signing in, drops them: the log
-// tells, the next operator is shown nothing of them.
+// service, after a session that could not be restored as after the
+// operator's own logout. Another name or address signing in drops them:
+// the log tells, the next operator is shown nothing of them.
 void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
 {
     QFETCH(bool, loggedOut);
@@ -1748,6 +1748,11 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
         QTRY_COMPARE(server->heldCount(), 1);
         QVERIFY(f.w->form()->actionLogin->isChecked());
         f.w->form()->actionLogin->trigger();
+        // The logout counts the rename under way, and drops nothing.
+        QVERIFY2(log.contains(QStringLiteral("the operator logged out; kept for the same operator signing in again "
+                                             "to the same service: 0 change(s) not carried out, 0 window(s) to "
+                                             "show again, 1 change(s) still under way")),
+                 qPrintable(log.all()));
         QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathLogout), 1);
         QTRY_VERIFY(!f.w->isLoggedIn());
         script->push(typeLogin(name, QStringLiteral("pw"), address));
@@ -1784,7 +1789,9 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
         const QString text = script->seen.last().text;
         QVERIFY2(text.contains(QLatin1String("did not carry out")) && text.contains(QLatin1String("GW-renamed")),
                  qPrintable(text));
-        QVERIFY(folderEditorBack());
+        // The folder editor was open when the session ended; the renamed
+        // gateway's editor comes back with what was typed.
+        QCOMPARE(folderEditorBack(), !loggedOut);
         QVERIFY(deviceEditorBack());
         QVERIFY(!log.contains(QStringLiteral("dropped")));
         return;
@@ -1796,8 +1803,10 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     QVERIFY(!deviceEditorBack());
     QVERIFY(f.w->rest().unstored().isEmpty());
     if (loggedOut) {
-        QVERIFY2(log.contains(QStringLiteral("the operator logged out; dropped, not offered to whoever signs in next: "
-                                             "0 change(s) not carried out, 0 window(s) to show again")),
+        // The rename was still under way when the next operator signed in.
+        QVERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs in "
+                                             "next: 0 change(s) not carried out, 0 window(s) to show again, "
+                                             "1 change(s) still under way")),
                  qPrintable(log.all()));
         QVERIFY2(log.contains(QStringLiteral("dropped too: \"%1\"").arg(renamePath)), qPrintable(log.all()));
     } else {
