@@ -656,6 +656,8 @@ void MainWindow::tellUnstoredOnce()
     UnstoredWrites &unstored = m_rest.unstored();
     const QStringList lines = unstored.takeLines();
     const QList<UnstoredWrites::Offer> offers = unstored.takeOffers();
+    qCDebug(lcXolClient) << "tellUnstoredOnce" << lines.size() << "change(s) not carried out," << offers.size()
+                         << "window(s) to show again";
     const QPointer<MainWindow> self(this);
     if (!lines.isEmpty()) {
         showError(tr("The session with the service had ended; you are signed in again. "

@@ -1730,18 +1730,21 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
         return FakeRestServer::Response{200, background ? Rest::LogoutBody : QByteArray(R"({"status":"ok"})")};
     });
     server->route(QStringLiteral("GET"), Rest::PathLogout, 200, R"({"status":"ok"})");
+    // Each tree load ends by telling what waits for the operator signed in.
+    LogCapture log;
+    const QString toldNothing = QStringLiteral("tellUnstoredOnce 0 change(s) not carried out, 0 window(s) to show again");
     script->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
     f.w->slotLogin(true);
     QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 1);
     QTRY_VERIFY(f.w->rootTreeItem());
     QCOMPARE(script->seen.size(), 1);
+    QTRY_COMPARE(log.count(toldNothing), 1);
 
     // The gateway's rename is answered with the logout body.
     const QString renamePath = Rest::PathObjects + QStringLiteral("/3");
     FakeRestServer::Response expired{200, Rest::LogoutBody};
     expired.held = loggedOut;
     server->route(QStringLiteral("PUT"), renamePath, expired);
-    LogCapture log;
     if (loggedOut) {
         f.node(3)->name = QStringLiteral("GW-renamed");
         f.w->editNode(f.node(3));
@@ -1776,8 +1779,6 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
         server->releaseHeld();
         QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
     }
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
 
     const auto folderEditorBack = [this] {
         return f.w->folderEditor() && f.w->folderEditor()->isVisible() && f.w->folderEditor()->desc() == f.node(2)
@@ -1796,29 +1797,34 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
         QVERIFY(!log.contains(QStringLiteral("dropped")));
         return;
     }
+    // First the program's word that it dropped them: at the sign-in, and
+    // for the rename still under way then, when its answer came. Then the
+    // tree loaded at the sign-in has told what waits for this operator:
+    // nothing.
+    if (loggedOut) {
+        QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
+                                                 "in next: 0 change(s) not carried out, 0 window(s) to show again, "
+                                                 "1 change(s) still under way")),
+                     qPrintable(log.all()));
+        QTRY_VERIFY2(log.contains(QStringLiteral("dropped too: \"%1\"").arg(renamePath)), qPrintable(log.all()));
+    } else {
+        QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
+                                                 "in next: 1 change(s) not carried out, 2 window(s) to show again")),
+                     qPrintable(log.all()));
+    }
+    QTRY_COMPARE(log.count(toldNothing), 2);
     // The sign-in dialogs only: no box, no window of the earlier session.
     QCOMPARE(script->seen.size(), 2);
     QCOMPARE(script->seen.last().className, QStringLiteral("Login"));
     QVERIFY(!folderEditorBack());
     QVERIFY(!deviceEditorBack());
     QVERIFY(f.w->rest().unstored().isEmpty());
-    if (loggedOut) {
-        // The rename was still under way when the next operator signed in.
-        QVERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs in "
-                                             "next: 0 change(s) not carried out, 0 window(s) to show again, "
-                                             "1 change(s) still under way")),
-                 qPrintable(log.all()));
-        QVERIFY2(log.contains(QStringLiteral("dropped too: \"%1\"").arg(renamePath)), qPrintable(log.all()));
-    } else {
-        QVERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs in "
-                                             "next: 1 change(s) not carried out, 2 window(s) to show again")),
-                 qPrintable(log.all()));
-    }
-    // Nothing of it comes back later either.
+    // Nothing of it comes back later either: the next tree load tells
+    // nothing.
     f.w->sltReloadObjects();
     QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 3);
     QTRY_VERIFY(f.w->rootTreeItem());
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(log.count(toldNothing), 3);
     QCOMPARE(script->seen.size(), 2);
     QVERIFY(!folderEditorBack());
     QVERIFY(!deviceEditorBack());
