@@ -772,7 +772,7 @@ void MainWindow::sltLogInOut(bool login)
             m_rest.operatorLoggedOut();
         }
         if (m_login)
-            m_login->setResendDone(false);
+            m_login->endBackgroundLogin();
         takeTreeDown();
         showLoginState();
         releaseRefTables();

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -108,6 +109,9 @@ void c_rest::send(Op op, ObjREST *request, const QByteArray *body)
     const QUrl url = requestUrl(request->path());
     QNetworkRequest netRequest(url);
     netRequest.setTransferTimeout(m_transferTimeoutMs);
+    // The jar takes a reply's cookies only once its request is known to be
+    // still awaited (onReply()).
+    netRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     if (op == Op::Post || op == Op::Put)
         netRequest.setHeader(QNetworkRequest::ContentTypeHeader, Rest::ContentTypeJson);
     if (op == Op::Post)
@@ -148,6 +152,14 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     reply->deleteLater();
     QObject::disconnect(request->connection);
     const bool failed = reply->error() != QNetworkReply::NoError;
+    // A reply whose request was let go leaves no cookie: the late answer
+    // to a login that a logout or a newer login ended must not put its
+    // session under the requests that follow.
+    if (!request->fl_remove) {
+        const auto cookies = reply->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+        if (!cookies.isEmpty())
+            m_manager->cookieJar()->setCookiesFromUrl(cookies, reply->url());
+    }
 
     if (op == Op::Post)
         qCDebug(lcXolClient) << "post reply";
