@@ -1698,14 +1698,18 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("otherService");
     QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("answeredLater");   // after the next sign-in, not before it
     // The session ends and cannot be restored: the sign-in dialog comes.
-    QTest::addRow("not restored, the same operator signs in") << false << "operator" << false << true;
-    QTest::addRow("not restored, another name signs in") << false << "bob" << false << false;
-    QTest::addRow("not restored, the same name at another address") << false << "operator" << true << false;
+    QTest::addRow("not restored, the same operator signs in") << false << "operator" << false << true << false;
+    QTest::addRow("not restored, another name signs in") << false << "bob" << false << false << false;
+    QTest::addRow("not restored, the same name at another address") << false << "operator" << true << false << false;
     // The operator logs out with a rename under way, answered only after
-    // the next sign-in.
-    QTest::addRow("logged out, the same operator signs in") << true << "operator" << false << true;
-    QTest::addRow("logged out, another name signs in") << true << "bob" << false << false;
+    // the next sign-in, or before it.
+    QTest::addRow("logged out, the same operator signs in") << true << "operator" << false << true << true;
+    QTest::addRow("logged out, another name signs in") << true << "bob" << false << false << true;
+    QTest::addRow("logged out, answered before the same operator signs in")
+        << true << "operator" << false << true << false;
+    QTest::addRow("logged out, answered before another name signs in") << true << "bob" << false << false << false;
 }
 
 // What one operator typed, and the changes of theirs the service did not
@@ -1719,6 +1723,7 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     QFETCH(QString, name);
     QFETCH(bool, otherService);
     QFETCH(bool, offered);
+    QFETCH(bool, answeredLater);
     FakeRestServer *server = f.server;
     const QString address = otherService ? server->baseUrl().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"))
                                          : QString();
@@ -1758,6 +1763,10 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
                  qPrintable(log.all()));
         QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathLogout), 1);
         QTRY_VERIFY(!f.w->isLoggedIn());
+        if (!answeredLater) {
+            server->releaseHeld();
+            QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+        }
         script->push(typeLogin(name, QStringLiteral("pw"), address));
         f.w->slotLogin(false);
     } else {
@@ -1774,7 +1783,7 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2);
     QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
     QCOMPARE(f.w->form()->actionLogin->text(), QStringLiteral("Login: %1").arg(name));
-    if (loggedOut) {
+    if (loggedOut && answeredLater) {
         // The rename's answer comes now, to the next operator's session.
         server->releaseHeld();
         QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
@@ -1801,12 +1810,17 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     // for the rename still under way then, when its answer came. Then the
     // tree loaded at the sign-in has told what waits for this operator:
     // nothing.
-    if (loggedOut) {
+    if (loggedOut && answeredLater) {
         QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
                                                  "in next: 0 change(s) not carried out, 0 window(s) to show again, "
                                                  "1 change(s) still under way")),
                      qPrintable(log.all()));
         QTRY_VERIFY2(log.contains(QStringLiteral("dropped too: \"%1\"").arg(renamePath)), qPrintable(log.all()));
+    } else if (loggedOut) {
+        QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
+                                                 "in next: 1 change(s) not carried out, 1 window(s) to show again, "
+                                                 "0 change(s) still under way")),
+                     qPrintable(log.all()));
     } else {
         QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
                                                  "in next: 1 change(s) not carried out, 2 window(s) to show again")),
