@@ -213,7 +213,28 @@ void Login::slt_acceptLogin()
     ObjREST *req = ObjREST::create(this, Rest::PathLogin, &Login::recvLoginRespnd);
     m_rest->setServer(ui->comboBox_srv_ip->currentText(),
                       remember ? ui->lineEdit_name->text() : QString(), remember);
-    m_rest->post(req, loginBody(ui->lineEdit_name->text(), ui->lineEdit_password->text(), language));
+    postLogin(req, language);
+}
+
+void Login::postLogin(ObjREST *request, int language)
+{
+    // Only the answer to the last login is taken: one sent before it and
+    // still under way (a background login, an earlier try) is let go. Its
+    // answer signs nobody in and leaves no session cookie behind.
+    dropPendingRequests();
+    m_rest->post(request, loginBody(ui->lineEdit_name->text(), ui->lineEdit_password->text(), language));
+}
+
+void Login::endBackgroundLogin()
+{
+    m_relogin = Relogin::None;
+    if (!m_reloginRequest)
+        return;
+    // Its answer, should it still come, is of nobody's session.
+    const ObjREST *request = m_reloginRequest;
+    m_reloginRequest = nullptr;
+    qCDebug(lcXolClient) << "endBackgroundLogin" << "the background login under way is let go";
+    dropPendingRequests([request](const ObjREST *pending) { return pending == request; });
 }
 
 void Login::slt_resendLogin()
@@ -227,11 +248,10 @@ void Login::slt_resendLogin()
 
 void Login::sendRelogin()
 {
-    const int language = readLanguage();
     ObjREST *req = ObjREST::create(this, Rest::PathLogin, &Login::recvLoginRespnd);
     req->setFailHandler(&Login::reloginFailed);
     m_reloginRequest = req;
-    m_rest->post(req, loginBody(ui->lineEdit_name->text(), ui->lineEdit_password->text(), language));
+    postLogin(req, readLanguage());
 }
 
 void Login::reloginFailed(ObjREST *request)

@@ -40,6 +40,10 @@ public:
     void setResendDone(bool done) { m_relogin = done ? Relogin::Sent : Relogin::None; }
     // The background re-login was answered as a good login.
     bool reloginAccepted() const { return m_relogin == Relogin::Accepted; }
+    // The operator logged out: no background re-login is sent any more,
+    // and the answer to one under way is let go (c_rest: a reply whose
+    // request was let go reaches no handler and keeps no cookie).
+    void endBackgroundLogin();
 
     // Why the operator has to sign in again, shown in the dialog (not only
     // in its title) until the next login is sent; empty hides it.
@@ -87,6 +91,8 @@ private:
     void loginRefused(ObjREST *request, const ReplyStatus::Reply &answer);
     void updateMessage();
     void sendRelogin();
+    // Posts a login and lets go of every one sent before it.
+    void postLogin(ObjREST *request, int language);
     void reloginFailed(ObjREST *request);
 
     enum class Relogin { None, Sent, Accepted };

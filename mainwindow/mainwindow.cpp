@@ -656,6 +656,8 @@ void MainWindow::tellUnstoredOnce()
     UnstoredWrites &unstored = m_rest.unstored();
     const QStringList lines = unstored.takeLines();
     const QList<UnstoredWrites::Offer> offers = unstored.takeOffers();
+    qCDebug(lcXolClient) << "tellUnstoredOnce" << lines.size() << "change(s) not carried out," << offers.size()
+                         << "window(s) to show again";
     const QPointer<MainWindow> self(this);
     if (!lines.isEmpty()) {
         showError(tr("The session with the service had ended; you are signed in again. "
@@ -765,11 +767,12 @@ void MainWindow::sltLogInOut(bool login)
             // A session that had ended already is logged out as well.
             req->setExpiredHandler(&MainWindow::getRESTLogout);
             m_rest.get(req);
-            // Nothing of this operator's session is offered to the next.
+            // What the service did not carry out waits for this operator
+            // only: the next one of another name drops it.
             m_rest.operatorLoggedOut();
         }
         if (m_login)
-            m_login->setResendDone(false);
+            m_login->endBackgroundLogin();
         takeTreeDown();
         showLoginState();
         releaseRefTables();

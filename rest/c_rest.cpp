@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -108,6 +109,9 @@ void c_rest::send(Op op, ObjREST *request, const QByteArray *body)
     const QUrl url = requestUrl(request->path());
     QNetworkRequest netRequest(url);
     netRequest.setTransferTimeout(m_transferTimeoutMs);
+    // The jar takes a reply's cookies only once its request is known to be
+    // still awaited (onReply()).
+    netRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     if (op == Op::Post || op == Op::Put)
         netRequest.setHeader(QNetworkRequest::ContentTypeHeader, Rest::ContentTypeJson);
     if (op == Op::Post)
@@ -148,6 +152,14 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     reply->deleteLater();
     QObject::disconnect(request->connection);
     const bool failed = reply->error() != QNetworkReply::NoError;
+    // A reply whose request was let go leaves no cookie: the late answer
+    // to a login that a logout or a newer login ended must not put its
+    // session under the requests that follow.
+    if (!request->fl_remove) {
+        const auto cookies = reply->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+        if (!cookies.isEmpty())
+            m_manager->cookieJar()->setCookiesFromUrl(cookies, reply->url());
+    }
 
     if (op == Op::Post)
         qCDebug(lcXolClient) << "post reply";
@@ -269,16 +281,29 @@ void c_rest::sessionBegun(const QString &name)
 
 void c_rest::operatorLoggedOut()
 {
-    m_keptFrom = m_session + 1;
-    dropUnstored("the operator logged out");
+    // Another name or service signing in next drops them (sessionBegun()).
+    logUnstored(QStringLiteral("operatorLoggedOut: the operator logged out; kept for the same operator "
+                               "signing in again to the same service"));
 }
 
 void c_rest::dropUnstored(const char *why)
 {
-    qWarning().nospace() << "dropUnstored: " << why << "; dropped, not offered to whoever signs in next: "
-                         << m_unstored.lines().size() << " change(s) not carried out, "
-                         << m_unstored.offers().size() << " window(s) to show again";
+    logUnstored(QStringLiteral("dropUnstored: %1; dropped, not offered to whoever signs in next")
+                    .arg(QLatin1String(why)));
     m_unstored.drop();
+}
+
+void c_rest::logUnstored(const QString &what) const
+{
+    // A write still under way may yet come back not carried out: it is
+    // counted, not taken for none.
+    int underWay = 0;
+    for (const ObjREST *request : m_held)
+        if (!request->change.isEmpty())
+            ++underWay;
+    qWarning().nospace().noquote() << what << ": " << m_unstored.lines().size() << " change(s) not carried out, "
+                                   << m_unstored.offers().size() << " window(s) to show again, " << underWay
+                                   << " change(s) still under way";
 }
 
 void c_rest::noteUnstored(const ObjREST &request)

@@ -81,8 +81,9 @@ public:
     // the writes of the earlier sessions still under way are dropped when
     // they come back not carried out.
     void sessionBegun(const QString &name);
-    // The operator logged out: the same is dropped, also for the writes
-    // of the session that ends now.
+    // The operator logged out: what the session left untold, and the
+    // writes of it still under way, stay for the same name signing in
+    // again to the same service, as above.
     void operatorLoggedOut();
 
     // The URL a request path goes to: the base address with its path
@@ -133,6 +134,8 @@ private:
     // Sent in a session whose entries were dropped (see sessionBegun()).
     bool ofDroppedSession(const ObjREST &request) const { return request.session < m_keptFrom; }
     void dropUnstored(const char *why);
+    // Writes what unstored() holds and how many writes are still under way.
+    void logUnstored(const QString &what) const;
     // The request was answered: the handler runs, then it leaves its
     // owner's pending list and is deleted.
     void complete(ObjREST *request, const QByteArray &body);

@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSettings>
@@ -51,12 +53,36 @@ private slots:
     void backgroundLoginTakesWhatRefusesNothing_data();
     void backgroundLoginTakesWhatRefusesNothing();
     void unansweredRequestsDoNotPileUp();
+    void lateBackgroundLoginSignsNobodyIn_data();
+    void lateBackgroundLoginSignsNobodyIn();
+    void replacedLoginAnswerSignsNobodyIn_data();
+    void replacedLoginAnswerSignsNobodyIn();
     void logoutOnlyWhenLoggedIn();
     void passwordNeverLogged();
 
 private:
     void routeLogin(const QByteArray &reply = "{\"status\":\"ok\"}");
     MainWindow &loggedIn();
+    // Each login the service takes opens a session of its own, named
+    // "<name>-<n>" in its cookie. While `hold` is set the answers are held;
+    // the login of `releasedBy` then lets them all go together.
+    struct Sessions {
+        int logins = 0;
+        bool hold = false;
+        QString releasedBy;
+    };
+    void routeSessions(Sessions &sessions);
+    // No request from the `from`th on carried `session`, nor does the jar
+    // hold it.
+    void neverCarried(MainWindow &w, int from, const QByteArray &session);
+    // `name` signs in through the dialog (its answer held when `held`;
+    // empty: nobody), then the answers still held come. Everything they
+    // set going has been handled on return.
+    void signInThenReleaseHeld(MainWindow &w, DialogScript &script, Sessions &sessions, const QString &name,
+                               bool held);
+    // Signed in as `name` under `session` alone, after `trees` tree loads
+    // in all.
+    void signedInOnlyAs(MainWindow &w, const QString &name, const QByteArray &session, int trees);
 
     std::unique_ptr<MainWindowFixture> fx;
     std::unique_ptr<FakeRestServer> server;
@@ -547,6 +573,146 @@ void TestLogin::unansweredRequestsDoNotPileUp()
     }
     QVERIFY(w.isLoggedIn());
     QVERIFY2(w.listObjRest.size() <= 1, qPrintable(QString::number(w.listObjRest.size())));
+}
+
+void TestLogin::routeSessions(Sessions &sessions)
+{
+    server->route(QStringLiteral("POST"), Rest::PathLogin, [this, &sessions](const FakeRestServer::Request &request) {
+        const QString name = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("name")).toString();
+        FakeRestServer::Response r;
+        r.body = "{\"status\":\"ok\"}";
+        r.setCookies.append(qMakePair(QByteArray("xolsession"),
+                                      QStringLiteral("%1-%2").arg(name).arg(++sessions.logins).toUtf8()));
+        r.held = sessions.hold;
+        if (sessions.hold && name == sessions.releasedBy)
+            QTimer::singleShot(0, server.get(), [this] { server->releaseHeld(); });
+        return r;
+    });
+}
+
+void TestLogin::neverCarried(MainWindow &w, int from, const QByteArray &session)
+{
+    const QList<FakeRestServer::Request> all = server->requests();
+    QVERIFY(all.size() > from);
+    for (int i = from; i < all.size(); ++i)
+        QVERIFY2(all.at(i).cookies.value("xolsession") != session, qPrintable(all.at(i).method + ' ' + all.at(i).path));
+    for (const QNetworkCookie &cookie : w.rest().networkManager()->cookieJar()->cookiesForUrl(QUrl(server->baseUrl())))
+        QVERIFY2(cookie.value() != session, cookie.toRawForm().constData());
+}
+
+void TestLogin::signInThenReleaseHeld(MainWindow &w, DialogScript &script, Sessions &sessions, const QString &name,
+                                      bool held)
+{
+    if (!name.isEmpty()) {
+        sessions.hold = held;
+        script.push(typeLogin(name, QStringLiteral("pw-") + name));
+        w.slotLogin(false);
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+    }
+    server->releaseHeld();
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QCOMPARE(script.unexpected, 0);
+}
+
+void TestLogin::signedInOnlyAs(MainWindow &w, const QString &name, const QByteArray &session, int trees)
+{
+    // A request made now goes under the same session as the tree load.
+    w.slotTimerStatusAll();
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY(w.isLoggedIn());
+    QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login: %1").arg(name));
+    QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), trees);
+    QCOMPARE(server->requests(QStringLiteral("GET"), Rest::PathObjDevice).last().cookies.value("xolsession"), session);
+    QCOMPARE(server->requests(QStringLiteral("GET"), Rest::PathDevicesStatus).last().cookies.value("xolsession"),
+             session);
+}
+
+void TestLogin::lateBackgroundLoginSignsNobodyIn_data()
+{
+    QTest::addColumn<QString>("next");      // who signs in after the logout; empty: nobody
+    QTest::addColumn<bool>("nextHeld");     // that operator's answer is held too, both come together
+    QTest::newRow("nobody signs in next") << QString() << false;
+    QTest::newRow("another operator signs in before it comes") << "bob" << false;
+    QTest::newRow("the other operator's answer comes with it") << "bob" << true;
+}
+
+// The service has ended alice's session and is slow to answer the
+// background login; alice logs out meanwhile. That answer, when it comes,
+// signs nobody in, takes no sign-in dialog and loads nothing, and the
+// session the service opened for it is never used: no request after the
+// logout carries its cookie, nor is it left in the jar.
+void TestLogin::lateBackgroundLoginSignsNobodyIn()
+{
+    QFETCH(QString, next);
+    QFETCH(bool, nextHeld);
+    Sessions sessions;
+    sessions.releasedBy = next;
+    routeSessions(sessions);
+    MainWindow &w = fx->create();
+    DialogScript script;
+    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
+    w.slotLogin(false);
+    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+    QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), 1);
+
+    // The service forgets alice's session; the background login is held.
+    sessions.hold = true;
+    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, Rest::LogoutBody);
+    w.slotTimerStatusAll();
+    QTRY_COMPARE(server->heldCount(), 1);
+    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
+    const QByteArray late = "alice-2";   // the session the held answer opens
+
+    // alice logs out.
+    const int atLogout = server->requests().size();
+    QVERIFY(w.form()->actionLogin->isChecked());
+    w.form()->actionLogin->trigger();
+    QTRY_VERIFY(server->count(QStringLiteral("GET"), Rest::PathLogout) == 1 && !w.isLoggedIn());
+
+    signInThenReleaseHeld(w, script, sessions, next, nextHeld);
+    QCOMPARE(script.seen.size(), next.isEmpty() ? 1 : 2);
+    if (next.isEmpty()) {
+        QVERIFY(!w.isLoggedIn());
+        QVERIFY(!w.rootTreeItem());
+        QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login"));
+        QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), 1);
+    } else {
+        signedInOnlyAs(w, next, QStringLiteral("%1-3").arg(next).toUtf8(), 2);
+    }
+    neverCarried(w, atLogout, late);
+}
+
+void TestLogin::replacedLoginAnswerSignsNobodyIn_data()
+{
+    QTest::addColumn<bool>("nextHeld");     // the newer login's answer is held too, both come together
+    QTest::newRow("it comes after the newer login is taken") << false;
+    QTest::newRow("both come together") << true;
+}
+
+// alice's try in the sign-in dialog is slow to be answered; the operator
+// cancels and signs in as bob. Only bob's answer signs in, and alice's
+// session, when it comes, is never used.
+void TestLogin::replacedLoginAnswerSignsNobodyIn()
+{
+    QFETCH(bool, nextHeld);
+    Sessions sessions;
+    sessions.hold = true;
+    sessions.releasedBy = QStringLiteral("bob");
+    routeSessions(sessions);
+    MainWindow &w = fx->create();
+    DialogScript script;
+    // Cancelled as soon as the login is sent (the title is already the
+    // one waited for).
+    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a"), QString(), QStringLiteral("XOL Zevaved")));
+    w.slotLogin(false);
+    QTRY_COMPARE(server->heldCount(), 1);
+    QVERIFY(!w.isLoggedIn());
+
+    signInThenReleaseHeld(w, script, sessions, QStringLiteral("bob"), nextHeld);
+    QCOMPARE(script.seen.size(), 2);
+    signedInOnlyAs(w, QStringLiteral("bob"), "bob-2", 1);
+    neverCarried(w, 0, "alice-1");
 }
 
 void TestLogin::logoutOnlyWhenLoggedIn()

@@ -1698,27 +1698,32 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("otherService");
     QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("answeredLater");   // after the next sign-in, not before it
     // The session ends and cannot be restored: the sign-in dialog comes.
-    QTest::addRow("not restored, the same operator signs in") << false << "operator" << false << true;
-    QTest::addRow("not restored, another name signs in") << false << "bob" << false << false;
-    QTest::addRow("not restored, the same name at another address") << false << "operator" << true << false;
+    QTest::addRow("not restored, the same operator signs in") << false << "operator" << false << true << false;
+    QTest::addRow("not restored, another name signs in") << false << "bob" << false << false << false;
+    QTest::addRow("not restored, the same name at another address") << false << "operator" << true << false << false;
     // The operator logs out with a rename under way, answered only after
-    // the next sign-in.
-    QTest::addRow("logged out, the same operator signs in") << true << "operator" << false << false;
-    QTest::addRow("logged out, another name signs in") << true << "bob" << false << false;
+    // the next sign-in, or before it.
+    QTest::addRow("logged out, the same operator signs in") << true << "operator" << false << true << true;
+    QTest::addRow("logged out, another name signs in") << true << "bob" << false << false << true;
+    QTest::addRow("logged out, answered before the same operator signs in")
+        << true << "operator" << false << true << false;
+    QTest::addRow("logged out, answered before another name signs in") << true << "bob" << false << false << false;
 }
 
 // What one operator typed, and the changes of theirs the service did not
 // carry out, come back only to the same name signing in again to the same
-// service after a session that could not be restored. The operator's own
-// logout, or another name or address signing in, drops them: the log
-// tells, the next operator is shown nothing of them.
+// service, after a session that could not be restored as after the
+// operator's own logout. Another name or address signing in drops them:
+// the log tells, the next operator is shown nothing of them.
 void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
 {
     QFETCH(bool, loggedOut);
     QFETCH(QString, name);
     QFETCH(bool, otherService);
     QFETCH(bool, offered);
+    QFETCH(bool, answeredLater);
     FakeRestServer *server = f.server;
     const QString address = otherService ? server->baseUrl().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"))
                                          : QString();
@@ -1730,26 +1735,38 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
         return FakeRestServer::Response{200, background ? Rest::LogoutBody : QByteArray(R"({"status":"ok"})")};
     });
     server->route(QStringLiteral("GET"), Rest::PathLogout, 200, R"({"status":"ok"})");
+    // Each tree load ends by telling what waits for the operator signed in.
+    LogCapture log;
+    const QString toldNothing = QStringLiteral("tellUnstoredOnce 0 change(s) not carried out, 0 window(s) to show again");
     script->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
     f.w->slotLogin(true);
     QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 1);
     QTRY_VERIFY(f.w->rootTreeItem());
     QCOMPARE(script->seen.size(), 1);
+    QTRY_COMPARE(log.count(toldNothing), 1);
 
     // The gateway's rename is answered with the logout body.
     const QString renamePath = Rest::PathObjects + QStringLiteral("/3");
     FakeRestServer::Response expired{200, Rest::LogoutBody};
     expired.held = loggedOut;
     server->route(QStringLiteral("PUT"), renamePath, expired);
-    LogCapture log;
     if (loggedOut) {
         f.node(3)->name = QStringLiteral("GW-renamed");
         f.w->editNode(f.node(3));
         QTRY_COMPARE(server->heldCount(), 1);
         QVERIFY(f.w->form()->actionLogin->isChecked());
         f.w->form()->actionLogin->trigger();
+        // The logout counts the rename under way, and drops nothing.
+        QVERIFY2(log.contains(QStringLiteral("the operator logged out; kept for the same operator signing in again "
+                                             "to the same service: 0 change(s) not carried out, 0 window(s) to "
+                                             "show again, 1 change(s) still under way")),
+                 qPrintable(log.all()));
         QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathLogout), 1);
         QTRY_VERIFY(!f.w->isLoggedIn());
+        if (!answeredLater) {
+            server->releaseHeld();
+            QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+        }
         script->push(typeLogin(name, QStringLiteral("pw"), address));
         f.w->slotLogin(false);
     } else {
@@ -1766,13 +1783,11 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2);
     QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
     QCOMPARE(f.w->form()->actionLogin->text(), QStringLiteral("Login: %1").arg(name));
-    if (loggedOut) {
+    if (loggedOut && answeredLater) {
         // The rename's answer comes now, to the next operator's session.
         server->releaseHeld();
         QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
     }
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
 
     const auto folderEditorBack = [this] {
         return f.w->folderEditor() && f.w->folderEditor()->isVisible() && f.w->folderEditor()->desc() == f.node(2)
@@ -1784,32 +1799,46 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
         const QString text = script->seen.last().text;
         QVERIFY2(text.contains(QLatin1String("did not carry out")) && text.contains(QLatin1String("GW-renamed")),
                  qPrintable(text));
-        QVERIFY(folderEditorBack());
+        // The folder editor was open when the session ended; the renamed
+        // gateway's editor comes back with what was typed.
+        QCOMPARE(folderEditorBack(), !loggedOut);
         QVERIFY(deviceEditorBack());
         QVERIFY(!log.contains(QStringLiteral("dropped")));
         return;
     }
+    // First the program's word that it dropped them: at the sign-in, and
+    // for the rename still under way then, when its answer came. Then the
+    // tree loaded at the sign-in has told what waits for this operator:
+    // nothing.
+    if (loggedOut && answeredLater) {
+        QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
+                                                 "in next: 0 change(s) not carried out, 0 window(s) to show again, "
+                                                 "1 change(s) still under way")),
+                     qPrintable(log.all()));
+        QTRY_VERIFY2(log.contains(QStringLiteral("dropped too: \"%1\"").arg(renamePath)), qPrintable(log.all()));
+    } else if (loggedOut) {
+        QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
+                                                 "in next: 1 change(s) not carried out, 1 window(s) to show again, "
+                                                 "0 change(s) still under way")),
+                     qPrintable(log.all()));
+    } else {
+        QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
+                                                 "in next: 1 change(s) not carried out, 2 window(s) to show again")),
+                     qPrintable(log.all()));
+    }
+    QTRY_COMPARE(log.count(toldNothing), 2);
     // The sign-in dialogs only: no box, no window of the earlier session.
     QCOMPARE(script->seen.size(), 2);
     QCOMPARE(script->seen.last().className, QStringLiteral("Login"));
     QVERIFY(!folderEditorBack());
     QVERIFY(!deviceEditorBack());
     QVERIFY(f.w->rest().unstored().isEmpty());
-    if (loggedOut) {
-        QVERIFY2(log.contains(QStringLiteral("the operator logged out; dropped, not offered to whoever signs in next: "
-                                             "0 change(s) not carried out, 0 window(s) to show again")),
-                 qPrintable(log.all()));
-        QVERIFY2(log.contains(QStringLiteral("dropped too: \"%1\"").arg(renamePath)), qPrintable(log.all()));
-    } else {
-        QVERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs in "
-                                             "next: 1 change(s) not carried out, 2 window(s) to show again")),
-                 qPrintable(log.all()));
-    }
-    // Nothing of it comes back later either.
+    // Nothing of it comes back later either: the next tree load tells
+    // nothing.
     f.w->sltReloadObjects();
     QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 3);
     QTRY_VERIFY(f.w->rootTreeItem());
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(log.count(toldNothing), 3);
     QCOMPARE(script->seen.size(), 2);
     QVERIFY(!folderEditorBack());
     QVERIFY(!deviceEditorBack());
