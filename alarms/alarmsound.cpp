@@ -566,6 +566,9 @@ AlarmSound::AlarmSound(const QString &file, QObject *parent, std::function<bool(
         qWarning() << "AlarmSound" << "the alarm sound" << file << "is no PCM wave: alarms are silent";
     m_worker = new SoundWorker(sound, std::move(fakeOutput));
     m_worker->moveToThread(startSoundThread());
+    // A sound without samples is silent, and nothing is told of it (the
+    // worker answers none of its starts): the timer does not tell it either.
+    m_audible = sound.isValid();
     m_unheardAfter = new QTimer(this);
     m_unheardAfter->setSingleShot(true);
     m_unheardAfter->setInterval(UnheardMs);
@@ -615,7 +618,7 @@ void AlarmSound::post(bool on)
     if (!on) {
         m_outputName.clear();
         m_unheardAfter->stop();
-    } else if (m_outputName.isEmpty() && !m_unheardAfter->isActive()) {
+    } else if (m_audible && m_outputName.isEmpty() && !m_unheardAfter->isActive()) {
         m_unheardAfter->start();
     }
     const quint64 serial = ++m_serial;

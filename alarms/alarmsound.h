@@ -129,6 +129,7 @@ private:
 
     SoundWorker *m_worker = nullptr;
     QTimer *m_unheardAfter = nullptr;   // tells a start that nothing answers
+    bool m_audible = false;             // the sound has samples to play
     bool m_on = false;
     QString m_outputName;
     quint64 m_serial = 0;       // of the last start or stop posted

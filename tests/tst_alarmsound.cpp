@@ -378,6 +378,7 @@ private slots:
     void searchesWithoutOutputKeepTheLogBounded();
     void looksComeEveryFewSeconds_data();
     void looksComeEveryFewSeconds();
+    void silentSoundIsNotTold();
 };
 
 void TestAlarmSound::readsWaveSamples_data()
@@ -826,6 +827,32 @@ void TestAlarmSound::looksComeEveryFewSeconds()
     sound.stop();
     QVERIFY2(counted >= 2 && counted <= 1 + elapsed / 3000,
              qPrintable(QStringLiteral("%1 looks in %2 ms").arg(counted).arg(elapsed)));
+}
+
+// A sound file without samples gives a silent sound, and nothing is
+// told of it: no look for an output, no heard, no unheard, also past the
+// time after which a start that has no answer is told.
+void TestAlarmSound::silentSoundIsNotTold()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("not-a-wave.wav")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a wave");
+    file.close();
+    auto looks = std::make_shared<std::atomic<int>>(0);
+    AlarmSound sound(file.fileName(), nullptr, [looks] {
+        ++*looks;
+        return true;
+    });
+    QSignalSpy heard(&sound, &AlarmSound::heard);
+    QSignalSpy unheard(&sound, &AlarmSound::unheard);
+    sound.play();
+    QVERIFY(sound.isPlaying());
+    QVERIFY(!unheard.wait(10000));
+    QCOMPARE(heard.count(), 0);
+    QCOMPARE(looks->load(), 0);
+    sound.stop();
 }
 
 int main(int argc, char **argv)
