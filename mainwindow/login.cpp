@@ -237,6 +237,17 @@ void Login::endBackgroundLogin()
     dropPendingRequests([request](const ObjREST *pending) { return pending == request; });
 }
 
+void Login::cancelSignIn()
+{
+    // Its answer, should it still come, reaches no handler and leaves no
+    // cookie: nothing is signed in, stored or shown.
+    qCDebug(lcXolClient) << "cancelSignIn" << listObjRest.size() << "login(s) under way let go";
+    m_relogin = Relogin::None;
+    m_reloginRequest = nullptr;
+    setPending(nullptr);
+    dropPendingRequests();
+}
+
 void Login::slt_resendLogin()
 {
     qCDebug(lcXolClient) << "slt_resendLogin";
@@ -300,6 +311,7 @@ void Login::recvLoginRespnd(ObjREST *request)
     if (m_pending) {
         ObjREST *pending = m_pending;
         m_pending = nullptr;
+        ++m_signIns;
         m_rest->get(pending);
         setReason(QString());
         m_problem.clear();

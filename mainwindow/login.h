@@ -44,6 +44,12 @@ public:
     // and the answer to one under way is let go (c_rest: a reply whose
     // request was let go reaches no handler and keeps no cookie).
     void endBackgroundLogin();
+    // Logins this dialog has signed in with (its waiting request sent).
+    int signIns() const { return m_signIns; }
+    // The operator ended the dialog without signing in (Cancel, Escape,
+    // closing it): the login under way signs nobody in, the request that
+    // waited for it is never sent, and no background login follows.
+    void cancelSignIn();
 
     // Why the operator has to sign in again, shown in the dialog (not only
     // in its title) until the next login is sent; empty hides it.
@@ -103,6 +109,7 @@ private:
     QString m_problem;
     Ui::Login *ui;
     ObjREST *m_pending = nullptr;
+    int m_signIns = 0;
     bool m_serverRowShown = false;
     QIcon m_arrowIcon;
 };

@@ -593,8 +593,7 @@ void MainWindow::onRefused(ObjREST *request)
     // session cookie, say). Another background login would end the same.
     if (!request || request->owner != this || !m_loggedIn || !m_login)
         return;
-    if (request->handler == static_cast<ObjREST::Handler>(&MainWindow::getRESTObj_devices)
-        && m_login->reloginAccepted())
+    if (isTreeLoad(request) && m_login->reloginAccepted())
         sessionLost(tr("Session ended and could not be restored.\n"
                        "Monitoring is stopped until you sign in."));
 }
@@ -717,6 +716,9 @@ void MainWindow::sltOkCancel(int result)
 
 void MainWindow::sltSetLoginName(QString name)
 {
+    // The tree load of this login has just gone out: one still under way
+    // from an ended session builds nothing.
+    dropRequests([this](const ObjREST *req) { return isTreeLoad(req) && m_rest.ofEndedSession(*req); });
     m_loginName = name;
     m_loggedIn = true;
     showLoginState();
@@ -762,15 +764,8 @@ void MainWindow::sltLogInOut(bool login)
             slotLogin(false);
     } else if (rootItem || m_loggedIn) {
         // Logged in without a tree (its load failed) is logged in all the same.
-        if (m_loggedIn) {
-            ObjREST *req = ObjREST::create(this, Rest::PathLogout, &MainWindow::getRESTLogout);
-            // A session that had ended already is logged out as well.
-            req->setExpiredHandler(&MainWindow::getRESTLogout);
-            m_rest.get(req);
-            // What the service did not carry out waits for this operator
-            // only: the next one of another name drops it.
-            m_rest.operatorLoggedOut();
-        }
+        if (m_loggedIn)
+            logOut();
         if (m_login)
             m_login->endBackgroundLogin();
         takeTreeDown();
@@ -790,18 +785,43 @@ void MainWindow::sltLogOut()
     sltLogInOut(false);
 }
 
+void MainWindow::logOut()
+{
+    // Nothing sent in this session acts any more: its answers are let go
+    // (what the service did not carry out is still told, c_rest).
+    dropRequests([](const ObjREST *) { return true; });
+    ObjREST *req = ObjREST::create(this, Rest::PathLogout, &MainWindow::getRESTLogout);
+    // A session that had ended already is logged out as well.
+    req->setExpiredHandler(&MainWindow::getRESTLogout);
+    m_rest.get(req);
+    // The session ends here, whatever the service answers and whenever.
+    // What the service did not carry out waits for this operator only:
+    // the next one of another name drops it.
+    m_rest.operatorLoggedOut();
+    req->number = m_rest.session();
+    m_loggedIn = false;
+    m_polling = false;
+    if (m_statusTimer)
+        m_statusTimer->stop();
+    ui->actionLogin->setChecked(false);
+}
+
 void MainWindow::getRESTLogout(ObjREST *request)
 {
+    // Nobody is signed in from the logout on (logOut()): the answer only
+    // tells whether the service took it.
     const ReplyStatus::Reply answer = ReplyStatus::classify(request->body);
     const QJsonObject &reply = answer.object;
     if (answer.ok() || answer.sessionEnded()) {
         qCDebug(lcXolClient) << "Logout done ok!";
-        ui->actionLogin->setChecked(false);
-        m_loggedIn = false;
-        showLoginState();
         return;
     }
     qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
+    if (request->number != m_rest.session()) {
+        // Somebody has signed in since: it is not theirs to hear.
+        qWarning() << "getRESTLogout" << "the logout of an earlier session failed; not shown to the one signed in since";
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), tr("Error logout!"),
                     QMessageBox::Ok);
     DialogRunner::exec(&box);

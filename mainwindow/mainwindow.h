@@ -399,6 +399,10 @@ private:
     // The tree request (sent now or after the login): its reply may be
     // large and gets the long deadline.
     ObjREST *treeRequest();
+    static bool isTreeLoad(const ObjREST *request);
+    // The operator's logout: the logout request goes out, and from here on
+    // nobody is signed in, whatever the service answers.
+    void logOut();
     void loadIcons();
     void createContextActions();
     void connectFormActions();

@@ -588,9 +588,17 @@ ObjREST *MainWindow::treeRequest()
     return request;
 }
 
+bool MainWindow::isTreeLoad(const ObjREST *request)
+{
+    return request->handler == static_cast<ObjREST::Handler>(&MainWindow::getRESTObj_devices);
+}
+
 void MainWindow::getObjDevice()
 {
     qCDebug(lcXolClient) << "getObjDevice";
+    // The newer load replaces one still under way: whatever that one's
+    // answer, it changes nothing.
+    dropRequests(isTreeLoad);
     m_rest.get(treeRequest());
 }
 

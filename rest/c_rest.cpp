@@ -152,10 +152,13 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     reply->deleteLater();
     QObject::disconnect(request->connection);
     const bool failed = reply->error() != QNetworkReply::NoError;
-    // A reply whose request was let go leaves no cookie: the late answer
-    // to a login that a logout or a newer login ended must not put its
-    // session under the requests that follow.
-    if (!request->fl_remove) {
+    // Each reply belongs to the session it was sent in.
+    const bool ended = ofEndedSession(*request);
+    // A reply whose request was let go, or whose session has ended since,
+    // leaves no cookie: the late answer to a login that a logout or a newer
+    // login ended, or to the logout of an operator who has left, must not
+    // put its session under the requests that follow, nor take theirs away.
+    if (!request->fl_remove && !ended) {
         const auto cookies = reply->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
         if (!cookies.isEmpty())
             m_manager->cookieJar()->setCookiesFromUrl(cookies, reply->url());
@@ -175,7 +178,7 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
                            << request->path();
             } else {
                 noteUnstored(*request);
-                if (request->session != m_session)
+                if (ended)
                     emit sgnUnstoredOfEarlierSession();
             }
         }
@@ -186,12 +189,18 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     if (failed) {
         switch (op) {
         case Op::Get:
-            onGetFailed(request);
+            // The GET allowance is the session's that holds now.
+            if (ended)
+                complete(request, QByteArray());
+            else
+                onGetFailed(request);
             return;
         case Op::Post:
             qCDebug(lcXolClient) << "post timeout";
-            setStatus(tr("XOL Zevaved, Server not reply"), true);
-            enableLoginOk();
+            if (!ended) {
+                setStatus(tr("XOL Zevaved, Server not reply"), true);
+                enableLoginOk();
+            }
             break;
         case Op::Put:
             qCDebug(lcXolClient) << "put timeout";
@@ -213,8 +222,8 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     }
 
     const QByteArray body = reply->readAll();
-    if (checkReply(body)) {
-        if (op == Op::Get)
+    if (ended ? body != Rest::LogoutBody : checkReply(body)) {
+        if (op == Op::Get && !ended)
             g_getAllowance = GetAllowance;
         complete(request, body);
         return;
@@ -223,16 +232,19 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
         qCDebug(lcXolClient) << "1 verify login";
     else if (op == Op::Post)
         qCDebug(lcXolClient) << "2 verify login";
-    emit sgnRefused(request);
+    if (!ended)
+        emit sgnRefused(request);
     const bool dropped = ofDroppedSession(*request);
     const bool answered = sessionEnded(request);
     if (dropped) {
         // Of a session that has ended for good: it tells nothing of the
         // one that holds now, nor is anything of it offered.
-    } else if (op != Op::Get && answered && request->session != m_session) {
-        // A write of a session that a later login has replaced: that login
-        // holds, and the write is told now.
-        emit sgnUnstoredOfEarlierSession();
+    } else if (ended) {
+        // Of a session that a logout or a later login has ended: that
+        // session is not restored. What it did not carry out is told now,
+        // or once its operator has signed in again.
+        if (answered)
+            emit sgnUnstoredOfEarlierSession();
     } else if (op == Op::Get || request->owner != static_cast<par_rest_interf *>(m_login.data())) {
         // A write shows the end of the session as a GET does; the login
         // the dialog sent is refused by this body instead.
@@ -281,6 +293,10 @@ void c_rest::sessionBegun(const QString &name)
 
 void c_rest::operatorLoggedOut()
 {
+    // The logout itself has gone out under the session's cookie: from here
+    // on nothing carries it, and nothing answered in that session sets one.
+    ++m_session;
+    m_manager->setCookieJar(new QNetworkCookieJar(m_manager));
     // Another name or service signing in next drops them (sessionBegun()).
     logUnstored(QStringLiteral("operatorLoggedOut: the operator logged out; kept for the same operator "
                                "signing in again to the same service"));
@@ -455,8 +471,13 @@ void c_rest::ShowLogin(ObjREST *pending)
     }
     m_loginRunning = true;
     QPointer<Login> dialog(m_login);
+    const int signIns = dialog->signIns();
     const int result = DialogRunner::exec(dialog);
     m_loginRunning = false;
+    // Ended without signing in, however it was closed: what the dialog
+    // sent ends with it.
+    if (dialog && dialog->signIns() == signIns)
+        dialog->cancelSignIn();
     if (result == 1)
         qCDebug(lcXolClient) << "ShowLogin" << "Ok";
     else if (result == 0)

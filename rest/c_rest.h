@@ -81,10 +81,22 @@ public:
     // the writes of the earlier sessions still under way are dropped when
     // they come back not carried out.
     void sessionBegun(const QString &name);
-    // The operator logged out: what the session left untold, and the
-    // writes of it still under way, stay for the same name signing in
-    // again to the same service, as above.
+    // The operator logged out: the session ends here, whatever the service
+    // answers to the logout. The requests sent in it belong to an ended
+    // session from now on (ofEndedSession()), and its cookie goes: the
+    // next operator's requests never carry it. What the session left
+    // untold, and the writes of it still under way, stay for the same name
+    // signing in again to the same service, as above.
     void operatorLoggedOut();
+    // The session requests go out under now: it changes at every login
+    // taken and at every logout.
+    int session() const { return m_session; }
+    // Sent in a session that has ended since (a logout, another login):
+    // its answer changes nothing of the session that holds now. It sets no
+    // cookie, neither counts against the GET allowance nor restores it,
+    // signs nobody in or out, asks nothing and shows nothing in the login
+    // dialog; its owner still gets it.
+    bool ofEndedSession(const ObjREST &request) const { return request.session != m_session; }
 
     // The URL a request path goes to: the base address with its path
     // replaced by the request's. A base typed without a scheme is plain HTTP.
@@ -160,7 +172,7 @@ private:
     bool m_signalsConnected = false;
     QSet<ObjREST *> m_held;     // requests the client still refers to
     UnstoredWrites m_unstored;
-    int m_session = 0;          // logins accepted, see sessionBegun()
+    int m_session = 0;          // logins taken and logouts, see session()
     int m_keptFrom = 0;         // the first session whose entries are kept
     QString m_operator;         // who signed in last: name and service
 };

@@ -1,6 +1,7 @@
 #include "constants.h"
 #include "dialogscript.h"
 #include "fakerestserver.h"
+#include "gatewaydesc.h"
 #include "logcapture.h"
 #include "login.h"
 #include "loginscript.h"
@@ -19,6 +20,7 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
@@ -57,6 +59,12 @@ private slots:
     void lateBackgroundLoginSignsNobodyIn();
     void replacedLoginAnswerSignsNobodyIn_data();
     void replacedLoginAnswerSignsNobodyIn();
+    void logoutIsFinal_data();
+    void logoutIsFinal();
+    void cancelEndsTheSignIn_data();
+    void cancelEndsTheSignIn();
+    void replacedTreeLoadActsNoMore_data();
+    void replacedTreeLoadActsNoMore();
     void logoutOnlyWhenLoggedIn();
     void passwordNeverLogged();
 
@@ -594,8 +602,13 @@ void TestLogin::neverCarried(MainWindow &w, int from, const QByteArray &session)
 {
     const QList<FakeRestServer::Request> all = server->requests();
     QVERIFY(all.size() > from);
-    for (int i = from; i < all.size(); ++i)
+    for (int i = from; i < all.size(); ++i) {
+        // The logout goes under the session it ends (the network layer may
+        // send it once more when its connection closes unanswered).
+        if (all.at(i).path == Rest::PathLogout)
+            continue;
         QVERIFY2(all.at(i).cookies.value("xolsession") != session, qPrintable(all.at(i).method + ' ' + all.at(i).path));
+    }
     for (const QNetworkCookie &cookie : w.rest().networkManager()->cookieJar()->cookiesForUrl(QUrl(server->baseUrl())))
         QVERIFY2(cookie.value() != session, cookie.toRawForm().constData());
 }
@@ -713,6 +726,317 @@ void TestLogin::replacedLoginAnswerSignsNobodyIn()
     QCOMPARE(script.seen.size(), 2);
     signedInOnlyAs(w, QStringLiteral("bob"), "bob-2", 1);
     neverCarried(w, 0, "alice-1");
+}
+
+void TestLogin::logoutIsFinal_data()
+{
+    using namespace Outcomes;
+    QTest::addColumn<int>("outcome");           // how the logout is answered, late
+    QTest::addColumn<bool>("logoutCookie");     // that answer sets a cookie of no session
+    QTest::addColumn<QString>("next");          // signs in before that answer comes; empty: nobody
+    QTest::newRow("ok, nobody signs in before it") << int(Ok) << false << QString();
+    QTest::newRow("HTTP 500, nobody signs in before it") << int(Http500) << false << QString();
+    QTest::newRow("dropped, nobody signs in before it") << int(Dropped) << false << QString();
+    QTest::newRow("ok, another operator signs in before it") << int(Ok) << false << "bob";
+    QTest::newRow("ok with a cookie of no session, another operator signs in before it")
+        << int(Ok) << true << "bob";
+    QTest::newRow("HTTP 500, another operator signs in before it") << int(Http500) << false << "bob";
+    QTest::newRow("dropped, another operator signs in before it") << int(Dropped) << false << "bob";
+}
+
+// alice logs out while two status polls and a tree load are under way.
+// The service has ended her session already: one poll finds it so, the
+// other poll and the tree come all the same, and the logout is answered
+// late. From the Logout on
+// nobody is signed in, whatever and whenever the service answers: the
+// Login action opens the dialog at once, nothing that comes later signs
+// anyone in, loads or shows a tree, or touches the session of whoever
+// signed in meanwhile, and a failed logout is told only while nobody has.
+void TestLogin::logoutIsFinal()
+{
+    QFETCH(int, outcome);
+    QFETCH(bool, logoutCookie);
+    QFETCH(QString, next);
+    const QString get = QStringLiteral("GET");
+    Sessions sessions;
+    routeSessions(sessions);
+    MainWindow &w = fx->create();
+    DialogScript script;
+    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
+    w.slotLogin(false);
+    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+    QVERIFY(allReplied(w.rest().networkManager()));
+
+    auto polls = std::make_shared<int>(0);
+    server->route(get, Rest::PathDevicesStatus, [polls](const FakeRestServer::Request &) {
+        // The pinged host is down, says the second.
+        FakeRestServer::Response r{200, ++*polls == 1 ? Rest::LogoutBody : QByteArray(R"([{"dev_id":31,"status":2}])")};
+        r.held = true;
+        return r;
+    });
+    FakeRestServer::Response tree{200, TreeReply};
+    tree.held = true;
+    server->route(get, Rest::PathObjDevice, tree);
+    w.slotTimerStatusAll();
+    QTRY_COMPARE(server->heldCount(), 1);
+    w.slotTimerStatusAll();
+    w.statusTimer()->stop();    // no poll but these come before the logout
+    w.sltReloadObjects();
+    QTRY_COMPARE(server->heldCount(), 3);
+    server->route(get, Rest::PathDevicesStatus, 200, "[]");
+    server->route(get, Rest::PathObjDevice, 200, TreeReply);
+    FakeRestServer::Response logout = Outcomes::answer(outcome, R"({"status":"ok"})");
+    logout.held = true;
+    if (logoutCookie)
+        logout.setCookies.append(qMakePair(QByteArray("xolsession"), QByteArray("none")));
+    auto logouts = std::make_shared<int>(0);
+    server->route(get, Rest::PathLogout, [logout, logouts](const FakeRestServer::Request &) {
+        // A GET whose connection closed unanswered is sent once more by
+        // the network layer: that one is answered (or dropped) at once.
+        FakeRestServer::Response r = logout;
+        r.held = ++*logouts == 1;
+        return r;
+    });
+
+    w.form()->actionLogin->trigger();
+    QVERIFY(!w.isLoggedIn());
+    QVERIFY(!w.form()->actionLogin->isChecked());
+    QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved"));
+    QVERIFY(!w.rootTreeItem());
+    QVERIFY(!w.statusTimer()->isActive());
+    QTRY_COMPARE(server->heldCount(), 4);
+    const int afterLogout = server->requests().size();
+    QCOMPARE(server->requests().last().path, Rest::PathLogout);
+    // The logout names the session it ends.
+    QCOMPARE(server->requests().last().cookies.value("xolsession"), QByteArray("alice-1"));
+
+    // The Login action opens the dialog at once.
+    const int dialogs = script.seen.size();
+    if (next.isEmpty())
+        script.push(DialogScript::reject());
+    else
+        script.push(typeLogin(next, QStringLiteral("pw-") + next));
+    w.form()->actionLogin->trigger();
+    QCOMPARE(script.seen.size(), dialogs + 1);
+    QCOMPARE(script.seen.last().className, QStringLiteral("Login"));
+    if (!next.isEmpty())
+        QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+    const QTreeWidgetItem *shownTree = w.rootTreeItem();
+
+    // The answers come: the polls', the tree's, the logout's. A failed
+    // logout is told while nobody has signed in since.
+    const bool told = outcome != Outcomes::Ok && next.isEmpty();
+    if (told)
+        script.push(DialogScript::button(QMessageBox::Ok));
+    server->releaseHeld();
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY(timersDueWithin(Login::ReloginPauseMs));
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QStringList boxes;
+    for (int i = dialogs + 1; i < script.seen.size(); ++i)
+        boxes << script.seen.at(i).text;
+    QCOMPARE(boxes, told ? QStringList{QStringLiteral("Error logout!")} : QStringList());
+    QCOMPARE(script.unexpected, 0);
+    QCOMPARE(w.rootTreeItem(), shownTree);
+
+    if (next.isEmpty()) {
+        // Nobody signed in, nothing loaded, nothing asked in the ended session.
+        QVERIFY(!w.isLoggedIn());
+        QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved"));
+        QVERIFY(!w.statusTimer()->isActive());
+        for (int i = afterLogout; i < server->requests().size(); ++i)
+            QCOMPARE(server->requests().at(i).path, Rest::PathLogout);
+        QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
+        // Only the dialog signs in again, and the Login action still opens it.
+        script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
+        w.form()->actionLogin->trigger();
+        QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+        signedInOnlyAs(w, QStringLiteral("alice"), "alice-2", 3);
+    } else {
+        // The next operator stays signed in and polled, under their own
+        // session, and sees what their own polls say.
+        QVERIFY(w.statusTimer()->isActive());
+        const GatewayDesc *host = w.descriptors().byDeviceId(31);
+        QVERIFY(host && host->item);
+        QVERIFY(host->item->icon(0).cacheKey() != w.icon(QStringLiteral("pingFail")).cacheKey());
+        signedInOnlyAs(w, next, QStringLiteral("%1-2").arg(next).toUtf8(), 3);
+        QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 2);
+    }
+    neverCarried(w, afterLogout, "alice-1");
+    QCOMPARE(script.unexpected, 0);
+}
+
+void TestLogin::cancelEndsTheSignIn_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("taken");        // the late answer takes the login
+    QTest::addColumn<bool>("otherServer");  // the operator typed another server address first
+    QTest::newRow("Cancel, the answer takes it") << "Cancel" << true << false;
+    QTest::newRow("Escape, the answer takes it") << "Escape" << true << false;
+    QTest::newRow("closed, the answer takes it") << "close" << true << false;
+    QTest::newRow("Escape after changing the server, the answer takes it") << "Escape" << true << true;
+    QTest::newRow("Cancel, the answer refuses it") << "Cancel" << false << false;
+}
+
+// The operator sends a login, its answer is slow, and they cancel the
+// dialog. Whatever the answer, it signs nobody in, sends no tree request,
+// stores nothing, leaves no cookie and shows nothing; the next sign-in
+// through the dialog works as ever.
+void TestLogin::cancelEndsTheSignIn()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, taken);
+    QFETCH(bool, otherServer);
+    {
+        QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+        settings.setValue(QStringLiteral("MainWindow/userName"), QStringLiteral("carol"));
+        settings.setValue(QStringLiteral("MainWindow/rememberMe"), true);
+    }
+    Sessions sessions;
+    sessions.hold = true;
+    routeSessions(sessions);
+    if (!taken) {
+        FakeRestServer::Response refused{200, Rest::LogoutBody};
+        refused.held = true;
+        server->route(QStringLiteral("POST"), Rest::PathLogin, refused);
+    }
+    MainWindow &w = fx->create();
+    const QString typedServer = QStringLiteral("http://localhost:%1").arg(server->port());
+    DialogScript script;
+    script.push([&](QDialog *dialog) {
+        auto *login = qobject_cast<Login *>(dialog);
+        Ui::Login *ui = login->form();
+        login->show();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(login)); }();
+        QApplication::setActiveWindow(login);
+        ui->lineEdit_name->setText(QStringLiteral("alice"));
+        if (otherServer) {
+            ui->pushButtonHide->click();
+            ui->comboBox_srv_ip->setEditText(typedServer);
+        }
+        ui->lineEdit_password->setFocus();
+        QTest::keyClicks(ui->lineEdit_password, QStringLiteral("pw-a"));
+        QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
+        [&] { QVERIFY(QTest::qWaitFor([&] { return server->heldCount() == 1; })); }();
+        if (otherServer)
+            ui->comboBox_srv_ip->setFocus();
+        if (how == QLatin1String("Cancel"))
+            ui->buttonBox->button(QDialogButtonBox::Cancel)->click();
+        else if (how == QLatin1String("Escape"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            login->close();
+        [&] { QVERIFY(!login->isVisible()); }();
+        return login->result();
+    });
+    w.slotLogin(false);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
+
+    server->releaseHeld();
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QCoreApplication::processEvents();
+    QVERIFY(!w.isLoggedIn());
+    QVERIFY(!w.rootTreeItem());
+    QVERIFY(!w.statusTimer()->isActive());
+    QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login"));
+    QCOMPARE(server->requests().size(), 1);
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.unexpected, 0);
+    QCOMPARE(w.loginDialog()->windowTitle(), QStringLiteral("XOL Zevaved"));
+    QVERIFY(w.loginDialog()->shownMessage().isEmpty());
+    QVERIFY(w.rest().networkManager()->cookieJar()->cookiesForUrl(QUrl(server->baseUrl())).isEmpty());
+    QCOMPARE(w.settingDialog()->settings().servAddr, server->baseUrl());
+    {
+        QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+        QCOMPARE(settings.value(QStringLiteral("MainWindow/userName")).toString(), QStringLiteral("carol"));
+        QCOMPARE(settings.value(QStringLiteral("MainWindow/servAddr")).toString(), server->baseUrl());
+    }
+
+    sessions.hold = false;
+    routeSessions(sessions);
+    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a"), server->baseUrl()));
+    w.slotLogin(false);
+    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+    signedInOnlyAs(w, QStringLiteral("alice"), taken ? "alice-2" : "alice-1", 1);
+}
+
+void TestLogin::replacedTreeLoadActsNoMore_data()
+{
+    QTest::addColumn<bool>("givenUp");  // replaced at a sign-in after the service was given up, not by a background login
+    QTest::addColumn<bool>("fails");    // the replaced load fails; else it brings an older tree, late
+    QTest::newRow("background login, the replaced load fails") << false << true;
+    QTest::newRow("background login, the replaced load answers late") << false << false;
+    QTest::newRow("sign-in after the service was given up, the replaced load fails") << true << true;
+    QTest::newRow("sign-in after the service was given up, the replaced load answers late") << true << false;
+}
+
+// alice's tree load is slow; before it is answered a newer load replaces
+// it: the one after a background login, or the one of a sign-in after the
+// service was given up. Whatever the replaced load's answer, the tree the
+// newer one built stays, polled, and nothing is told.
+void TestLogin::replacedTreeLoadActsNoMore()
+{
+    QFETCH(bool, givenUp);
+    QFETCH(bool, fails);
+    const QString get = QStringLiteral("GET");
+    Sessions sessions;
+    routeSessions(sessions);
+    MainWindow &w = fx->create();
+    DialogScript script;
+    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
+    w.slotLogin(false);
+    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+    QVERIFY(allReplied(w.rest().networkManager()));
+    w.statusTimer()->stop();
+
+    const QByteArray olderTree = QByteArray(TreeReply).replace("Site A", "Older site");
+    FakeRestServer::Response slow{fails ? 500 : 200, olderTree};
+    slow.held = true;
+    server->route(get, Rest::PathObjDevice, slow);
+    w.sltReloadObjects();
+    QTRY_COMPARE(server->heldCount(), 1);
+    server->route(get, Rest::PathObjDevice, 200, TreeReply);
+
+    if (givenUp) {
+        // Every poll fails until the service is given up; Retry brings the
+        // sign-in dialog.
+        server->route(get, Rest::PathDevicesStatus, 500, "[]");
+        script.push(DialogScript::during(
+            [this](QDialog *) { server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]"); },
+            DialogScript::button(QMessageBox::Retry)));
+        script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
+        for (int i = 0; i <= c_rest::GetAllowance; ++i)
+            w.slotTimerStatusAll();
+    } else {
+        // The service ends the session; the background login is taken.
+        server->route(get, Rest::PathDevicesStatus, [&sessions](const FakeRestServer::Request &) {
+            FakeRestServer::Response r;
+            r.body = sessions.logins < 2 ? Rest::LogoutBody : QByteArray("[]");
+            return r;
+        });
+        w.slotTimerStatusAll();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(get, Rest::PathObjDevice) == 3 && w.rootTreeItem() && w.isLoggedIn()
+                                 && !w.loginDialog()->resendDone(),
+                             20000);
+    QCOMPARE(sessions.logins, 2);
+    const QTreeWidgetItem *built = w.rootTreeItem();
+    const int nodes = w.descriptors().size();
+
+    server->releaseHeld();
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.rootTreeItem(), built);
+    QCOMPARE(w.descriptors().size(), nodes);
+    QVERIFY(w.form()->treeWidget->findItems(QStringLiteral("Older site"), Qt::MatchRecursive).isEmpty());
+    QVERIFY(w.isLoggedIn());
+    QVERIFY(w.statusTimer()->isActive());
+    QCOMPARE(script.seen.size(), givenUp ? 3 : 1);
+    QCOMPARE(script.unexpected, 0);
+    signedInOnlyAs(w, QStringLiteral("alice"), "alice-2", 3);
 }
 
 void TestLogin::logoutOnlyWhenLoggedIn()

@@ -118,8 +118,16 @@ void FakeRestServer::releaseHeld()
     const auto held = m_held;
     m_held.clear();
     for (const auto &answer : held) {
-        if (answer.first)
-            write(answer.first, answer.second);
+        QTcpSocket *socket = answer.first;
+        if (!socket)
+            continue;
+        if (answer.second.drop) {
+            m_buffers.remove(socket);
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        write(socket, answer.second);
     }
 }
 
@@ -192,7 +200,7 @@ void FakeRestServer::answer(QTcpSocket *socket, const Request &request)
     const Response response = handler(request);
     if (response.hang)
         return;
-    if (response.drop) {
+    if (response.drop && !response.held) {
         m_buffers.remove(socket);
         socket->abort();
         socket->deleteLater();

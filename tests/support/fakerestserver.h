@@ -38,7 +38,7 @@ public:
         int delayMs = 0;                        // answer after this long
         bool drop = false;                      // close without answering
         bool hang = false;                      // never answer, keep open
-        bool held = false;                      // answer when releaseHeld() is called
+        bool held = false;                      // answer (or drop) when releaseHeld() is called
         int trickleMs = 0;                      // send the body one byte at a time, this far apart
         QList<QPair<QByteArray, QByteArray>> setCookies{};   // name, value
         QList<QPair<QByteArray, QByteArray>> extraHeaders{};
