@@ -654,15 +654,24 @@ void MainWindow::tellUnstoredOnce()
         return;
     UnstoredWrites &unstored = m_rest.unstored();
     const QStringList lines = unstored.takeLines();
+    const QStringList unanswered = unstored.takeUnanswered();
     const QList<UnstoredWrites::Offer> offers = unstored.takeOffers();
     qCDebug(lcXolClient) << "tellUnstoredOnce" << lines.size() << "change(s) not carried out," << offers.size()
-                         << "window(s) to show again";
+                         << "window(s) to show again;" << unanswered.size() << "change(s) never answered";
     const QPointer<MainWindow> self(this);
+    QStringList told;
     if (!lines.isEmpty()) {
-        showError(tr("The session with the service had ended; you are signed in again. "
-                     "The service did not carry out these requests made meanwhile:\n%1")
-                      .arg(ServiceText::bounded(lines.join(QLatin1Char('\n')), UnstoredLinesShown)));
+        told << tr("The session with the service had ended; you are signed in again. "
+                   "The service did not carry out these requests made meanwhile:\n%1")
+                    .arg(ServiceText::bounded(lines.join(QLatin1Char('\n')), UnstoredLinesShown));
     }
+    if (!unanswered.isEmpty()) {
+        told << tr("No answer came to these requests of your earlier session; whether the service "
+                   "carried them out is not known:\n%1")
+                    .arg(ServiceText::bounded(unanswered.join(QLatin1Char('\n')), UnstoredLinesShown));
+    }
+    if (!told.isEmpty())
+        showError(told.join(QStringLiteral("\n\n")));
     // Then the windows that held the operator's entries show them again,
     // on the pages of this tree.
     for (const UnstoredWrites::Offer &offer : offers) {

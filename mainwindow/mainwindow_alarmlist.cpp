@@ -254,6 +254,7 @@ void MainWindow::sltGetFilterArchAlarms(bool today)
         req->setExpiredHandler(&MainWindow::alarmListExpired);
     else
         req->change = tr("Alarm archive: query");
+    req->query = true;
     m_rest.post(req, prepJSONAlarmsArch(today));
 }
 

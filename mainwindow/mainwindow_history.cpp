@@ -191,6 +191,7 @@ void MainWindow::sendLogQuery(int kind, const QString &path, void (MainWindow::*
     request->largeReply = true;   // a log over weeks may run to many thousands of rows
     if (m_logDialog)
         request->change = tr("History, %1: query").arg(m_logDialog->form()->tabWidgetLog->tabText(kind));
+    request->query = true;
     m_rest.post(request, body);
 }
 

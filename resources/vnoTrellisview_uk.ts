@@ -1269,6 +1269,12 @@ The subscriber lists keep what they showed before; log in again or press Reload 
         <source>The session with the service had ended; you are signed in again. &quot;%1&quot; is no longer in the object tree: its editor that was open is not shown again.</source>
         <translation>Сеанс із сервісом завершився; ви ввійшли знову. &quot;%1&quot; більше немає в дереві об&apos;єктів: його відкрите вікно зміни знову не показано.</translation>
     </message>
+    <message>
+        <source>No answer came to these requests of your earlier session; whether the service carried them out is not known:
+%1</source>
+        <translation>На ці запити вашого попереднього сеансу не надійшло відповіді; невідомо, чи виконав їх сервіс:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>PingForm</name>

@@ -181,6 +181,17 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
                 if (ended)
                     emit sgnUnstoredOfEarlierSession();
             }
+        } else if (failed && ended && !request->change.isEmpty() && !request->query) {
+            // A change still under way when its session ended (the operator
+            // logged out, say), whose answer never came: whether the service
+            // carried it out is not known, and its operator is told so.
+            if (ofDroppedSession(*request)) {
+                qWarning() << "onReply" << "no answer, of a session whose entries were dropped; dropped too:"
+                           << request->path();
+            } else {
+                m_unstored.noteUnanswered(request->change);
+                emit sgnUnstoredOfEarlierSession();
+            }
         }
         release(request);
         return;
@@ -319,7 +330,8 @@ void c_rest::logUnstored(const QString &what) const
             ++underWay;
     qWarning().nospace().noquote() << what << ": " << m_unstored.lines().size() << " change(s) not carried out, "
                                    << m_unstored.offers().size() << " window(s) to show again, " << underWay
-                                   << " change(s) still under way";
+                                   << " change(s) still under way, " << m_unstored.unanswered().size()
+                                   << " change(s) never answered";
 }
 
 void c_rest::noteUnstored(const ObjREST &request)

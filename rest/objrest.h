@@ -75,6 +75,9 @@ public:
     // bounded (for a write): when the service answers it with the logout
     // body, the client notes it as not carried out (UnstoredWrites).
     QString change;
+    // The request only asks (a query named by `change`): an answer that
+    // never came leaves nothing whose outcome the operator must know.
+    bool query = false;
     // For a write that carries the operator's entry (an edit, a new node):
     // shows it again once the session is back, when the service answered
     // the write with the logout body; offered with `change`, also after

@@ -12,6 +12,15 @@ void UnstoredWrites::note(const QString &change)
         m_lines.append(change);
 }
 
+void UnstoredWrites::noteUnanswered(const QString &change)
+{
+    if (m_dropping)
+        return;
+    qWarning().noquote() << "no answer, the session had ended; whether it was carried out is not known:" << change;
+    if (!m_unanswered.contains(change))
+        m_unanswered.append(change);
+}
+
 void UnstoredWrites::offerAgain(Again again, int deviceId)
 {
     if (again && !m_dropping)
@@ -31,6 +40,13 @@ QStringList UnstoredWrites::takeLines()
     return lines;
 }
 
+QStringList UnstoredWrites::takeUnanswered()
+{
+    QStringList lines;
+    lines.swap(m_unanswered);
+    return lines;
+}
+
 QList<UnstoredWrites::Offer> UnstoredWrites::takeOffers()
 {
     QList<Offer> offers;
@@ -41,5 +57,6 @@ QList<UnstoredWrites::Offer> UnstoredWrites::takeOffers()
 void UnstoredWrites::drop()
 {
     m_lines.clear();
+    m_unanswered.clear();
     m_offers.clear();
 }

@@ -29,6 +29,10 @@ public:
     };
 
     void note(const QString &change);
+    // A change whose answer never came after its session had ended (the
+    // operator logged out while it was under way): whether the service
+    // carried it out is not known. Told with the others, apart from them.
+    void noteUnanswered(const QString &change);
     void offerAgain(Again again, int deviceId = 0);
     // An entry the operator still had open when the session ended: it
     // comes back before the changes not carried out, which the box names
@@ -42,16 +46,19 @@ public:
     // answers of a session whose entries were dropped).
     void setDropping(bool dropping) { m_dropping = dropping; }
 
-    bool isEmpty() const { return m_lines.isEmpty() && m_offers.isEmpty(); }
+    bool isEmpty() const { return m_lines.isEmpty() && m_offers.isEmpty() && m_unanswered.isEmpty(); }
     const QStringList &lines() const { return m_lines; }
+    const QStringList &unanswered() const { return m_unanswered; }
     const QList<Offer> &offers() const { return m_offers; }
 
     // Hands over what was noted and forgets it.
     QStringList takeLines();
+    QStringList takeUnanswered();
     QList<Offer> takeOffers();
 
 private:
     QStringList m_lines;
+    QStringList m_unanswered;
     QList<Offer> m_offers;
     bool m_dropping = false;
 };

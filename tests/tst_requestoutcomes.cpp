@@ -1699,17 +1699,32 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother_data()
     QTest::addColumn<bool>("otherService");
     QTest::addColumn<bool>("offered");
     QTest::addColumn<bool>("answeredLater");   // after the next sign-in, not before it
+    QTest::addColumn<int>("renameAnswer");     // Outcomes::SessionExpired, or a failure: no answer at all
+    const int expired = SessionExpired;
     // The session ends and cannot be restored: the sign-in dialog comes.
-    QTest::addRow("not restored, the same operator signs in") << false << "operator" << false << true << false;
-    QTest::addRow("not restored, another name signs in") << false << "bob" << false << false << false;
-    QTest::addRow("not restored, the same name at another address") << false << "operator" << true << false << false;
+    QTest::addRow("not restored, the same operator signs in") << false << "operator" << false << true << false
+                                                              << expired;
+    QTest::addRow("not restored, another name signs in") << false << "bob" << false << false << false << expired;
+    QTest::addRow("not restored, the same name at another address") << false << "operator" << true << false << false
+                                                                    << expired;
     // The operator logs out with a rename under way, answered only after
     // the next sign-in, or before it.
-    QTest::addRow("logged out, the same operator signs in") << true << "operator" << false << true << true;
-    QTest::addRow("logged out, another name signs in") << true << "bob" << false << false << true;
+    QTest::addRow("logged out, the same operator signs in") << true << "operator" << false << true << true << expired;
+    QTest::addRow("logged out, another name signs in") << true << "bob" << false << false << true << expired;
     QTest::addRow("logged out, answered before the same operator signs in")
-        << true << "operator" << false << true << false;
-    QTest::addRow("logged out, answered before another name signs in") << true << "bob" << false << false << false;
+        << true << "operator" << false << true << false << expired;
+    QTest::addRow("logged out, answered before another name signs in") << true << "bob" << false << false << false
+                                                                       << expired;
+    // The rename never gets an answer: whether the service carried it out
+    // is not known.
+    QTest::addRow("logged out, the rename times out before the same operator signs in")
+        << true << "operator" << false << true << false << int(NoAnswer);
+    QTest::addRow("logged out, the rename times out before another name signs in")
+        << true << "bob" << false << false << false << int(NoAnswer);
+    QTest::addRow("logged out, the rename fails after the same operator signed in")
+        << true << "operator" << false << true << true << int(Http500);
+    QTest::addRow("logged out, the rename fails after another name signed in")
+        << true << "bob" << false << false << true << int(Http500);
 }
 
 // What one operator typed, and the changes of theirs the service did not
@@ -1724,6 +1739,8 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     QFETCH(bool, otherService);
     QFETCH(bool, offered);
     QFETCH(bool, answeredLater);
+    QFETCH(int, renameAnswer);
+    const bool unanswered = renameAnswer != SessionExpired;
     FakeRestServer *server = f.server;
     const QString address = otherService ? server->baseUrl().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"))
                                          : QString();
@@ -1745,15 +1762,20 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     QCOMPARE(script->seen.size(), 1);
     QTRY_COMPARE(log.count(toldNothing), 1);
 
-    // The gateway's rename is answered with the logout body.
+    // The gateway's rename is answered with the logout body, or fails.
     const QString renamePath = Rest::PathObjects + QStringLiteral("/3");
-    FakeRestServer::Response expired{200, Rest::LogoutBody};
-    expired.held = loggedOut;
+    FakeRestServer::Response expired = Outcomes::answer(renameAnswer, R"({"status":"ok"})");
+    expired.held = loggedOut && renameAnswer != NoAnswer;
     server->route(QStringLiteral("PUT"), renamePath, expired);
     if (loggedOut) {
+        // Without an answer the rename ends at its deadline, after the
+        // logout that follows it at once.
+        if (renameAnswer == NoAnswer)
+            f.w->rest().setDeadlines(1000, c_rest::LargeReplyDeadlineMs);
         f.node(3)->name = QStringLiteral("GW-renamed");
         f.w->editNode(f.node(3));
-        QTRY_COMPARE(server->heldCount(), 1);
+        if (renameAnswer != NoAnswer)
+            QTRY_COMPARE(server->heldCount(), 1);
         QVERIFY(f.w->form()->actionLogin->isChecked());
         f.w->form()->actionLogin->trigger();
         // The logout counts the rename under way, and drops nothing.
@@ -1765,7 +1787,7 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
         QTRY_VERIFY(!f.w->isLoggedIn());
         if (!answeredLater) {
             server->releaseHeld();
-            QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("PUT"), renamePath), 1, 20000);
         }
         script->push(typeLogin(name, QStringLiteral("pw"), address));
         f.w->slotLogin(false);
@@ -1797,12 +1819,14 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     if (offered) {
         QTRY_COMPARE(script->seen.size(), 3);
         const QString text = script->seen.last().text;
-        QVERIFY2(text.contains(QLatin1String("did not carry out")) && text.contains(QLatin1String("GW-renamed")),
-                 qPrintable(text));
+        const QLatin1String told(unanswered ? "whether the service carried them out is not known"
+                                            : "did not carry out");
+        QVERIFY2(text.contains(told) && text.contains(QLatin1String("GW-renamed")), qPrintable(text));
         // The folder editor was open when the session ended; the renamed
-        // gateway's editor comes back with what was typed.
+        // gateway's editor comes back with what was typed, unless the
+        // rename may have been carried out.
         QCOMPARE(folderEditorBack(), !loggedOut);
-        QVERIFY(deviceEditorBack());
+        QCOMPARE(deviceEditorBack(), !unanswered);
         QVERIFY(!log.contains(QStringLiteral("dropped")));
         return;
     }
@@ -1816,6 +1840,11 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
                                                  "1 change(s) still under way")),
                      qPrintable(log.all()));
         QTRY_VERIFY2(log.contains(QStringLiteral("dropped too: \"%1\"").arg(renamePath)), qPrintable(log.all()));
+    } else if (loggedOut && unanswered) {
+        QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
+                                                 "in next: 0 change(s) not carried out, 0 window(s) to show again, "
+                                                 "0 change(s) still under way, 1 change(s) never answered")),
+                     qPrintable(log.all()));
     } else if (loggedOut) {
         QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
                                                  "in next: 1 change(s) not carried out, 1 window(s) to show again, "
