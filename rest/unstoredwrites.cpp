@@ -2,23 +2,24 @@
 
 #include <QDebug>
 
-void UnstoredWrites::note(const QString &change)
+void UnstoredWrites::noteIn(QStringList &lines, const QString &change, const char *what)
 {
     if (m_dropping)
         return;
-    qWarning().noquote() << "not carried out, the session had ended:" << change;
+    qWarning().noquote() << what << change;
     // The same change asked twice (sent again, say) is told once.
-    if (!m_lines.contains(change))
-        m_lines.append(change);
+    if (!lines.contains(change))
+        lines.append(change);
+}
+
+void UnstoredWrites::note(const QString &change)
+{
+    noteIn(m_lines, change, "not carried out, the session had ended:");
 }
 
 void UnstoredWrites::noteUnanswered(const QString &change)
 {
-    if (m_dropping)
-        return;
-    qWarning().noquote() << "no answer, the session had ended; whether it was carried out is not known:" << change;
-    if (!m_unanswered.contains(change))
-        m_unanswered.append(change);
+    noteIn(m_unanswered, change, "no answer, the session had ended; whether it was carried out is not known:");
 }
 
 void UnstoredWrites::offerAgain(Again again, int deviceId)

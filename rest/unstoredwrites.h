@@ -57,6 +57,8 @@ public:
     QList<Offer> takeOffers();
 
 private:
+    void noteIn(QStringList &lines, const QString &change, const char *what);
+
     QStringList m_lines;
     QStringList m_unanswered;
     QList<Offer> m_offers;

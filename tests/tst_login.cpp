@@ -86,6 +86,9 @@ private:
     // `name` signs in through the dialog (its answer held when `held`;
     // empty: nobody), then the answers still held come. Everything they
     // set going has been handled on return.
+    // alice signs in through the dialog; what the sign-in set going has
+    // been answered on return.
+    MainWindow &aliceSignedIn(Sessions &sessions, DialogScript &script);
     void signInThenReleaseHeld(MainWindow &w, DialogScript &script, Sessions &sessions, const QString &name,
                                bool held);
     // Signed in as `name` under `session` alone, after `trees` tree loads
@@ -598,6 +601,19 @@ void TestLogin::routeSessions(Sessions &sessions)
     });
 }
 
+MainWindow &TestLogin::aliceSignedIn(Sessions &sessions, DialogScript &script)
+{
+    routeSessions(sessions);
+    MainWindow &w = fx->create();
+    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
+    w.slotLogin(false);
+    [&] {
+        QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+        QVERIFY(allReplied(w.rest().networkManager()));
+    }();
+    return w;
+}
+
 void TestLogin::neverCarried(MainWindow &w, int from, const QByteArray &session)
 {
     const QList<FakeRestServer::Request> all = server->requests();
@@ -661,12 +677,8 @@ void TestLogin::lateBackgroundLoginSignsNobodyIn()
     QFETCH(bool, nextHeld);
     Sessions sessions;
     sessions.releasedBy = next;
-    routeSessions(sessions);
-    MainWindow &w = fx->create();
     DialogScript script;
-    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
-    w.slotLogin(false);
-    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+    MainWindow &w = aliceSignedIn(sessions, script);
     QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), 1);
 
     // The service forgets alice's session; the background login is held.
@@ -747,11 +759,11 @@ void TestLogin::logoutIsFinal_data()
 // alice logs out while two status polls and a tree load are under way.
 // The service has ended her session already: one poll finds it so, the
 // other poll and the tree come all the same, and the logout is answered
-// late. From the Logout on
-// nobody is signed in, whatever and whenever the service answers: the
-// Login action opens the dialog at once, nothing that comes later signs
-// anyone in, loads or shows a tree, or touches the session of whoever
-// signed in meanwhile, and a failed logout is told only while nobody has.
+// late. From the Logout on nobody is signed in, whatever and whenever the
+// service answers: the Login action opens the dialog at once, nothing
+// that comes later signs anyone in, loads or shows a tree, or touches the
+// session of whoever signed in meanwhile, and a failed logout is told only
+// while nobody has.
 void TestLogin::logoutIsFinal()
 {
     QFETCH(int, outcome);
@@ -759,13 +771,8 @@ void TestLogin::logoutIsFinal()
     QFETCH(QString, next);
     const QString get = QStringLiteral("GET");
     Sessions sessions;
-    routeSessions(sessions);
-    MainWindow &w = fx->create();
     DialogScript script;
-    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
-    w.slotLogin(false);
-    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
-    QVERIFY(allReplied(w.rest().networkManager()));
+    MainWindow &w = aliceSignedIn(sessions, script);
 
     auto polls = std::make_shared<int>(0);
     server->route(get, Rest::PathDevicesStatus, [polls](const FakeRestServer::Request &) {
@@ -983,13 +990,8 @@ void TestLogin::replacedTreeLoadActsNoMore()
     QFETCH(bool, fails);
     const QString get = QStringLiteral("GET");
     Sessions sessions;
-    routeSessions(sessions);
-    MainWindow &w = fx->create();
     DialogScript script;
-    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
-    w.slotLogin(false);
-    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
-    QVERIFY(allReplied(w.rest().networkManager()));
+    MainWindow &w = aliceSignedIn(sessions, script);
     w.statusTimer()->stop();
 
     const QByteArray olderTree = QByteArray(TreeReply).replace("Site A", "Older site");
