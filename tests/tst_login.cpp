@@ -254,15 +254,10 @@ void TestLogin::everyLoginAnswerIsShownOrTold()
     Qt::TextFormat messageFormat = Qt::AutoText;
     int treesWhileOpen = -1;
     script.push([&](QDialog *dialog) {
-        auto *login = qobject_cast<Login *>(dialog);
+        Login *login = sendLogin(dialog, QStringLiteral("operator"), QStringLiteral("pw"));
+        if (!login)
+            return int(QDialog::Rejected);
         Ui::Login *ui = login->form();
-        login->show();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(login)); }();
-        QApplication::setActiveWindow(login);
-        ui->lineEdit_name->setText(QStringLiteral("operator"));
-        ui->lineEdit_password->setFocus();
-        QTest::keyClicks(ui->lineEdit_password, QStringLiteral("pw"));
-        QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
         [&] {
             QVERIFY(QTest::qWaitFor([&] {
                 return server->count(QStringLiteral("POST"), Rest::PathLogin) >= 1
@@ -913,22 +908,16 @@ void TestLogin::cancelEndsTheSignIn()
     const QString typedServer = QStringLiteral("http://localhost:%1").arg(server->port());
     DialogScript script;
     script.push([&](QDialog *dialog) {
-        auto *login = qobject_cast<Login *>(dialog);
+        Login *login = sendLogin(dialog, QStringLiteral("alice"), QStringLiteral("pw-a"),
+                                 otherServer ? typedServer : QString());
+        if (!login)
+            return int(QDialog::Rejected);
         Ui::Login *ui = login->form();
-        login->show();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(login)); }();
-        QApplication::setActiveWindow(login);
-        ui->lineEdit_name->setText(QStringLiteral("alice"));
+        [&] { QVERIFY(QTest::qWaitFor([&] { return server->heldCount() == 1; })); }();
         if (otherServer) {
             ui->pushButtonHide->click();
-            ui->comboBox_srv_ip->setEditText(typedServer);
-        }
-        ui->lineEdit_password->setFocus();
-        QTest::keyClicks(ui->lineEdit_password, QStringLiteral("pw-a"));
-        QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
-        [&] { QVERIFY(QTest::qWaitFor([&] { return server->heldCount() == 1; })); }();
-        if (otherServer)
             ui->comboBox_srv_ip->setFocus();
+        }
         if (how == QLatin1String("Cancel"))
             ui->buttonBox->button(QDialogButtonBox::Cancel)->click();
         else if (how == QLatin1String("Escape"))
