@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <csignal>
 #include <memory>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 // The test binary doubles as a client with a main window in a process of
@@ -157,6 +158,23 @@ QByteArray riff(const QByteArray &kind, const QByteArray &chunks)
     return "RIFF" + le32(quint32(4 + chunks.size())) + kind + chunks;
 }
 
+// A process that the kernel kills once the test's process ends, however
+// that ends (a crash, an abort, a time-out's kill): a sound server left
+// behind, hung or not, would hold the test's output open.
+class ChildOfTheTest : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != m_test)
+            ::_exit(1);     // the test had already ended
+    }
+
+private:
+    const pid_t m_test = ::getpid();
+};
+
 // A private PulseAudio server with a null sink, listening on a socket in a
 // temporary folder, and the environment that points clients at it.
 class SoundServer
@@ -259,7 +277,7 @@ private:
     QTemporaryDir m_dir;
     QString m_socket;
     QProcessEnvironment m_env;
-    QProcess m_daemon;
+    ChildOfTheTest m_daemon;
 };
 
 // A client of child::run in a process of its own, its error output kept.
