@@ -24,8 +24,19 @@ xol_install() {
     # Another package manager at work (an automatic update, say) holds the
     # package lock: wait for it rather than fail at once.
     local wait_lock="-o DPkg::Lock::Timeout=600"
+    # That option covers the dpkg lock only: the update takes the package
+    # lists' lock, and fails at once while another update holds it. It is
+    # tried again then, for as long.
+    local give_up=$((SECONDS + 600)) out
     # shellcheck disable=SC2086
-    $sudo apt-get $wait_lock update -qq
+    until out=$($sudo env LC_ALL=C apt-get $wait_lock update -qq 2>&1); do
+        if [[ $out != *"Could not get lock "*"lists/lock"* ]] || [ "$SECONDS" -ge "$give_up" ]; then
+            printf '%s\n' "$out" >&2
+            return 1
+        fi
+        sleep 1
+    done
+    [ -z "$out" ] || printf '%s\n' "$out" >&2
     # shellcheck disable=SC2086
     $sudo apt-get $wait_lock install -y -qq --no-install-recommends "$@" >/dev/null
 }

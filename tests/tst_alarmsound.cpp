@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <csignal>
 #include <memory>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 // The test binary doubles as a client with a main window in a process of
@@ -157,6 +158,23 @@ QByteArray riff(const QByteArray &kind, const QByteArray &chunks)
     return "RIFF" + le32(quint32(4 + chunks.size())) + kind + chunks;
 }
 
+// A process that the kernel kills once the test's process ends, however
+// that ends (a crash, an abort, a time-out's kill): a sound server left
+// behind, hung or not, would hold the test's output open.
+class ChildOfTheTest : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != m_test)
+            ::_exit(1);     // the test had already ended
+    }
+
+private:
+    const pid_t m_test = ::getpid();
+};
+
 // A private PulseAudio server with a null sink, listening on a socket in a
 // temporary folder, and the environment that points clients at it.
 class SoundServer
@@ -259,7 +277,7 @@ private:
     QTemporaryDir m_dir;
     QString m_socket;
     QProcessEnvironment m_env;
-    QProcess m_daemon;
+    ChildOfTheTest m_daemon;
 };
 
 // A client of child::run in a process of its own, its error output kept.
@@ -679,24 +697,33 @@ void TestAlarmSound::hungSoundServerIsToldAndHeardAgain_data()
     QTest::addColumn<bool>("alarmFirst");   // the hang begins while the alarm sounds
     QTest::addColumn<bool>("newServer");    // a new server takes the hung one's place
     QTest::addColumn<int>("hangs");
-    QTest::newRow("two hangs of 45 s while the alarm sounds") << true << false << 2;
-    QTest::newRow("a hang of 45 s begun before the alarm") << false << false << 1;
-    QTest::newRow("a hung server replaced by a new one after 45 s") << true << true << 1;
+    QTest::addColumn<int>("alarmEveryMs");  // new alarms during the hang; 0: none
+    QTest::newRow("two hangs of 45 s while the alarm sounds") << true << false << 2 << 0;
+    QTest::newRow("a hang of 45 s begun before the alarm") << false << false << 1 << 0;
+    QTest::newRow("a hang of 45 s begun before the alarm, a new alarm every 3 s") << false << false << 1 << 3000;
+    QTest::newRow("a hung server replaced by a new one after 45 s") << true << true << 1 << 0;
 }
 
 // A sound server that hangs (SIGSTOP) for longer than the audio back end's
-// own time-outs: the operator is told while it hangs that alarms have no
-// sound, and the standing alarm is heard again once the server goes on,
-// or a new one takes its place, without a new alarm. A hang costs no
-// thread that the next one adds to, and a few lines in the log.
+// own time-outs: the operator is told within a few seconds that alarms
+// have no sound, also while new alarms keep coming, and the notice stays
+// while the server hangs; the standing alarm is heard again within a few
+// seconds once the server goes on, or a new one takes its place, without
+// a new alarm. A hang costs no thread that the next one adds to, and a
+// few lines in the log.
 void TestAlarmSound::hungSoundServerIsToldAndHeardAgain()
 {
     QFETCH(bool, alarmFirst);
     QFETCH(bool, newServer);
     QFETCH(int, hangs);
+    QFETCH(int, alarmEveryMs);
     if (soundServerMissing())
         QSKIP("needs the PulseAudio server and pactl (pulseaudio, pulseaudio-utils)");
     constexpr qint64 HangMs = 45000;
+    // Told within a few seconds (the stream's stall, 5 s; a start that has
+    // no answer, 8 s), not when the back end's time-outs (30 s) end the
+    // wait; heard again within a few seconds (a look every 3 s).
+    constexpr qint64 FewSecondsMs = 10000;
 
     SoundServer server;
     QVERIFY(server.start());
@@ -709,6 +736,14 @@ void TestAlarmSound::hungSoundServerIsToldAndHeardAgain()
     const auto threads = [&client] {
         return QDir(QStringLiteral("/proc/%1/task").arg(client.pid())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
     };
+    // The sound's state, during the hang after a new alarm when one is due.
+    QElapsedTimer sinceAlarm;
+    const auto state = [&] {
+        if (alarmEveryMs == 0 || sinceAlarm.elapsed() < alarmEveryMs)
+            return client.ask("state");
+        sinceAlarm.restart();
+        return client.ask("alarm");
+    };
     int threadsAfterHang = 0;
     for (int hang = 1; hang <= hangs; ++hang) {
         QVERIFY(server.hang());
@@ -716,14 +751,17 @@ void TestAlarmSound::hungSoundServerIsToldAndHeardAgain()
         hung.start();
         if (!alarmFirst)
             QVERIFY(client.ask("alarm").startsWith("on 1 output none "));
-        // Told within a few seconds (the stream's stall, 5 s; a start that
-        // has no answer, 8 s), not when the back end's time-outs (30 s) end
-        // the wait.
-        QVERIFY(client.awaitState("on 1 output none notice 1"));
-        QVERIFY2(hung.elapsed() < 20000, qPrintable(QStringLiteral("told after %1 ms").arg(hung.elapsed())));
+        // Counted from the hang, or from the alarm begun after it: how long
+        // the window takes to show an alarm is not the sound's.
+        QElapsedTimer since;
+        since.start();
+        sinceAlarm.start();
+        const bool told = QTest::qWaitFor([&] { return state() == "on 1 output none notice 1"; }, 30000);
+        QVERIFY2(told && since.elapsed() < FewSecondsMs,
+                 qPrintable(QStringLiteral("%1 after %2 ms").arg(told ? "told" : "not told").arg(since.elapsed())));
         // The window goes on, and the notice stays, for the rest of the hang.
         while (hung.elapsed() < HangMs) {
-            QCOMPARE(client.ask("state"), QByteArray("on 1 output none notice 1"));
+            QCOMPARE(state(), QByteArray("on 1 output none notice 1"));
             QTest::qWait(1000);
         }
         if (newServer) {
@@ -732,8 +770,12 @@ void TestAlarmSound::hungSoundServerIsToldAndHeardAgain()
         } else {
             QVERIFY(server.wake());
         }
+        QElapsedTimer woke;
+        woke.start();
         QVERIFY(server.awaitStreams(client.pid(), 1));
         QVERIFY(client.awaitHeard());
+        QVERIFY2(woke.elapsed() < FewSecondsMs,
+                 qPrintable(QStringLiteral("heard again after %1 ms").arg(woke.elapsed())));
         QCOMPARE(client.linesNaming("an alarm without sound"), hang);
         if (hang == 1)
             threadsAfterHang = threads();

@@ -42,9 +42,8 @@ const int AnswerWaitMs = 2000;
 // The longest the login dialog waits for the credential store at start.
 const int LoginWaitMs = 3000;
 // How much later than its bound a call may come back on a loaded machine
-// (seen: up to 0.3 s with twelve busy loops on eight cores); a login
-// dialog that waits 5 s, or a store that waits for the bus's own time-out
-// (25 s), comes later still.
+// (seen: up to 0.3 s with twelve busy loops on eight cores); a store that
+// waits for the bus's own time-out (25 s) comes later still.
 const int BoundMarginMs = 1500;
 
 // A secret as the Secret Service passes it: its session, parameters,
@@ -501,12 +500,24 @@ private slots:
         if (!clear.isEmpty())
             QSettings(SettingsIo::Organisation, SettingsIo::Application).setValue(ClearKey, clear);
 
-        // The window is there once the login dialog's bound has passed.
+        // The start gives up on the keyring once the login dialog's bound
+        // has passed, as the program counts it (its warning names the
+        // wait), not sooner. How long building the window takes besides
+        // is the machine's.
         QElapsedTimer start;
-        start.start();
-        MainWindow &w = fx.create();
-        const QString late = outsideBound(start, LoginWaitMs);
-        QVERIFY2(late.isEmpty(), qPrintable(late));
+        MainWindow *window = nullptr;
+        {
+            LogCapture log;
+            start.start();
+            window = &fx.create();
+            const QRegularExpressionMatch gaveUp =
+                QRegularExpression(QStringLiteral("did not answer within ([0-9.]+) s")).match(log.all());
+            QVERIFY2(gaveUp.hasMatch(), qPrintable(log.all()));
+            QCOMPARE(qRound(gaveUp.captured(1).toDouble() * 1000), LoginWaitMs);
+        }
+        QVERIFY2(start.elapsed() >= LoginWaitMs - LoginWaitMs / 20,
+                 qPrintable(QStringLiteral("the window came after %1 ms").arg(start.elapsed())));
+        MainWindow &w = *window;
         QTRY_VERIFY(m_service->unanswered() > 0);
         ModemWorkSettings &m = w.notificationSettings();
         QCOMPARE(m.smtp_password, clear);
