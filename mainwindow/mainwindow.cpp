@@ -601,19 +601,8 @@ void MainWindow::onRefused(ObjREST *request)
 void MainWindow::sessionLost(const QString &reason)
 {
     qWarning() << "sessionLost" << reason;
-    m_loggedIn = false;
-    m_polling = false;
-    if (m_statusTimer)
-        m_statusTimer->stop();
-    ui->actionLogin->setChecked(false);
-    showLoginState();
-    // As a logout does; no logout request goes out, nobody is logged in.
-    // A reload may have taken the tree down already: its windows go anyway.
-    // The dialogs still open on the tree come back after the next login.
-    offerOpenDialogsAgain();
-    sltLogInOut(false);
-    closeAllForm();
-    releaseUnanswered();
+    // No logout request goes out: the service has ended the session.
+    endSignIn(SignInEnd::Lost);
     if (!m_login)
         return;
     m_login->setResendDone(false);
@@ -655,9 +644,11 @@ void MainWindow::tellUnstoredOnce()
     UnstoredWrites &unstored = m_rest.unstored();
     const QStringList lines = unstored.takeLines();
     const QStringList unanswered = unstored.takeUnanswered();
+    const QStringList refused = unstored.takeRefused();
     const QList<UnstoredWrites::Offer> offers = unstored.takeOffers();
     qCDebug(lcXolClient) << "tellUnstoredOnce" << lines.size() << "change(s) not carried out," << offers.size()
-                         << "window(s) to show again;" << unanswered.size() << "change(s) never answered";
+                         << "window(s) to show again;" << unanswered.size() << "change(s) never answered,"
+                         << refused.size() << "refused";
     const QPointer<MainWindow> self(this);
     QStringList told;
     if (!lines.isEmpty()) {
@@ -669,6 +660,11 @@ void MainWindow::tellUnstoredOnce()
         told << tr("No answer came to these requests of your earlier session; whether the service "
                    "carried them out is not known:\n%1")
                     .arg(ServiceText::bounded(unanswered.join(QLatin1Char('\n')), UnstoredLinesShown));
+    }
+    if (!refused.isEmpty()) {
+        told << tr("The service did not carry out these requests of your earlier session; it refused them "
+                   "or answered with an error:\n%1")
+                    .arg(ServiceText::bounded(refused.join(QLatin1Char('\n')), UnstoredLinesShown));
     }
     if (!told.isEmpty())
         showError(told.join(QStringLiteral("\n\n")));
@@ -720,7 +716,9 @@ void MainWindow::sltOkCancel(int result)
     if (result != 0)
         return;
     setActionEnable(false);
-    ui->actionLogin->setChecked(false);
+    // Signed in, the Login action logs out from now on, also while the
+    // tree is still on its way.
+    ui->actionLogin->setChecked(m_loggedIn);
 }
 
 void MainWindow::sltSetLoginName(QString name)
@@ -759,6 +757,9 @@ void MainWindow::sltSetFocus(QString server, QString name, bool remember)
 
 void MainWindow::sltConnectError(bool flg)
 {
+    // The service is given up: the sign-in ends here.
+    if (flg)
+        endSignIn(SignInEnd::GivenUp);
     m_polling = false;
     m_loggedIn = false;
     m_connectError = flg;
@@ -771,16 +772,8 @@ void MainWindow::sltLogInOut(bool login)
     if (login) {
         if (!m_connectError)
             slotLogin(false);
-    } else if (rootItem || m_loggedIn) {
-        // Logged in without a tree (its load failed) is logged in all the same.
-        if (m_loggedIn)
-            logOut();
-        if (m_login)
-            m_login->endBackgroundLogin();
-        takeTreeDown();
-        showLoginState();
-        releaseRefTables();
-        closeAllForm();
+    } else {
+        endSignIn(SignInEnd::Logout);
     }
     setActionEnable(ui->actionLogin->isChecked());
     if (!ui->actionLogin->isChecked()) {
@@ -794,30 +787,84 @@ void MainWindow::sltLogOut()
     sltLogInOut(false);
 }
 
-void MainWindow::logOut()
+void MainWindow::endSignIn(SignInEnd how)
 {
-    // Nothing sent in this session acts any more: its answers are let go
-    // (what the service did not carry out is still told, c_rest).
-    dropRequests([](const ObjREST *) { return true; });
-    ObjREST *req = ObjREST::create(this, Rest::PathLogout, &MainWindow::getRESTLogout);
-    // A session that had ended already is logged out as well.
-    req->setExpiredHandler(&MainWindow::getRESTLogout);
-    m_rest.get(req);
-    // The session ends here, whatever the service answers and whenever.
-    // What the service did not carry out waits for this operator only:
-    // the next one of another name drops it.
-    m_rest.operatorLoggedOut();
-    req->number = m_rest.session();
+    // Signed in without a tree (its load failed) is signed in all the same.
+    if (!m_loggedIn && !rootItem && !m_rest.inSession())
+        return;
+    static const char *const Hows[] = {"logout", "service given up", "session lost"};
+    qWarning() << "endSignIn" << Hows[int(how)];
+    const bool tellService = how == SignInEnd::Logout && m_loggedIn;
+    // Not the operator's choice: what they had open comes back at their
+    // next sign-in.
+    if (how != SignInEnd::Logout)
+        offerOpenDialogsAgain();
     m_loggedIn = false;
     m_polling = false;
     if (m_statusTimer)
         m_statusTimer->stop();
     ui->actionLogin->setChecked(false);
+    // Nothing sent in this sign-in acts any more: its answers are let go
+    // (what the service did not carry out is still told, c_rest).
+    dropRequests([](const ObjREST *) { return true; });
+    if (m_login)
+        m_login->endBackgroundLogin();
+    closeOperatorWindows();
+    takeTreeDown();
+    releaseRefTables();
+    closeAllForm();
+    ObjREST *logout = nullptr;
+    if (tellService) {
+        logout = ObjREST::create(this, Rest::PathLogout, &MainWindow::getRESTLogout);
+        // A session that had ended already is logged out as well.
+        logout->setExpiredHandler(&MainWindow::getRESTLogout);
+        m_rest.get(logout);
+    }
+    // The session ends here; of its requests only the logout, sent under
+    // its cookie, goes on. What the service did not carry out waits for
+    // this operator only: the next one of another name drops it.
+    m_rest.endSession(logout);
+    if (logout)
+        logout->number = m_rest.session();
+    showLoginState();
+    setActionEnable(false);
+    muteSound(true);
+    ui->actionMute->setChecked(false);
+}
+
+void MainWindow::closeOperatorWindows()
+{
+    // The modal runs end as if cancelled, innermost first; the sign-in
+    // dialog and the settings (the program's, not the operator's) stay.
+    const QList<QPointer<QDialog>> running = DialogRunner::running();
+    for (int i = running.size() - 1; i >= 0; --i) {
+        QDialog *dialog = running.at(i);
+        if (dialog && dialog != m_login && dialog != m_settingDialog)
+            dialog->done(QDialog::Rejected);
+    }
+    // What waits to be told of this sign-in goes with it.
+    m_userErrors.drop();
+    m_historyErrors.drop();
+    m_listErrors.drop();
+    if (m_usersDialog)
+        m_usersDialog->forgetSignIn();
+    if (m_passwdDialog)
+        m_passwdDialog->clearFields();
+    if (m_logDialog) {
+        m_logDialog->close();
+        m_logDialog->clearTables();
+    }
+    // The object dialogs; those of an end the operator did not choose were
+    // offered again first.
+    const QList<QWidget *> objectDialogs{addObjectForm, m_folderDialog, m_deviceEditor, m_folderEditor};
+    for (QWidget *dialog : objectDialogs)
+        if (dialog)
+            dialog->close();
 }
 
 void MainWindow::getRESTLogout(ObjREST *request)
 {
-    // Nobody is signed in from the logout on (logOut()): the answer only
+    // Nobody is signed in from the logout on (endSignIn()): the answer only
     // tells whether the service took it.
     const ReplyStatus::Reply answer = ReplyStatus::classify(request->body);
     const QJsonObject &reply = answer.object;
@@ -825,14 +872,26 @@ void MainWindow::getRESTLogout(ObjREST *request)
         qCDebug(lcXolClient) << "Logout done ok!";
         return;
     }
-    qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
+    // Why, in the network layer's words or the service's.
+    QString why = request->failure;
+    if (why.isEmpty()) {
+        const QString error = reply.value(QStringLiteral("error")).toString();
+        why = QStringLiteral("status: %1, error: %2")
+                  .arg(answer.word.isEmpty() ? QStringLiteral("none") : ServiceText::logged(answer.word),
+                       ServiceText::logged(error));
+    }
+    qWarning().noquote() << "getRESTLogout" << "ERROR the logout failed:" << why;
     if (request->number != m_rest.session()) {
         // Somebody has signed in since: it is not theirs to hear.
         qWarning() << "getRESTLogout" << "the logout of an earlier session failed; not shown to the one signed in since";
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), tr("Error logout!"),
-                    QMessageBox::Ok);
+    // While the sign-in dialog is open (it stays on top), the box goes
+    // above it, where it can be seen and answered.
+    QWidget *above = m_login && m_login->isVisible() ? m_login : nullptr;
+    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), tr("Error logout!"), QMessageBox::Ok, above);
+    if (above)
+        box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     DialogRunner::exec(&box);
 }
 

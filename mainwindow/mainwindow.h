@@ -400,9 +400,22 @@ private:
     // large and gets the long deadline.
     ObjREST *treeRequest();
     static bool isTreeLoad(const ObjREST *request);
-    // The operator's logout: the logout request goes out, and from here on
-    // nobody is signed in, whatever the service answers.
-    void logOut();
+    // How a sign-in ends.
+    enum class SignInEnd {
+        Logout,     // the operator's Logout, the exit, a change of server: the service is told
+        GivenUp,    // the client gave the service up (the reconnect box)
+        Lost,       // the session was lost and could not be restored
+    };
+    // The one end of a sign-in, whichever way it ends: from here on nobody
+    // is signed in, whatever the service answers and whenever. Nothing
+    // sent in it acts any more, nothing of it goes out again, and nothing
+    // the operator opened or typed stays in view (their windows close,
+    // modal ones included). A Logout tells the service; an end the
+    // operator did not choose keeps the object dialogs they had open for
+    // their next sign-in. Nothing happens when no sign-in holds.
+    void endSignIn(SignInEnd how);
+    // The former operator's windows close and forget what they hold.
+    void closeOperatorWindows();
     void loadIcons();
     void createContextActions();
     void connectFormActions();

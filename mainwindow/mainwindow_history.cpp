@@ -125,7 +125,10 @@ void MainWindow::getRESTEvents(ObjREST *request)
 
     if (m_logDialog) {
         m_logDialog->setEvents(m_events.items());
-        sltGetFilterLogUsers();
+        // Only a window the operator has open asks for its log: one hidden
+        // at the end of an earlier sign-in sends nothing.
+        if (m_logDialog->isVisible())
+            sltGetFilterLogUsers();
     }
     if (m_alarmsDialog)
         m_alarmsDialog->setEvents(m_events.items());

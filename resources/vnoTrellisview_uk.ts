@@ -1275,6 +1275,12 @@ The subscriber lists keep what they showed before; log in again or press Reload 
         <translation>На ці запити вашого попереднього сеансу не надійшло відповіді; невідомо, чи виконав їх сервіс:
 %1</translation>
     </message>
+    <message>
+        <source>The service did not carry out these requests of your earlier session; it refused them or answered with an error:
+%1</source>
+        <translation>Сервіс не виконав ці запити вашого попереднього сеансу; він відхилив їх або відповів помилкою:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>PingForm</name>
@@ -3009,6 +3015,10 @@ SNMP</translation>
     <message>
         <source>XOL Zevaved. Bad login or password</source>
         <translation>Неправильний логін або пароль</translation>
+    </message>
+    <message>
+        <source>the answer holds no status</source>
+        <translation>відповідь не містить статусу</translation>
     </message>
 </context>
 <context>

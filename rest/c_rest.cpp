@@ -4,6 +4,8 @@
 #include "dialogrunner.h"
 #include "login.h"
 #include "constants.h"
+#include "replystatus.h"
+#include "servicetext.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -132,6 +134,7 @@ void c_rest::send(Op op, ObjREST *request, const QByteArray *body)
     case Op::Put: reply = m_manager->put(netRequest, *body); break;
     case Op::Delete: reply = m_manager->deleteResource(netRequest); break;
     }
+    request->transfer = reply;
     request->connection = connect(reply, &QNetworkReply::finished, this,
                                   [this, op, reply, request] { onReply(op, reply, request); });
     // The transfer time-out only ends a transfer that stops moving; a reply
@@ -151,7 +154,13 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
 {
     reply->deleteLater();
     QObject::disconnect(request->connection);
+    request->transfer = nullptr;
     const bool failed = reply->error() != QNetworkReply::NoError;
+    if (failed) {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        request->failure = status.isValid() ? QStringLiteral("HTTP %1: %2").arg(status.toInt()).arg(reply->errorString())
+                                            : reply->errorString();
+    }
     // Each reply belongs to the session it was sent in.
     const bool ended = ofEndedSession(*request);
     // A reply whose request was let go, or whose session has ended since,
@@ -169,30 +178,8 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     if (request->fl_remove) {
         if (op == Op::Post)
             qCDebug(lcXolClient) << "fl_remove";
-        // Its owner let it go (the tree was loaded again, say); a change the
-        // ended session did not carry out is told all the same, at once when
-        // a later login has already replaced that session.
-        if (!failed && !request->change.isEmpty() && reply->readAll() == Rest::LogoutBody) {
-            if (ofDroppedSession(*request)) {
-                qWarning() << "onReply" << "not carried out, of a session whose entries were dropped; dropped too:"
-                           << request->path();
-            } else {
-                noteUnstored(*request);
-                if (ended)
-                    emit sgnUnstoredOfEarlierSession();
-            }
-        } else if (failed && ended && !request->change.isEmpty() && !request->query) {
-            // A change still under way when its session ended (the operator
-            // logged out, say), whose answer never came: whether the service
-            // carried it out is not known, and its operator is told so.
-            if (ofDroppedSession(*request)) {
-                qWarning() << "onReply" << "no answer, of a session whose entries were dropped; dropped too:"
-                           << request->path();
-            } else {
-                m_unstored.noteUnanswered(request->change);
-                emit sgnUnstoredOfEarlierSession();
-            }
-        }
+        if (!request->change.isEmpty())
+            letGoAnswered(*reply, *request, failed, ended);
         release(request);
         return;
     }
@@ -270,6 +257,65 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     release(request);
 }
 
+void c_rest::letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool failed, bool ended)
+{
+    // Its owner let it go (the tree was loaded again, the sign-in ended).
+    // A change the ended session did not carry out is told all the same,
+    // at once when a later login has already replaced that session.
+    const QByteArray body = failed ? QByteArray() : reply.readAll();
+    if (!failed && body == Rest::LogoutBody) {
+        if (ofDroppedSession(request)) {
+            qWarning() << "onReply" << "not carried out, of a session whose entries were dropped; dropped too:"
+                       << request.path();
+            return;
+        }
+        noteUnstored(request);
+        if (ended)
+            emit sgnUnstoredOfEarlierSession();
+        return;
+    }
+    // Of a session that has ended since, a change is told by what its
+    // answer says; a query tells nothing.
+    if (!ended || request.query)
+        return;
+    const QVariant httpStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    QString refusal;
+    if (!failed) {
+        const ReplyStatus::Reply answer = ReplyStatus::classify(body);
+        if (answer.ok())
+            return;
+        refusal = refusalReason(answer);
+    } else if (httpStatus.isValid()) {
+        refusal = QStringLiteral("HTTP %1").arg(httpStatus.toInt());
+    }
+    if (ofDroppedSession(request)) {
+        qWarning() << "onReply" << (refusal.isNull() ? "no answer" : "not carried out")
+                   << "of a session whose entries were dropped; dropped too:" << request.path();
+        return;
+    }
+    if (refusal.isNull()) {
+        // Its answer never came (the transfer failed, or the end of the
+        // sign-in stopped it): whether the service carried it out is not
+        // known, and its operator is told so.
+        m_unstored.noteUnanswered(request.change);
+    } else {
+        // Refused, or answered with an error: not carried out.
+        m_unstored.noteRefused(request.change, refusal);
+    }
+    emit sgnUnstoredOfEarlierSession();
+}
+
+QString c_rest::refusalReason(const ReplyStatus::Reply &answer)
+{
+    // The service's own words where it gave some.
+    const QString error = answer.object.value(QLatin1String("error")).toString().trimmed();
+    if (!error.isEmpty())
+        return ServiceText::bounded(error, RefusalReasonShown);
+    if (!answer.word.isEmpty())
+        return ServiceText::bounded(answer.word, RefusalReasonShown);
+    return tr("the answer holds no status");
+}
+
 bool c_rest::sessionEnded(ObjREST *request)
 {
     if (request->fl_remove || !request->owner || (request->change.isEmpty() && !request->expiredHandler))
@@ -293,6 +339,7 @@ bool c_rest::sessionEnded(ObjREST *request)
 void c_rest::sessionBegun(const QString &name)
 {
     ++m_session;
+    m_inSession = true;
     // Whom the service knows: the name, at the address requests go to.
     const QString who = name + QLatin1Char('\n') + requestUrl(QString()).toString();
     if (!m_operator.isEmpty() && who != m_operator) {
@@ -302,14 +349,39 @@ void c_rest::sessionBegun(const QString &name)
     m_operator = who;
 }
 
-void c_rest::operatorLoggedOut()
+void c_rest::endSession(const ObjREST *logout)
 {
-    // The logout itself has gone out under the session's cookie: from here
-    // on nothing carries it, and nothing answered in that session sets one.
+    // The logout has gone out under the session's cookie: from here on
+    // nothing carries it, and nothing answered in that session sets one.
+    const int ended = m_session;
     ++m_session;
+    m_inSession = false;
     m_manager->setCookieJar(new QNetworkCookieJar(m_manager));
+    // Whoever sent them, the requests of the session still under way are
+    // let go: their answers reach no handler. Their transfers stop too;
+    // left running, the network layer would send one again by itself when
+    // its connection closes before any answer, under the ended session's
+    // cookie.
+    QList<QPointer<QNetworkReply>> transfers;
+    const QSet<ObjREST *> held = m_held;
+    for (ObjREST *request : held) {
+        if (request == logout || request->session != ended)
+            continue;
+        if (!request->fl_remove) {
+            removeFromOwner(request);
+            request->fl_remove = true;
+            request->owner = nullptr;
+        }
+        if (request->transfer)
+            transfers.append(request->transfer);
+    }
+    // Each stop hands its reply to onReply() at once: a write is noted as
+    // one whose answer never came.
+    for (const QPointer<QNetworkReply> &transfer : qAsConst(transfers))
+        if (transfer && transfer->isRunning())
+            transfer->abort();
     // Another name or service signing in next drops them (sessionBegun()).
-    logUnstored(QStringLiteral("operatorLoggedOut: the operator logged out; kept for the same operator "
+    logUnstored(QStringLiteral("endSession: the sign-in ended; kept for the same operator "
                                "signing in again to the same service"));
 }
 
@@ -331,7 +403,8 @@ void c_rest::logUnstored(const QString &what) const
     qWarning().nospace().noquote() << what << ": " << m_unstored.lines().size() << " change(s) not carried out, "
                                    << m_unstored.offers().size() << " window(s) to show again, " << underWay
                                    << " change(s) still under way, " << m_unstored.unanswered().size()
-                                   << " change(s) never answered";
+                                   << " change(s) never answered, " << m_unstored.refused().size()
+                                   << " change(s) refused";
 }
 
 void c_rest::noteUnstored(const ObjREST &request)

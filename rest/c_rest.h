@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objrest.h"
+#include "replystatus.h"
 #include "unstoredwrites.h"
 
 #include <QByteArray>
@@ -81,15 +82,21 @@ public:
     // the writes of the earlier sessions still under way are dropped when
     // they come back not carried out.
     void sessionBegun(const QString &name);
-    // The operator logged out: the session ends here, whatever the service
-    // answers to the logout. The requests sent in it belong to an ended
-    // session from now on (ofEndedSession()), and its cookie goes: the
-    // next operator's requests never carry it. What the session left
-    // untold, and the writes of it still under way, stay for the same name
-    // signing in again to the same service, as above.
-    void operatorLoggedOut();
+    // The sign-in ends here, however it ends (a logout, the service given
+    // up, the session lost), whatever the service answers and whenever.
+    // The requests sent in it belong to an ended session from now on
+    // (ofEndedSession()), and its cookie goes: the next operator's
+    // requests never carry it. Every request of it still under way is let
+    // go, whoever sent it, and its transfer stopped: nothing of the
+    // session goes out after this but `logout`, sent just before under
+    // its cookie, which is left to run. A write so stopped is told as one
+    // whose answer never came. What the session left untold stays for the
+    // same name signing in again to the same service, as above.
+    void endSession(const ObjREST *logout = nullptr);
+    // A session holds: from a login taken until endSession().
+    bool inSession() const { return m_inSession; }
     // The session requests go out under now: it changes at every login
-    // taken and at every logout.
+    // taken and at every end of a sign-in.
     int session() const { return m_session; }
     // Sent in a session that has ended since (a logout, another login):
     // its answer changes nothing of the session that holds now. It sets no
@@ -143,6 +150,14 @@ private:
     bool sessionEnded(ObjREST *request);
     // Notes the change a request asked for and offers its entry again.
     void noteUnstored(const ObjREST &request);
+    // A write that its owner had let go was answered, or its transfer
+    // failed: told to its operator as its answer says, when its session
+    // has ended since.
+    void letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool failed, bool ended);
+    // What a refusal gives for a reason: the service's error text, else its
+    // status word, bounded.
+    static QString refusalReason(const ReplyStatus::Reply &answer);
+    static constexpr int RefusalReasonShown = 300;
     // Sent in a session whose entries were dropped (see sessionBegun()).
     bool ofDroppedSession(const ObjREST &request) const { return request.session < m_keptFrom; }
     void dropUnstored(const char *why);
@@ -174,5 +189,6 @@ private:
     UnstoredWrites m_unstored;
     int m_session = 0;          // logins taken and logouts, see session()
     int m_keptFrom = 0;         // the first session whose entries are kept
+    bool m_inSession = false;   // see inSession()
     QString m_operator;         // who signed in last: name and service
 };

@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
 #include "unstoredwrites.h"
 
+class QNetworkReply;
 class c_rest;
 class par_rest_interf;
 struct GatewayDesc;
@@ -68,6 +70,10 @@ public:
     void invokeExpiredHandler();
 
     QByteArray body;                    // the reply body, filled before the handler runs
+    // Why the transfer failed, in the network layer's words (and the HTTP
+    // status, when one came), for the requester's diagnostics; empty for
+    // a reply that came.
+    QString failure;
     Handler handler = nullptr;
     Handler failHandler = nullptr;      // optional, see setFailHandler()
     Handler expiredHandler = nullptr;   // optional, see setExpiredHandler()
@@ -109,6 +115,8 @@ private:
     bool held = false;
     // The client's session count when the request was sent (c_rest).
     int session = 0;
+    // The transfer while it runs: the end of a session stops it (c_rest).
+    QPointer<QNetworkReply> transfer;
     QString m_path;
 };
 

@@ -22,6 +22,12 @@ void UnstoredWrites::noteUnanswered(const QString &change)
     noteIn(m_unanswered, change, "no answer, the session had ended; whether it was carried out is not known:");
 }
 
+void UnstoredWrites::noteRefused(const QString &change, const QString &reason)
+{
+    noteIn(m_refused, QStringLiteral("%1 (%2)").arg(change, reason),
+           "refused or answered with an error after the session had ended, not carried out:");
+}
+
 void UnstoredWrites::offerAgain(Again again, int deviceId)
 {
     if (again && !m_dropping)
@@ -48,6 +54,13 @@ QStringList UnstoredWrites::takeUnanswered()
     return lines;
 }
 
+QStringList UnstoredWrites::takeRefused()
+{
+    QStringList lines;
+    lines.swap(m_refused);
+    return lines;
+}
+
 QList<UnstoredWrites::Offer> UnstoredWrites::takeOffers()
 {
     QList<Offer> offers;
@@ -59,5 +72,6 @@ void UnstoredWrites::drop()
 {
     m_lines.clear();
     m_unanswered.clear();
+    m_refused.clear();
     m_offers.clear();
 }

@@ -33,6 +33,10 @@ public:
     // operator logged out while it was under way): whether the service
     // carried it out is not known. Told with the others, apart from them.
     void noteUnanswered(const QString &change);
+    // A change that the service refused or answered with an error after
+    // its session had ended: not carried out, for `reason` (the service's
+    // words, or the HTTP status). Told with the others, apart from them.
+    void noteRefused(const QString &change, const QString &reason);
     void offerAgain(Again again, int deviceId = 0);
     // An entry the operator still had open when the session ended: it
     // comes back before the changes not carried out, which the box names
@@ -46,14 +50,20 @@ public:
     // answers of a session whose entries were dropped).
     void setDropping(bool dropping) { m_dropping = dropping; }
 
-    bool isEmpty() const { return m_lines.isEmpty() && m_offers.isEmpty() && m_unanswered.isEmpty(); }
+    bool isEmpty() const
+    {
+        return m_lines.isEmpty() && m_offers.isEmpty() && m_unanswered.isEmpty() && m_refused.isEmpty();
+    }
     const QStringList &lines() const { return m_lines; }
     const QStringList &unanswered() const { return m_unanswered; }
+    // Each line names the change and, in brackets, the reason.
+    const QStringList &refused() const { return m_refused; }
     const QList<Offer> &offers() const { return m_offers; }
 
     // Hands over what was noted and forgets it.
     QStringList takeLines();
     QStringList takeUnanswered();
+    QStringList takeRefused();
     QList<Offer> takeOffers();
 
 private:
@@ -61,6 +71,7 @@ private:
 
     QStringList m_lines;
     QStringList m_unanswered;
+    QStringList m_refused;
     QList<Offer> m_offers;
     bool m_dropping = false;
 };

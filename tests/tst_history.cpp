@@ -276,16 +276,23 @@ void TestHistory::eventKindsFeedBothWindows()
     w->closeAllForm();   // as at logout: the kinds count as not loaded
     QVERIFY(!w->eventsLoaded());
 
+    // Opened again, the window asks for the kinds; their answer waits
+    // until the window's other requests have gone out.
     FakeRestServer::Response response;
     response.body = body;
     response.drop = drop;
+    response.held = true;
     server->route(QStringLiteral("GET"), Rest::PathLogEvents, response);
     server->clearRequests();
-    w->sltGetEvents();
+    log->show();
+    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE(server->count(QStringLiteral("POST"), Rest::PathLogUsers), 1);
+    server->clearRequests();
+    server->releaseHeld();
     QVERIFY(QTest::qWaitFor([this] { return w->eventsLoaded(); }));
     QCOMPARE(comboTexts(log->form()->comboBoxEventDevices), devicesChoice);
     QCOMPARE(w->eventList().size(), devicesChoice.size() == 1 ? 0 : 6);
-    // The history window exists: the users log is asked for again.
+    // The history window is open: the users log is asked for again.
     QVERIFY(settle());
     QVERIFY(server->count(QStringLiteral("POST"), Rest::PathLogUsers) >= 1);
 

@@ -814,6 +814,10 @@ private slots:
     void dialogOpenAcrossAReloginComesBack();
     void oneOperatorsEntriesAreNeverOfferedToAnother_data();
     void oneOperatorsEntriesAreNeverOfferedToAnother();
+    void writeOfAnEndedSessionIsToldAsItsAnswerSays_data();
+    void writeOfAnEndedSessionIsToldAsItsAnswerSays();
+    void queryStoppedAtALogoutIsNotTold_data();
+    void queryStoppedAtALogoutIsNotTold();
 
 private:
     // Counts the finished replies to `method` `path`, the client's sign
@@ -1707,24 +1711,17 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother_data()
     QTest::addRow("not restored, another name signs in") << false << "bob" << false << false << false << expired;
     QTest::addRow("not restored, the same name at another address") << false << "operator" << true << false << false
                                                                     << expired;
-    // The operator logs out with a rename under way, answered only after
-    // the next sign-in, or before it.
-    QTest::addRow("logged out, the same operator signs in") << true << "operator" << false << true << true << expired;
-    QTest::addRow("logged out, another name signs in") << true << "bob" << false << false << true << expired;
-    QTest::addRow("logged out, answered before the same operator signs in")
-        << true << "operator" << false << true << false << expired;
-    QTest::addRow("logged out, answered before another name signs in") << true << "bob" << false << false << false
-                                                                       << expired;
-    // The rename never gets an answer: whether the service carried it out
-    // is not known.
-    QTest::addRow("logged out, the rename times out before the same operator signs in")
-        << true << "operator" << false << true << false << int(NoAnswer);
-    QTest::addRow("logged out, the rename times out before another name signs in")
-        << true << "bob" << false << false << false << int(NoAnswer);
-    QTest::addRow("logged out, the rename fails after the same operator signed in")
-        << true << "operator" << false << true << true << int(Http500);
-    QTest::addRow("logged out, the rename fails after another name signed in")
-        << true << "bob" << false << false << true << int(Http500);
+    // The operator logs out with a rename under way: the logout stops it,
+    // so whether the service carried it out is not known, whatever it
+    // would have answered, and however late.
+    QTest::addRow("logged out, the same operator signs in, the logout body comes after")
+        << true << "operator" << false << true << true << expired;
+    QTest::addRow("logged out, another name signs in, the logout body comes after")
+        << true << "bob" << false << false << true << expired;
+    QTest::addRow("logged out, the same operator signs in, an HTTP 500 comes before")
+        << true << "operator" << false << true << false << int(Http500);
+    QTest::addRow("logged out, another name signs in, an HTTP 500 comes before")
+        << true << "bob" << false << false << false << int(Http500);
 }
 
 // What one operator typed, and the changes of theirs the service did not
@@ -1740,7 +1737,8 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     QFETCH(bool, offered);
     QFETCH(bool, answeredLater);
     QFETCH(int, renameAnswer);
-    const bool unanswered = renameAnswer != SessionExpired;
+    // A rename under way at the logout is stopped there: no answer comes.
+    const bool unanswered = loggedOut || renameAnswer != SessionExpired;
     FakeRestServer *server = f.server;
     const QString address = otherService ? server->baseUrl().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"))
                                          : QString();
@@ -1765,30 +1763,24 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     // The gateway's rename is answered with the logout body, or fails.
     const QString renamePath = Rest::PathObjects + QStringLiteral("/3");
     FakeRestServer::Response expired = Outcomes::answer(renameAnswer, R"({"status":"ok"})");
-    expired.held = loggedOut && renameAnswer != NoAnswer;
+    expired.held = loggedOut;
     server->route(QStringLiteral("PUT"), renamePath, expired);
     if (loggedOut) {
-        // Without an answer the rename ends at its deadline, after the
-        // logout that follows it at once.
-        if (renameAnswer == NoAnswer)
-            f.w->rest().setDeadlines(1000, c_rest::LargeReplyDeadlineMs);
         f.node(3)->name = QStringLiteral("GW-renamed");
         f.w->editNode(f.node(3));
-        if (renameAnswer != NoAnswer)
-            QTRY_COMPARE(server->heldCount(), 1);
+        QTRY_COMPARE(server->heldCount(), 1);
         QVERIFY(f.w->form()->actionLogin->isChecked());
         f.w->form()->actionLogin->trigger();
-        // The logout counts the rename under way, and drops nothing.
-        QVERIFY2(log.contains(QStringLiteral("the operator logged out; kept for the same operator signing in again "
+        // The logout stops the rename and notes it, and drops nothing.
+        QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+        QVERIFY2(log.contains(QStringLiteral("the sign-in ended; kept for the same operator signing in again "
                                              "to the same service: 0 change(s) not carried out, 0 window(s) to "
-                                             "show again, 1 change(s) still under way")),
+                                             "show again, 0 change(s) still under way, 1 change(s) never answered")),
                  qPrintable(log.all()));
         QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathLogout), 1);
         QTRY_VERIFY(!f.w->isLoggedIn());
-        if (!answeredLater) {
+        if (!answeredLater)
             server->releaseHeld();
-            QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("PUT"), renamePath), 1, 20000);
-        }
         script->push(typeLogin(name, QStringLiteral("pw"), address));
         f.w->slotLogin(false);
     } else {
@@ -1806,10 +1798,12 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
     QCOMPARE(f.w->form()->actionLogin->text(), QStringLiteral("Login: %1").arg(name));
     if (loggedOut && answeredLater) {
-        // The rename's answer comes now, to the next operator's session.
+        // The service answers the stopped rename now: nobody hears it.
         server->releaseHeld();
-        QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+        QVERIFY(allReplied(f.w->rest().networkManager()));
     }
+    // Stopped, the rename never went out again.
+    QCOMPARE(server->count(QStringLiteral("PUT"), renamePath), 1);
 
     const auto folderEditorBack = [this] {
         return f.w->folderEditor() && f.w->folderEditor()->isVisible() && f.w->folderEditor()->desc() == f.node(2)
@@ -1834,21 +1828,10 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     // for the rename still under way then, when its answer came. Then the
     // tree loaded at the sign-in has told what waits for this operator:
     // nothing.
-    if (loggedOut && answeredLater) {
-        QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
-                                                 "in next: 0 change(s) not carried out, 0 window(s) to show again, "
-                                                 "1 change(s) still under way")),
-                     qPrintable(log.all()));
-        QTRY_VERIFY2(log.contains(QStringLiteral("dropped too: \"%1\"").arg(renamePath)), qPrintable(log.all()));
-    } else if (loggedOut && unanswered) {
+    if (loggedOut) {
         QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
                                                  "in next: 0 change(s) not carried out, 0 window(s) to show again, "
                                                  "0 change(s) still under way, 1 change(s) never answered")),
-                     qPrintable(log.all()));
-    } else if (loggedOut) {
-        QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
-                                                 "in next: 1 change(s) not carried out, 1 window(s) to show again, "
-                                                 "0 change(s) still under way")),
                      qPrintable(log.all()));
     } else {
         QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
@@ -1871,6 +1854,136 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     QCOMPARE(script->seen.size(), 2);
     QVERIFY(!folderEditorBack());
     QVERIFY(!deviceEditorBack());
+}
+
+void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays_data()
+{
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("told");      // the box's heading|the line of the change; empty: no box
+    const QString refused = QStringLiteral("did not carry out these requests of your earlier session");
+    const QString line = QStringLiteral("\"Site\\Host-renamed\": name and place in the tree");
+    QTest::newRow("ok") << int(Ok) << QString();
+    QTest::newRow("refused word") << int(RefusedWord) << refused + "|" + line + " (not allowed)";
+    QTest::newRow("error object without status") << int(ErrorObject) << refused + "|" + line + " (not allowed)";
+    QTest::newRow("HTTP 500") << int(Http500) << refused + "|" + line + " (HTTP 500)";
+    QTest::newRow("logout body") << int(SessionExpired)
+                                 << QStringLiteral("The service did not carry out these requests made meanwhile|")
+                                        + line;
+    const QString unknown = QStringLiteral("No answer came to these requests of your earlier session; whether "
+                                           "the service carried them out is not known|")
+                            + line;
+    QTest::newRow("dropped connection") << int(Dropped) << unknown;
+    QTest::newRow("no answer") << int(NoAnswer) << unknown;
+}
+
+// A rename sent before the service ended the session is let go by the
+// reload that follows the background login, and answered only then. The
+// operator is told what the answer says: nothing of one the service
+// carried out, the service's reason for one it refused or failed, and
+// that nobody knows for one that got no answer.
+void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays()
+{
+    QFETCH(int, outcome);
+    QFETCH(QString, told);
+    const QString renamePath = Rest::PathObjects + QStringLiteral("/4");
+    FakeRestServer::Response rename = Outcomes::answer(outcome, R"({"status":"ok","tree_id":4,"type":5})");
+    rename.held = true;
+    // The network layer sends it once more when its connection closes
+    // unanswered: the same answer then, at once.
+    auto renames = std::make_shared<int>(0);
+    f.server->route(QStringLiteral("PUT"), renamePath, [rename, renames](const FakeRestServer::Request &) {
+        FakeRestServer::Response r = rename;
+        r.held = ++*renames == 1;
+        return r;
+    });
+    // The rename waits for the test, however slow the machine.
+    f.w->rest().setTransferTimeout(60000);
+    f.w->rest().setDeadlines(60000, 60000);
+    f.node(4)->name = QStringLiteral("Host-renamed");
+    f.w->editNode(f.node(4));
+    if (outcome == NoAnswer)
+        QTRY_COMPARE(f.server->count(QStringLiteral("PUT"), renamePath), 1);
+    else
+        QTRY_COMPARE(f.server->heldCount(), 1);
+
+    // The service has ended the session: a poll says so, the background
+    // login is taken, and the tree is loaded again.
+    Outcomes::route(*f.server, QStringLiteral("GET"), Rest::PathDevicesStatus, SessionExpired, "[]");
+    f.w->slotTimerStatusAll();
+    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                && !f.w->loginDialog()->resendDone());
+    QVERIFY(timersDueWithin(0));
+    QCOMPARE(script->seen.size(), 0);
+
+    if (!told.isEmpty())
+        script->push(DialogScript::button(QMessageBox::Ok));
+    f.server->releaseHeld();
+    if (outcome == NoAnswer) {
+        // The answer never comes: its deadline ends the transfer, as the
+        // client's deadline timer does.
+        const auto replies = f.w->rest().networkManager()->findChildren<QNetworkReply *>();
+        for (QNetworkReply *reply : replies)
+            if (reply->url().path() == renamePath && reply->isRunning())
+                reply->abort();
+    }
+    QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+    QVERIFY(allReplied(f.w->rest().networkManager()));
+    QVERIFY(timersDueWithin(0));
+    if (told.isEmpty()) {
+        QCOMPARE(script->seen.size(), 0);
+    } else {
+        QTRY_COMPARE(script->seen.size(), 1);
+        // The heading, then the change on a line of its own.
+        const QString text = script->seen.first().text;
+        const QStringList parts = told.split(QLatin1Char('|'));
+        QVERIFY2(text.startsWith(parts.first()) || text.contains(QStringLiteral(" ") + parts.first()),
+                 qPrintable(text));
+        QVERIFY2(text.split(QLatin1Char('\n')).contains(parts.last()), qPrintable(text));
+    }
+    QCOMPARE(script->unexpected, 0);
+    QVERIFY(f.w->rest().unstored().isEmpty());
+}
+
+void TestRequestOutcomes::queryStoppedAtALogoutIsNotTold_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::newRow("history, users log") << Rest::PathLogUsers;
+    QTest::newRow("alarm archive") << Rest::PathArchAlarms;
+}
+
+// A query under way when the operator logs out is stopped with the
+// sign-in; that it never got an answer tells the operator nothing when
+// they sign in again.
+void TestRequestOutcomes::queryStoppedAtALogoutIsNotTold()
+{
+    QFETCH(QString, query);
+    f.server->route(QStringLiteral("POST"), Rest::PathLogin, 200, R"({"status":"ok"})");
+    f.server->route(QStringLiteral("GET"), Rest::PathLogout, 200, R"({"status":"ok"})");
+    FakeRestServer::Response held{200, "[]"};
+    held.held = true;
+    f.server->route(QStringLiteral("POST"), query, held);
+    if (query == Rest::PathLogUsers) {
+        f.w->viewHistory();
+        f.w->sltGetFilterLogUsers();
+    } else {
+        f.w->sltAlarms(true);
+        emit f.w->alarmsDialog()->sgnGetFilterArchAlarms();
+    }
+    QTRY_VERIFY(f.server->heldCount() >= 1);
+    LogCapture log;
+    f.w->form()->actionLogin->trigger();
+    QVERIFY(!f.w->isLoggedIn());
+    f.server->releaseHeld();
+    QVERIFY(allReplied(f.w->rest().networkManager()));
+    QVERIFY(f.w->rest().unstored().isEmpty());
+
+    script->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
+    f.w->slotLogin(false);
+    QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
+    QTRY_VERIFY(log.contains(QStringLiteral("tellUnstoredOnce 0 change(s) not carried out")));
+    QVERIFY(timersDueWithin(0));
+    QCOMPARE(script->seen.size(), 1);
+    QCOMPARE(script->seen.first().className, QStringLiteral("Login"));
 }
 
 QTEST_MAIN(TestRequestOutcomes)

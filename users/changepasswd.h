@@ -35,6 +35,8 @@ public:
     void askAgain(const QString &notice);
 
     void done(int result) override;
+    // Empties the three fields and the checks.
+    void clearFields();
 
 signals:
     void sgnChangePasswd(passwdUser *p);
@@ -51,8 +53,6 @@ protected:
 private:
     // Applies the three flags to the Ok button and the hint label.
     void checkPasswd();
-    // Empties the three fields and the checks.
-    void clearFields();
 
     Ui_ChangePasswd *ui;
     bool oldDiffers = false;    // old and new field differ

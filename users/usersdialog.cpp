@@ -288,6 +288,20 @@ bool UsersDialog::showUserDialogAgain(const accntUser &typed)
     return true;
 }
 
+void UsersDialog::forgetSignIn()
+{
+    if (m_userDialog) {
+        m_userDialog->close();
+        m_userDialog->deleteLater();
+        m_userDialog = nullptr;
+    }
+    m_editRow = -1;
+    m_editUserId = QVariant();
+    m_delIds.clear();
+    setUsers({});
+    clearSess();
+}
+
 void UsersDialog::sltEditUser()
 {
     editRowOf(ui->tableWidgetUsers->currentRow());

@@ -56,6 +56,10 @@ public:
     // the window is not on screen, when the operator has a user dialog open
     // already, or when the edited account is no longer listed; false then.
     bool showUserDialogAgain(const accntUser &typed);
+    // The sign-in ended: the user dialog closes with what was typed in it,
+    // and the tables and the delete list empty. Closing the window itself
+    // is for whoever runs it.
+    void forgetSignIn();
 
     QTabWidget *tabWidget() const;
     QTableWidget *usersTable() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <functional>
 
 class QDialog;
@@ -18,6 +20,10 @@ int exec(QDialog *dialog);
 // Installs a handler for every later exec(); an empty handler restores
 // the real modal run.
 void setHandler(Handler handler);
+
+// The dialogs whose modal run has begun and not yet returned, the
+// outermost first (a dialog deleted meanwhile is null).
+QList<QPointer<QDialog>> running();
 Handler handler();
 bool hasHandler();
 

@@ -23,10 +23,19 @@ void ErrorBoxes::tell(const QString &text)
     const std::shared_ptr<bool> alive = m_alive;
     while (!m_waiting.isEmpty()) {
         const Show show = m_show;
+        const int drops = m_drops;
         show(m_waiting.first());
         if (!*alive)
             return;
-        m_waiting.removeFirst();
+        // Dropped while it was open: it went with the others.
+        if (drops == m_drops)
+            m_waiting.removeFirst();
     }
     m_showing = false;
+}
+
+void ErrorBoxes::drop()
+{
+    ++m_drops;
+    m_waiting.clear();
 }

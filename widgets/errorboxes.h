@@ -25,11 +25,15 @@ public:
     void tell(const QString &text);
     // True while a box of this window is open.
     bool showing() const { return m_showing; }
+    // Forgets the texts waiting behind the open box: what one sign-in
+    // had to tell is not shown in the next.
+    void drop();
 
 private:
     Show m_show;
     QStringList m_waiting;      // the open box's text first
     bool m_showing = false;
+    int m_drops = 0;            // drop() calls, for the box open meanwhile
     // False once this object is gone: its owner may be deleted while a box
     // is open.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
