@@ -457,13 +457,15 @@ void gatewayForm::removeObjRest()
     if (m_pollTimer)
         m_pollTimer->stop();
     // A subscriber commit under way ends here (a logout, a tree reload
-    // after the session ended): the operator learns what did not reach the
-    // service. The notice outlives the page and its window.
+    // after the session ended): the operator learns what the service did
+    // not confirm, each line saying how far it went (a change sent and
+    // not answered may have been stored). The notice outlives the page
+    // and its window.
     const QStringList unsent = unsentSubscriberWork();
     if (!unsent.isEmpty()) {
-        const QString text = tr("These subscriber changes on %1 were not stored by the service:\n%2")
+        const QString text = tr("The service has not confirmed these subscriber changes on %1:\n%2")
                                  .arg(ServiceText::bounded(deviceName()), unsent.join(QLatin1Char('\n')));
-        qWarning() << "removeObjRest" << "subscriber changes not stored:" << unsent.size();
+        qWarning() << "removeObjRest" << "subscriber changes not confirmed:" << unsent.size();
         QTimer::singleShot(0, QCoreApplication::instance(), [text] {
             showPlainTextBox(QMessageBox::Critical, QObject::tr("Error"), text);
         });

@@ -3435,9 +3435,9 @@ The list is read again from the service.</source>
         <translation>%1: видалення не підтверджено</translation>
     </message>
     <message>
-        <source>These subscriber changes on %1 were not stored by the service:
+        <source>The service has not confirmed these subscriber changes on %1:
 %2</source>
-        <translation>Сервер не зберіг ці зміни абонентів на %1:
+        <translation>Сервіс не підтвердив ці зміни абонентів на %1:
 %2</translation>
     </message>
     <message>

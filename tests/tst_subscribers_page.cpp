@@ -2556,6 +2556,10 @@ void TestSubscribersPage::pageGoingDuringACommitTellsWhatWasNotStored()
     page->removeObjRest();
     QTRY_COMPARE(notices().size(), 1);
     const QString text = notices().first().text;
+    // Sent and unanswered, a change may have been stored: the heading
+    // claims only what is known, each line how far its change went.
+    QVERIFY2(text.startsWith(QStringLiteral("The service has not confirmed these subscriber changes on ")),
+             qPrintable(text));
     for (const QString &line : lines)
         QVERIFY2(text.contains(line), qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("deletion not sent")), lines.count(QStringLiteral("deletion not sent")));
@@ -2565,7 +2569,7 @@ void TestSubscribersPage::pageGoingDuringACommitTellsWhatWasNotStored()
     }
     // Told once, even when the page is taken down again.
     page->removeObjRest();
-    QCOMPARE(log.count(QStringLiteral("subscriber changes not stored")), 1);
+    QCOMPARE(log.count(QStringLiteral("subscriber changes not confirmed")), 1);
 }
 
 QTEST_MAIN(TestSubscribersPage)
