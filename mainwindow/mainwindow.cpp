@@ -846,10 +846,14 @@ void MainWindow::closeOperatorWindows()
     m_userErrors.drop();
     m_historyErrors.drop();
     m_listErrors.drop();
-    if (m_usersDialog)
+    if (m_usersDialog) {
         m_usersDialog->forgetSignIn();
-    if (m_passwdDialog)
+        m_usersDialog->close();
+    }
+    if (m_passwdDialog) {
         m_passwdDialog->clearFields();
+        m_passwdDialog->close();
+    }
     if (m_logDialog) {
         m_logDialog->close();
         m_logDialog->clearTables();

@@ -1,17 +1,25 @@
+#include "accntuser.h"
+#include "addedetuserdialog.h"
+#include "changepasswd.h"
 #include "constants.h"
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
 #include "logcapture.h"
 #include "login.h"
+#include "logdialog.h"
 #include "loginscript.h"
 #include "mainwindowfixture.h"
 #include "outcometable.h"
 #include "programsettings.h"
 #include "settingdialog.h"
+#include "passwduser.h"
 #include "settled.h"
+#include "ui_AddEdetUserDialog.h"
+#include "ui_LogDialog.h"
 #include "ui_Login.h"
 #include "ui_MainWindow.h"
+#include "usersdialog.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +31,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace {
@@ -67,6 +76,15 @@ private slots:
     void replacedTreeLoadActsNoMore();
     void logoutOnlyWhenLoggedIn();
     void passwordNeverLogged();
+    void nothingOfAnEndedSignInReachesTheNext_data();
+    void nothingOfAnEndedSignInReachesTheNext();
+    void modalWindowsOfAnEndedSignInClose_data();
+    void modalWindowsOfAnEndedSignInClose();
+    void lateReplyLeavesTheSignInDialogAsItWas();
+    void nothingGoesOutAfterTheEnd_data();
+    void nothingGoesOutAfterTheEnd();
+    void logoutDuringTheTreeLoadOfASignIn();
+    void failedLogoutIsToldAboveTheSignInDialog();
 
 private:
     void routeLogin(const QByteArray &reply = "{\"status\":\"ok\"}");
@@ -94,6 +112,23 @@ private:
     // Signed in as `name` under `session` alone, after `trees` tree loads
     // in all.
     void signedInOnlyAs(MainWindow &w, const QString &name, const QByteArray &session, int trees);
+    // alice's logins open sessions "alice-<n>"; her later ones (the
+    // background login) are answered with `relogin` (held when asked), the
+    // other operators' are taken.
+    void routeLogins(const FakeRestServer::Response &relogin);
+    // The service ends the session: the next poll is answered with the
+    // logout body, the ones after it as usual.
+    void nextPollEndsTheSession();
+    // Every GET fails while the service is down (polls, and what a poll
+    // sets going), so that the client gives it up; back up, the polls and
+    // the rest are answered as usual.
+    void serviceDown(bool down);
+    // The service goes down until the client gives it up; the box is
+    // answered with Retry, once the service is back.
+    void giveUpTheService(MainWindow &w, DialogScript &script, const DialogScript::Answer &next);
+    // bob signs in through the dialog; the windows other than the main
+    // window and the dialog that are on screen then are noted in `shown`.
+    DialogScript::Answer bobSignsIn(MainWindow &w, QStringList *shown);
 
     std::unique_ptr<MainWindowFixture> fx;
     std::unique_ptr<FakeRestServer> server;
@@ -1057,6 +1092,530 @@ void TestLogin::passwordNeverLogged()
     QVERIFY(!log.all().contains(QLatin1String("\"pw\"")));
     for (const LogCapture::Entry &e : log.entries())
         QVERIFY2(!e.text.contains(QLatin1String("password")), qPrintable(e.text));
+}
+
+void TestLogin::routeLogins(const FakeRestServer::Response &relogin)
+{
+    auto logins = std::make_shared<int>(0);
+    server->route(QStringLiteral("POST"), Rest::PathLogin, [logins, relogin](const FakeRestServer::Request &request) {
+        const QString name = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("name")).toString();
+        const int n = ++*logins;
+        FakeRestServer::Response r{200, "{\"status\":\"ok\"}"};
+        if (name == QLatin1String("alice") && n > 1)
+            r = relogin;
+        else
+            r.setCookies.append(qMakePair(QByteArray("xolsession"), QStringLiteral("%1-%2").arg(name).arg(n).toUtf8()));
+        return r;
+    });
+}
+
+void TestLogin::serviceDown(bool down)
+{
+    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, down ? 500 : 200, "[]");
+    server->setFallback([down](const FakeRestServer::Request &) {
+        return FakeRestServer::Response{down ? 500 : 200, "[]"};
+    });
+}
+
+void TestLogin::giveUpTheService(MainWindow &w, DialogScript &script, const DialogScript::Answer &next)
+{
+    serviceDown(true);
+    script.push(DialogScript::during([this](QDialog *) { serviceDown(false); }, DialogScript::button(QMessageBox::Retry)));
+    script.push(next);
+    for (int i = 0; i <= c_rest::GetAllowance; ++i)
+        w.slotTimerStatusAll();
+}
+
+void TestLogin::nextPollEndsTheSession()
+{
+    auto polls = std::make_shared<int>(0);
+    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, [polls](const FakeRestServer::Request &) {
+        return FakeRestServer::Response{200, ++*polls == 1 ? Rest::LogoutBody : QByteArray("[]")};
+    });
+}
+
+DialogScript::Answer TestLogin::bobSignsIn(MainWindow &w, QStringList *shown)
+{
+    return [&w, shown](QDialog *dialog) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window != &w && window != dialog)
+                *shown << window->metaObject()->className() + QStringLiteral(" ") + window->windowTitle();
+        return typeLogin(QStringLiteral("bob"), QStringLiteral("pw-bob"))(dialog);
+    };
+}
+
+void TestLogin::nothingOfAnEndedSignInReachesTheNext_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("underWay");
+    const char *const roads[] = {"service given up", "service given up without a tree", "background login refused",
+                                 "background login failing"};
+    const char *const work[] = {"password change answered ok", "password change refused", "users list",
+                                "history query", "event kinds", "user edit answered with an error",
+                                "background login"};
+    for (const char *road : roads) {
+        for (const char *what : work) {
+            // On the last two roads the background login is the road itself.
+            if (QByteArray(what) == "background login" && QByteArray(road).startsWith("background"))
+                continue;
+            QTest::addRow("%s, %s", road, what) << QString::fromLatin1(road) << QString::fromLatin1(what);
+        }
+    }
+}
+
+// alice has a request under way when her sign-in ends without a Logout:
+// the client gives the service up (with or without a tree shown), or the
+// service ends her session and the background login is refused or fails.
+// bob signs in next, and only then does the service answer alice's
+// request. Nothing of alice's reaches bob: no box, nothing in his tables
+// or windows, no cookie of hers on his requests; he stays signed in and
+// polled under his own session.
+void TestLogin::nothingOfAnEndedSignInReachesTheNext()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, underWay);
+    const QString get = QStringLiteral("GET");
+    const QString post = QStringLiteral("POST");
+    const QString put = QStringLiteral("PUT");
+    const bool givenUp = road.startsWith(QLatin1String("service given up"));
+    FakeRestServer::Response relogin{200, "{\"status\":\"ok\"}"};
+    relogin.setCookies.append(qMakePair(QByteArray("xolsession"), QByteArray("alice-again")));
+    if (road == QLatin1String("background login refused"))
+        relogin = FakeRestServer::Response{200, Rest::LogoutBody};
+    else if (road == QLatin1String("background login failing"))
+        relogin = FakeRestServer::Response{500, ""};
+    relogin.held = underWay == QLatin1String("background login");
+    routeLogins(relogin);
+    MainWindow &w = fx->create();
+    DialogScript script;
+    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
+    w.slotLogin(false);
+    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+    QVERIFY(allReplied(w.rest().networkManager()));
+
+    // What alice has under way; its answer is held until bob has signed in.
+    const auto held = [](const QByteArray &body) {
+        FakeRestServer::Response r{200, body};
+        r.held = true;
+        return r;
+    };
+    if (underWay.startsWith(QLatin1String("password change"))) {
+        server->route(put, Rest::PathUsers + QStringLiteral("/2"),
+                      held(underWay.endsWith(QLatin1String("ok")) ? "{\"status\":\"ok\"}"
+                                                                  : "{\"status\":\"error\",\"error\":\"wrong\"}"));
+        w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
+    } else if (underWay == QLatin1String("users list")) {
+        server->route(get, Rest::PathUsers, held("{\"status\":\"error\"}"));
+        w.sltReloadUsers();
+    } else if (underWay == QLatin1String("history query")) {
+        w.viewHistory();
+        QVERIFY(allReplied(w.rest().networkManager()));
+        server->route(post, Rest::PathLogUsers,
+                      held(R"([{"date_time":"2026-12-16 10:00:00","user":"alice","descr":"alice's row"}])"));
+        w.sltGetFilterLogUsers();
+    } else if (underWay == QLatin1String("event kinds")) {
+        server->route(get, Rest::PathLogEvents, held("{\"status\":\"error\"}"));
+        w.sltGetEvents();
+    } else if (underWay == QLatin1String("user edit answered with an error")) {
+        server->route(get, Rest::PathUsers, 200, R"([{"user_id":7,"username":"carol","description":"desk"}])");
+        script.push(DialogScript::accept());
+        w.sltTableUsers();
+        w.usersDialog()->show();
+        QVERIFY(allReplied(w.rest().networkManager()));
+        QCOMPARE(w.usersDialog()->usersTable()->rowCount(), 1);
+        server->route(put, Rest::PathUsers + QStringLiteral("/7"), held(R"({"status":"error","error":"not allowed"})"));
+        auto *edit = new accntUser;
+        edit->login = QStringLiteral("carol");
+        edit->password = QStringLiteral("alice-typed");
+        edit->description = QStringLiteral("alice's words");
+        edit->row = 0;
+        edit->isNew = false;
+        w.sltAddAcntUser(edit);
+        // ... and starts on a new account meanwhile.
+        QMetaObject::invokeMethod(w.usersDialog(), "sltAddUser");
+        w.usersDialog()->userDialog()->setPassword(QStringLiteral("alice-secret"));
+    } else {
+        nextPollEndsTheSession();
+        w.slotTimerStatusAll();
+    }
+    QTRY_COMPARE(server->heldCount(), 1);
+    server->route(get, Rest::PathUsers, 200, "[]");
+    server->route(post, Rest::PathLogUsers, 200, "[]");
+    server->route(get, Rest::PathLogEvents, 200, "[]");
+
+    // The sign-in ends, and bob signs in.
+    QStringList shown;
+    QStringList expected{QStringLiteral("Login")};
+    if (road == QLatin1String("service given up without a tree")) {
+        server->route(get, Rest::PathObjDevice, 500, "");
+        script.push(DialogScript::button(QMessageBox::Ok));
+        w.sltReloadObjects();
+        QTRY_VERIFY(w.treeLoadFailures() == 1);
+        QVERIFY(!w.rootTreeItem());
+        server->route(get, Rest::PathObjDevice, 200, TreeReply);
+        expected << QStringLiteral("no tree");
+    }
+    if (givenUp) {
+        giveUpTheService(w, script, bobSignsIn(w, &shown));
+        expected << QStringLiteral("reconnect");
+    } else {
+        script.push(bobSignsIn(w, &shown));
+        if (underWay != QLatin1String("background login")) {
+            nextPollEndsTheSession();
+            w.slotTimerStatusAll();
+        }
+    }
+    expected << QStringLiteral("Login");
+    QTRY_VERIFY_WITH_TIMEOUT(w.rootTreeItem() && w.isLoggedIn()
+                                 && w.form()->actionLogin->text() == QLatin1String("Login: bob"),
+                             20000);
+    int bobLogin = -1;
+    for (int i = 0; i < server->requests().size(); ++i)
+        if (server->requests().at(i).path == Rest::PathLogin && server->requests().at(i).body.contains("\"bob\""))
+            bobLogin = i;
+    QVERIFY(bobLogin >= 0);
+
+    // alice's answer comes now, and whatever it sets going.
+    server->releaseHeld();
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY(timersDueWithin(Login::ReloginPauseMs));
+    QVERIFY(allReplied(w.rest().networkManager()));
+
+    // The road's own boxes and the sign-in dialogs, nothing of alice's.
+    QStringList seen;
+    for (const DialogScript::Seen &box : script.seen) {
+        if (box.className == QLatin1String("Login"))
+            seen << QStringLiteral("Login");
+        else if (box.text.startsWith(QLatin1String("Server unavailable!")))
+            seen << QStringLiteral("reconnect");
+        else if (box.text.startsWith(QLatin1String("The object tree could not be loaded")))
+            seen << QStringLiteral("no tree");
+        else if (box.className != QLatin1String("UsersDialog"))
+            seen << box.text;
+    }
+    QCOMPARE(seen, expected);
+    QCOMPARE(script.unexpected, 0);
+    // alice's windows were gone when bob's dialog came, and stay gone.
+    QCOMPARE(shown, QStringList());
+    if (UsersDialog *users = w.usersDialog()) {
+        QVERIFY(!users->isVisible());
+        QVERIFY(!users->userDialog());
+        QCOMPARE(users->usersTable()->rowCount(), 0);
+    }
+    if (ChangePasswd *passwd = w.passwdDialog())
+        QVERIFY(!passwd->isVisible());
+    if (LogDialog *history = w.logDialog()) {
+        QVERIFY(!history->isVisible());
+        QCOMPARE(history->form()->tableViewLogUsers->model()->rowCount(), 0);
+    }
+    // bob's sign-in carries no cookie; nothing of his, alice's.
+    QVERIFY(server->requests().at(bobLogin).cookies.isEmpty());
+    for (int i = bobLogin; i < server->requests().size(); ++i) {
+        const FakeRestServer::Request &r = server->requests().at(i);
+        QVERIFY2(!r.cookies.value("xolsession").startsWith("alice"), qPrintable(r.method + ' ' + r.path));
+        // A window of alice's that is only hidden asks nothing for bob.
+        QVERIFY2(r.path != Rest::PathLogUsers, qPrintable(r.method + ' ' + r.path));
+    }
+    // bob asks for the event kinds himself: none of alice's holds his back.
+    if (underWay == QLatin1String("event kinds")) {
+        bool asked = false;
+        for (int i = bobLogin; i < server->requests().size(); ++i)
+            asked = asked || server->requests().at(i).path == Rest::PathLogEvents;
+        QVERIFY(asked);
+    }
+    QVERIFY(w.isLoggedIn());
+    QVERIFY(w.statusTimer()->isActive());
+    w.slotTimerStatusAll();
+    QVERIFY(allReplied(w.rest().networkManager()));
+    const QByteArray bobSession = server->requests(get, Rest::PathDevicesStatus).last().cookies.value("xolsession");
+    QVERIFY2(bobSession.startsWith("bob-"), bobSession.constData());
+    QCOMPARE(server->requests(get, Rest::PathObjDevice).last().cookies.value("xolsession"), bobSession);
+}
+
+void TestLogin::modalWindowsOfAnEndedSignInClose_data()
+{
+    QTest::addColumn<bool>("givenUp");      // else the session is lost (the background login refused)
+    QTest::newRow("service given up") << true;
+    QTest::newRow("session lost") << false;
+}
+
+// alice's Users window (modal) is open, with a new account half typed in
+// its user dialog and an edit of hers under way, when her sign-in ends.
+// The window closes, and the user dialog with what she typed; when her
+// edit is refused after bob has signed in, bob is shown nothing of it.
+void TestLogin::modalWindowsOfAnEndedSignInClose()
+{
+    QFETCH(bool, givenUp);
+    const QString get = QStringLiteral("GET");
+    routeLogins(FakeRestServer::Response{200, Rest::LogoutBody});
+    server->route(get, Rest::PathUsers, 200, R"([{"user_id":7,"username":"carol","description":"desk"}])");
+    FakeRestServer::Response refused{200, R"({"status":"error","error":"not allowed"})"};
+    refused.held = true;
+    server->route(QStringLiteral("PUT"), Rest::PathUsers + QStringLiteral("/7"), refused);
+    MainWindow &w = fx->create();
+    DialogScript script;
+    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
+    w.slotLogin(false);
+    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+    QVERIFY(allReplied(w.rest().networkManager()));
+
+    QStringList shown;
+    QPointer<AddEdetUserDialog> typed;
+    int rowsAtBob = -1;
+    const DialogScript::Answer bob = bobSignsIn(w, &shown);
+    const DialogScript::Answer bobAfterAlice = [&](QDialog *dialog) {
+        rowsAtBob = w.usersDialog()->usersTable()->rowCount();
+        return bob(dialog);
+    };
+    script.push(DialogScript::during(
+        [&](QDialog *users) {
+            users->show();
+            QVERIFY(allReplied(w.rest().networkManager()));
+            QCOMPARE(w.usersDialog()->usersTable()->rowCount(), 1);
+            server->route(QStringLiteral("GET"), Rest::PathUsers, 200, "[]");
+            auto *edit = new accntUser;
+            edit->login = QStringLiteral("carol");
+            edit->password = QStringLiteral("alice-typed");
+            edit->row = 0;
+            edit->isNew = false;
+            w.sltAddAcntUser(edit);
+            QTRY_COMPARE(server->heldCount(), 1);
+            QMetaObject::invokeMethod(w.usersDialog(), "sltAddUser");
+            typed = w.usersDialog()->userDialog();
+            QVERIFY(typed && typed->isVisible());
+            typed->setPassword(QStringLiteral("alice-secret"));
+            if (givenUp) {
+                giveUpTheService(w, script, bobAfterAlice);
+            } else {
+                script.push(bobAfterAlice);
+                nextPollEndsTheSession();
+                w.slotTimerStatusAll();
+            }
+            // bob signs in while alice's window's run has not returned yet.
+            QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.form()->actionLogin->text() == QLatin1String("Login: bob"),
+                                     20000);
+            QVERIFY(!users->isVisible());
+            server->releaseHeld();
+            QVERIFY(allReplied(w.rest().networkManager()));
+        },
+        DialogScript::reject()));
+    w.sltTableUsers();
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(timersDueWithin(0));
+
+    QCOMPARE(shown, QStringList());
+    QCOMPARE(rowsAtBob, 0);
+    QVERIFY(!typed || !typed->isVisible());
+    QVERIFY(!w.usersDialog()->isVisible());
+    QVERIFY(!w.usersDialog()->userDialog());
+    QCOMPARE(w.usersDialog()->usersTable()->rowCount(), 0);
+    QStringList boxes;
+    for (const DialogScript::Seen &box : script.seen)
+        if (box.className == QLatin1String("QMessageBox") && !box.text.startsWith(QLatin1String("Server unavailable!")))
+            boxes << box.text;
+    QCOMPARE(boxes, QStringList());
+    QCOMPARE(script.unexpected, 0);
+    QVERIFY(w.isLoggedIn());
+}
+
+// The service ends alice's session and refuses the background login: the
+// sign-in dialog opens with the reason. A late answer of alice's session
+// (her users list, answered with the logout body) leaves the dialog as it
+// was: its title, its message line, its Ok button.
+void TestLogin::lateReplyLeavesTheSignInDialogAsItWas()
+{
+    routeLogins(FakeRestServer::Response{200, Rest::LogoutBody});
+    MainWindow &w = fx->create();
+    DialogScript script;
+    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
+    w.slotLogin(false);
+    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+    QVERIFY(allReplied(w.rest().networkManager()));
+    FakeRestServer::Response late{200, Rest::LogoutBody};
+    late.held = true;
+    server->route(QStringLiteral("GET"), Rest::PathUsers, late);
+    w.sltReloadUsers();
+    QTRY_COMPARE(server->heldCount(), 1);
+
+    QString title;
+    QString message;
+    bool okEnabled = false;
+    script.push(DialogScript::during(
+        [&](QDialog *dialog) {
+            auto *login = qobject_cast<Login *>(dialog);
+            QVERIFY(login);
+            login->show();
+            title = login->windowTitle();
+            message = login->shownMessage();
+            okEnabled = login->form()->buttonBox->button(QDialogButtonBox::Ok)->isEnabled();
+            QVERIFY(message.contains(QLatin1String("signing in again was refused")));
+            server->releaseHeld();
+            QVERIFY(allReplied(w.rest().networkManager()));
+            QCOMPARE(login->windowTitle(), title);
+            QCOMPARE(login->shownMessage(), message);
+            QCOMPARE(login->form()->buttonBox->button(QDialogButtonBox::Ok)->isEnabled(), okEnabled);
+        },
+        DialogScript::reject()));
+    nextPollEndsTheSession();
+    w.slotTimerStatusAll();
+    QTRY_COMPARE(script.seen.size(), 2);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(title, QStringLiteral("XOL Zevaved"));
+    QCOMPARE(script.unexpected, 0);
+    QVERIFY(!w.isLoggedIn());
+}
+
+void TestLogin::nothingGoesOutAfterTheEnd_data()
+{
+    QTest::addColumn<QString>("request");   // under way at the end
+    QTest::addColumn<bool>("givenUp");      // the service is given up; else the operator logs out
+    QTest::newRow("a status poll, logout") << "poll" << false;
+    QTest::newRow("a rename, logout") << "rename" << false;
+    QTest::newRow("a rename, service given up") << "rename" << true;
+}
+
+// A request under way when the sign-in ends, whose connection the service
+// then closes before any byte of the answer: the network layer would send
+// it again by itself, under the ended session's cookie. Nothing goes out
+// after the end but the logout.
+void TestLogin::nothingGoesOutAfterTheEnd()
+{
+    QFETCH(QString, request);
+    QFETCH(bool, givenUp);
+    const QString get = QStringLiteral("GET");
+    Sessions sessions;
+    DialogScript script;
+    MainWindow &w = aliceSignedIn(sessions, script);
+    FakeRestServer::Response dropped;
+    dropped.drop = true;
+    dropped.held = true;
+    const QString path = request == QLatin1String("poll") ? Rest::PathDevicesStatus : Rest::PathObjects + "/3";
+    server->route(request == QLatin1String("poll") ? get : QStringLiteral("PUT"), path, dropped);
+    if (request == QLatin1String("poll")) {
+        w.slotTimerStatusAll();
+    } else {
+        GatewayDesc *host = w.descriptors().byDeviceId(31);
+        QVERIFY(host);
+        host->name = QStringLiteral("Host-renamed");
+        w.editNode(host);
+    }
+    QTRY_COMPARE(server->heldCount(), 1);
+    w.statusTimer()->stop();
+
+    int atEnd = 0;
+    if (givenUp) {
+        serviceDown(true);
+        script.push(DialogScript::during([&](QDialog *) { atEnd = server->requests().size(); },
+                                         DialogScript::button(QMessageBox::Cancel)));
+        script.push(DialogScript::reject());
+        for (int i = 0; i <= c_rest::GetAllowance; ++i)
+            w.slotTimerStatusAll();
+        QTRY_VERIFY(atEnd > 0 && !w.isLoggedIn());
+    } else {
+        w.form()->actionLogin->trigger();
+        QVERIFY(!w.isLoggedIn());
+        QTRY_COMPARE(server->count(get, Rest::PathLogout), 1);
+        atEnd = server->requests().size();
+    }
+    // The service closes the held connection unanswered.
+    server->releaseHeld();
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY(timersDueWithin(1500));
+    QVERIFY(allReplied(w.rest().networkManager()));
+    for (int i = atEnd; i < server->requests().size(); ++i)
+        QCOMPARE(server->requests().at(i).path, Rest::PathLogout);
+    QCOMPARE(server->count(request == QLatin1String("poll") ? get : QStringLiteral("PUT"), path),
+             request == QLatin1String("poll") ? server->count(get, path) : 1);
+    QCOMPARE(script.unexpected, 0);
+}
+
+// alice signs in and clicks Logout while the tree is still on its way:
+// the click logs her out. Nothing that comes later signs her in again.
+void TestLogin::logoutDuringTheTreeLoadOfASignIn()
+{
+    const QString get = QStringLiteral("GET");
+    Sessions sessions;
+    routeSessions(sessions);
+    FakeRestServer::Response tree{200, TreeReply};
+    tree.held = true;
+    server->route(get, Rest::PathObjDevice, tree);
+    MainWindow &w = fx->create();
+    DialogScript script;
+    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
+    w.slotLogin(false);
+    QTRY_COMPARE(server->heldCount(), 1);
+    QVERIFY(w.isLoggedIn());
+    QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login: alice"));
+    // The Login action shows that it logs out.
+    QVERIFY(w.form()->actionLogin->isChecked());
+
+    w.form()->actionLogin->trigger();
+    QVERIFY(!w.isLoggedIn());
+    QTRY_COMPARE(server->count(get, Rest::PathLogout), 1);
+    QCOMPARE(server->requests(get, Rest::PathLogout).last().cookies.value("xolsession"), QByteArray("alice-1"));
+    const int afterLogout = server->requests().size();
+    server->releaseHeld();
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY(timersDueWithin(2000));
+    QVERIFY(!w.isLoggedIn());
+    QVERIFY(!w.rootTreeItem());
+    QVERIFY(!w.statusTimer()->isActive());
+    QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login"));
+    QVERIFY(!w.form()->actionLogin->isChecked());
+    QCOMPARE(server->requests().size(), afterLogout);
+    QCOMPARE(script.unexpected, 0);
+}
+
+// alice logs out; the logout's answer is slow, and the Login action opens
+// the sign-in dialog meanwhile. When the logout fails, "Error logout!" is
+// told above the dialog, where it can be seen and answered, and the log
+// says why it failed.
+void TestLogin::failedLogoutIsToldAboveTheSignInDialog()
+{
+    const QString get = QStringLiteral("GET");
+    Sessions sessions;
+    DialogScript script;
+    MainWindow &w = aliceSignedIn(sessions, script);
+    FakeRestServer::Response logout{500, "{}"};
+    logout.held = true;
+    server->route(get, Rest::PathLogout, logout);
+    w.form()->actionLogin->trigger();
+    QTRY_COMPARE(server->heldCount(), 1);
+
+    LogCapture log;
+    bool above = false;
+    QString aboveWhat;
+    script.push(DialogScript::during(
+        [&](QDialog *dialog) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            script.push([&, dialog](QDialog *box) {
+                box->show();
+                [&] { QVERIFY(QTest::qWaitForWindowExposed(box)); }();
+                // A window of the dialog's own, modal, on top, and the
+                // one that takes the keyboard.
+                above = box->parentWidget() == dialog && box->windowHandle()
+                        && box->windowHandle()->transientParent() == dialog->windowHandle()
+                        && (box->windowFlags() & Qt::WindowStaysOnTopHint)
+                        && QApplication::activeModalWidget() == box;
+                aboveWhat = QStringLiteral("parent %1, modal %2")
+                                .arg(box->parentWidget() ? box->parentWidget()->metaObject()->className() : "none",
+                                     QApplication::activeModalWidget()
+                                         ? QApplication::activeModalWidget()->metaObject()->className()
+                                         : "none");
+                return int(QMessageBox::Ok);
+            });
+            server->releaseHeld();
+            QTRY_COMPARE(script.seen.size(), 3);
+        },
+        DialogScript::reject()));
+    w.form()->actionLogin->trigger();
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(script.seen.size(), 3);
+    QCOMPARE(script.seen.last().text, QStringLiteral("Error logout!"));
+    QVERIFY2(above, qPrintable(aboveWhat));
+    QVERIFY2(log.contains(QStringLiteral("the logout failed: HTTP 500")), qPrintable(log.all()));
+    QCOMPARE(script.unexpected, 0);
 }
 
 QTEST_MAIN(TestLogin)
