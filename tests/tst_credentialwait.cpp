@@ -501,19 +501,30 @@ private slots:
             QSettings(SettingsIo::Organisation, SettingsIo::Application).setValue(ClearKey, clear);
 
         // The start gives up on the keyring once the login dialog's bound
-        // has passed, as the program counts it (its warning names the
-        // wait), not sooner. How long building the window takes besides
-        // is the machine's.
+        // has passed, as the program counts it, not sooner, and waits for
+        // it once: each wait given up on is one warning naming the wait,
+        // so a second wait shows as a second warning and twice the bound
+        // in all. How long building the window takes besides is the
+        // machine's.
         QElapsedTimer start;
         MainWindow *window = nullptr;
         {
             LogCapture log;
             start.start();
             window = &fx.create();
-            const QRegularExpressionMatch gaveUp =
-                QRegularExpression(QStringLiteral("did not answer within ([0-9.]+) s")).match(log.all());
-            QVERIFY2(gaveUp.hasMatch(), qPrintable(log.all()));
-            QCOMPARE(qRound(gaveUp.captured(1).toDouble() * 1000), LoginWaitMs);
+            const QRegularExpression gaveUp(QStringLiteral("did not answer within ([0-9.]+) s"));
+            QStringList waits;
+            int waitedMs = 0;
+            for (const LogCapture::Entry &e : log.entries()) {
+                const QRegularExpressionMatch wait = gaveUp.match(e.text);
+                if (e.type != QtWarningMsg || !wait.hasMatch())
+                    continue;
+                waits << e.text;
+                waitedMs += qRound(wait.captured(1).toDouble() * 1000);
+            }
+            QVERIFY2(waits.size() == 1,
+                     qPrintable(waits.isEmpty() ? log.all() : waits.join(QLatin1Char('\n'))));
+            QCOMPARE(waitedMs, LoginWaitMs);
         }
         QVERIFY2(start.elapsed() >= LoginWaitMs - LoginWaitMs / 20,
                  qPrintable(QStringLiteral("the window came after %1 ms").arg(start.elapsed())));
