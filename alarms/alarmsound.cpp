@@ -47,9 +47,18 @@ std::atomic<int> s_lookGapMs{LookGapMs};
 // the operator is told, as when a look finds no output. (An open on a
 // loaded machine may take a few seconds.)
 constexpr int UnheardMs = 8000;
+// The back end's own PulseAudio connection ends a wait on a server that
+// hangs after 30 s, but an open whose wait ended so waits on without end:
+// an open held up there for longer (with room for a loaded machine) never
+// returns, and the sound thread stays held up with it.
+constexpr int HeldUpForGoodMs = 35000;
 // What the end of the application waits for the sound thread: a thread
 // held up in the back end (a sound server that hangs) is left behind.
 constexpr int ExitWaitMs = 1500;
+
+// Set once the sound thread is held up for good: no sound is heard again
+// until the process ends.
+bool s_lostUntilRestart = false;
 
 // --- the audio back end's messages ---
 
@@ -252,6 +261,10 @@ signals:
     // while it lacks one.
     void opened(const QString &output, quint64 serial);
     void noneOpened(quint64 serial);
+    // An output is about to be opened through the back end's own
+    // PulseAudio connection (ALSA knows no device of a sound server);
+    // opened or noneOpened follows, unless the open never returns.
+    void openingOnOwnConnection();
     // The output that played was given up.
     void failed(const QString &output, const QString &why);
     void probed(bool found);
@@ -362,6 +375,8 @@ private:
         if (!standard.isNull() && (outputs.isEmpty() || isAlsa(standard)))
             outputs.prepend(standard);
         for (const QAudioDeviceInfo &device : qAsConst(outputs)) {
+            if (!isAlsa(device))
+                emit openingOnOwnConnection();
             auto *output = new QAudioOutput(device, m_sound.format);
             // Each start plays the sound from its beginning.
             output->start(new LoopedSamples(m_sound.samples, output));
@@ -577,7 +592,20 @@ AlarmSound::AlarmSound(const QString &file, QObject *parent, std::function<bool(
         if (m_on && m_outputName.isEmpty())
             emit unheard();
     });
+    m_heldUpForGood = new QTimer(this);
+    m_heldUpForGood->setSingleShot(true);
+    m_heldUpForGood->setInterval(HeldUpForGoodMs);
+    connect(m_worker, &SoundWorker::openingOnOwnConnection, m_heldUpForGood, qOverload<>(&QTimer::start));
+    connect(m_heldUpForGood, &QTimer::timeout, this, [this] {
+        s_lostUntilRestart = true;
+        qWarning() << "AlarmSound" << "the sound server hung for over 30 s while an output was opened through the"
+                   << "audio back end's own connection (ALSA has no \"pulse\" or \"pipewire\" device):"
+                   << "the alarm sound is lost until the client is restarted";
+        if (m_on && m_outputName.isEmpty())
+            emit unheard();
+    });
     connect(m_worker, &SoundWorker::opened, this, [this](const QString &output, quint64 serial) {
+        m_heldUpForGood->stop();
         if (serial != m_serial || !m_on)
             return;
         m_unheardAfter->stop();
@@ -585,6 +613,7 @@ AlarmSound::AlarmSound(const QString &file, QObject *parent, std::function<bool(
         emit heard(output);
     });
     connect(m_worker, &SoundWorker::noneOpened, this, [this](quint64 serial) {
+        m_heldUpForGood->stop();
         if (serial != m_serial || !m_on)
             return;
         m_unheardAfter->stop();
@@ -668,6 +697,11 @@ bool AlarmSound::endSoundThread(int waitMs)
     s_anchor = nullptr;
     delete thread;
     return true;
+}
+
+bool AlarmSound::lostUntilRestart()
+{
+    return s_lostUntilRestart;
 }
 
 bool AlarmSound::soundThreadLeftBehind()

@@ -68,7 +68,10 @@ class SoundWorker;
 // (heard or unheard). Looks that find none, or whose output failed, come
 // no faster than every few seconds, however fast starts come. A start
 // that nothing answers for a few seconds (the sound thread held up by a
-// server that hangs) is answered unheard.
+// server that hangs) is answered unheard. An open through the back end's
+// own connection that a server hung for over 30 s holds up the sound
+// thread for good: unheard follows, and the sound is lost until the
+// process ends (lostUntilRestart).
 //
 // The audio back end's own messages (Qt's, from the sound thread, and the
 // ALSA library's) are kept off the terminal: they go to the diagnostic
@@ -104,6 +107,10 @@ public:
     // up in the back end then is left to the end of the process. Runs when
     // the application object goes; true when the thread ended.
     static bool endSoundThread(int waitMs);
+    // Whether the sound thread is held up for good in the back end's own
+    // connection to a sound server that hung: no sound is heard again
+    // until the process ends.
+    static bool lostUntilRestart();
     // Whether the sound thread was left behind at its end.
     static bool soundThreadLeftBehind();
     // How often the sound thread looks for an output while the sound is
@@ -129,6 +136,7 @@ private:
 
     SoundWorker *m_worker = nullptr;
     QTimer *m_unheardAfter = nullptr;   // tells a start that nothing answers
+    QTimer *m_heldUpForGood = nullptr;  // tells an open on the back end's own connection that never returns
     bool m_audible = false;             // the sound has samples to play
     bool m_on = false;
     QString m_outputName;

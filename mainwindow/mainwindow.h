@@ -106,8 +106,9 @@ public:
     QTimer *statusTimer() const { return m_statusTimer; }
     // The looping alarm sound.
     AlarmSound *alarmSound() const { return m_player; }
-    // What the operator is told when an alarm finds no sound output.
-    static QString noSoundText();
+    // What the operator is told when an alarm finds no sound output; or,
+    // when `lostUntilRestart`, that no sound is heard before a restart.
+    static QString noSoundText(bool lostUntilRestart = false);
     ModemWorkSettings &notificationSettings() { return m_modemWork; }
     const GatewayList &descriptors() const { return gatList; }
     // The row the operator last chose (a click, a right-click, the keys, a
@@ -523,6 +524,7 @@ private:
                       const char *idKey, const char *textKey, const QString &what);
     AlarmSound *m_player = nullptr;
     bool m_soundMissing = false;            // the last look for an output found none
+    bool m_soundLostTold = false;           // told that it is lost until a restart
     QTimer *m_statusTimer = nullptr;
     bool m_polling = true;
     bool m_loggedIn = false;
@@ -654,7 +656,8 @@ private:
     // The player's answers to a start or a later look: an output plays
     // (the notice of a missing one goes), or none was found (told to the
     // operator once each time the sound goes from heard to unheard, and
-    // at the first such answer of the run).
+    // at the first such answer of the run; once more when the sound is
+    // lost until a restart).
     void soundHeard();
     void soundUnheard();
     // Un-minimises a window and, when it is visible, brings it forward

@@ -435,16 +435,23 @@ void MainWindow::soundHeard()
 
 void MainWindow::soundUnheard()
 {
-    // Told once a loss, not at each alarm or look that finds none again.
-    if (m_soundMissing)
+    // Told once a loss, not at each alarm or look that finds none again;
+    // told again when the loss turns out to last until a restart.
+    const bool lost = AlarmSound::lostUntilRestart();
+    if (m_soundMissing && (m_soundLostTold || !lost))
         return;
+    if (!m_soundMissing)
+        qWarning() << "soundUnheard" << "an alarm without sound: no sound output found";
     m_soundMissing = true;
-    qWarning() << "soundUnheard" << "an alarm without sound: no sound output found";
-    showNotice(tr("Alarm sound"), noSoundText());
+    m_soundLostTold = lost;
+    showNotice(tr("Alarm sound"), noSoundText(lost));
 }
 
-QString MainWindow::noSoundText()
+QString MainWindow::noSoundText(bool lostUntilRestart)
 {
+    if (lostUntilRestart)
+        return tr("Alarms have no sound: the sound server hung for over 30 s, and the alarm sound is lost "
+                  "until the client is restarted. Installing libasound2-plugins or pipewire-alsa avoids this.");
     return tr("Alarms have no sound: no sound output was found. While an alarm sounds, the client "
               "looks for one again every few seconds: a sound server that starts or restarts later "
               "is heard once it is found.");

@@ -1080,6 +1080,10 @@ The object tree is loaded again to show what the service holds.</source>
         <translation>Аварії без звуку: не знайдено пристрою виведення звуку. Поки звучить аварія, клієнт шукає його знову кожні кілька секунд: звуковий сервер, що запуститься або перезапуститься пізніше, буде чути, щойно його буде знайдено.</translation>
     </message>
     <message>
+        <source>Alarms have no sound: the sound server hung for over 30 s, and the alarm sound is lost until the client is restarted. Installing libasound2-plugins or pipewire-alsa avoids this.</source>
+        <translation>Аварії без звуку: звуковий сервер не відповідав понад 30 с, і звук аварій втрачено до перезапуску клієнта. Щоб цього уникнути, встановіть libasound2-plugins або pipewire-alsa.</translation>
+    </message>
+    <message>
         <source>the tree holds %1 controllers connected over TCP, as many as it may; removing the row of one that is not connected makes room</source>
         <translation>у дереві стільки контролерів, підключених через TCP, скільки дозволено (%1); місце звільнить видалення рядка контролера, який не підключений</translation>
     </message>

@@ -35,7 +35,9 @@
 // process, so each case needs a fresh one. One device of its tree raises
 // and clears alarms on the commands read from its input ("alarm", "mute",
 // "unmute", "stop", "state"); after each it writes one line with the
-// sound's state: "on 1|0 output <output>|none notice 1|0", followed by
+// sound's state: "on 1|0 output <output>|none notice 1|lost|0" (the
+// notice that no output was found, that the sound is lost until a
+// restart, or neither), followed by
 // " reentered" when the command ran the event loop. "ping" is answered
 // with "pong" from the event loop. The end of its input ends it.
 namespace child {
@@ -71,9 +73,10 @@ int run(int argc, char **argv)
 
     auto state = [&w] {
         const QString output = w.alarmSound()->outputName();
+        const QString notice = w.statusBar()->currentMessage();
         return QByteArray("on ") + (w.isAlarmSoundPlaying() ? "1" : "0") + " output "
                + (output.isEmpty() ? QByteArray("none") : output.toUtf8()) + " notice "
-               + (w.statusBar()->currentMessage() == MainWindow::noSoundText() ? "1" : "0");
+               + (notice == MainWindow::noSoundText() ? "1" : notice == MainWindow::noSoundText(true) ? "lost" : "0");
     };
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -393,6 +396,8 @@ private slots:
     void stalledStreamIsGivenUp();
     void hungSoundServerIsToldAndHeardAgain_data();
     void hungSoundServerIsToldAndHeardAgain();
+    void hungServerWithoutAlsaDeviceLosesTheSoundPastItsTimeOut_data();
+    void hungServerWithoutAlsaDeviceLosesTheSoundPastItsTimeOut();
     void searchesWithoutOutputKeepTheLogBounded();
     void looksComeEveryFewSeconds_data();
     void looksComeEveryFewSeconds();
@@ -787,6 +792,72 @@ void TestAlarmSound::hungSoundServerIsToldAndHeardAgain()
     QVERIFY(server.awaitStreams(client.pid(), 0));
     QVERIFY2(client.finish(), client.errors().right(300).constData());
     QCOMPARE(client.linesNaming("is given up"), alarmFirst ? hangs : 0);
+    QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
+}
+
+void TestAlarmSound::hungServerWithoutAlsaDeviceLosesTheSoundPastItsTimeOut_data()
+{
+    QTest::addColumn<bool>("pastTimeOut");   // the server hangs until the sound is told lost
+    QTest::newRow("a hang of 20 s: heard again, as the notice promises") << false;
+    QTest::newRow("a hang past the back end's time-out (30 s): lost until a restart") << true;
+}
+
+// Where ALSA has no device of a sound server, the sound plays through the
+// audio back end's own PulseAudio connection, whose open waits without
+// end once the server has hung for longer than its time-out. A shorter
+// hang is told as any other (a sound server is heard again once it is
+// found), and is heard again. A longer one is told, in the status bar
+// and once in the log, as the sound lost until the client is restarted,
+// and stays so after the server goes on, also at new alarms.
+void TestAlarmSound::hungServerWithoutAlsaDeviceLosesTheSoundPastItsTimeOut()
+{
+    QFETCH(bool, pastTimeOut);
+    if (soundServerMissing())
+        QSKIP("needs the PulseAudio server and pactl (pulseaudio, pulseaudio-utils)");
+    constexpr qint64 ShortHangMs = 20000;
+
+    SoundServer server;
+    QVERIFY(server.start());
+    // An ALSA configuration without devices: no "pulse", no "pipewire".
+    QTemporaryDir alsa;
+    QFile conf(alsa.filePath(QStringLiteral("asound.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.close();
+    QProcessEnvironment env = server.environment();
+    env.insert(QStringLiteral("ALSA_CONFIG_PATH"), conf.fileName());
+    SoundClient client(env);
+    client.ask("alarm");
+    QVERIFY(client.awaitHeard());
+    const QByteArray heard = client.ask("state");
+    QVERIFY2(!heard.contains(" output alsa/"), heard.constData());
+    QVERIFY(server.awaitStreams(client.pid(), 1));
+
+    QVERIFY(server.hang());
+    QElapsedTimer hung;
+    hung.start();
+    // (The stream given up: how long the hang lasts is not known yet.)
+    QVERIFY(client.awaitState("on 1 output none notice 1"));
+    if (pastTimeOut) {
+        QVERIFY(QTest::qWaitFor([&] { return client.ask("state") == "on 1 output none notice lost"; }, 120000));
+        QVERIFY(server.wake());
+        // Looks every few seconds, and new alarms, find nothing.
+        for (int alarm = 0; alarm < 4; ++alarm) {
+            QCOMPARE(client.ask("alarm"), QByteArray("on 1 output none notice lost"));
+            QTest::qWait(3000);
+        }
+        QCOMPARE(client.ask("state"), QByteArray("on 1 output none notice lost"));
+    } else {
+        while (hung.elapsed() < ShortHangMs) {
+            QCOMPARE(client.ask("state"), QByteArray("on 1 output none notice 1"));
+            QTest::qWait(1000);
+        }
+        QVERIFY(server.wake());
+        QVERIFY(client.awaitHeard());
+        QVERIFY(server.awaitStreams(client.pid(), 1));
+    }
+    QVERIFY2(client.finish(), client.errors().right(300).constData());
+    QCOMPARE(client.linesNaming("lost until the client is restarted"), pastTimeOut ? 1 : 0);
+    QCOMPARE(client.linesNaming("an alarm without sound"), 1);
     QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
 }
 
