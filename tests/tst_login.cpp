@@ -107,6 +107,8 @@ private:
     // alice signs in through the dialog; what the sign-in set going has
     // been answered on return.
     MainWindow &aliceSignedIn(Sessions &sessions, DialogScript &script);
+    // The same on the routes the test has set.
+    MainWindow &aliceSignsIn(DialogScript &script);
     void signInThenReleaseHeld(MainWindow &w, DialogScript &script, Sessions &sessions, const QString &name,
                                bool held);
     // Signed in as `name` under `session` alone, after `trees` tree loads
@@ -634,6 +636,11 @@ void TestLogin::routeSessions(Sessions &sessions)
 MainWindow &TestLogin::aliceSignedIn(Sessions &sessions, DialogScript &script)
 {
     routeSessions(sessions);
+    return aliceSignsIn(script);
+}
+
+MainWindow &TestLogin::aliceSignsIn(DialogScript &script)
+{
     MainWindow &w = fx->create();
     script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
     w.slotLogin(false);
@@ -1186,12 +1193,9 @@ void TestLogin::nothingOfAnEndedSignInReachesTheNext()
         relogin = FakeRestServer::Response{500, ""};
     relogin.held = underWay == QLatin1String("background login");
     routeLogins(relogin);
-    MainWindow &w = fx->create();
     DialogScript script;
-    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
-    w.slotLogin(false);
-    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
-    QVERIFY(allReplied(w.rest().networkManager()));
+    MainWindow &w = aliceSignsIn(script);
+    QVERIFY(!QTest::currentTestFailed());
 
     // What alice has under way; its answer is held until bob has signed in.
     const auto held = [](const QByteArray &body) {
@@ -1352,12 +1356,9 @@ void TestLogin::modalWindowsOfAnEndedSignInClose()
     FakeRestServer::Response refused{200, R"({"status":"error","error":"not allowed"})"};
     refused.held = true;
     server->route(QStringLiteral("PUT"), Rest::PathUsers + QStringLiteral("/7"), refused);
-    MainWindow &w = fx->create();
     DialogScript script;
-    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
-    w.slotLogin(false);
-    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
-    QVERIFY(allReplied(w.rest().networkManager()));
+    MainWindow &w = aliceSignsIn(script);
+    QVERIFY(!QTest::currentTestFailed());
 
     QStringList shown;
     QPointer<AddEdetUserDialog> typed;
@@ -1425,12 +1426,9 @@ void TestLogin::modalWindowsOfAnEndedSignInClose()
 void TestLogin::lateReplyLeavesTheSignInDialogAsItWas()
 {
     routeLogins(FakeRestServer::Response{200, Rest::LogoutBody});
-    MainWindow &w = fx->create();
     DialogScript script;
-    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
-    w.slotLogin(false);
-    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
-    QVERIFY(allReplied(w.rest().networkManager()));
+    MainWindow &w = aliceSignsIn(script);
+    QVERIFY(!QTest::currentTestFailed());
     FakeRestServer::Response late{200, Rest::LogoutBody};
     late.held = true;
     server->route(QStringLiteral("GET"), Rest::PathUsers, late);
