@@ -156,10 +156,15 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     QObject::disconnect(request->connection);
     request->transfer = nullptr;
     const bool failed = reply->error() != QNetworkReply::NoError;
-    if (failed) {
+    if (failed && request->failure.isEmpty()) {
+        // (A transfer stopped at the end of its sign-in says so already.)
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        request->failure = status.isValid() ? QStringLiteral("HTTP %1: %2").arg(status.toInt()).arg(reply->errorString())
-                                            : reply->errorString();
+        if (status.isValid())
+            request->failure = QStringLiteral("HTTP %1: %2").arg(status.toInt()).arg(reply->errorString());
+        else if (reply->error() == QNetworkReply::OperationCanceledError)
+            request->failure = QStringLiteral("no answer in time (%1)").arg(reply->errorString());
+        else
+            request->failure = reply->errorString();
     }
     // Each reply belongs to the session it was sent in.
     const bool ended = ofEndedSession(*request);
@@ -372,8 +377,10 @@ void c_rest::endSession(const ObjREST *logout)
             request->fl_remove = true;
             request->owner = nullptr;
         }
-        if (request->transfer)
+        if (request->transfer) {
+            request->failure = QStringLiteral("stopped: the sign-in ended");
             transfers.append(request->transfer);
+        }
     }
     // Each stop hands its reply to onReply() at once: a write is noted as
     // one whose answer never came.
