@@ -15,6 +15,7 @@
 #include "settingdialog.h"
 #include "passwduser.h"
 #include "settled.h"
+#include "signinroads.h"
 #include "ui_AddEdetUserDialog.h"
 #include "ui_LogDialog.h"
 #include "ui_Login.h"
@@ -107,30 +108,11 @@ private:
     // alice signs in through the dialog; what the sign-in set going has
     // been answered on return.
     MainWindow &aliceSignedIn(Sessions &sessions, DialogScript &script);
-    // The same on the routes the test has set.
-    MainWindow &aliceSignsIn(DialogScript &script);
     void signInThenReleaseHeld(MainWindow &w, DialogScript &script, Sessions &sessions, const QString &name,
                                bool held);
     // Signed in as `name` under `session` alone, after `trees` tree loads
     // in all.
     void signedInOnlyAs(MainWindow &w, const QString &name, const QByteArray &session, int trees);
-    // alice's logins open sessions "alice-<n>"; her later ones (the
-    // background login) are answered with `relogin` (held when asked), the
-    // other operators' are taken.
-    void routeLogins(const FakeRestServer::Response &relogin);
-    // The service ends the session: the next poll is answered with the
-    // logout body, the ones after it as usual.
-    void nextPollEndsTheSession();
-    // Every GET fails while the service is down (polls, and what a poll
-    // sets going), so that the client gives it up; back up, the polls and
-    // the rest are answered as usual.
-    void serviceDown(bool down);
-    // The service goes down until the client gives it up; the box is
-    // answered with Retry, once the service is back.
-    void giveUpTheService(MainWindow &w, DialogScript &script, const DialogScript::Answer &next);
-    // bob signs in through the dialog; the windows other than the main
-    // window and the dialog that are on screen then are noted in `shown`.
-    DialogScript::Answer bobSignsIn(MainWindow &w, QStringList *shown);
 
     std::unique_ptr<MainWindowFixture> fx;
     std::unique_ptr<FakeRestServer> server;
@@ -636,19 +618,7 @@ void TestLogin::routeSessions(Sessions &sessions)
 MainWindow &TestLogin::aliceSignedIn(Sessions &sessions, DialogScript &script)
 {
     routeSessions(sessions);
-    return aliceSignsIn(script);
-}
-
-MainWindow &TestLogin::aliceSignsIn(DialogScript &script)
-{
-    MainWindow &w = fx->create();
-    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
-    w.slotLogin(false);
-    [&] {
-        QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
-        QVERIFY(allReplied(w.rest().networkManager()));
-    }();
-    return w;
+    return SignInRoads::aliceSignsIn(*fx, script);
 }
 
 void TestLogin::neverCarried(MainWindow &w, int from, const QByteArray &session)
@@ -1101,56 +1071,6 @@ void TestLogin::passwordNeverLogged()
         QVERIFY2(!e.text.contains(QLatin1String("password")), qPrintable(e.text));
 }
 
-void TestLogin::routeLogins(const FakeRestServer::Response &relogin)
-{
-    auto logins = std::make_shared<int>(0);
-    server->route(QStringLiteral("POST"), Rest::PathLogin, [logins, relogin](const FakeRestServer::Request &request) {
-        const QString name = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("name")).toString();
-        const int n = ++*logins;
-        FakeRestServer::Response r{200, "{\"status\":\"ok\"}"};
-        if (name == QLatin1String("alice") && n > 1)
-            r = relogin;
-        else
-            r.setCookies.append(qMakePair(QByteArray("xolsession"), QStringLiteral("%1-%2").arg(name).arg(n).toUtf8()));
-        return r;
-    });
-}
-
-void TestLogin::serviceDown(bool down)
-{
-    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, down ? 500 : 200, "[]");
-    server->setFallback([down](const FakeRestServer::Request &) {
-        return FakeRestServer::Response{down ? 500 : 200, "[]"};
-    });
-}
-
-void TestLogin::giveUpTheService(MainWindow &w, DialogScript &script, const DialogScript::Answer &next)
-{
-    serviceDown(true);
-    script.push(DialogScript::during([this](QDialog *) { serviceDown(false); }, DialogScript::button(QMessageBox::Retry)));
-    script.push(next);
-    for (int i = 0; i <= c_rest::GetAllowance; ++i)
-        w.slotTimerStatusAll();
-}
-
-void TestLogin::nextPollEndsTheSession()
-{
-    auto polls = std::make_shared<int>(0);
-    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, [polls](const FakeRestServer::Request &) {
-        return FakeRestServer::Response{200, ++*polls == 1 ? Rest::LogoutBody : QByteArray("[]")};
-    });
-}
-
-DialogScript::Answer TestLogin::bobSignsIn(MainWindow &w, QStringList *shown)
-{
-    return [&w, shown](QDialog *dialog) {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window != &w && window != dialog)
-                *shown << window->metaObject()->className() + QStringLiteral(" ") + window->windowTitle();
-        return typeLogin(QStringLiteral("bob"), QStringLiteral("pw-bob"))(dialog);
-    };
-}
-
 void TestLogin::nothingOfAnEndedSignInReachesTheNext_data()
 {
     QTest::addColumn<QString>("road");
@@ -1192,9 +1112,9 @@ void TestLogin::nothingOfAnEndedSignInReachesTheNext()
     else if (road == QLatin1String("background login failing"))
         relogin = FakeRestServer::Response{500, ""};
     relogin.held = underWay == QLatin1String("background login");
-    routeLogins(relogin);
+    SignInRoads::routeLogins(*server, relogin);
     DialogScript script;
-    MainWindow &w = aliceSignsIn(script);
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
     QVERIFY(!QTest::currentTestFailed());
 
     // What alice has under way; its answer is held until bob has signed in.
@@ -1239,7 +1159,7 @@ void TestLogin::nothingOfAnEndedSignInReachesTheNext()
         QMetaObject::invokeMethod(w.usersDialog(), "sltAddUser");
         w.usersDialog()->userDialog()->setPassword(QStringLiteral("alice-secret"));
     } else {
-        nextPollEndsTheSession();
+        SignInRoads::nextPollEndsTheSession(*server);
         w.slotTimerStatusAll();
     }
     QTRY_COMPARE(server->heldCount(), 1);
@@ -1260,12 +1180,12 @@ void TestLogin::nothingOfAnEndedSignInReachesTheNext()
         expected << QStringLiteral("no tree");
     }
     if (givenUp) {
-        giveUpTheService(w, script, bobSignsIn(w, &shown));
+        SignInRoads::giveUpTheService(*server, w, script, SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown));
         expected << QStringLiteral("reconnect");
     } else {
-        script.push(bobSignsIn(w, &shown));
+        script.push(SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown));
         if (underWay != QLatin1String("background login")) {
-            nextPollEndsTheSession();
+            SignInRoads::nextPollEndsTheSession(*server);
             w.slotTimerStatusAll();
         }
     }
@@ -1351,19 +1271,19 @@ void TestLogin::modalWindowsOfAnEndedSignInClose()
 {
     QFETCH(bool, givenUp);
     const QString get = QStringLiteral("GET");
-    routeLogins(FakeRestServer::Response{200, Rest::LogoutBody});
+    SignInRoads::routeLogins(*server, FakeRestServer::Response{200, Rest::LogoutBody});
     server->route(get, Rest::PathUsers, 200, R"([{"user_id":7,"username":"carol","description":"desk"}])");
     FakeRestServer::Response refused{200, R"({"status":"error","error":"not allowed"})"};
     refused.held = true;
     server->route(QStringLiteral("PUT"), Rest::PathUsers + QStringLiteral("/7"), refused);
     DialogScript script;
-    MainWindow &w = aliceSignsIn(script);
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
     QVERIFY(!QTest::currentTestFailed());
 
     QStringList shown;
     QPointer<AddEdetUserDialog> typed;
     int rowsAtBob = -1;
-    const DialogScript::Answer bob = bobSignsIn(w, &shown);
+    const DialogScript::Answer bob = SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown);
     const DialogScript::Answer bobAfterAlice = [&](QDialog *dialog) {
         rowsAtBob = w.usersDialog()->usersTable()->rowCount();
         return bob(dialog);
@@ -1386,10 +1306,10 @@ void TestLogin::modalWindowsOfAnEndedSignInClose()
             QVERIFY(typed && typed->isVisible());
             typed->setPassword(QStringLiteral("alice-secret"));
             if (givenUp) {
-                giveUpTheService(w, script, bobAfterAlice);
+                SignInRoads::giveUpTheService(*server, w, script, bobAfterAlice);
             } else {
                 script.push(bobAfterAlice);
-                nextPollEndsTheSession();
+                SignInRoads::nextPollEndsTheSession(*server);
                 w.slotTimerStatusAll();
             }
             // bob signs in while alice's window's run has not returned yet.
@@ -1425,9 +1345,9 @@ void TestLogin::modalWindowsOfAnEndedSignInClose()
 // was: its title, its message line, its Ok button.
 void TestLogin::lateReplyLeavesTheSignInDialogAsItWas()
 {
-    routeLogins(FakeRestServer::Response{200, Rest::LogoutBody});
+    SignInRoads::routeLogins(*server, FakeRestServer::Response{200, Rest::LogoutBody});
     DialogScript script;
-    MainWindow &w = aliceSignsIn(script);
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
     QVERIFY(!QTest::currentTestFailed());
     FakeRestServer::Response late{200, Rest::LogoutBody};
     late.held = true;
@@ -1454,7 +1374,7 @@ void TestLogin::lateReplyLeavesTheSignInDialogAsItWas()
             QCOMPARE(login->form()->buttonBox->button(QDialogButtonBox::Ok)->isEnabled(), okEnabled);
         },
         DialogScript::reject()));
-    nextPollEndsTheSession();
+    SignInRoads::nextPollEndsTheSession(*server);
     w.slotTimerStatusAll();
     QTRY_COMPARE(script.seen.size(), 2);
     QVERIFY(!QTest::currentTestFailed());
@@ -1488,7 +1408,8 @@ void TestLogin::nothingGoesOutAfterTheEnd()
     dropped.drop = true;
     dropped.held = true;
     const QString path = request == QLatin1String("poll") ? Rest::PathDevicesStatus : Rest::PathObjects + "/3";
-    server->route(request == QLatin1String("poll") ? get : QStringLiteral("PUT"), path, dropped);
+    const QString method = request == QLatin1String("poll") ? get : QStringLiteral("PUT");
+    server->route(method, path, dropped);
     if (request == QLatin1String("poll")) {
         w.slotTimerStatusAll();
     } else {
@@ -1499,10 +1420,12 @@ void TestLogin::nothingGoesOutAfterTheEnd()
     }
     QTRY_COMPARE(server->heldCount(), 1);
     w.statusTimer()->stop();
+    // The held one among them.
+    const int sentBeforeTheEnd = server->count(method, path);
 
     int atEnd = 0;
     if (givenUp) {
-        serviceDown(true);
+        SignInRoads::serviceDown(*server, true);
         script.push(DialogScript::during([&](QDialog *) { atEnd = server->requests().size(); },
                                          DialogScript::button(QMessageBox::Cancel)));
         script.push(DialogScript::reject());
@@ -1522,8 +1445,8 @@ void TestLogin::nothingGoesOutAfterTheEnd()
     QVERIFY(allReplied(w.rest().networkManager()));
     for (int i = atEnd; i < server->requests().size(); ++i)
         QCOMPARE(server->requests().at(i).path, Rest::PathLogout);
-    QCOMPARE(server->count(request == QLatin1String("poll") ? get : QStringLiteral("PUT"), path),
-             request == QLatin1String("poll") ? server->count(get, path) : 1);
+    // The held request went out once, and nothing of its kind after it.
+    QCOMPARE(server->count(method, path), sentBeforeTheEnd);
     QCOMPARE(script.unexpected, 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QPointer>
 
 DialogScript::DialogScript()
 {
@@ -71,7 +72,18 @@ DialogScript::Answer DialogScript::reject()
 DialogScript::Answer DialogScript::during(std::function<void(QDialog *)> work, Answer then)
 {
     return [work, then](QDialog *dialog) {
+        bool closed = false;
+        int result = 0;
+        const QMetaObject::Connection done = QObject::connect(dialog, &QDialog::finished, [&closed, &result](int r) {
+            closed = true;
+            result = r;
+        });
+        const QPointer<QDialog> alive(dialog);
         work(dialog);
+        if (alive)
+            QObject::disconnect(done);
+        if (closed || !alive)
+            return closed ? result : int(QDialog::Rejected);
         return then(dialog);
     };
 }

@@ -40,7 +40,9 @@ public:
     static Answer accept();
     static Answer reject();
     // Runs extra work (for example, waiting for replies) while the dialog
-    // is "open", then gives the next answer.
+    // is "open", then gives the next answer. When the program closes the
+    // dialog meanwhile (QDialog::done()), the run returns what the program
+    // gave it, as a real exec() does, and `then` is not asked.
     static Answer during(std::function<void(QDialog *)> work, Answer then);
 
     QList<Seen> seen;
