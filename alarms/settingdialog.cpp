@@ -65,7 +65,7 @@ void SettingDialog::setFormValues()
 void SettingDialog::showSettings()
 {
     setFormValues();
-    DialogRunner::exec(this);
+    DialogRunner::exec(this, DialogRunner::Owner::Program);
 }
 
 bool SettingDialog::isStatusReadDisabled() const
@@ -110,7 +110,8 @@ void SettingDialog::on_buttonBox_accepted()
 
     if (language != m_languageAtOpen) {
         showInfoBox(tr("Changing the language"),
-                    tr("Changing the language will take effect \n after the program is restarted!"));
+                    tr("Changing the language will take effect \n after the program is restarted!"),
+                    DialogRunner::Owner::Program);
     }
 }
 

@@ -37,7 +37,7 @@ namespace {
 void showStartupBox(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok);
-    DialogRunner::exec(&box);
+    DialogRunner::exec(&box, DialogRunner::Owner::Program);
 }
 
 } // namespace

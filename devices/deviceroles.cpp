@@ -192,22 +192,23 @@ void DeviceRoles::saveExpired(ObjREST *request, int userId, int role)
 {
     // Neither stored nor refused: the session had ended. Once it is back,
     // the device's role window opens again with the operator's ticks.
+    // Noted first: the box of the last save may outlast the page.
+    c_rest *client = m_requester->restClient();
+    if (client && userId > 0) {
+        client->unstored().offerAgain(
+            [userId, role](BaseDevice *page) {
+                DeviceRoles *roles = page->roles();
+                if (!roles)
+                    return;
+                // One window for every save of the device that expired.
+                if (!roles->window() || !roles->window()->isVisible())
+                    page->sltAdminRole();
+                roles->takeBack(userId, role);
+            },
+            m_deviceId);
+    }
     if (request->index == m_windowSerial && m_pendingSaves.remove(request->number) && m_pendingSaves.isEmpty())
         finishSaves();
-    c_rest *client = m_requester->restClient();
-    if (!client || userId <= 0)
-        return;
-    client->unstored().offerAgain(
-        [userId, role](BaseDevice *page) {
-            DeviceRoles *roles = page->roles();
-            if (!roles)
-                return;
-            // One window for every save of the device that expired.
-            if (!roles->window() || !roles->window()->isVisible())
-                page->sltAdminRole();
-            roles->takeBack(userId, role);
-        },
-        m_deviceId);
 }
 
 void DeviceRoles::save()

@@ -2,6 +2,7 @@
 #include "clientlog.h"
 
 #include "c_rest.h"
+#include "signin.h"
 #include "constants.h"
 #include "devicecodes.h"
 #include "deviceroles.h"
@@ -9,13 +10,11 @@
 #include "gatewayreftables.h"
 #include "indicator.h"
 #include "jsonnumber.h"
-#include "messageboxes.h"
 #include "servicetext.h"
 #include "settingdialog.h"
 #include "sipsubscrib.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
 #include <QJsonDocument>
@@ -456,19 +455,18 @@ void gatewayForm::removeObjRest()
     m_polling = false;
     if (m_pollTimer)
         m_pollTimer->stop();
-    // A subscriber commit under way ends here (a logout, a tree reload
-    // after the session ended): the operator learns what the service did
-    // not confirm, each line saying how far it went (a change sent and
-    // not answered may have been stored). The notice outlives the page
-    // and its window.
+    // A subscriber commit under way ends here (the end of the sign-in, a
+    // tree reload after the session ended): the operator learns what the
+    // service did not confirm, each line saying how far it went (a change
+    // sent and not answered may have been stored). The notice outlives the
+    // page and its window; at the end of the sign-in it waits for the
+    // same operator's next one.
     const QStringList unsent = unsentSubscriberWork();
-    if (!unsent.isEmpty()) {
+    if (!unsent.isEmpty() && m_rest) {
         const QString text = tr("The service has not confirmed these subscriber changes on %1:\n%2")
                                  .arg(ServiceText::bounded(deviceName()), unsent.join(QLatin1Char('\n')));
         qWarning() << "removeObjRest" << "subscriber changes not confirmed:" << unsent.size();
-        QTimer::singleShot(0, QCoreApplication::instance(), [text] {
-            showPlainTextBox(QMessageBox::Critical, QObject::tr("Error"), text);
-        });
+        SignIn::tellLater(*m_rest, text);
     }
     m_writesOut.clear();
     m_notStored.clear();

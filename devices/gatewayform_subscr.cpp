@@ -116,16 +116,17 @@ bool criticalBox(QObject *page, const QString &title, const QString &text)
 
 // A table of the gateway's own whose reply failed: it keeps what it had,
 // and the operator is told while the window whose choice lists it fills is
-// on screen.
-void tableNotLoaded(gatewayForm *page, const QString &what)
+// on screen. False when the page went while the box was open.
+bool tableNotLoaded(gatewayForm *page, const QString &what)
 {
     qWarning() << "the gateway's" << what << "were not loaded; the last ones are kept";
     SIPSubscrib *window = page->subscriberWindow();
-    if (window && window->isVisible())
-        criticalBox(page, gatewayForm::tr("Error"),
-                    gatewayForm::tr("A table of the gateway could not be loaded: %1.\n"
-                                    "The choice lists keep what they showed; press Reload to try again.")
-                        .arg(what));
+    if (!window || !window->isVisible())
+        return true;
+    return criticalBox(page, gatewayForm::tr("Error"),
+                       gatewayForm::tr("A table of the gateway could not be loaded: %1.\n"
+                                       "The choice lists keep what they showed; press Reload to try again.")
+                           .arg(what));
 }
 
 // Elements of a reply whose id is no positive whole number are left out,
@@ -265,16 +266,18 @@ void gatewayForm::sltSIPSubscrReload()
 void gatewayForm::getRESTv52interf(ObjREST *request)
 {
     qCDebug(lcXolClient) << "getRESTv52interf";
-    if (!fillFirstWins(ownTables(this).v52Interfaces, request->body, QStringLiteral("interf"), "v52_interf.insert:"))
-        tableNotLoaded(this, tr("V5.2 interfaces"));
+    if (!fillFirstWins(ownTables(this).v52Interfaces, request->body, QStringLiteral("interf"), "v52_interf.insert:")
+        && !tableNotLoaded(this, tr("V5.2 interfaces")))
+        return;
     sendGet(Rest::PathGwDialPlan, &gatewayForm::getRESTdialplans);
 }
 
 void gatewayForm::getRESTdialplans(ObjREST *request)
 {
     qCDebug(lcXolClient) << "getRESTdialplans";
-    if (!fillFirstWins(ownTables(this).dialPlans, request->body, QStringLiteral("own_dialp"), "insert"))
-        tableNotLoaded(this, tr("dial plans"));
+    if (!fillFirstWins(ownTables(this).dialPlans, request->body, QStringLiteral("own_dialp"), "insert")
+        && !tableNotLoaded(this, tr("dial plans")))
+        return;
     sendGet(Rest::PathGwSubscrib, &gatewayForm::getRESTsubscrib);
 }
 

@@ -22,6 +22,7 @@
 #include "servicetext.h"
 #include "settingdialog.h"
 #include "settingsio.h"
+#include "signin.h"
 #include "changepasswd.h"
 #include "usersdialog.h"
 
@@ -414,7 +415,8 @@ bool MainWindow::writeSettings()
         showPlainTextBox(QMessageBox::Warning, tr("XOL Zevaved"),
                          tr("The changed SMTP password could not be saved to the credential store: %1\n"
                             "At the next start alarm e-mails go with the password saved before.")
-                             .arg(passwordError.isEmpty() ? tr("no reason given") : passwordError));
+                             .arg(passwordError.isEmpty() ? tr("no reason given") : passwordError),
+                         QMessageBox::Ok, nullptr, DialogRunner::Owner::Program);
     }
     return saved && passwordKept;
 }
@@ -430,7 +432,8 @@ bool MainWindow::settingsSaved(QSettings &store)
     showPlainTextBox(QMessageBox::Warning, tr("XOL Zevaved"),
                      tr("The settings could not be saved to %1.\n"
                         "Check that the disk has space and the file may be written.")
-                         .arg(QDir::toNativeSeparators(store.fileName())));
+                         .arg(QDir::toNativeSeparators(store.fileName())),
+                     QMessageBox::Ok, nullptr, DialogRunner::Owner::Program);
     return false;
 }
 
@@ -613,8 +616,9 @@ void MainWindow::sessionLost(const QString &reason)
 
 void MainWindow::unstoredOfEarlierSession()
 {
-    if (m_loggedIn && rootItem && !(m_login && m_login->resendDone()))
-        QTimer::singleShot(0, this, &MainWindow::tellUnstoredWrites);   // not inside the reply
+    // Not inside the reply; dropped when the sign-in ends first.
+    if (m_loggedIn && rootItem && !(m_login && m_login->resendDone()) && m_rest.signIn())
+        QTimer::singleShot(0, m_rest.signIn(), [this] { tellUnstoredWrites(); });
 }
 
 void MainWindow::tellUnstoredWrites()
@@ -645,12 +649,20 @@ void MainWindow::tellUnstoredOnce()
     const QStringList lines = unstored.takeLines();
     const QStringList unanswered = unstored.takeUnanswered();
     const QStringList refused = unstored.takeRefused();
-    const QList<UnstoredWrites::Offer> offers = unstored.takeOffers();
+    const QStringList boxes = unstored.takeTold();
+    QList<UnstoredWrites::Offer> offers = unstored.takeOffers();
     qCDebug(lcXolClient) << "tellUnstoredOnce" << lines.size() << "change(s) not carried out," << offers.size()
                          << "window(s) to show again;" << unanswered.size() << "change(s) never answered,"
-                         << refused.size() << "refused";
+                         << refused.size() << "refused;" << boxes.size() << "box(es) told again";
     const QPointer<MainWindow> self(this);
+    // Should the sign-in end while it is being told, what is left goes
+    // back to its operator's list.
+    const SignIn::Hold signIn = SignIn::hold();
     QStringList told;
+    if (!boxes.isEmpty()) {
+        told << tr("Your earlier sign-in ended before you had answered these messages:\n%1")
+                    .arg(ServiceText::bounded(boxes.join(QLatin1Char('\n')), UnstoredLinesShown));
+    }
     if (!lines.isEmpty()) {
         told << tr("The session with the service had ended; you are signed in again. "
                    "The service did not carry out these requests made meanwhile:\n%1")
@@ -666,13 +678,29 @@ void MainWindow::tellUnstoredOnce()
                    "or answered with an error:\n%1")
                     .arg(ServiceText::bounded(refused.join(QLatin1Char('\n')), UnstoredLinesShown));
     }
-    if (!told.isEmpty())
-        showError(told.join(QStringLiteral("\n\n")));
+    if (!told.isEmpty()) {
+        showPlainTextBox(QMessageBox::Critical, QObject::tr("Error"), told.join(QStringLiteral("\n\n")));
+        if (signIn.ended()) {
+            if (UnstoredWrites *back = signIn.untold()) {
+                back->giveBack(lines, unanswered, refused, boxes, offers);
+                signIn.kept();
+            }
+            return;
+        }
+    }
     // Then the windows that held the operator's entries show them again,
     // on the pages of this tree.
-    for (const UnstoredWrites::Offer &offer : offers) {
+    while (!offers.isEmpty()) {
         if (!self)
             return;
+        if (signIn.ended()) {
+            if (UnstoredWrites *back = signIn.untold()) {
+                back->giveBack({}, {}, {}, {}, offers);
+                signIn.kept();
+            }
+            return;
+        }
+        const UnstoredWrites::Offer offer = offers.takeFirst();
         BaseDevice *page = nullptr;
         if (offer.deviceId > 0) {
             const GatewayDesc *desc = gatList.byDeviceId(offer.deviceId);
@@ -728,6 +756,7 @@ void MainWindow::sltSetLoginName(QString name)
     dropRequests([this](const ObjREST *req) { return isTreeLoad(req) && m_rest.ofEndedSession(*req); });
     m_loginName = name;
     m_loggedIn = true;
+    m_rest.beginSignIn();
     showLoginState();
     if (m_logDialog)
         m_logDialog->clearTables();
@@ -775,8 +804,10 @@ void MainWindow::sltLogInOut(bool login)
     } else {
         endSignIn(SignInEnd::Logout);
     }
-    setActionEnable(ui->actionLogin->isChecked());
+    // The actions come with the tree of the sign-in that holds, by its
+    // role (the tree load): signed in or not, nothing is switched on here.
     if (!ui->actionLogin->isChecked()) {
+        setActionEnable(false);
         muteSound(true);
         ui->actionMute->setChecked(false);
     }
@@ -794,6 +825,8 @@ void MainWindow::endSignIn(SignInEnd how)
         return;
     static const char *const Hows[] = {"logout", "service given up", "session lost"};
     qWarning() << "endSignIn" << Hows[int(how)];
+    // Nothing of it acts from here on, whatever returns or fires later.
+    m_rest.endSignIn();
     const bool tellService = how == SignInEnd::Logout && m_loggedIn;
     // Not the operator's choice: what they had open comes back at their
     // next sign-in.
@@ -804,6 +837,8 @@ void MainWindow::endSignIn(SignInEnd how)
     if (m_statusTimer)
         m_statusTimer->stop();
     ui->actionLogin->setChecked(false);
+    // The next operator's rights come with their own tree.
+    setUserAndRole(0, DeviceRoleNone);
     // Nothing sent in this sign-in acts any more: its answers are let go
     // (what the service did not carry out is still told, c_rest).
     dropRequests([](const ObjREST *) { return true; });
@@ -834,15 +869,18 @@ void MainWindow::endSignIn(SignInEnd how)
 
 void MainWindow::closeOperatorWindows()
 {
-    // The modal runs end as if cancelled, innermost first; the sign-in
-    // dialog and the settings (the program's, not the operator's) stay.
-    const QList<QPointer<QDialog>> running = DialogRunner::running();
+    // The operator's modal runs end as if cancelled, innermost first; the
+    // program's (the sign-in dialog, the settings, the exit question) stay.
+    const QList<QPointer<QDialog>> running = DialogRunner::running(DialogRunner::Owner::Operator);
     for (int i = running.size() - 1; i >= 0; --i) {
-        QDialog *dialog = running.at(i);
-        if (dialog && dialog != m_login && dialog != m_settingDialog)
+        if (QDialog *dialog = running.at(i))
             dialog->done(QDialog::Rejected);
     }
-    // What waits to be told of this sign-in goes with it.
+    // What waits to be told of this sign-in goes with it, and what the
+    // operator typed for the account changes under way.
+    m_pendingUserAdds.clear();
+    m_pendingUserEdits.clear();
+    m_pendingUserDeletes.clear();
     m_userErrors.drop();
     m_historyErrors.drop();
     m_listErrors.drop();
@@ -896,7 +934,8 @@ void MainWindow::getRESTLogout(ObjREST *request)
     QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), tr("Error logout!"), QMessageBox::Ok, above);
     if (above)
         box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
-    DialogRunner::exec(&box);
+    // Of no sign-in: nobody is signed in while it is open.
+    DialogRunner::exec(&box, DialogRunner::Owner::Program);
 }
 
 // Takes the whole tree down without a request to the service: every node

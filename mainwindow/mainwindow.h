@@ -279,6 +279,12 @@ public:
     void shiftUserRows(int row);
     // The account records in the order of the last list reply.
     QList<accntUser *> userList() const;
+    // The adds, edits and deletes of accounts waiting for their answer,
+    // with what was typed for them.
+    int accountChangesHeld() const
+    {
+        return int(m_pendingUserAdds.size() + m_pendingUserEdits.size() + m_pendingUserDeletes.size());
+    }
     UsersDialog *usersDialog() const;
     ChangePasswd *passwdDialog() const;
     // The own password's change that the service answered with the logout
@@ -450,7 +456,9 @@ private:
     void forgetOpenEditors(const GatewayDesc *gone = nullptr);
     // The password dialog, made once and kept.
     ChangePasswd *passwdWindow();
-    void showError(const QString &text);
+    // The operator's error box (SignIn::tell): false when their sign-in
+    // ended while it was open.
+    bool showError(const QString &text);
     void releaseUnplaced(ObjREST *request);
     // The creation request of a new node: it holds the node and the tree id
     // of the row it is placed beside (ObjREST::number), and names it as not

@@ -196,7 +196,11 @@ void MainWindow::sltGotoDevice(int device_id)
     GatewayDesc *desc = searchDescByDevId(device_id);
     if (!desc)
         return;
+    // Its warning box may outlast the sign-in.
+    const SignIn::Hold signIn = SignIn::hold();
     openTabDevice(desc);
+    if (signIn.ended())
+        return;
     // The alarm window may still belong to the main window, above it, from
     // a modal window closed since.
     if (ownAlarms(QApplication::activeModalWidget()))

@@ -21,6 +21,7 @@
 #include "replylog.h"
 #include "servicetext.h"
 #include "settingdialog.h"
+#include "signin.h"
 
 #include <QDebug>
 #include <QJsonObject>
@@ -116,9 +117,9 @@ QJsonDocument MainWindow::prepJSONDevice(const GatewayDesc *desc) const
     return QJsonDocument(o);
 }
 
-void MainWindow::showError(const QString &text)
+bool MainWindow::showError(const QString &text)
 {
-    showPlainTextBox(QMessageBox::Critical, QObject::tr("Error"), text);
+    return SignIn::tell(text);
 }
 
 // --- the open dialogs and the nodes they hold ----------------------------------

@@ -558,8 +558,10 @@ void MainWindow::getRESTObj_devices(ObjREST *request)
     if (m_login)
         m_login->setResendDone(false);
     sltGetDevices();
-    // Not inside the reply: the box runs a nested event loop.
-    QTimer::singleShot(0, this, &MainWindow::tellUnstoredWrites);
+    // Not inside the reply: the box runs a nested event loop. Dropped when
+    // the sign-in ends first.
+    if (m_rest.signIn())
+        QTimer::singleShot(0, m_rest.signIn(), [this] { tellUnstoredWrites(); });
 }
 
 void MainWindow::treeLoadFailed(const char *why)

@@ -17,6 +17,7 @@
 #include "replylog.h"
 #include "replystatus.h"
 #include "servicetext.h"
+#include "signin.h"
 #include "usersdialog.h"
 
 #include <QDebug>
@@ -299,7 +300,11 @@ void MainWindow::userChangeFailed(const QString &detail, const QString &text, co
     sltReloadUsers();
     const accntUser again = typed ? *typed : accntUser();
     const QPointer<UsersDialog> window = m_usersDialog;
+    const SignIn::Hold signIn = SignIn::hold();
     m_userErrors.tell(text);
+    // Ended while the box was open: what was typed went with the sign-in.
+    if (signIn.ended())
+        return;
     if (typed && window && !window->showUserDialogAgain(again))
         qCDebug(lcXolClient) << "userChangeFailed" << "the typed account is not shown again";
 }
@@ -463,7 +468,16 @@ void MainWindow::passwdAgain()
         return;
     }
     dialog->askAgain(notice);
+    // Closed by the end of the sign-in before it was answered: asked again
+    // at the same operator's next one.
+    const SignIn::Hold signIn = SignIn::hold();
     DialogRunner::exec(dialog);
+    if (signIn.ended() && dialog->result() == QDialog::Rejected) {
+        if (UnstoredWrites *untold = signIn.untold()) {
+            untold->offerAgain([this](BaseDevice *) { passwdAgain(); });
+            signIn.kept();
+        }
+    }
 }
 
 void MainWindow::putRESTPasswd(ObjREST *request)

@@ -1285,6 +1285,12 @@ The subscriber lists keep what they showed before; log in again or press Reload 
         <translation>Сервіс не виконав ці запити вашого попереднього сеансу; він відхилив їх або відповів помилкою:
 %1</translation>
     </message>
+    <message>
+        <source>Your earlier sign-in ended before you had answered these messages:
+%1</source>
+        <translation>Ваш попередній вхід завершився раніше, ніж ви відповіли на ці повідомлення:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>PingForm</name>

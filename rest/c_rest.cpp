@@ -6,6 +6,7 @@
 #include "constants.h"
 #include "replystatus.h"
 #include "servicetext.h"
+#include "signin.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -39,6 +40,7 @@ c_rest::c_rest(QObject *parent)
 
 c_rest::~c_rest()
 {
+    delete m_signIn;
     // Replies still in flight die with the manager; release what they carried.
     const QSet<ObjREST *> held = m_held;
     m_held.clear();
@@ -248,6 +250,9 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
         // or once its operator has signed in again.
         if (answered)
             emit sgnUnstoredOfEarlierSession();
+    } else if (ofEndedSession(*request)) {
+        // Its expired handler ran a box, and the sign-in ended while it
+        // was open: there is nothing to restore.
     } else if (op == Op::Get || request->owner != static_cast<par_rest_interf *>(m_login.data())) {
         // A write shows the end of the session as a GET does; the login
         // the dialog sent is refused by this body instead.
@@ -354,6 +359,24 @@ void c_rest::sessionBegun(const QString &name)
     m_operator = who;
 }
 
+void c_rest::beginSignIn()
+{
+    endSignIn();
+    m_signIn = new SignIn(*this, m_operator);
+}
+
+void c_rest::endSignIn()
+{
+    if (!m_signIn)
+        return;
+    // From here on nothing acts for it: what it posted is dropped, its
+    // runs return to callers that act no more.
+    SignIn *signIn = m_signIn;
+    m_signIn = nullptr;
+    signIn->end();
+    delete signIn;
+}
+
 void c_rest::endSession(const ObjREST *logout)
 {
     // The logout has gone out under the session's cookie: from here on
@@ -447,7 +470,7 @@ void c_rest::askReconnect(ObjREST *request)
                                 tr("Server unavailable!\r\n Try reconnect?"),
                                 QMessageBox::Retry | QMessageBox::Cancel, m_login);
     m_reconnectBox = box;
-    const int result = DialogRunner::exec(box);
+    const int result = DialogRunner::exec(box, DialogRunner::Owner::Program);
     const bool closedByLogout = m_reconnectBox != box;
     const bool retry = !closedByLogout && box->clickedButton() == box->button(QMessageBox::Retry)
                        && result == QMessageBox::Retry;
@@ -564,7 +587,7 @@ void c_rest::ShowLogin(ObjREST *pending)
     m_loginRunning = true;
     QPointer<Login> dialog(m_login);
     const int signIns = dialog->signIns();
-    const int result = DialogRunner::exec(dialog);
+    const int result = DialogRunner::exec(dialog, DialogRunner::Owner::Program);
     m_loginRunning = false;
     // Ended without signing in, however it was closed: what the dialog
     // sent ends with it.

@@ -2,6 +2,7 @@
 
 #include "objrest.h"
 #include "replystatus.h"
+#include "signin.h"
 #include "unstoredwrites.h"
 
 #include <QByteArray>
@@ -95,6 +96,18 @@ public:
     void endSession(const ObjREST *logout = nullptr);
     // A session holds: from a login taken until endSession().
     bool inSession() const { return m_inSession; }
+    // The operator's sign-in (SignIn): begun when the login the sign-in
+    // dialog sent is taken, ended first thing at the end of the sign-in,
+    // before anything of it is closed or taken down. Null between the two.
+    SignIn *signIn() const { return m_signIn; }
+    void beginSignIn();
+    void endSignIn();
+    // Who signed in last, name and service: the one whose entries
+    // unstored() holds.
+    const QString &lastOperator() const { return m_operator; }
+    // Something was put back in unstored() for the operator signed in now
+    // or next: told when their tree is there.
+    void untoldKept() { emit sgnUnstoredOfEarlierSession(); }
     // The session requests go out under now: it changes at every login
     // taken and at every end of a sign-in.
     int session() const { return m_session; }
@@ -191,4 +204,5 @@ private:
     int m_keptFrom = 0;         // the first session whose entries are kept
     bool m_inSession = false;   // see inSession()
     QString m_operator;         // who signed in last: name and service
+    QPointer<SignIn> m_signIn;  // see signIn()
 };

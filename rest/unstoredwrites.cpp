@@ -28,6 +28,11 @@ void UnstoredWrites::noteRefused(const QString &change, const QString &reason)
            "refused or answered with an error after the session had ended, not carried out:");
 }
 
+void UnstoredWrites::noteTold(const QString &text)
+{
+    noteIn(m_told, text, "a box the end of the sign-in closed or kept from opening, told again:");
+}
+
 void UnstoredWrites::offerAgain(Again again, int deviceId)
 {
     if (again && !m_dropping)
@@ -68,10 +73,35 @@ QList<UnstoredWrites::Offer> UnstoredWrites::takeOffers()
     return offers;
 }
 
+QStringList UnstoredWrites::takeTold()
+{
+    QStringList lines;
+    lines.swap(m_told);
+    return lines;
+}
+
+void UnstoredWrites::giveBack(const QStringList &lines, const QStringList &unanswered, const QStringList &refused,
+                              const QStringList &told, const QList<Offer> &offers)
+{
+    const auto before = [](QStringList &list, const QStringList &back) {
+        QStringList all = back;
+        for (const QString &line : qAsConst(list))
+            if (!all.contains(line))
+                all.append(line);
+        list.swap(all);
+    };
+    before(m_lines, lines);
+    before(m_unanswered, unanswered);
+    before(m_refused, refused);
+    before(m_told, told);
+    m_offers = offers + m_offers;
+}
+
 void UnstoredWrites::drop()
 {
     m_lines.clear();
     m_unanswered.clear();
     m_refused.clear();
     m_offers.clear();
+    m_told.clear();
 }

@@ -37,6 +37,10 @@ public:
     // its session had ended: not carried out, for `reason` (the service's
     // words, or the HTTP status). Told with the others, apart from them.
     void noteRefused(const QString &change, const QString &reason);
+    // A box of the operator's that the end of their sign-in closed before
+    // they answered it, or that it kept from opening: told again with
+    // the others, apart from them.
+    void noteTold(const QString &text);
     void offerAgain(Again again, int deviceId = 0);
     // An entry the operator still had open when the session ended: it
     // comes back before the changes not carried out, which the box names
@@ -52,19 +56,26 @@ public:
 
     bool isEmpty() const
     {
-        return m_lines.isEmpty() && m_offers.isEmpty() && m_unanswered.isEmpty() && m_refused.isEmpty();
+        return m_lines.isEmpty() && m_offers.isEmpty() && m_unanswered.isEmpty() && m_refused.isEmpty()
+               && m_told.isEmpty();
     }
     const QStringList &lines() const { return m_lines; }
     const QStringList &unanswered() const { return m_unanswered; }
     // Each line names the change and, in brackets, the reason.
     const QStringList &refused() const { return m_refused; }
     const QList<Offer> &offers() const { return m_offers; }
+    const QStringList &told() const { return m_told; }
 
     // Hands over what was noted and forgets it.
     QStringList takeLines();
     QStringList takeUnanswered();
     QStringList takeRefused();
     QList<Offer> takeOffers();
+    QStringList takeTold();
+    // What was taken to be told and could not be (the sign-in ended while
+    // it was being told): back in front of what was noted since.
+    void giveBack(const QStringList &lines, const QStringList &unanswered, const QStringList &refused,
+                  const QStringList &told, const QList<Offer> &offers);
 
 private:
     void noteIn(QStringList &lines, const QString &change, const char *what);
@@ -73,5 +84,6 @@ private:
     QStringList m_unanswered;
     QStringList m_refused;
     QList<Offer> m_offers;
+    QStringList m_told;
     bool m_dropping = false;
 };

@@ -1198,6 +1198,8 @@ void TestLogin::nothingOfAnEndedSignInReachesTheNext()
         if (server->requests().at(i).path == Rest::PathLogin && server->requests().at(i).body.contains("\"bob\""))
             bobLogin = i;
     QVERIFY(bobLogin >= 0);
+    // What alice typed for her account change went with her sign-in.
+    QCOMPARE(w.accountChangesHeld(), 0);
 
     // alice's answer comes now, and whatever it sets going.
     server->releaseHeld();

@@ -270,6 +270,8 @@ private slots:
     void sessionEndDuringACommitIsTold();
     void pageGoingDuringACommitTellsWhatWasNotStored_data();
     void pageGoingDuringACommitTellsWhatWasNotStored();
+    void noticeOfAnEndedSignInWaitsForItsOperator_data();
+    void noticeOfAnEndedSignInWaitsForItsOperator();
 
 private:
     using Change = std::function<void(Ui_AddSubscibers *)>;
@@ -332,6 +334,8 @@ void TestSubscribersPage::init()
     });
     rest = std::make_unique<c_rest>();
     rest->setServer(server->baseUrl(), QString(), false);
+    // The page serves an operator's sign-in.
+    rest->beginSignIn();
     progTables = GatewayRefTables();
     progTables.v52Cids = {{2, "CID-2"}, {3, "CID-3"}};
     progTables.dtmfModes = {{1, "RFC2833"}, {2, "INFO"}};
@@ -2570,6 +2574,43 @@ void TestSubscribersPage::pageGoingDuringACommitTellsWhatWasNotStored()
     // Told once, even when the page is taken down again.
     page->removeObjRest();
     QCOMPARE(log.count(QStringLiteral("subscriber changes not confirmed")), 1);
+}
+
+void TestSubscribersPage::noticeOfAnEndedSignInWaitsForItsOperator_data()
+{
+    QTest::addColumn<bool>("endFirst");     // the end takes the page down; else it ends before the notice opens
+    QTest::newRow("the page taken down by the end") << true;
+    QTest::newRow("the end before the notice opens") << false;
+}
+
+// A change is under way when the page goes with its operator's sign-in,
+// or the sign-in ends right after the page went (a reload) and before its
+// notice opened: no box opens, now or later; the notice waits in the
+// sign-in's untold list, for the same operator's next sign-in.
+void TestSubscribersPage::noticeOfAnEndedSignInWaitsForItsOperator()
+{
+    QFETCH(bool, endFirst);
+    ServiceList service;
+    service.add(1, "101", 0, 1);
+    FakeRestServer::Response hang;
+    hang.hang = true;
+    service.scripted.insert(Put, {hang});
+    service.install(server.get());
+    reloadFromService();
+    edit("101", [](Ui_AddSubscibers *ui) { ui->lineEditSubsNum->setText(QStringLiteral("111")); });
+    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    if (endFirst)
+        rest->endSignIn();
+    page->removeObjRest();
+    if (!endFirst)
+        rest->endSignIn();
+    QVERIFY(timersDueWithin(0));
+    QCOMPARE(notices().size(), 0);
+    QCOMPARE(rest->unstored().told().size(), 1);
+    const QString text = rest->unstored().told().first();
+    QVERIFY2(text.startsWith(QStringLiteral("The service has not confirmed these subscriber changes on gw-north")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("111: change sent, not confirmed")), qPrintable(text));
 }
 
 QTEST_MAIN(TestSubscribersPage)

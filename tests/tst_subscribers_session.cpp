@@ -1,8 +1,9 @@
 // A subscriber commit that the session does not survive, seen from the
 // main window: the login expires during an edit (the background login
-// succeeds and the tree is loaded again), or the operator logs out while
+// succeeds and the tree is loaded again), or the sign-in ends while
 // deletions are still going out. Either way the operator is told which
-// subscribers the service did not store.
+// subscribers the service did not store, at the latest when they sign in
+// again.
 
 #include "c_rest.h"
 #include "constants.h"
@@ -11,9 +12,12 @@
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
 #include "gatewayform.h"
+#include "loginscript.h"
 #include "mainwindowfixture.h"
+#include "settled.h"
 #include "sipsubscrib.h"
 #include "ui_AddSubscibers.h"
+#include "ui_MainWindow.h"
 #include "ui_SIPSubscrib.h"
 
 #include "addsubscibers.h"
@@ -78,7 +82,8 @@ private slots:
     void init();
     void cleanup();
     void sessionExpiresDuringAnEdit();
-    void logoutDuringDeletions();
+    void endDuringDeletionsIsToldToItsOperatorOnly_data();
+    void endDuringDeletionsIsToldToItsOperatorOnly();
 
 private:
     QList<DialogScript::Seen> errorBoxes() const;
@@ -90,6 +95,8 @@ private:
     std::unique_ptr<DialogScript> dialogs;
     FakeRestServer *server = nullptr;
     MainWindow *w = nullptr;
+    // The background login is refused (the logout body).
+    bool refuseBackgroundLogin = false;
 };
 
 void TestSubscribersSession::init()
@@ -97,9 +104,27 @@ void TestSubscribersSession::init()
     fx = std::make_unique<MainWindowFixture>();
     server = &fx->useFakeServer();
     server->route(Get, Rest::PathObjDevice, 200, treeReply());
+    // Each login opens a session of its own; the operator signs in
+    // through the dialog.
+    refuseBackgroundLogin = false;
+    auto logins = std::make_shared<int>(0);
+    server->route(Post, Rest::PathLogin, [this, logins](const FakeRestServer::Request &request) {
+        FakeRestServer::Response r{200, R"({"status":"ok"})"};
+        if (refuseBackgroundLogin) {
+            refuseBackgroundLogin = false;
+            r.body = Rest::LogoutBody;
+            return r;
+        }
+        const QString name = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("name")).toString();
+        r.setCookies.append(qMakePair(QByteArray("xolsession"), QStringLiteral("%1-%2").arg(name).arg(++*logins).toUtf8()));
+        return r;
+    });
     w = &fx->create();
-    QVERIFY(fx->loadTree(treeReply()));
     dialogs = std::make_unique<DialogScript>();
+    dialogs->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
+    w->slotLogin(false);
+    QTRY_VERIFY(w->rootTreeItem() && w->isLoggedIn());
+    QVERIFY(allReplied(w->rest().networkManager()));
 }
 
 void TestSubscribersSession::cleanup()
@@ -193,8 +218,25 @@ void TestSubscribersSession::sessionExpiresDuringAnEdit()
     QCOMPARE(server->count(Put, List + "/1"), 1);
 }
 
-void TestSubscribersSession::logoutDuringDeletions()
+void TestSubscribersSession::endDuringDeletionsIsToldToItsOperatorOnly_data()
 {
+    QTest::addColumn<bool>("lost");         // the session is lost; else the operator logs out
+    QTest::addColumn<QString>("next");      // who signs in next
+    QTest::newRow("logout, the same operator next") << false << "operator";
+    QTest::newRow("logout, another operator next") << false << "bob";
+    QTest::newRow("session lost, the same operator next") << true << "operator";
+    QTest::newRow("session lost, another operator next") << true << "bob";
+}
+
+// The sign-in ends while deletions are still going out: the operator logs
+// out, or the service ends the session and refuses the background login.
+// Nothing is shown then, nor to another operator signing in next; the
+// same operator is told at their next sign-in which subscribers the
+// service did not confirm.
+void TestSubscribersSession::endDuringDeletionsIsToldToItsOperatorOnly()
+{
+    QFETCH(bool, lost);
+    QFETCH(QString, next);
     loadSubscribers();
     gatewayForm *page = gatewayPage();
     SIPSubscrib *window = page->subscriberWindow();
@@ -219,11 +261,38 @@ void TestSubscribersSession::logoutDuringDeletions()
     QTRY_VERIFY(std::any_of(server->requests().cbegin(), server->requests().cend(),
                             [](const FakeRestServer::Request &r) { return r.method == QLatin1String("DELETE"); }));
 
+    // The sign-in ends; the sign-in dialog that opens then (or the Login
+    // that follows a Logout) signs `next` in.
     server->route(Get, Rest::PathLogout, 200, R"({"status":"ok"})");
-    dialogs->push(DialogScript::button(QMessageBox::Ok));
-    w->sltLogInOut(false);          // the operator logs out
-    QVERIFY(!gatewayPage());
-    QTRY_COMPARE(errorBoxes().size(), 1);
+    const QPointer<SignIn> ending = w->rest().signIn();
+    QVERIFY(ending);
+    dialogs->push(typeLogin(next, QStringLiteral("pw")));
+    const bool same = next == QLatin1String("operator");
+    if (same)
+        dialogs->push(closeBox);
+    if (lost) {
+        refuseBackgroundLogin = true;
+        server->route(Get, Rest::PathDevicesStatus, 200, Rest::LogoutBody);
+        w->slotTimerStatusAll();
+        QTRY_VERIFY(!ending);
+        server->route(Get, Rest::PathDevicesStatus, 200, "[]");
+    } else {
+        w->sltLogInOut(false);          // the operator logs out
+        QVERIFY(!w->isLoggedIn());
+        QVERIFY(timersDueWithin(0));
+        QCOMPARE(errorBoxes().size(), 0);
+        w->slotLogin(false);
+    }
+    QTRY_VERIFY(!ending && w->rest().signIn() && w->isLoggedIn() && gatewayPage()
+                && w->form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next));
+    QVERIFY(allReplied(w->rest().networkManager()));
+    QVERIFY(timersDueWithin(0));
+    if (!same) {
+        QCOMPARE(errorBoxes().size(), 0);
+        QVERIFY(w->rest().unstored().isEmpty());
+        return;
+    }
+    QCOMPARE(errorBoxes().size(), 1);
     const QString text = errorBoxes().first().text;
     for (const char *number : {"101", "102", "103"})
         QVERIFY2(text.contains(QLatin1String(number)), qPrintable(text));

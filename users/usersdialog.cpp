@@ -8,6 +8,7 @@
 #include "dialogrunner.h"
 #include "rowheightfitter.h"
 #include "servicetext.h"
+#include "signin.h"
 #include "ui_UsersDialog.h"
 
 #include <QDebug>
@@ -401,8 +402,8 @@ void UsersDialog::sltDelUserDialog()
     question.setTextFormat(Qt::RichText);
     if (auto *buttons = question.findChild<QDialogButtonBox *>())
         buttons->setCenterButtons(true);
-    DialogRunner::exec(&question);
-    if (question.clickedButton() != question.button(QMessageBox::Yes))
+    // The sign-in may end while a box is open: nothing is deleted then.
+    if (!SignIn::run(&question) || question.clickedButton() != question.button(QMessageBox::Yes))
         return;
     question.close();
 
@@ -410,7 +411,10 @@ void UsersDialog::sltDelUserDialog()
         if (account.admin) {
             QMessageBox warning(QMessageBox::Warning, tr("Error"), tr("You can't remove admin account.\n\n"),
                                 QMessageBox::Ok, this);
-            DialogRunner::exec(&warning);
+            if (!SignIn::run(&warning)) {
+                m_delIds.clear();
+                return;
+            }
             continue;
         }
         m_delIds.append(account.userId);

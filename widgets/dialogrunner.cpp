@@ -10,23 +10,31 @@ DialogRunner::Handler &currentHandler()
     return handler;
 }
 
-QList<QPointer<QDialog>> &runs()
+struct Entry {
+    QPointer<QDialog> dialog;
+    DialogRunner::Owner owner;
+};
+
+QList<Entry> &runs()
 {
-    static QList<QPointer<QDialog>> dialogs;
-    return dialogs;
+    static QList<Entry> entries;
+    return entries;
 }
 
 // Counts a run from its start until it returns, however it returns.
 class Run
 {
 public:
-    explicit Run(QDialog *dialog) : m_entry(dialog) { runs().append(m_entry); }
+    Run(QDialog *dialog, DialogRunner::Owner owner) : m_entry(dialog)
+    {
+        runs().append(Entry{m_entry, owner});
+    }
     ~Run()
     {
         // Runs end innermost first; the entry is found from the end.
-        QList<QPointer<QDialog>> &all = runs();
+        QList<Entry> &all = runs();
         for (int i = all.size() - 1; i >= 0; --i) {
-            if (all.at(i) == m_entry) {
+            if (all.at(i).dialog == m_entry) {
                 all.removeAt(i);
                 return;
             }
@@ -40,11 +48,11 @@ private:
 };
 } // namespace
 
-int DialogRunner::exec(QDialog *dialog)
+int DialogRunner::exec(QDialog *dialog, Owner owner)
 {
     if (!dialog)
         return QDialog::Rejected;
-    const Run run(dialog);
+    const Run run(dialog, owner);
     if (currentHandler()) {
         // Copy: the handler may install another one while it runs.
         Handler handler = currentHandler();
@@ -55,7 +63,19 @@ int DialogRunner::exec(QDialog *dialog)
 
 QList<QPointer<QDialog>> DialogRunner::running()
 {
-    return runs();
+    QList<QPointer<QDialog>> dialogs;
+    for (const Entry &entry : qAsConst(runs()))
+        dialogs.append(entry.dialog);
+    return dialogs;
+}
+
+QList<QPointer<QDialog>> DialogRunner::running(Owner owner)
+{
+    QList<QPointer<QDialog>> dialogs;
+    for (const Entry &entry : qAsConst(runs()))
+        if (entry.owner == owner)
+            dialogs.append(entry.dialog);
+    return dialogs;
 }
 
 void DialogRunner::setHandler(Handler handler)

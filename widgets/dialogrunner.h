@@ -13,17 +13,24 @@ namespace DialogRunner {
 
 using Handler = std::function<int(QDialog *)>;
 
+// Whose a modal run is. The operator's belong to their sign-in, whose end
+// closes them; the program's (the exit question, the settings and their
+// boxes, the sign-in dialog) stay open whoever signs in or out.
+enum class Owner { Operator, Program };
+
 // Runs the dialog modally (or hands it to the installed handler) and
 // returns the dialog's result, as QDialog::exec() does.
-int exec(QDialog *dialog);
+int exec(QDialog *dialog, Owner owner = Owner::Operator);
 
 // Installs a handler for every later exec(); an empty handler restores
 // the real modal run.
 void setHandler(Handler handler);
 
 // The dialogs whose modal run has begun and not yet returned, the
-// outermost first (a dialog deleted meanwhile is null).
+// outermost first (a dialog deleted meanwhile is null); with an owner,
+// only that owner's.
 QList<QPointer<QDialog>> running();
+QList<QPointer<QDialog>> running(Owner owner);
 Handler handler();
 bool hasHandler();
 

@@ -24,7 +24,9 @@ void ErrorBoxes::tell(const QString &text)
     while (!m_waiting.isEmpty()) {
         const Show show = m_show;
         const int drops = m_drops;
-        show(m_waiting.first());
+        // A copy: drop() may empty the list while the box is open.
+        const QString text = m_waiting.first();
+        show(text);
         if (!*alive)
             return;
         // Dropped while it was open: it went with the others.

@@ -36,7 +36,7 @@ const Question questions[QuestionCount] = {
 
 } // namespace
 
-void showInfoBox(const QString &title, const QString &text)
+void showInfoBox(const QString &title, const QString &text, DialogRunner::Owner owner)
 {
     QMessageBox box;
     box.setWindowIcon(QIcon(QStringLiteral(":/resource/info.png")));
@@ -48,16 +48,17 @@ void showInfoBox(const QString &title, const QString &text)
     box.setDefaultButton(ok);
     ok->setFocus();
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
-    DialogRunner::exec(&box);
+    DialogRunner::exec(&box, owner);
 }
 
 QMessageBox::StandardButton showPlainTextBox(QMessageBox::Icon icon, const QString &title, const QString &text,
-                                             QMessageBox::StandardButtons buttons, QWidget *parent)
+                                             QMessageBox::StandardButtons buttons, QWidget *parent,
+                                             DialogRunner::Owner owner)
 {
     // On the heap: a parent that goes while the box is open takes it along.
     QPointer<QMessageBox> box = new QMessageBox(icon, title, text, buttons, parent);
     box->setTextFormat(Qt::PlainText);
-    DialogRunner::exec(box);
+    DialogRunner::exec(box, owner);
     if (!box)
         return QMessageBox::NoButton;
     QAbstractButton *clicked = box->clickedButton();
@@ -89,7 +90,7 @@ bool askQuestion(bool *flag, unsigned index)
     box.setEscapeButton(cancel);
     ok->setFocus();
 
-    DialogRunner::exec(&box);
+    DialogRunner::exec(&box, index == QuestionExit ? DialogRunner::Owner::Program : DialogRunner::Owner::Operator);
     if (flag)
         *flag = false;
     return box.clickedButton() == ok;

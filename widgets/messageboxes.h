@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogrunner.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -22,20 +24,25 @@ enum QuestionIndex : unsigned {
 };
 
 // Modal information box with the caller's title and text (shown as plain
-// text, unchanged) and one Ok button; stays on top.
-void showInfoBox(const QString &title, const QString &text);
+// text, unchanged) and one Ok button; stays on top. `owner` as for
+// DialogRunner::exec.
+void showInfoBox(const QString &title, const QString &text,
+                 DialogRunner::Owner owner = DialogRunner::Owner::Operator);
 
 // Modal box with the icon, title, text and standard buttons; the text is
 // shown as plain text, unchanged (it may carry names, values or errors
 // that came from the service or the system). With a parent the box is
 // centred over it, and may go with it while open. Returns the button the
-// operator pressed, NoButton when the box was closed otherwise.
+// operator pressed, NoButton when the box was closed otherwise. `owner` as
+// for DialogRunner::exec.
 QMessageBox::StandardButton showPlainTextBox(QMessageBox::Icon icon, const QString &title, const QString &text,
                                              QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                             QWidget *parent = nullptr);
+                                             QWidget *parent = nullptr,
+                                             DialogRunner::Owner owner = DialogRunner::Owner::Operator);
 
 // Modal question box titled "XOL Zevaved" asking question number index,
 // with Ok (default) and Cancel; stays on top. *flag is true while the box
 // is open. Returns true when the operator pressed Ok. An index outside the
-// table shows nothing and answers false.
+// table shows nothing and answers false. The exit question is the
+// program's (DialogRunner::Owner), the others the operator's.
 bool askQuestion(bool *flag, unsigned index);

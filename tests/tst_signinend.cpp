@@ -1,0 +1,509 @@
+// What the end of an operator's sign-in leaves behind: the modal runs it
+// closes return later, as a real exec() does, perhaps in the next
+// operator's sign-in, and must act no more; what they were to tell or
+// offer is kept for the same operator only; the next operator starts with
+// none of the former's rights; the program's own boxes stay open.
+
+#include "accntuser.h"
+#include "changepasswd.h"
+#include "constants.h"
+#include "dialogrunner.h"
+#include "dialogscript.h"
+#include "fakerestserver.h"
+#include "loginscript.h"
+#include "mainwindowfixture.h"
+#include "passwduser.h"
+#include "programsettings.h"
+#include "settingdialog.h"
+#include "settled.h"
+#include "signinroads.h"
+#include "ui_MainWindow.h"
+#include "usersdialog.h"
+#include "addedetuserdialog.h"
+#include "cl_addnode.h"
+#include "gatewaydesc.h"
+#include "ui_cl_addNode.h"
+
+#include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QByteArray TreeReply = R"({"userId":2,"array":[
+  {"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0},
+  {"tree_id":2,"name":"Site A","type":0,"parent":1,"preceding":0},
+  {"tree_id":3,"name":"Host","type":5,"parent":2,"preceding":0,
+   "<device>":{"device_id":31,"ipaddr":"127.0.0.1","descrpt":"pinged","stop_comm":1,"dev_role":7}}
+]})";
+
+// The tree of an operator who is no administrator and may only look.
+const QByteArray ViewerTreeReply = R"({"userId":5,"array":[
+  {"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0},
+  {"tree_id":2,"name":"Site A","type":0,"parent":1,"preceding":0},
+  {"tree_id":3,"name":"Host","type":5,"parent":2,"preceding":0,
+   "<device>":{"device_id":31,"ipaddr":"127.0.0.1","descrpt":"pinged","stop_comm":1,"dev_role":1}}
+]})";
+
+const QString Get = QStringLiteral("GET");
+const QString Put = QStringLiteral("PUT");
+const QString Post = QStringLiteral("POST");
+
+} // namespace
+
+class TestSignInEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void runClosedByTheEndActsNoMore_data();
+    void runClosedByTheEndActsNoMore();
+    void nextOperatorStartsWithoutTheFormerRights_data();
+    void nextOperatorStartsWithoutTheFormerRights();
+    void objectDialogComesBackToItsOperatorOnly_data();
+    void objectDialogComesBackToItsOperatorOnly();
+    // Last: it quits the application, after which no event loop runs.
+    void exitQuestionOutlastsTheEnd();
+
+private:
+    // alice's logins after her first are answered in turn by `answers`
+    // (taken, in a session "alice-<n>", once they run out); the others'
+    // are taken.
+    void routeAliceLogins(const QList<QByteArray> &answers);
+    // The end of alice's sign-in on `road`, begun while one of her modal
+    // runs is open; `next` signs in right after it, and their tree has
+    // come on return. The windows on screen when their dialog opened are
+    // noted in `shown`.
+    void endAndSignIn(MainWindow &w, DialogScript &script, const QString &road, const QString &next,
+                      QStringList *shown);
+
+    std::unique_ptr<MainWindowFixture> fx;
+    std::unique_ptr<FakeRestServer> server;
+};
+
+void TestSignInEnd::init()
+{
+    c_rest::resetGetAllowance();
+    fx = std::make_unique<MainWindowFixture>();
+    server = std::make_unique<FakeRestServer>();
+    QVERIFY(server->listen());
+    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+    settings.setValue(QStringLiteral("MainWindow/servAddr"), server->baseUrl());
+    server->route(Get, Rest::PathObjDevice, 200, TreeReply);
+    server->route(Get, Rest::PathDevicesStatus, 200, "[]");
+    server->route(Get, Rest::PathLogout, 200, "{\"status\":\"ok\"}");
+    server->setFallback([](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        r.body = "[]";
+        return r;
+    });
+}
+
+void TestSignInEnd::cleanup()
+{
+    fx.reset();
+    server.reset();
+}
+
+void TestSignInEnd::routeAliceLogins(const QList<QByteArray> &answers)
+{
+    auto logins = std::make_shared<int>(0);
+    auto alice = std::make_shared<QList<QByteArray>>(answers);
+    server->route(Post, Rest::PathLogin, [logins, alice](const FakeRestServer::Request &request) {
+        const QString name = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("name")).toString();
+        const int n = ++*logins;
+        const bool later = name == QLatin1String("alice") && n > 1;
+        if (later && !alice->isEmpty() && !alice->first().isEmpty())
+            return FakeRestServer::Response{200, alice->takeFirst()};
+        if (later && !alice->isEmpty())
+            alice->removeFirst();
+        FakeRestServer::Response r{200, "{\"status\":\"ok\"}"};
+        r.setCookies.append(qMakePair(QByteArray("xolsession"), QStringLiteral("%1-%2").arg(name).arg(n).toUtf8()));
+        return r;
+    });
+}
+
+void TestSignInEnd::endAndSignIn(MainWindow &w, DialogScript &script, const QString &road, const QString &next,
+                                 QStringList *shown)
+{
+    const DialogScript::Answer signIn = SignInRoads::signsInNoting(w, next, shown);
+    // alice's sign-in, which ends now; `next` may be alice again.
+    const QPointer<SignIn> ending = w.rest().signIn();
+    QVERIFY(ending);
+    if (road == QLatin1String("service given up")) {
+        SignInRoads::giveUpTheService(*server, w, script, signIn);
+    } else if (road == QLatin1String("session lost")) {
+        // The background login is refused (routeAliceLogins).
+        script.push(signIn);
+        SignInRoads::nextPollEndsTheSession(*server);
+        w.slotTimerStatusAll();
+    } else {
+        // Logout, then Login, from the tool bar.
+        w.form()->actionLogin->trigger();
+        QVERIFY(!w.isLoggedIn());
+        script.push(signIn);
+        w.form()->actionLogin->trigger();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!ending && w.rest().signIn() && w.isLoggedIn() && w.rootTreeItem()
+                                 && w.form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next),
+                             20000);
+    QVERIFY(allReplied(w.rest().networkManager()));
+}
+
+void TestSignInEnd::runClosedByTheEndActsNoMore_data()
+{
+    QTest::addColumn<QString>("run");       // alice's modal run open at the end
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("next");      // who signs in next
+    const char *const runs[] = {"untold changes box", "offered password dialog", "error box",
+                                "users window, an error box over it, another queued",
+                                "users window, deleting the administrator and another", "users window"};
+    const char *const roads[] = {"service given up", "session lost", "logout"};
+    for (const char *run : runs)
+        for (const char *road : roads)
+            for (const char *next : {"bob", "alice"})
+                QTest::addRow("%s, %s, %s next", run, road, next) << run << road << next;
+}
+
+// One of alice's modal runs is open when her sign-in ends; the next
+// operator signs in before the run returns (it returns only when the event
+// loop unwinds to it, as a real exec() does). Its caller then acts no
+// more: bob is shown nothing of alice's, and nothing of hers goes out in
+// his session. What the run was to tell or offer is kept for alice: told
+// at her next sign-in, dropped when bob signs in.
+void TestSignInEnd::runClosedByTheEndActsNoMore()
+{
+    QFETCH(QString, run);
+    QFETCH(QString, road);
+    QFETCH(QString, next);
+    const bool untoldBox = run == QLatin1String("untold changes box");
+    const bool offered = run == QLatin1String("offered password dialog");
+    // alice's password change is answered with the logout body, and the
+    // background login that follows is taken: the box of what was not
+    // carried out opens, with the password dialog behind it.
+    QList<QByteArray> aliceAnswers;
+    if (untoldBox || offered)
+        aliceAnswers << QByteArray();
+    if (road == QLatin1String("session lost"))
+        aliceAnswers << Rest::LogoutBody;
+    routeAliceLogins(aliceAnswers);
+    server->route(Get, Rest::PathUsers, 200,
+                  R"([{"user_id":1,"username":"admin","description":"root"},
+                      {"user_id":7,"username":"carol","description":"desk"}])");
+    DialogScript script;
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
+    QVERIFY(!QTest::currentTestFailed());
+
+    QStringList shown;
+    // What alice is told at her next sign-in (empty: nothing), and whether
+    // the password dialog asks her again.
+    QString toldAgain;
+    bool dialogAgain = false;
+    int endedAt = -1;       // requests before the end
+    int runsAtEnd = -1;     // alice's runs still open when the next one's tree came
+    const auto theEnd = [&](QDialog *) {
+        endedAt = server->requests().size();
+        endAndSignIn(w, script, road, next, &shown);
+        runsAtEnd = DialogRunner::running(DialogRunner::Owner::Operator).size();
+        // alice at her next sign-in, once her run has returned: the box
+        // that tells her again, then the password dialog that asks again.
+        if (next == QLatin1String("alice")) {
+            if (!toldAgain.isEmpty())
+                script.push(DialogScript::button(QMessageBox::Ok));
+            if (dialogAgain)
+                script.push(DialogScript::reject());
+        }
+    };
+    if (untoldBox || offered) {
+        server->route(Put, Rest::PathUsers + QStringLiteral("/2"), 200, Rest::LogoutBody);
+        if (untoldBox) {
+            script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
+            toldAgain = QStringLiteral("Your password: change");
+        } else {
+            script.push(DialogScript::button(QMessageBox::Ok));
+            script.push(DialogScript::during(theEnd, DialogScript::reject()));
+        }
+        dialogAgain = true;
+        w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
+    } else if (run == QLatin1String("error box")) {
+        server->route(Put, Rest::PathUsers + QStringLiteral("/2"), 200, R"({"status":"error"})");
+        script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
+        toldAgain = QStringLiteral("Password not changed!");
+        w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
+    } else if (run.startsWith(QLatin1String("users window, an error box"))) {
+        // In the users window, a new account is refused, and the list
+        // loaded again meanwhile fails: its box waits behind the first.
+        // The next operator has the users window on screen when alice's
+        // runs return.
+        toldAgain = QStringLiteral("Error create object!");
+        script.push(DialogScript::during(
+            [&](QDialog *users) {
+                users->show();
+                QVERIFY(allReplied(w.rest().networkManager()));
+                server->route(Post, Rest::PathUsers, 200, R"({"status":"error","error":"not allowed"})");
+                server->route(Get, Rest::PathUsers, 200, R"({"status":"error"})");
+                const int listsBefore = server->count(Get, Rest::PathUsers);
+                script.push(DialogScript::during(
+                    [&, listsBefore](QDialog *box) {
+                        QVERIFY(allReplied(w.rest().networkManager()));
+                        QCOMPARE(server->count(Get, Rest::PathUsers), listsBefore + 1);
+                        server->route(Get, Rest::PathUsers, 200, "[]");
+                        theEnd(box);
+                        w.usersDialog()->show();
+                    },
+                    DialogScript::button(QMessageBox::Ok)));
+                auto *added = new accntUser;
+                added->login = QStringLiteral("dave");
+                added->password = QStringLiteral("alice-typed");
+                added->isNew = true;
+                w.sltAddAcntUser(added);
+                QTRY_VERIFY_WITH_TIMEOUT(runsAtEnd >= 0, 30000);
+            },
+            DialogScript::reject()));
+        w.sltTableUsers();
+    } else if (run.startsWith(QLatin1String("users window, deleting"))) {
+        // alice chooses the administrator and carol, and says Yes; the end
+        // comes while the box that refuses the administrator is open.
+        script.push(DialogScript::during(
+            [&](QDialog *users) {
+                users->show();
+                QVERIFY(allReplied(w.rest().networkManager()));
+                QTableWidget *table = w.usersDialog()->usersTable();
+                QCOMPARE(table->rowCount(), 2);
+                table->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, table->columnCount() - 1), true);
+                script.push(DialogScript::button(QMessageBox::Yes));
+                script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
+                QMetaObject::invokeMethod(w.usersDialog(), "sltDelUserDialog");
+            },
+            DialogScript::reject()));
+        w.sltTableUsers();
+    } else {
+        // The users window, a new account half typed in its user dialog.
+        script.push(DialogScript::during(
+            [&](QDialog *users) {
+                users->show();
+                QVERIFY(allReplied(w.rest().networkManager()));
+                QMetaObject::invokeMethod(w.usersDialog(), "sltAddUser");
+                QVERIFY(w.usersDialog()->userDialog());
+                w.usersDialog()->userDialog()->setPassword(QStringLiteral("alice-secret"));
+                theEnd(users);
+            },
+            DialogScript::reject()));
+        w.sltTableUsers();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(endedAt >= 0 && runsAtEnd >= 0, 30000);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY(timersDueWithin(0));
+    QVERIFY(allReplied(w.rest().networkManager()));
+
+    // The end closed alice's run; the next one signed in before it
+    // returned.
+    QVERIFY2(runsAtEnd >= 1, qPrintable(QString::number(runsAtEnd)));
+    QCOMPARE(shown, QStringList());
+    int signedInAt = -1;
+    for (int i = 0; i < script.seen.size(); ++i)
+        if (script.seen.at(i).className == QLatin1String("Login"))
+            signedInAt = i;
+    QVERIFY(signedInAt > 0);
+    QStringList after;
+    for (int i = signedInAt + 1; i < script.seen.size(); ++i)
+        after << script.seen.at(i).className + QLatin1Char(' ') + script.seen.at(i).text;
+    QCOMPARE(script.unexpected, 0);
+    QVERIFY(w.isLoggedIn());
+    QVERIFY(w.rest().unstored().isEmpty());
+    if (next == QLatin1String("bob")) {
+        QCOMPARE(after, QStringList());
+    } else {
+        QStringList expected;
+        if (!toldAgain.isEmpty())
+            expected << QStringLiteral("QMessageBox");
+        if (dialogAgain)
+            expected << QStringLiteral("ChangePasswd");
+        QCOMPARE(after.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(after.at(i).startsWith(expected.at(i)), qPrintable(after.join('\n')));
+        if (!toldAgain.isEmpty()) {
+            QVERIFY2(after.first().contains(toldAgain), qPrintable(after.first()));
+            // The box that waited behind the one told again went with the sign-in.
+            QVERIFY2(!after.first().contains(QLatin1String("Error loading users")), qPrintable(after.first()));
+        }
+    }
+    // Nothing of alice's went out in the next session: no password change,
+    // no account change.
+    for (int i = endedAt; i < server->requests().size(); ++i) {
+        const FakeRestServer::Request &r = server->requests().at(i);
+        QVERIFY2(r.method != Put && r.method != QLatin1String("DELETE")
+                     && !(r.method == Post && r.path == Rest::PathUsers),
+                 qPrintable(r.method + ' ' + r.path));
+    }
+    if (UsersDialog *users = w.usersDialog()) {
+        // Open for the next operator in one row: nothing of alice's in it.
+        QCOMPARE(users->isVisible(), run.startsWith(QLatin1String("users window, an error box")));
+        QVERIFY(!users->userDialog());
+        users->hide();
+    }
+    if (ChangePasswd *passwd = w.passwdDialog())
+        QVERIFY(!passwd->isVisible());
+}
+
+void TestSignInEnd::nextOperatorStartsWithoutTheFormerRights_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("service given up, Retry") << "service given up";
+    QTest::newRow("Logout, then Login") << "logout";
+}
+
+// alice, an administrator, signs out by either road, and bob signs in. Until
+// bob's tree has come, none of the actions that need a role is on, and
+// none of alice's rights is left; then they come by bob's own role.
+void TestSignInEnd::nextOperatorStartsWithoutTheFormerRights()
+{
+    QFETCH(QString, road);
+    routeAliceLogins({});
+    // bob's tree is held until the test lets it go.
+    server->route(Get, Rest::PathObjDevice, [](const FakeRestServer::Request &request) {
+        FakeRestServer::Response r{200, TreeReply};
+        if (request.cookies.value("xolsession").startsWith("bob")) {
+            r.body = ViewerTreeReply;
+            r.held = true;
+        }
+        return r;
+    });
+    DialogScript script;
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
+    QVERIFY(!QTest::currentTestFailed());
+    Ui::MainWindow *ui = w.form();
+    QVERIFY(ui->actionAddDevice->isEnabled());
+    QVERIFY(w.actionUserRoles()->isEnabled());
+    QCOMPARE(w.userId(), 2);
+
+    QStringList shown;
+    const DialogScript::Answer bob = SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown);
+    if (road == QLatin1String("service given up")) {
+        SignInRoads::giveUpTheService(*server, w, script, bob);
+    } else {
+        ui->actionLogin->trigger();
+        QVERIFY(!w.isLoggedIn());
+        script.push(bob);
+        ui->actionLogin->trigger();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && server->heldCount() == 1, 20000);
+    QVERIFY(!w.rootTreeItem());
+    const QList<QAction *> roleActions{ui->actionReloadObjects, ui->actionHistory,   ui->actionAlarms,
+                                       ui->actionUsers,         ui->actionMute,      ui->actionAddDevice,
+                                       ui->actionAddObject,     ui->actionEdit,      ui->actionDelete,
+                                       w.actionUserRoles(),     ui->actionCollapse};
+    for (QAction *action : roleActions)
+        QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    QCOMPARE(w.userId(), 0);
+    QCOMPARE(w.deviceRole(), 0);
+    // The Login action logs bob out, also while his tree is on its way.
+    QVERIFY(ui->actionLogin->isChecked());
+    QVERIFY(ui->actionLogin->isEnabled());
+
+    server->releaseHeld();
+    QTRY_VERIFY(w.rootTreeItem());
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QCOMPARE(w.userId(), 5);
+    QVERIFY(ui->actionReloadObjects->isEnabled());
+    QVERIFY(ui->actionUsers->isEnabled());      // his own password
+    QVERIFY(!ui->actionAddDevice->isEnabled());
+    QVERIFY(!ui->actionAddObject->isEnabled());
+    QVERIFY(!ui->actionDelete->isEnabled());
+    QVERIFY(!w.actionUserRoles()->isEnabled());
+    QCOMPARE(script.unexpected, 0);
+}
+
+// The exit question is open when the client gives the service up: the
+// end of the sign-in leaves it open (it is the program's), and Ok still
+// exits, the settings written.
+void TestSignInEnd::exitQuestionOutlastsTheEnd()
+{
+    routeAliceLogins({});
+    DialogScript script;
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
+    QVERIFY(!QTest::currentTestFailed());
+    w.settingDialog()->settings().fontSize = 13;
+    bool ended = false;
+    bool closed = false;
+    script.push(DialogScript::during(
+        [&](QDialog *question) {
+            QSignalSpy finished(question, &QDialog::finished);
+            SignInRoads::serviceDown(*server, true);
+            script.push(DialogScript::button(QMessageBox::Cancel));   // the reconnect box
+            script.push(DialogScript::reject());                      // the sign-in dialog
+            for (int i = 0; i <= c_rest::GetAllowance; ++i)
+                w.slotTimerStatusAll();
+            QTRY_VERIFY(!w.isLoggedIn() && script.seen.size() == 4);
+            ended = !w.rootTreeItem();
+            closed = !finished.isEmpty();
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    QMetaObject::invokeMethod(&w, "full_quit");
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(ended);
+    QVERIFY(!closed);
+    QCOMPARE(script.seen.at(1).text, QStringLiteral("Exit the application?"));
+    QCOMPARE(script.unexpected, 0);
+    // Ok went on to the exit: the settings are written.
+    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+    QCOMPARE(settings.value(QStringLiteral("MainWindow/fontSize")).toInt(), 13);
+}
+
+void TestSignInEnd::objectDialogComesBackToItsOperatorOnly_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("back");         // the editor opens again, with what was typed
+    for (const char *road : {"service given up", "session lost", "logout"}) {
+        const bool chosen = QByteArray(road) == "logout";
+        QTest::addRow("%s, alice next", road) << road << "alice" << !chosen;
+        QTest::addRow("%s, bob next", road) << road << "bob" << false;
+    }
+}
+
+// alice has the editor of a folder open, a new name typed, when her
+// sign-in ends. An end she did not choose brings it back, with her name,
+// at her next sign-in; a Logout closes it for good; bob never sees it.
+void TestSignInEnd::objectDialogComesBackToItsOperatorOnly()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, next);
+    QFETCH(bool, back);
+    routeAliceLogins(road == QLatin1String("session lost") ? QList<QByteArray>{Rest::LogoutBody}
+                                                           : QList<QByteArray>{});
+    DialogScript script;
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
+    QVERIFY(!QTest::currentTestFailed());
+    GatewayDesc *site = w.searchDesc(2);
+    QVERIFY(site);
+    w.setCurrentRow(site->item);
+    w.configureDevice();
+    QVERIFY(w.folderEditor() && w.folderEditor()->isVisible());
+    w.folderEditor()->form()->lineEdit->setText(QStringLiteral("Depot"));
+
+    QStringList shown;
+    endAndSignIn(w, script, road, next, &shown);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(timersDueWithin(0));
+    QCOMPARE(shown, QStringList());
+    QCOMPARE(script.unexpected, 0);
+    const bool open = w.folderEditor() && w.folderEditor()->isVisible();
+    QCOMPARE(open, back);
+    if (back) {
+        QCOMPARE(w.folderEditor()->desc(), w.searchDesc(2));
+        QCOMPARE(w.folderEditor()->typedName(), QStringLiteral("Depot"));
+    }
+    QVERIFY(w.rest().unstored().isEmpty());
+}
+
+QTEST_MAIN(TestSignInEnd)
+#include "tst_signinend.moc"
