@@ -72,6 +72,7 @@ private slots:
     void everyLoadIsShownOrTold();
     void unreadableNumbersGiveNoUserAndNoRight_data();
     void unreadableNumbersGiveNoUserAndNoRight();
+    void pageGoneWhileTheSaveBoxIsOpen();
 
 private:
     static const QString RolesPath;
@@ -218,6 +219,32 @@ void TestDeviceRoles::applySendsOnePutPerChangedRow()
     // Nothing changed since: Apply sends nothing.
     page->sltOkAdminRole();
     QCOMPARE(page->roles.pendingSaves(), 0);
+}
+
+// Of two saves, one is refused and the other, the last to come back, is
+// answered with the logout body: the box of the refusal opens, and the
+// page goes while it is open (the end of the sign-in takes the tree
+// down). The expired save is still offered again; nothing touches the
+// page once it is gone.
+void TestDeviceRoles::pageGoneWhileTheSaveBoxIsOpen()
+{
+    server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12"),
+                  FakeRestServer::Response{200, R"({"status":"deny","error":"denied"})"});
+    FakeRestServer::Response expired{200, Rest::LogoutBody};
+    expired.delayMs = 200;
+    server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/14"), expired);
+    DialogScript script;
+    script.push(DialogScript::during([this](QDialog *) { page.reset(); }, DialogScript::button(QMessageBox::Ok)));
+    AdminRoleDialog *w = loadedWindow();
+    QVERIFY(w);
+    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
+    w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
+    page->sltOkAdminRole();
+    QTRY_VERIFY(!page);
+    QVERIFY(allReplied(rest->networkManager()));
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen.first().text, QStringLiteral("Error edit user role!"));
+    QCOMPARE(rest->unstored().offers().size(), 1);
 }
 
 void TestDeviceRoles::failedSaveShowsErrorAndReloads_data()

@@ -271,6 +271,8 @@ private slots:
     void pageGoingDuringACommitTellsWhatWasNotStored_data();
     void pageGoingDuringACommitTellsWhatWasNotStored();
     void noticeOfAnEndedSignInWaitsForItsOperator_data();
+    void pageGoneWhileATableFailureIsToldAsksNoMore_data();
+    void pageGoneWhileATableFailureIsToldAsksNoMore();
     void noticeOfAnEndedSignInWaitsForItsOperator();
 
 private:
@@ -2611,6 +2613,35 @@ void TestSubscribersPage::noticeOfAnEndedSignInWaitsForItsOperator()
     QVERIFY2(text.startsWith(QStringLiteral("The service has not confirmed these subscriber changes on gw-north")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("111: change sent, not confirmed")), qPrintable(text));
+}
+
+void TestSubscribersPage::pageGoneWhileATableFailureIsToldAsksNoMore_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("V5.2 interfaces") << Interfaces;
+    QTest::newRow("dial plans") << DialPlans;
+}
+
+// A table of the gateway fails during the reload, with the subscriber
+// window on screen, and the page goes while its box is open (the end of
+// the sign-in takes the tree down): the reload asks nothing more.
+void TestSubscribersPage::pageGoneWhileATableFailureIsToldAsksNoMore()
+{
+    QFETCH(QString, table);
+    load({subscriber(7, "101")}, R"([{"id":0,"interf":"IF-A"}])", R"([{"id":1,"own_dialp":"DP1"}])");
+    window()->show();
+    server->route(Get, table, 200, R"({"status":"error"})");
+    int requests = -1;
+    dialogs->push(DialogScript::during(
+        [&](QDialog *) {
+            requests = server->requests().size();
+            page.reset();
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    page->sltSIPSubscrReload();
+    QTRY_VERIFY(requests >= 0);
+    QVERIFY(allReplied(rest->networkManager()));
+    QCOMPARE(server->requests().size(), requests);
 }
 
 QTEST_MAIN(TestSubscribersPage)
