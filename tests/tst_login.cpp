@@ -37,12 +37,7 @@
 
 namespace {
 
-const QByteArray TreeReply = R"({"userId":2,"array":[
-  {"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0},
-  {"tree_id":2,"name":"Site A","type":0,"parent":1,"preceding":0},
-  {"tree_id":3,"name":"Host","type":5,"parent":2,"preceding":0,
-   "<device>":{"device_id":31,"ipaddr":"127.0.0.1","descrpt":"pinged","stop_comm":1,"dev_role":7}}
-]})";
+const QByteArray &TreeReply = SignInRoads::SiteTree;
 
 } // namespace
 
@@ -123,17 +118,7 @@ void TestLogin::init()
     c_rest::resetGetAllowance();
     fx = std::make_unique<MainWindowFixture>();
     server = std::make_unique<FakeRestServer>();
-    QVERIFY(server->listen());
-    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
-    settings.setValue(QStringLiteral("MainWindow/servAddr"), server->baseUrl());
-    server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, TreeReply);
-    server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
-    server->route(QStringLiteral("GET"), Rest::PathLogout, 200, "{\"status\":\"ok\"}");
-    server->setFallback([](const FakeRestServer::Request &) {
-        FakeRestServer::Response r;
-        r.body = "[]";
-        return r;
-    });
+    QVERIFY(SignInRoads::serve(*server));
 }
 
 void TestLogin::cleanup()

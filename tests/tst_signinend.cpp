@@ -36,12 +36,7 @@
 
 namespace {
 
-const QByteArray TreeReply = R"({"userId":2,"array":[
-  {"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0},
-  {"tree_id":2,"name":"Site A","type":0,"parent":1,"preceding":0},
-  {"tree_id":3,"name":"Host","type":5,"parent":2,"preceding":0,
-   "<device>":{"device_id":31,"ipaddr":"127.0.0.1","descrpt":"pinged","stop_comm":1,"dev_role":7}}
-]})";
+const QByteArray &TreeReply = SignInRoads::SiteTree;
 
 // The tree of an operator who is no administrator and may only look.
 const QByteArray ViewerTreeReply = R"({"userId":5,"array":[
@@ -93,17 +88,7 @@ void TestSignInEnd::init()
     c_rest::resetGetAllowance();
     fx = std::make_unique<MainWindowFixture>();
     server = std::make_unique<FakeRestServer>();
-    QVERIFY(server->listen());
-    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
-    settings.setValue(QStringLiteral("MainWindow/servAddr"), server->baseUrl());
-    server->route(Get, Rest::PathObjDevice, 200, TreeReply);
-    server->route(Get, Rest::PathDevicesStatus, 200, "[]");
-    server->route(Get, Rest::PathLogout, 200, "{\"status\":\"ok\"}");
-    server->setFallback([](const FakeRestServer::Request &) {
-        FakeRestServer::Response r;
-        r.body = "[]";
-        return r;
-    });
+    QVERIFY(SignInRoads::serve(*server));
 }
 
 void TestSignInEnd::cleanup()

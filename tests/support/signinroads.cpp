@@ -10,8 +10,26 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QSettings>
 #include <QtTest>
 #include <memory>
+
+bool SignInRoads::serve(FakeRestServer &server)
+{
+    if (!server.listen())
+        return false;
+    QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
+    settings.setValue(QStringLiteral("MainWindow/servAddr"), server.baseUrl());
+    server.route(QStringLiteral("GET"), Rest::PathObjDevice, 200, SiteTree);
+    server.route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
+    server.route(QStringLiteral("GET"), Rest::PathLogout, 200, "{\"status\":\"ok\"}");
+    server.setFallback([](const FakeRestServer::Request &) {
+        FakeRestServer::Response r;
+        r.body = "[]";
+        return r;
+    });
+    return true;
+}
 
 MainWindow &SignInRoads::aliceSignsIn(MainWindowFixture &fx, DialogScript &script)
 {

@@ -13,6 +13,19 @@ class MainWindowFixture;
 // service, shared by the tests of signing in and out.
 namespace SignInRoads {
 
+// A site with a pinged host, as an administrator (user id 2) sees it.
+inline const QByteArray SiteTree = R"({"userId":2,"array":[
+  {"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0},
+  {"tree_id":2,"name":"Site A","type":0,"parent":1,"preceding":0},
+  {"tree_id":3,"name":"Host","type":5,"parent":2,"preceding":0,
+   "<device>":{"device_id":31,"ipaddr":"127.0.0.1","descrpt":"pinged","stop_comm":1,"dev_role":7}}
+]})";
+
+// The service the client is pointed at (in the settings store): it serves
+// SiteTree, the polls, the logout, and "[]" to anything else. False when it
+// cannot listen.
+bool serve(FakeRestServer &server);
+
 // alice signs in through the dialog; what the sign-in set going has been
 // answered on return.
 MainWindow &aliceSignsIn(MainWindowFixture &fx, DialogScript &script);
