@@ -15,6 +15,8 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStandardPaths>
@@ -538,6 +540,15 @@ QProcessEnvironment withoutAlsaServerDevices(const SoundServer &server, const QT
     return env;
 }
 
+// What the sound has told ("told" of the client) with one more unheard.
+QByteArray oneMoreUnheard(const QByteArray &told)
+{
+    QByteArrayList fields = told.split(' ');
+    if (fields.size() > 3)
+        fields[3] = QByteArray::number(fields[3].toInt() + 1);
+    return fields.join(' ');
+}
+
 } // namespace
 
 void TestAlarmSound::soundServerIsHeardWhenItComes_data()
@@ -873,11 +884,15 @@ void TestAlarmSound::hungServerWithoutAlsaDeviceLosesTheSoundPastItsTimeOut()
     if (pastTimeOut) {
         QVERIFY(QTest::qWaitFor([&] { return client.ask("state") == "on 1 output none notice lost"; }, 120000));
         QVERIFY(server.wake());
-        // Looks every few seconds, and new alarms, find nothing.
-        for (int alarm = 0; alarm < 4; ++alarm) {
+        // New alarms find nothing, nor do the looks every few seconds: the
+        // sound's answer to the alarms is that they are unheard, told once
+        // a start has had no answer for longer than a few looks take.
+        const QByteArray told = client.ask("told");
+        QVERIFY2(told.endsWith(" lost 1"), told.constData());
+        for (int alarm = 0; alarm < 4; ++alarm)
             QCOMPARE(client.ask("alarm"), QByteArray("on 1 output none notice lost"));
-            QTest::qWait(3000);
-        }
+        QVERIFY(QTest::qWaitFor([&] { return client.ask("told") != told; }, 60000));
+        QCOMPARE(client.ask("told"), oneMoreUnheard(told));
         QCOMPARE(client.ask("state"), QByteArray("on 1 output none notice lost"));
     } else {
         while (hung.elapsed() < ShortHangMs) {
@@ -1006,13 +1021,13 @@ void TestAlarmSound::looksComeEveryFewSeconds()
     sound.play();
     if (alarmEveryMs > 0)
         alarms.start(alarmEveryMs);
-    QTest::qWait(7000);
+    // The start's look and two more.
+    QVERIFY(QTest::qWaitFor([&] { return looks->load() >= 3; }, 60000));
     alarms.stop();
     const int counted = looks->load();
     const qint64 elapsed = since.elapsed();
     sound.stop();
-    QVERIFY2(counted >= 2 && counted <= 1 + elapsed / 3000,
-             qPrintable(QStringLiteral("%1 looks in %2 ms").arg(counted).arg(elapsed)));
+    QVERIFY2(counted <= 1 + elapsed / 3000, qPrintable(QStringLiteral("%1 looks in %2 ms").arg(counted).arg(elapsed)));
 }
 
 // A sound file without samples gives a silent sound, and nothing is
@@ -1031,11 +1046,24 @@ void TestAlarmSound::silentSoundIsNotTold()
         ++*looks;
         return true;
     });
+    // A sound with samples whose output does not open until the end of the
+    // test (the sound thread held up, as by a server that hangs): it is
+    // told unheard once a start has had no answer for long enough.
+    auto gate = std::make_shared<QSemaphore>(0);
+    const auto openGate = qScopeGuard([gate] { gate->release(); });
+    AlarmSound held(QStringLiteral(":/resource/alarm.wav"), nullptr, [gate] {
+        gate->acquire();
+        gate->release();
+        return true;
+    });
     QSignalSpy heard(&sound, &AlarmSound::heard);
     QSignalSpy unheard(&sound, &AlarmSound::unheard);
+    QSignalSpy heldUnheard(&held, &AlarmSound::unheard);
     sound.play();
+    held.play();
     QVERIFY(sound.isPlaying());
-    QVERIFY(!unheard.wait(10000));
+    QVERIFY(heldUnheard.wait(60000));
+    QCOMPARE(unheard.count(), 0);
     QCOMPARE(heard.count(), 0);
     QCOMPARE(looks->load(), 0);
     sound.stop();
