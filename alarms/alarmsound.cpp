@@ -52,6 +52,7 @@ constexpr int UnheardMs = 8000;
 // an open held up there for longer (with room for a loaded machine) never
 // returns, and the sound thread stays held up with it.
 constexpr int HeldUpForGoodMs = 35000;
+std::atomic<int> s_heldUpForGoodMs{HeldUpForGoodMs};
 // What the end of the application waits for the sound thread: a thread
 // held up in the back end (a sound server that hangs) is left behind.
 constexpr int ExitWaitMs = 1500;
@@ -594,7 +595,7 @@ AlarmSound::AlarmSound(const QString &file, QObject *parent, std::function<bool(
     });
     m_heldUpForGood = new QTimer(this);
     m_heldUpForGood->setSingleShot(true);
-    m_heldUpForGood->setInterval(HeldUpForGoodMs);
+    m_heldUpForGood->setInterval(s_heldUpForGoodMs);
     connect(m_worker, &SoundWorker::openingOnOwnConnection, m_heldUpForGood, qOverload<>(&QTimer::start));
     connect(m_heldUpForGood, &QTimer::timeout, this, [this] {
         s_lostUntilRestart = true;
@@ -717,6 +718,11 @@ void AlarmSound::setRetryInterval(int ms)
 void AlarmSound::setLookGap(int ms)
 {
     s_lookGapMs = ms > 0 ? ms : LookGapMs;
+}
+
+void AlarmSound::setHeldUpForGoodAfter(int ms)
+{
+    s_heldUpForGoodMs = ms > 0 ? ms : HeldUpForGoodMs;
 }
 
 #include "alarmsound.moc"

@@ -120,6 +120,10 @@ public:
     // none or its output failed; zero or less restores the default (3 s).
     // For tests.
     static void setLookGap(int ms);
+    // How long an open on the back end's own connection may take before
+    // the sound counts as lost until a restart, for sounds made after the
+    // call; zero or less restores the default (35 s). For tests.
+    static void setHeldUpForGoodAfter(int ms);
 
 signals:
     // A start, or a later look, found an output: the sound is heard on it.

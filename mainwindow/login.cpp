@@ -115,7 +115,11 @@ void Login::updateMessage()
         lines << m_problem;
     ui->label_reason->setText(lines.join(QLatin1Char('\n')));
     ui->label_reason->setVisible(!lines.isEmpty());
-    // Room for the lines within the dialog's limits.
+    // Room for the lines within the dialog's limits, also while the dialog
+    // is closed (a lost session gives the reason before it opens): the
+    // group's layout takes the new text now, not at the layout request
+    // that a closed dialog leaves undone, and the dialog's size follows.
+    ui->gridLayout_2->activate();
     adjustSize();
 }
 

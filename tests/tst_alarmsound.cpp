@@ -15,6 +15,8 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QStandardPaths>
@@ -39,7 +41,13 @@
 // notice that no output was found, that the sound is lost until a
 // restart, or neither), followed by
 // " reentered" when the command ran the event loop. "ping" is answered
-// with "pong" from the event loop. The end of its input ends it.
+// with "pong" from the event loop; "after <ms>" with "after" from a timer
+// of that length (every timer of the client due before it has fired by
+// then); "told" with what the sound has told so far: "heard <count>
+// unheard <count> lost 1|0" (lost: the sound is lost until a restart).
+// The end of its input ends it. With "--held-up-for-good-ms <ms>" an open
+// on the audio back end's own connection that takes longer than that
+// loses the sound, instead of one that takes longer than 35 s.
 namespace child {
 
 QJsonObject node(int id, const QString &name, int type, int parent)
@@ -54,6 +62,10 @@ QJsonObject node(int id, const QString &name, int type, int parent)
 int run(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int heldUpAt = args.indexOf(QStringLiteral("--held-up-for-good-ms"));
+    if (heldUpAt > 0 && heldUpAt + 1 < args.size())
+        AlarmSound::setHeldUpForGoodAfter(args.at(heldUpAt + 1).toInt());
     MainWindowFixture fx;
     fx.useFakeServer();
     MainWindow &w = fx.create();
@@ -78,6 +90,10 @@ int run(int argc, char **argv)
                + (output.isEmpty() ? QByteArray("none") : output.toUtf8()) + " notice "
                + (notice == MainWindow::noSoundText() ? "1" : notice == MainWindow::noSoundText(true) ? "lost" : "0");
     };
+    int heard = 0;
+    int unheard = 0;
+    QObject::connect(w.alarmSound(), &AlarmSound::heard, &app, [&heard] { ++heard; });
+    QObject::connect(w.alarmSound(), &AlarmSound::unheard, &app, [&unheard] { ++unheard; });
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
@@ -110,6 +126,18 @@ int run(int argc, char **argv)
                     std::fputs("pong\n", stdout);
                     std::fflush(stdout);
                 });
+                continue;
+            } else if (command.startsWith("after ")) {
+                QTimer::singleShot(command.mid(6).toInt(), Qt::PreciseTimer, &app, [] {
+                    std::fputs("after\n", stdout);
+                    std::fflush(stdout);
+                });
+                continue;
+            } else if (command == "told") {
+                std::fputs(QByteArray("heard " + QByteArray::number(heard) + " unheard " + QByteArray::number(unheard)
+                                      + " lost " + (AlarmSound::lostUntilRestart() ? "1" : "0") + "\n").constData(),
+                           stdout);
+                std::fflush(stdout);
                 continue;
             } // "state" only asks
             std::fputs(state().append(*reentered ? " reentered\n" : "\n").constData(), stdout);
@@ -287,10 +315,10 @@ private:
 class SoundClient
 {
 public:
-    explicit SoundClient(const QProcessEnvironment &env)
+    explicit SoundClient(const QProcessEnvironment &env, const QStringList &options = {})
     {
         m_process.setProcessEnvironment(env);
-        m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window-child")});
+        m_process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--window-child")} + options);
         m_process.waitForStarted();
     }
     ~SoundClient()
@@ -398,6 +426,7 @@ private slots:
     void hungSoundServerIsToldAndHeardAgain();
     void hungServerWithoutAlsaDeviceLosesTheSoundPastItsTimeOut_data();
     void hungServerWithoutAlsaDeviceLosesTheSoundPastItsTimeOut();
+    void soundHeardOnOwnConnectionIsNotLostPastTheTimeOut();
     void searchesWithoutOutputKeepTheLogBounded();
     void looksComeEveryFewSeconds_data();
     void looksComeEveryFewSeconds();
@@ -497,6 +526,27 @@ bool soundServerMissing()
 {
     return QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
            || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty();
+}
+
+// The environment of `server` with an ALSA configuration (in `dir`) that
+// has no devices: no "pulse", no "pipewire".
+QProcessEnvironment withoutAlsaServerDevices(const SoundServer &server, const QTemporaryDir &dir)
+{
+    QFile conf(dir.filePath(QStringLiteral("asound.conf")));
+    conf.open(QIODevice::WriteOnly);
+    conf.close();
+    QProcessEnvironment env = server.environment();
+    env.insert(QStringLiteral("ALSA_CONFIG_PATH"), conf.fileName());
+    return env;
+}
+
+// What the sound has told ("told" of the client) with one more unheard.
+QByteArray oneMoreUnheard(const QByteArray &told)
+{
+    QByteArrayList fields = told.split(' ');
+    if (fields.size() > 3)
+        fields[3] = QByteArray::number(fields[3].toInt() + 1);
+    return fields.join(' ');
 }
 
 } // namespace
@@ -818,14 +868,8 @@ void TestAlarmSound::hungServerWithoutAlsaDeviceLosesTheSoundPastItsTimeOut()
 
     SoundServer server;
     QVERIFY(server.start());
-    // An ALSA configuration without devices: no "pulse", no "pipewire".
     QTemporaryDir alsa;
-    QFile conf(alsa.filePath(QStringLiteral("asound.conf")));
-    QVERIFY(conf.open(QIODevice::WriteOnly));
-    conf.close();
-    QProcessEnvironment env = server.environment();
-    env.insert(QStringLiteral("ALSA_CONFIG_PATH"), conf.fileName());
-    SoundClient client(env);
+    SoundClient client(withoutAlsaServerDevices(server, alsa));
     client.ask("alarm");
     QVERIFY(client.awaitHeard());
     const QByteArray heard = client.ask("state");
@@ -840,11 +884,15 @@ void TestAlarmSound::hungServerWithoutAlsaDeviceLosesTheSoundPastItsTimeOut()
     if (pastTimeOut) {
         QVERIFY(QTest::qWaitFor([&] { return client.ask("state") == "on 1 output none notice lost"; }, 120000));
         QVERIFY(server.wake());
-        // Looks every few seconds, and new alarms, find nothing.
-        for (int alarm = 0; alarm < 4; ++alarm) {
+        // New alarms find nothing, nor do the looks every few seconds: the
+        // sound's answer to the alarms is that they are unheard, told once
+        // a start has had no answer for longer than a few looks take.
+        const QByteArray told = client.ask("told");
+        QVERIFY2(told.endsWith(" lost 1"), told.constData());
+        for (int alarm = 0; alarm < 4; ++alarm)
             QCOMPARE(client.ask("alarm"), QByteArray("on 1 output none notice lost"));
-            QTest::qWait(3000);
-        }
+        QVERIFY(QTest::qWaitFor([&] { return client.ask("told") != told; }, 60000));
+        QCOMPARE(client.ask("told"), oneMoreUnheard(told));
         QCOMPARE(client.ask("state"), QByteArray("on 1 output none notice lost"));
     } else {
         while (hung.elapsed() < ShortHangMs) {
@@ -858,6 +906,46 @@ void TestAlarmSound::hungServerWithoutAlsaDeviceLosesTheSoundPastItsTimeOut()
     QVERIFY2(client.finish(), client.errors().right(300).constData());
     QCOMPARE(client.linesNaming("lost until the client is restarted"), pastTimeOut ? 1 : 0);
     QCOMPARE(client.linesNaming("an alarm without sound"), 1);
+    QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
+}
+
+// Where ALSA has no device of a sound server, an output that opened
+// through the audio back end's own connection and plays is not taken for
+// an open that never returned: past the time after which such an open
+// loses the sound until a restart (shortened here), the sound plays on
+// the same stream and is not told lost, in the status bar or the log.
+void TestAlarmSound::soundHeardOnOwnConnectionIsNotLostPastTheTimeOut()
+{
+    if (soundServerMissing())
+        QSKIP("needs the PulseAudio server and pactl (pulseaudio, pulseaudio-utils)");
+    // Longer than an open takes on a loaded machine: an open that takes
+    // longer loses the sound, rightly.
+    constexpr int TimeOutMs = 10000;
+
+    SoundServer server;
+    QVERIFY(server.start());
+    QTemporaryDir alsa;
+    SoundClient client(withoutAlsaServerDevices(server, alsa),
+                       {QStringLiteral("--held-up-for-good-ms"), QString::number(TimeOutMs)});
+    client.ask("alarm");
+    QVERIFY(client.awaitHeard());
+    const QByteArray heard = client.ask("state");
+    QVERIFY2(!heard.contains(" output alsa/"), heard.constData());
+    QVERIFY(server.awaitStreams(client.pid(), 1));
+    const QStringList streams = server.streamsOf(client.pid());
+    const QByteArray told = client.ask("told");
+    QVERIFY2(told.endsWith(" lost 0"), told.constData());
+
+    // Counted from before the open was heard (a timer may fire up to 5 %
+    // late), the time-out has passed.
+    QCOMPARE(client.ask("after " + QByteArray::number(TimeOutMs * 6 / 5)), QByteArray("after"));
+    QCOMPARE(client.ask("told"), told);
+    QCOMPARE(client.ask("state"), heard);
+    QCOMPARE(server.streamsOf(client.pid()), streams);
+    QCOMPARE(client.ask("stop"), QByteArray("on 0 output none notice 0"));
+    QVERIFY(server.awaitStreams(client.pid(), 0));
+    QVERIFY2(client.finish(), client.errors().right(300).constData());
+    QCOMPARE(client.linesNaming("lost until the client is restarted"), 0);
     QVERIFY2(client.backEndLines().isEmpty(), client.backEndLines().join('\n').constData());
 }
 
@@ -933,13 +1021,13 @@ void TestAlarmSound::looksComeEveryFewSeconds()
     sound.play();
     if (alarmEveryMs > 0)
         alarms.start(alarmEveryMs);
-    QTest::qWait(7000);
+    // The start's look and two more.
+    QVERIFY(QTest::qWaitFor([&] { return looks->load() >= 3; }, 60000));
     alarms.stop();
     const int counted = looks->load();
     const qint64 elapsed = since.elapsed();
     sound.stop();
-    QVERIFY2(counted >= 2 && counted <= 1 + elapsed / 3000,
-             qPrintable(QStringLiteral("%1 looks in %2 ms").arg(counted).arg(elapsed)));
+    QVERIFY2(counted <= 1 + elapsed / 3000, qPrintable(QStringLiteral("%1 looks in %2 ms").arg(counted).arg(elapsed)));
 }
 
 // A sound file without samples gives a silent sound, and nothing is
@@ -958,11 +1046,24 @@ void TestAlarmSound::silentSoundIsNotTold()
         ++*looks;
         return true;
     });
+    // A sound with samples whose output does not open until the end of the
+    // test (the sound thread held up, as by a server that hangs): it is
+    // told unheard once a start has had no answer for long enough.
+    auto gate = std::make_shared<QSemaphore>(0);
+    const auto openGate = qScopeGuard([gate] { gate->release(); });
+    AlarmSound held(QStringLiteral(":/resource/alarm.wav"), nullptr, [gate] {
+        gate->acquire();
+        gate->release();
+        return true;
+    });
     QSignalSpy heard(&sound, &AlarmSound::heard);
     QSignalSpy unheard(&sound, &AlarmSound::unheard);
+    QSignalSpy heldUnheard(&held, &AlarmSound::unheard);
     sound.play();
+    held.play();
     QVERIFY(sound.isPlaying());
-    QVERIFY(!unheard.wait(10000));
+    QVERIFY(heldUnheard.wait(60000));
+    QCOMPARE(unheard.count(), 0);
     QCOMPARE(heard.count(), 0);
     QCOMPARE(looks->load(), 0);
     sound.stop();

@@ -21,6 +21,7 @@
 #include "settingdialog.h"
 #include "sipsubscrib.h"
 #include "startup.h"
+#include "ui_Login.h"
 #include "ui_MainWindow.h"
 #include "usersdialog.h"
 #include "xolform.h"
@@ -596,6 +597,8 @@ private slots:
     void textsFit();
     void deviceEditorFieldsLineUp_data();
     void deviceEditorFieldsLineUp();
+    void signInDialogShowsItsWholeMessage_data();
+    void signInDialogShowsItsWholeMessage();
 };
 
 void TestTextFit::initTestCase()
@@ -704,6 +707,79 @@ void TestTextFit::deviceEditorFieldsLineUp()
         byLeft[field->mapTo(&editor, QPoint(0, 0)).x()] += field->objectName() + QLatin1Char(' ');
     QVERIFY2(byLeft.size() == 1, qPrintable(QStringLiteral("fields start at %1").arg(
                                      QStringList(byLeft.values()).join(QStringLiteral("| ")))));
+}
+
+void TestTextFit::signInDialogShowsItsWholeMessage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("reason");   // why the operator signs in again, in the main window's words
+    QTest::addColumn<bool>("serverRow");   // the operator opens the server row
+    const char *const reasons[] = {
+        "Session ended; the service did not answer signing in again.\n"
+        "Monitoring is stopped until you sign in.",
+        "Session ended; signing in again was refused.\n"
+        "Monitoring is stopped until you sign in.",
+        "Session ended and could not be restored.\n"
+        "Monitoring is stopped until you sign in.",
+    };
+    for (int language : {0, 1}) {
+        for (const char *reason : reasons) {
+            for (bool serverRow : {false, true}) {
+                const QString tag = QString::fromLatin1(reason).section(QLatin1Char('\n'), 0, 0)
+                                    + (serverRow ? QStringLiteral(", the server row open") : QString())
+                                    + (language == 1 ? QStringLiteral(" [uk]") : QString());
+                QTest::newRow(qPrintable(tag)) << language << QString::fromLatin1(reason) << serverRow;
+            }
+        }
+    }
+}
+
+// After a lost session the sign-in dialog opens again with the reason:
+// it shows the whole of it, within its own limits.
+void TestTextFit::signInDialogShowsItsWholeMessage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, reason);
+    QFETCH(bool, serverRow);
+
+    const Language shown(language);
+    const QString reasonText = QCoreApplication::translate("MainWindow", qPrintable(reason));
+    // The program's own words: the catalogue knows them.
+    if (language == 1)
+        QVERIFY2(reasonText != reason, qPrintable(reason));
+    PageService service;
+    QVERIFY(service.startService());
+    Login login(service.rest.get());
+    service.rest->setLoginDialog(&login);
+    // The first sign-in, as the client opens the dialog.
+    login.initLogin(QStringLiteral("http://127.0.0.1:3000"), QStringLiteral("operator"), true);
+    login.showStatus(QStringLiteral("XOL Zevaved"), false);
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    settle();
+    login.close();
+    // The session lost: the reason is given while the dialog is closed,
+    // and the dialog opens again.
+    login.setReason(reasonText);
+    login.initLogin(QStringLiteral("http://127.0.0.1:3000"), QStringLiteral("operator"), true);
+    login.showStatus(QStringLiteral("XOL Zevaved"), false);
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    settle();
+    if (serverRow) {
+        QTest::mouseClick(login.form()->pushButtonHide, Qt::LeftButton);
+        settle();
+        QVERIFY(login.form()->comboBox_srv_ip->isVisible());
+    }
+    QCOMPARE(login.shownMessage(), reasonText);
+
+    QList<Clip> clips;
+    checkVisible(&login, &clips);
+    QStringList report;
+    for (const Clip &c : qAsConst(clips))
+        report << QStringLiteral("  %1 \"%2\": %3").arg(c.where, c.text, c.problem);
+    QVERIFY2(report.isEmpty(), qPrintable(QStringLiteral("at %1 x %2:\n").arg(login.width()).arg(login.height())
+                                          + report.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestTextFit)
