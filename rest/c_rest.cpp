@@ -362,21 +362,20 @@ void c_rest::endSession(const ObjREST *logout)
 {
     // The logout has gone out under the session's cookie: from here on
     // nothing carries it, and nothing answered in that session sets one.
-    const int ended = m_session;
     ++m_session;
     m_inSession = false;
     m_manager->setCookieJar(new QNetworkCookieJar(m_manager));
-    // Whoever sent them, the requests of the session still under way are
-    // let go: their answers reach no handler. Their transfers stop too;
-    // left running, the network layer would send one again by itself when
-    // its connection closes before any answer, under the ended session's
-    // cookie. A change whose answer has begun (its status and headers have
-    // come) is no longer sent again: it is read to its end and told as its
-    // answer says.
+    // Whoever sent them, the requests of the sign-in still under way, of
+    // this session and of those it replaced, are let go: their answers
+    // reach no handler. Their transfers stop too; left running, the
+    // network layer would send one again by itself when its connection
+    // closes before any answer, under its session's cookie. A change whose
+    // answer has begun (its status and headers have come) is no longer
+    // sent again: it is read to its end and told as its answer says.
     QList<QPointer<QNetworkReply>> transfers;
     const QSet<ObjREST *> held = m_held;
     for (ObjREST *request : held) {
-        if (request == logout || request->session != ended)
+        if (request == logout)
             continue;
         if (!request->fl_remove) {
             removeFromOwner(request);

@@ -818,6 +818,7 @@ private slots:
     void writeOfAnEndedSessionIsToldAsItsAnswerSays();
     void writeWhoseAnswerHasBegunIsReadToItsEnd_data();
     void writeWhoseAnswerHasBegunIsReadToItsEnd();
+    void writeOfAReplacedSessionIsStoppedAtTheEnd();
     void queryStoppedAtALogoutIsNotTold_data();
     void queryStoppedAtALogoutIsNotTold();
 
@@ -2105,6 +2106,71 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
     const QList<FakeRestServer::Request> all = f.server->requests();
     for (int i = sentBeforeTheEnd; i < all.size(); ++i)
         QVERIFY2(all.at(i).cookies.value("xolsession") != "1", qPrintable(all.at(i).method + ' ' + all.at(i).path));
+}
+
+// A rename waits for its answer, no byte of which has come, when the
+// service ends the session; the background login replaces it, and the
+// reload lets the rename go. Then the operator logs out: the rename is
+// stopped with the sign-in. Left running, the network layer would send it
+// again by itself, under the first session's cookie, when its connection
+// closes. The same operator is told at their next sign-in that nobody
+// knows whether it was carried out.
+void TestRequestOutcomes::writeOfAReplacedSessionIsStoppedAtTheEnd()
+{
+    signInCountingSessions();
+    // Sent again, it would be answered at once.
+    const QString renamePath = Rest::PathObjects + QStringLiteral("/4");
+    auto renames = std::make_shared<int>(0);
+    f.server->route(QStringLiteral("PUT"), renamePath, [renames](const FakeRestServer::Request &) {
+        FakeRestServer::Response r{200, R"({"status":"ok","tree_id":4,"type":5})"};
+        r.held = r.drop = ++*renames == 1;
+        return r;
+    });
+    f.w->rest().setTransferTimeout(60000);
+    f.w->rest().setDeadlines(60000, 60000);
+    f.node(4)->name = QStringLiteral("Host-renamed");
+    f.w->editNode(f.node(4));
+    QTRY_COMPARE(f.server->heldCount(), 1);
+
+    Outcomes::route(*f.server, QStringLiteral("GET"), Rest::PathDevicesStatus, SessionExpired, "[]");
+    f.w->slotTimerStatusAll();
+    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 2
+                && answered(QStringLiteral("GET"), Rest::PathObjDevice) == 2 && f.w->rootTreeItem()
+                && !f.w->loginDialog()->resendDone());
+    settle(1);
+    QCOMPARE(answered(QStringLiteral("PUT"), renamePath), 0);
+
+    f.w->form()->actionLogin->trigger();
+    QVERIFY(!f.w->isLoggedIn());
+    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathLogout), 1);
+    const int sentBeforeTheEnd = f.server->requests().size();
+    QCOMPARE(f.server->requests().last().path, Rest::PathLogout);
+    // Its connection closes now: sent again, the rename would be answered,
+    // so once it has ended the network layer has done what it would.
+    f.server->releaseHeld();
+    QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+    QVERIFY(allReplied(f.w->rest().networkManager()));
+    QCOMPARE(f.server->count(QStringLiteral("PUT"), renamePath), 1);
+    QCOMPARE(f.server->requests().size(), sentBeforeTheEnd);
+
+    script->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
+    script->push(DialogScript::button(QMessageBox::Ok));
+    f.w->slotLogin(false);
+    QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
+    QTRY_COMPARE(script->seen.size(), 3);
+    const QString text = script->seen.last().text;
+    QVERIFY2(text.contains(QLatin1String("is not known:")), qPrintable(text));
+    QVERIFY2(text.split(QLatin1Char('\n'))
+                 .contains(QStringLiteral("\"Site\\Host-renamed\": name and place in the tree (no answer)")),
+             qPrintable(text));
+    QCOMPARE(script->unexpected, 0);
+    // Nothing of the first sign-in went out after its end.
+    QCOMPARE(f.server->count(QStringLiteral("PUT"), renamePath), 1);
+    const QList<FakeRestServer::Request> all = f.server->requests();
+    for (int i = sentBeforeTheEnd; i < all.size(); ++i) {
+        const QByteArray session = all.at(i).cookies.value("xolsession");
+        QVERIFY2(session != "1" && session != "2", qPrintable(all.at(i).method + ' ' + all.at(i).path));
+    }
 }
 
 void TestRequestOutcomes::queryStoppedAtALogoutIsNotTold_data()
