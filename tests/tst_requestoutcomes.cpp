@@ -1920,9 +1920,16 @@ void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays()
         r.held = ++*renames == 1;
         return r;
     });
-    // The rename waits for the test, however slow the machine.
+    // The rename waits for the test, however slow the machine; the one
+    // that gets no answer waits for its deadline, which comes long after
+    // the reload that lets it go.
+    const int noAnswerDeadlineMs = 5000;
     f.w->rest().setTransferTimeout(60000);
-    f.w->rest().setDeadlines(60000, 60000);
+    if (outcome == NoAnswer)
+        f.w->rest().setDeadlines(noAnswerDeadlineMs, noAnswerDeadlineMs);
+    else
+        f.w->rest().setDeadlines(60000, 60000);
+    LogCapture log;
     f.node(4)->name = QStringLiteral("Host-renamed");
     f.w->editNode(f.node(4));
     if (outcome == NoAnswer)
@@ -1944,12 +1951,10 @@ void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays()
         script->push(DialogScript::button(QMessageBox::Ok));
     f.server->releaseHeld();
     if (outcome == NoAnswer) {
-        // The answer never comes: its deadline ends the transfer, as the
-        // client's deadline timer does.
-        const auto replies = f.w->rest().networkManager()->findChildren<QNetworkReply *>();
-        for (QNetworkReply *reply : replies)
-            if (reply->url().path() == renamePath && reply->isRunning())
-                reply->abort();
+        // The answer never comes: the client's own deadline ends it.
+        QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("PUT"), renamePath), 1, noAnswerDeadlineMs + 30000);
+        QVERIFY2(log.contains(QStringLiteral("no whole reply within %1 ms, ended:").arg(noAnswerDeadlineMs)),
+                 qPrintable(log.all()));
     }
     QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
     QVERIFY(allReplied(f.w->rest().networkManager()));
