@@ -3030,6 +3030,14 @@ SNMP</translation>
         <source>the answer holds no status</source>
         <translation>відповідь не містить статусу</translation>
     </message>
+    <message>
+        <source>no answer</source>
+        <translation>немає відповіді</translation>
+    </message>
+    <message>
+        <source>the answer broke off</source>
+        <translation>відповідь обірвалася</translation>
+    </message>
 </context>
 <context>
     <name>cl_addNode</name>

@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -288,42 +289,45 @@ void c_rest::letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool fa
     // answer says; a query tells nothing.
     if (!ended || request.query)
         return;
-    const QVariant httpStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Only the service's refusal (a refusal word, an error it names, an
+    // HTTP error status) says that it was not carried out; the reason is
+    // the service's own words where it gave some, else the HTTP status.
+    // Without an answer that says either way (none came, it broke off
+    // after a good status, or it holds no refusal) nobody knows.
     QString refusal;
+    QString unknown;
     if (!failed) {
         const ReplyStatus::Reply answer = ReplyStatus::classify(body);
         if (answer.ok())
             return;
-        refusal = refusalReason(answer);
-    } else if (httpStatus.isValid()) {
-        refusal = QStringLiteral("HTTP %1").arg(httpStatus.toInt());
+        const QJsonValue error = answer.object.value(QLatin1String("error"));
+        if (error.isString() && !error.toString().trimmed().isEmpty())
+            refusal = ServiceText::bounded(error.toString().trimmed(), RefusalReasonShown);
+        else if (ReplyStatus::isRefusalWord(answer.word))
+            refusal = ServiceText::bounded(answer.word, RefusalReasonShown);
+        else if (!answer.word.isEmpty())
+            unknown = ServiceText::bounded(answer.word, RefusalReasonShown);
+        else
+            unknown = tr("the answer holds no status");
+    } else {
+        const QVariant httpStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!httpStatus.isValid())
+            unknown = tr("no answer");
+        else if (httpStatus.toInt() >= 400)
+            refusal = QStringLiteral("HTTP %1").arg(httpStatus.toInt());
+        else
+            unknown = tr("the answer broke off");
     }
     if (ofDroppedSession(request)) {
-        qWarning() << "onReply" << (refusal.isNull() ? "no answer" : "not carried out")
+        qWarning() << "onReply" << (refusal.isNull() ? "outcome not known" : "not carried out")
                    << "of a session whose entries were dropped; dropped too:" << request.path();
         return;
     }
-    if (refusal.isNull()) {
-        // Its answer never came (the transfer failed, or the end of the
-        // sign-in stopped it): whether the service carried it out is not
-        // known, and its operator is told so.
-        m_unstored.noteUnanswered(request.change);
-    } else {
-        // Refused, or answered with an error: not carried out.
+    if (refusal.isNull())
+        m_unstored.noteUnanswered(request.change, unknown);
+    else
         m_unstored.noteRefused(request.change, refusal);
-    }
     emit sgnUnstoredOfEarlierSession();
-}
-
-QString c_rest::refusalReason(const ReplyStatus::Reply &answer)
-{
-    // The service's own words where it gave some.
-    const QString error = answer.object.value(QLatin1String("error")).toString().trimmed();
-    if (!error.isEmpty())
-        return ServiceText::bounded(error, RefusalReasonShown);
-    if (!answer.word.isEmpty())
-        return ServiceText::bounded(answer.word, RefusalReasonShown);
-    return tr("the answer holds no status");
 }
 
 bool c_rest::sessionEnded(ObjREST *request)
@@ -381,29 +385,35 @@ void c_rest::endSession(const ObjREST *logout)
 {
     // The logout has gone out under the session's cookie: from here on
     // nothing carries it, and nothing answered in that session sets one.
-    const int ended = m_session;
     ++m_session;
     m_inSession = false;
     m_manager->setCookieJar(new QNetworkCookieJar(m_manager));
-    // Whoever sent them, the requests of the session still under way are
-    // let go: their answers reach no handler. Their transfers stop too;
-    // left running, the network layer would send one again by itself when
-    // its connection closes before any answer, under the ended session's
-    // cookie.
+    // Whoever sent them, the requests of the sign-in still under way, of
+    // this session and of those it replaced, are let go: their answers
+    // reach no handler. Their transfers stop too; left running, the
+    // network layer would send one again by itself when its connection
+    // closes before any answer, under its session's cookie. A change whose
+    // answer has begun (its status and headers have come) is no longer
+    // sent again: it is read to its end and told as its answer says.
     QList<QPointer<QNetworkReply>> transfers;
     const QSet<ObjREST *> held = m_held;
     for (ObjREST *request : held) {
-        if (request == logout || request->session != ended)
+        if (request == logout)
             continue;
         if (!request->fl_remove) {
             removeFromOwner(request);
             request->fl_remove = true;
             request->owner = nullptr;
         }
-        if (request->transfer) {
-            request->failure = QStringLiteral("stopped: the sign-in ended");
-            transfers.append(request->transfer);
+        if (!request->transfer)
+            continue;
+        if (!request->change.isEmpty() && !request->query
+            && request->transfer->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+            qWarning() << "endSession" << "its answer has begun; read to its end:" << request->path();
+            continue;
         }
+        request->failure = QStringLiteral("stopped: the sign-in ended");
+        transfers.append(request->transfer);
     }
     // Each stop hands its reply to onReply() at once: a write is noted as
     // one whose answer never came.

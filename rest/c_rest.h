@@ -1,7 +1,6 @@
 #pragma once
 
 #include "objrest.h"
-#include "replystatus.h"
 #include "signin.h"
 #include "unstoredwrites.h"
 
@@ -87,12 +86,15 @@ public:
     // up, the session lost), whatever the service answers and whenever.
     // The requests sent in it belong to an ended session from now on
     // (ofEndedSession()), and its cookie goes: the next operator's
-    // requests never carry it. Every request of it still under way is let
-    // go, whoever sent it, and its transfer stopped: nothing of the
-    // session goes out after this but `logout`, sent just before under
-    // its cookie, which is left to run. A write so stopped is told as one
-    // whose answer never came. What the session left untold stays for the
-    // same name signing in again to the same service, as above.
+    // requests never carry it. Every request still under way, of this
+    // session and of the earlier ones it replaced, is let go, whoever sent
+    // it, and its transfer stopped: nothing of the sign-in goes out after
+    // this but `logout`, sent just before under its cookie, which is left
+    // to run. A write so stopped is told as one whose answer never came;
+    // one whose answer has begun, which the network layer never sends
+    // again, is read to its end and told as its answer says. What the
+    // session left untold stays for the same name signing in again to the
+    // same service, as above.
     void endSession(const ObjREST *logout = nullptr);
     // A session holds: from a login taken until endSession().
     bool inSession() const { return m_inSession; }
@@ -167,9 +169,7 @@ private:
     // failed: told to its operator as its answer says, when its session
     // has ended since.
     void letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool failed, bool ended);
-    // What a refusal gives for a reason: the service's error text, else its
-    // status word, bounded.
-    static QString refusalReason(const ReplyStatus::Reply &answer);
+    // How much of the service's reason for a refusal is told.
     static constexpr int RefusalReasonShown = 300;
     // Sent in a session whose entries were dropped (see sessionBegun()).
     bool ofDroppedSession(const ObjREST &request) const { return request.session < m_keptFrom; }

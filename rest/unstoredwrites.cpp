@@ -17,9 +17,10 @@ void UnstoredWrites::note(const QString &change)
     noteIn(m_lines, change, "not carried out, the session had ended:");
 }
 
-void UnstoredWrites::noteUnanswered(const QString &change)
+void UnstoredWrites::noteUnanswered(const QString &change, const QString &why)
 {
-    noteIn(m_unanswered, change, "no answer, the session had ended; whether it was carried out is not known:");
+    noteIn(m_unanswered, QStringLiteral("%1 (%2)").arg(change, why),
+           "the session had ended, no answer that says whether it was carried out:");
 }
 
 void UnstoredWrites::noteRefused(const QString &change, const QString &reason)

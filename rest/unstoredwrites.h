@@ -29,10 +29,10 @@ public:
     };
 
     void note(const QString &change);
-    // A change whose answer never came after its session had ended (the
-    // operator logged out while it was under way): whether the service
-    // carried it out is not known. Told with the others, apart from them.
-    void noteUnanswered(const QString &change);
+    // A change of a session that has ended whose answer never came, or
+    // said nothing either way (`why`): whether the service carried it out
+    // is not known. Told with the others, apart from them.
+    void noteUnanswered(const QString &change, const QString &why);
     // A change that the service refused or answered with an error after
     // its session had ended: not carried out, for `reason` (the service's
     // words, or the HTTP status). Told with the others, apart from them.
@@ -60,8 +60,8 @@ public:
                && m_told.isEmpty();
     }
     const QStringList &lines() const { return m_lines; }
+    // Each line of these two names the change and, in brackets, why.
     const QStringList &unanswered() const { return m_unanswered; }
-    // Each line names the change and, in brackets, the reason.
     const QStringList &refused() const { return m_refused; }
     const QList<Offer> &offers() const { return m_offers; }
     const QStringList &told() const { return m_told; }

@@ -816,6 +816,9 @@ private slots:
     void oneOperatorsEntriesAreNeverOfferedToAnother();
     void writeOfAnEndedSessionIsToldAsItsAnswerSays_data();
     void writeOfAnEndedSessionIsToldAsItsAnswerSays();
+    void writeWhoseAnswerHasBegunIsReadToItsEnd_data();
+    void writeWhoseAnswerHasBegunIsReadToItsEnd();
+    void writeOfAReplacedSessionIsStoppedAtTheEnd();
     void queryStoppedAtALogoutIsNotTold_data();
     void queryStoppedAtALogoutIsNotTold();
 
@@ -829,6 +832,17 @@ private:
     static int resends(int outcome) { return outcome == Dropped ? 2 : 1; }
     void expiredSession(const RequestCase &c, int boxesBefore);
     void watch(MainWindow &w);
+    // Signs `operator` in through the dialog; every login is taken and
+    // sets the cookie "xolsession" to its count; the logout and the polls
+    // are answered as a working service does. Then as settle(0).
+    void signInCountingSessions();
+    // The polls stop and the reference tables' chain of the tree ends:
+    // `underWay` requests only are still awaited, and a request that
+    // reaches the service after an end was sent after it.
+    void settle(int underWay);
+    // The status line and the headers of the answer to `method` `path`
+    // have come.
+    bool answerBegun(const QString &method, const QString &path) const;
 
     std::unique_ptr<MainWindowFixture> fx;
     std::unique_ptr<DialogScript> script;
@@ -1859,34 +1873,44 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
 void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays_data()
 {
     QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("body");   // the answer of Ok, RefusedWord and Http500
     QTest::addColumn<QString>("told");      // the box's heading|the line of the change; empty: no box
     const QString refused = QStringLiteral("did not carry out these requests of your earlier session");
     const QString line = QStringLiteral("\"Site\\Host-renamed\": name and place in the tree");
-    QTest::newRow("ok") << int(Ok) << QString();
-    QTest::newRow("refused word") << int(RefusedWord) << refused + "|" + line + " (not allowed)";
-    QTest::newRow("error object without status") << int(ErrorObject) << refused + "|" + line + " (not allowed)";
-    QTest::newRow("HTTP 500") << int(Http500) << refused + "|" + line + " (HTTP 500)";
-    QTest::newRow("logout body") << int(SessionExpired)
+    const QByteArray ok = R"({"status":"ok","tree_id":4,"type":5})";
+    QTest::newRow("ok") << int(Ok) << ok << QString();
+    QTest::newRow("refused word") << int(RefusedWord) << RefusedBody << refused + "|" + line + " (not allowed)";
+    QTest::newRow("error object without status") << int(ErrorObject) << ok << refused + "|" + line + " (not allowed)";
+    QTest::newRow("HTTP 500") << int(Http500) << ok << refused + "|" + line + " (HTTP 500)";
+    QTest::newRow("logout body") << int(SessionExpired) << ok
                                  << QStringLiteral("The service did not carry out these requests made meanwhile|")
                                         + line;
-    const QString unknown = QStringLiteral("No answer came to these requests of your earlier session; whether "
-                                           "the service carried them out is not known|")
-                            + line;
-    QTest::newRow("dropped connection") << int(Dropped) << unknown;
-    QTest::newRow("no answer") << int(NoAnswer) << unknown;
+    // The heading of the changes whose outcome nobody knows ends so.
+    const QString unknown = QStringLiteral("is not known:|") + line;
+    QTest::newRow("dropped connection") << int(Dropped) << ok << unknown + " (no answer)";
+    QTest::newRow("no answer") << int(NoAnswer) << ok << unknown + " (no answer)";
+    // An answer that neither takes nor refuses it says nothing either way.
+    QTest::newRow("an object without a status") << int(Ok) << QByteArray("{}")
+                                                << unknown + " (the answer holds no status)";
+    QTest::newRow("an empty answer") << int(Ok) << QByteArray() << unknown + " (the answer holds no status)";
+    QTest::newRow("a status word that refuses nothing") << int(Ok) << QByteArray(R"({"status":"queued"})")
+                                                        << unknown + " (queued)";
+    QTest::newRow("a status word that refuses nothing, with an error") << int(Ok)
+        << QByteArray(R"({"status":"queued","error":"disk full"})") << refused + "|" + line + " (disk full)";
 }
 
 // A rename sent before the service ended the session is let go by the
 // reload that follows the background login, and answered only then. The
 // operator is told what the answer says: nothing of one the service
 // carried out, the service's reason for one it refused or failed, and
-// that nobody knows for one that got no answer.
+// that nobody knows for one that got no answer or one that says neither.
 void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays()
 {
     QFETCH(int, outcome);
+    QFETCH(QByteArray, body);
     QFETCH(QString, told);
     const QString renamePath = Rest::PathObjects + QStringLiteral("/4");
-    FakeRestServer::Response rename = Outcomes::answer(outcome, R"({"status":"ok","tree_id":4,"type":5})");
+    FakeRestServer::Response rename = Outcomes::answer(outcome, body, body);
     rename.held = true;
     // The network layer sends it once more when its connection closes
     // unanswered: the same answer then, at once.
@@ -1896,9 +1920,16 @@ void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays()
         r.held = ++*renames == 1;
         return r;
     });
-    // The rename waits for the test, however slow the machine.
+    // The rename waits for the test, however slow the machine; the one
+    // that gets no answer waits for its deadline, which comes long after
+    // the reload that lets it go.
+    const int noAnswerDeadlineMs = 5000;
     f.w->rest().setTransferTimeout(60000);
-    f.w->rest().setDeadlines(60000, 60000);
+    if (outcome == NoAnswer)
+        f.w->rest().setDeadlines(noAnswerDeadlineMs, noAnswerDeadlineMs);
+    else
+        f.w->rest().setDeadlines(60000, 60000);
+    LogCapture log;
     f.node(4)->name = QStringLiteral("Host-renamed");
     f.w->editNode(f.node(4));
     if (outcome == NoAnswer)
@@ -1914,17 +1945,16 @@ void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays()
                 && !f.w->loginDialog()->resendDone());
     QVERIFY(timersDueWithin(0));
     QCOMPARE(script->seen.size(), 0);
+    QCOMPARE(answered(QStringLiteral("PUT"), renamePath), 0);
 
     if (!told.isEmpty())
         script->push(DialogScript::button(QMessageBox::Ok));
     f.server->releaseHeld();
     if (outcome == NoAnswer) {
-        // The answer never comes: its deadline ends the transfer, as the
-        // client's deadline timer does.
-        const auto replies = f.w->rest().networkManager()->findChildren<QNetworkReply *>();
-        for (QNetworkReply *reply : replies)
-            if (reply->url().path() == renamePath && reply->isRunning())
-                reply->abort();
+        // The answer never comes: the client's own deadline ends it.
+        QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("PUT"), renamePath), 1, noAnswerDeadlineMs + 30000);
+        QVERIFY2(log.contains(QStringLiteral("no whole reply within %1 ms, ended:").arg(noAnswerDeadlineMs)),
+                 qPrintable(log.all()));
     }
     QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
     QVERIFY(allReplied(f.w->rest().networkManager()));
@@ -1942,6 +1972,210 @@ void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays()
     }
     QCOMPARE(script->unexpected, 0);
     QVERIFY(f.w->rest().unstored().isEmpty());
+}
+
+void TestRequestOutcomes::signInCountingSessions()
+{
+    auto logins = std::make_shared<int>(0);
+    f.server->route(QStringLiteral("POST"), Rest::PathLogin, [logins](const FakeRestServer::Request &) {
+        FakeRestServer::Response r{200, R"({"status":"ok"})"};
+        r.setCookies.append(qMakePair(QByteArray("xolsession"), QByteArray::number(++*logins)));
+        return r;
+    });
+    f.server->route(QStringLiteral("GET"), Rest::PathLogout, 200, R"({"status":"ok"})");
+    f.server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
+    script->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
+    f.w->slotLogin(true);
+    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 1);
+    QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
+    QCOMPARE(script->seen.size(), 1);
+    settle(0);
+}
+
+void TestRequestOutcomes::settle(int underWay)
+{
+    f.w->statusTimer()->stop();
+    QTRY_VERIFY(f.w->refTablesReady() != nullptr
+                && repliesAwaited(f.w->rest().networkManager()) == underWay);
+}
+
+bool TestRequestOutcomes::answerBegun(const QString &method, const QString &path) const
+{
+    static const char *const ops[] = {"", "HEAD", "GET", "PUT", "POST", "DELETE", "CUSTOM"};
+    const auto replies = f.w->rest().networkManager()->findChildren<QNetworkReply *>();
+    for (const QNetworkReply *reply : replies)
+        if (reply->isRunning() && QLatin1String(ops[reply->operation()]) == method && reply->url().path() == path
+            && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            return true;
+    return false;
+}
+
+void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd_data()
+{
+    QTest::addColumn<int>("outcome");           // Dropped: the connection closes after a good status
+    QTest::addColumn<QString>("name");          // who signs in next
+    QTest::addColumn<bool>("bodyAfterSignIn");  // the rest of the answer comes after the next sign-in
+    QTest::addColumn<QString>("told");          // the box's heading|the line of the change; empty: no box
+    const QString refused = QStringLiteral("did not carry out these requests of your earlier session|");
+    const QString unknown = QStringLiteral("is not known:|");
+    const QString line = QStringLiteral("\"Site\\Host-renamed\": name and place in the tree");
+    const QString same = QStringLiteral("operator");
+    const QString other = QStringLiteral("bob");
+    QTest::newRow("ok") << int(Ok) << same << false << QString();
+    QTest::newRow("ok, after the sign-in") << int(Ok) << same << true << QString();
+    QTest::newRow("refused") << int(RefusedWord) << same << false << refused + line + " (not allowed)";
+    QTest::newRow("refused, after the sign-in") << int(RefusedWord) << same << true
+                                                << refused + line + " (not allowed)";
+    QTest::newRow("HTTP 500") << int(Http500) << same << false << refused + line + " (HTTP 500)";
+    QTest::newRow("broken off after a good status") << int(Dropped) << same << false
+                                                    << unknown + line + " (the answer broke off)";
+    QTest::newRow("refused, another operator") << int(RefusedWord) << other << false << QString();
+    QTest::newRow("refused, another operator, after the sign-in") << int(RefusedWord) << other << true << QString();
+    QTest::newRow("HTTP 500, another operator, after the sign-in") << int(Http500) << other << true << QString();
+    QTest::newRow("broken off, another operator") << int(Dropped) << other << false << QString();
+}
+
+// The operator logs out while the answer to their rename is coming: its
+// status line and headers have come, its body is slow. The network layer
+// never sends such a request again, so it is not stopped: it is read to
+// its end and told as it says, to the same operator at their next sign-in
+// (at once when it ends after that), and to nobody else. Nothing of the
+// sign-in goes out after its end but the logout.
+void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
+{
+    QFETCH(int, outcome);
+    QFETCH(QString, name);
+    QFETCH(bool, bodyAfterSignIn);
+    QFETCH(QString, told);
+    LogCapture log;
+    const QString toldNothing = QStringLiteral("tellUnstoredOnce 0 change(s) not carried out, 0 window(s) to show again");
+    signInCountingSessions();
+    QTRY_COMPARE(log.count(toldNothing), 1);
+
+    const QString renamePath = Rest::PathObjects + QStringLiteral("/4");
+    const QByteArray ok = R"({"status":"ok","tree_id":4,"type":5})";
+    FakeRestServer::Response rename = Outcomes::answer(outcome == Dropped ? Ok : outcome, ok);
+    rename.drop = outcome == Dropped;
+    rename.held = true;
+    rename.headFirst = true;
+    f.server->route(QStringLiteral("PUT"), renamePath, rename);
+    // The answer waits for the test, however slow the machine.
+    f.w->rest().setTransferTimeout(60000);
+    f.w->rest().setDeadlines(60000, 60000);
+    f.node(4)->name = QStringLiteral("Host-renamed");
+    f.w->editNode(f.node(4));
+    QTRY_VERIFY(answerBegun(QStringLiteral("PUT"), renamePath));
+
+    f.w->form()->actionLogin->trigger();
+    QVERIFY(!f.w->isLoggedIn());
+    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathLogout), 1);
+    QCOMPARE(answered(QStringLiteral("PUT"), renamePath), 0);
+    const int sentBeforeTheEnd = f.server->requests().size();
+    QCOMPARE(f.server->requests().last().path, Rest::PathLogout);
+
+    if (!bodyAfterSignIn) {
+        f.server->releaseHeld();
+        QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+    }
+    script->push(typeLogin(name, QStringLiteral("pw")));
+    if (!told.isEmpty())
+        script->push(DialogScript::button(QMessageBox::Ok));
+    f.w->slotLogin(false);
+    QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
+    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2);
+    if (bodyAfterSignIn) {
+        QTRY_COMPARE(log.count(toldNothing), 2);
+        f.server->releaseHeld();
+        QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+    }
+    QVERIFY(timersDueWithin(0));
+    if (told.isEmpty()) {
+        QTRY_COMPARE(log.count(toldNothing), 2);
+        QCOMPARE(script->seen.size(), 2);
+        QCOMPARE(script->seen.last().className, QStringLiteral("Login"));
+        // Another operator: what was told of the rename was dropped.
+        if (outcome != Ok)
+            QVERIFY2(log.contains(QStringLiteral("dropped")), qPrintable(log.all()));
+    } else {
+        QTRY_COMPARE(script->seen.size(), 3);
+        const QString text = script->seen.last().text;
+        const QStringList parts = told.split(QLatin1Char('|'));
+        QVERIFY2(text.contains(parts.first()), qPrintable(text));
+        QVERIFY2(text.split(QLatin1Char('\n')).contains(parts.last()), qPrintable(text));
+    }
+    QCOMPARE(script->unexpected, 0);
+    QVERIFY(f.w->rest().unstored().isEmpty());
+    // Nothing of the first sign-in went out after its end: the rename went
+    // out once, and no request since carries its cookie.
+    QCOMPARE(f.server->count(QStringLiteral("PUT"), renamePath), 1);
+    const QList<FakeRestServer::Request> all = f.server->requests();
+    for (int i = sentBeforeTheEnd; i < all.size(); ++i)
+        QVERIFY2(all.at(i).cookies.value("xolsession") != "1", qPrintable(all.at(i).method + ' ' + all.at(i).path));
+}
+
+// A rename waits for its answer, no byte of which has come, when the
+// service ends the session; the background login replaces it, and the
+// reload lets the rename go. Then the operator logs out: the rename is
+// stopped with the sign-in. Left running, the network layer would send it
+// again by itself, under the first session's cookie, when its connection
+// closes. The same operator is told at their next sign-in that nobody
+// knows whether it was carried out.
+void TestRequestOutcomes::writeOfAReplacedSessionIsStoppedAtTheEnd()
+{
+    signInCountingSessions();
+    // Sent again, it would be answered at once.
+    const QString renamePath = Rest::PathObjects + QStringLiteral("/4");
+    auto renames = std::make_shared<int>(0);
+    f.server->route(QStringLiteral("PUT"), renamePath, [renames](const FakeRestServer::Request &) {
+        FakeRestServer::Response r{200, R"({"status":"ok","tree_id":4,"type":5})"};
+        r.held = r.drop = ++*renames == 1;
+        return r;
+    });
+    f.w->rest().setTransferTimeout(60000);
+    f.w->rest().setDeadlines(60000, 60000);
+    f.node(4)->name = QStringLiteral("Host-renamed");
+    f.w->editNode(f.node(4));
+    QTRY_COMPARE(f.server->heldCount(), 1);
+
+    Outcomes::route(*f.server, QStringLiteral("GET"), Rest::PathDevicesStatus, SessionExpired, "[]");
+    f.w->slotTimerStatusAll();
+    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 2
+                && answered(QStringLiteral("GET"), Rest::PathObjDevice) == 2 && f.w->rootTreeItem()
+                && !f.w->loginDialog()->resendDone());
+    settle(1);
+    QCOMPARE(answered(QStringLiteral("PUT"), renamePath), 0);
+
+    f.w->form()->actionLogin->trigger();
+    QVERIFY(!f.w->isLoggedIn());
+    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathLogout), 1);
+    const int sentBeforeTheEnd = f.server->requests().size();
+    QCOMPARE(f.server->requests().last().path, Rest::PathLogout);
+    // Its connection closes now: sent again, the rename would be answered,
+    // so once it has ended the network layer has done what it would.
+    f.server->releaseHeld();
+    QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+    QVERIFY(allReplied(f.w->rest().networkManager()));
+    QCOMPARE(f.server->count(QStringLiteral("PUT"), renamePath), 1);
+    QCOMPARE(f.server->requests().size(), sentBeforeTheEnd);
+
+    script->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
+    script->push(DialogScript::button(QMessageBox::Ok));
+    f.w->slotLogin(false);
+    QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
+    QTRY_COMPARE(script->seen.size(), 3);
+    const QString text = script->seen.last().text;
+    QVERIFY2(text.contains(QLatin1String("is not known:")), qPrintable(text));
+    QVERIFY2(text.split(QLatin1Char('\n'))
+                 .contains(QStringLiteral("\"Site\\Host-renamed\": name and place in the tree (no answer)")),
+             qPrintable(text));
+    QCOMPARE(script->unexpected, 0);
+    // Nothing of the first sign-in went out after its end.
+    QCOMPARE(f.server->count(QStringLiteral("PUT"), renamePath), 1);
+    const QList<FakeRestServer::Request> all = f.server->requests();
+    for (int i = sentBeforeTheEnd; i < all.size(); ++i) {
+        const QByteArray session = all.at(i).cookies.value("xolsession");
+        QVERIFY2(session != "1" && session != "2", qPrintable(all.at(i).method + ' ' + all.at(i).path));
+    }
 }
 
 void TestRequestOutcomes::queryStoppedAtALogoutIsNotTold_data()

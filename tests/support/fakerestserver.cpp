@@ -127,7 +127,10 @@ void FakeRestServer::releaseHeld()
             socket->deleteLater();
             continue;
         }
-        write(socket, answer.second);
+        if (answer.second.headFirst)
+            writeBody(socket, answer.second);
+        else
+            write(socket, answer.second);
     }
 }
 
@@ -207,6 +210,10 @@ void FakeRestServer::answer(QTcpSocket *socket, const Request &request)
         return;
     }
     if (response.held) {
+        if (response.headFirst) {
+            socket->write(head(response));
+            socket->flush();
+        }
         m_held.append({QPointer<QTcpSocket>(socket), response});
         return;
     }
@@ -221,7 +228,7 @@ void FakeRestServer::answer(QTcpSocket *socket, const Request &request)
     write(socket, response);
 }
 
-void FakeRestServer::write(QTcpSocket *socket, const Response &response)
+QByteArray FakeRestServer::head(const Response &response)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
                      + reasonPhrase(response.status) + "\r\n";
@@ -232,15 +239,24 @@ void FakeRestServer::write(QTcpSocket *socket, const Response &response)
     for (const auto &h : response.extraHeaders)
         out += h.first + ": " + h.second + "\r\n";
     out += "\r\n";
+    return out;
+}
+
+void FakeRestServer::write(QTcpSocket *socket, const Response &response)
+{
+    socket->write(head(response));
+    writeBody(socket, response);
+}
+
+void FakeRestServer::writeBody(QTcpSocket *socket, const Response &response)
+{
     if (response.trickleMs <= 0 || response.body.isEmpty()) {
-        out += response.body;
-        socket->write(out);
+        socket->write(response.body);
         socket->flush();
         return;
     }
     // The header at once, then the body byte by byte; the timer goes with
     // the connection.
-    socket->write(out);
     socket->flush();
     auto *timer = new QTimer(socket);
     auto sent = std::make_shared<int>(0);

@@ -39,6 +39,9 @@ public:
         bool drop = false;                      // close without answering
         bool hang = false;                      // never answer, keep open
         bool held = false;                      // answer (or drop) when releaseHeld() is called
+        // With held: the status line and the headers at once, the body (or
+        // the dropped connection) when releaseHeld() is called.
+        bool headFirst = false;
         int trickleMs = 0;                      // send the body one byte at a time, this far apart
         QList<QPair<QByteArray, QByteArray>> setCookies{};   // name, value
         QList<QPair<QByteArray, QByteArray>> extraHeaders{};
@@ -87,7 +90,9 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Request &request);
+    static QByteArray head(const Response &response);
     void write(QTcpSocket *socket, const Response &response);
+    void writeBody(QTcpSocket *socket, const Response &response);
 
     QTcpServer *m_server = nullptr;
     QHash<QString, Handler> m_routes;           // "METHOD path"
