@@ -321,7 +321,8 @@ void MainWindow::construct(const Options &options)
 
     m_hashArmed = false;
     m_alarmsLeftForDevice = false;
-    m_userId = 2;
+    // Nobody is signed in: no rights until a tree gives them.
+    m_userId = 0;
 }
 
 void MainWindow::loadIcons()
@@ -669,8 +670,7 @@ void MainWindow::tellUnstoredOnce()
                     .arg(ServiceText::bounded(lines.join(QLatin1Char('\n')), UnstoredLinesShown));
     }
     if (!unanswered.isEmpty()) {
-        told << tr("No answer came to these requests of your earlier session; whether the service "
-                   "carried them out is not known:\n%1")
+        told << tr("Whether the service carried out these requests of your earlier session is not known:\n%1")
                     .arg(ServiceText::bounded(unanswered.join(QLatin1Char('\n')), UnstoredLinesShown));
     }
     if (!refused.isEmpty()) {

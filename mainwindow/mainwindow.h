@@ -539,7 +539,7 @@ private:
     QString m_loginName;                    // as whom, while logged in
     int m_treeLoadFailures = 0;
     bool m_connectError = false;
-    int m_userId = 2;
+    int m_userId = 0;
     int m_devRole = 0;
     unsigned m_alarmHash = 0;
     // The last list of current alarms did not arrive: the next status

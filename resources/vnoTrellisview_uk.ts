@@ -1274,12 +1274,6 @@ The subscriber lists keep what they showed before; log in again or press Reload 
         <translation>Сеанс із сервісом завершився; ви ввійшли знову. &quot;%1&quot; більше немає в дереві об&apos;єктів: його відкрите вікно зміни знову не показано.</translation>
     </message>
     <message>
-        <source>No answer came to these requests of your earlier session; whether the service carried them out is not known:
-%1</source>
-        <translation>На ці запити вашого попереднього сеансу не надійшло відповіді; невідомо, чи виконав їх сервіс:
-%1</translation>
-    </message>
-    <message>
         <source>The service did not carry out these requests of your earlier session; it refused them or answered with an error:
 %1</source>
         <translation>Сервіс не виконав ці запити вашого попереднього сеансу; він відхилив їх або відповів помилкою:
@@ -1289,6 +1283,12 @@ The subscriber lists keep what they showed before; log in again or press Reload 
         <source>Your earlier sign-in ended before you had answered these messages:
 %1</source>
         <translation>Ваш попередній вхід завершився раніше, ніж ви відповіли на ці повідомлення:
+%1</translation>
+    </message>
+    <message>
+        <source>Whether the service carried out these requests of your earlier session is not known:
+%1</source>
+        <translation>Невідомо, чи виконав сервіс ці запити вашого попереднього сеансу:
 %1</translation>
     </message>
 </context>

@@ -290,7 +290,8 @@ void c_rest::letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool fa
     if (!ended || request.query)
         return;
     // Only the service's refusal (a refusal word, an error it names, an
-    // HTTP error status) says that it was not carried out; the reason is
+    // HTTP error status but a gateway's 502 or 504) says that it was not
+    // carried out; the reason is
     // the service's own words where it gave some, else the HTTP status.
     // Without an answer that says either way (none came, it broke off
     // after a good status, or it holds no refusal) nobody knows.
@@ -311,10 +312,15 @@ void c_rest::letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool fa
             unknown = tr("the answer holds no status");
     } else {
         const QVariant httpStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int status = httpStatus.toInt();
         if (!httpStatus.isValid())
             unknown = tr("no answer");
-        else if (httpStatus.toInt() >= 400)
-            refusal = QStringLiteral("HTTP %1").arg(httpStatus.toInt());
+        else if (status == 502 || status == 504)
+            // A gateway on the way answered for the service, which may
+            // have carried the change out or never seen it.
+            unknown = QStringLiteral("HTTP %1").arg(status);
+        else if (status >= 400)
+            refusal = QStringLiteral("HTTP %1").arg(status);
         else
             unknown = tr("the answer broke off");
     }
@@ -479,6 +485,9 @@ void c_rest::askReconnect(ObjREST *request)
     auto *box = new QMessageBox(QMessageBox::Critical, tr("XOL Zevaved"),
                                 tr("Server unavailable!\r\n Try reconnect?"),
                                 QMessageBox::Retry | QMessageBox::Cancel, m_login);
+    // Above the program's boxes that stay on top (the exit question, the
+    // sign-in dialog), which it keeps from being answered while it is open.
+    box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
     m_reconnectBox = box;
     const int result = DialogRunner::exec(box, DialogRunner::Owner::Program);
     const bool closedByLogout = m_reconnectBox != box;

@@ -66,7 +66,7 @@ void TestMainWindow::stateAfterConstruction()
     MainWindow &w = fx->create();
     QVERIFY(w.isPolling());
     QVERIFY(!w.isLoggedIn());
-    QCOMPARE(w.userId(), 2);
+    QCOMPARE(w.userId(), 0);
     QCOMPARE(w.deviceRole(), 0);
     QVERIFY(w.statusTimer());
     QVERIFY(!w.statusTimer()->isActive());

@@ -1875,28 +1875,33 @@ void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QByteArray>("body");   // the answer of Ok, RefusedWord and Http500
     QTest::addColumn<QString>("told");      // the box's heading|the line of the change; empty: no box
+    QTest::addColumn<int>("status");        // of Http500: the HTTP status sent instead of 500, or 0
     const QString refused = QStringLiteral("did not carry out these requests of your earlier session");
     const QString line = QStringLiteral("\"Site\\Host-renamed\": name and place in the tree");
     const QByteArray ok = R"({"status":"ok","tree_id":4,"type":5})";
-    QTest::newRow("ok") << int(Ok) << ok << QString();
-    QTest::newRow("refused word") << int(RefusedWord) << RefusedBody << refused + "|" + line + " (not allowed)";
-    QTest::newRow("error object without status") << int(ErrorObject) << ok << refused + "|" + line + " (not allowed)";
-    QTest::newRow("HTTP 500") << int(Http500) << ok << refused + "|" + line + " (HTTP 500)";
+    QTest::newRow("ok") << int(Ok) << ok << QString() << 0;
+    QTest::newRow("refused word") << int(RefusedWord) << RefusedBody << refused + "|" + line + " (not allowed)" << 0;
+    QTest::newRow("error object without status") << int(ErrorObject) << ok << refused + "|" + line + " (not allowed)" << 0;
+    QTest::newRow("HTTP 500") << int(Http500) << ok << refused + "|" + line + " (HTTP 500)" << 0;
     QTest::newRow("logout body") << int(SessionExpired) << ok
                                  << QStringLiteral("The service did not carry out these requests made meanwhile|")
-                                        + line;
+                                        + line << 0;
     // The heading of the changes whose outcome nobody knows ends so.
     const QString unknown = QStringLiteral("is not known:|") + line;
-    QTest::newRow("dropped connection") << int(Dropped) << ok << unknown + " (no answer)";
-    QTest::newRow("no answer") << int(NoAnswer) << ok << unknown + " (no answer)";
+    QTest::newRow("dropped connection") << int(Dropped) << ok << unknown + " (no answer)" << 0;
+    QTest::newRow("no answer") << int(NoAnswer) << ok << unknown + " (no answer)" << 0;
     // An answer that neither takes nor refuses it says nothing either way.
     QTest::newRow("an object without a status") << int(Ok) << QByteArray("{}")
-                                                << unknown + " (the answer holds no status)";
-    QTest::newRow("an empty answer") << int(Ok) << QByteArray() << unknown + " (the answer holds no status)";
+                                                << unknown + " (the answer holds no status)" << 0;
+    QTest::newRow("an empty answer") << int(Ok) << QByteArray() << unknown + " (the answer holds no status)" << 0;
+    // A gateway on the way answers for the service, which may or may not
+    // have carried the change out.
+    QTest::newRow("HTTP 502 from a proxy") << int(Http500) << ok << unknown + " (HTTP 502)" << 502;
+    QTest::newRow("HTTP 504 from a proxy") << int(Http500) << ok << unknown + " (HTTP 504)" << 504;
     QTest::newRow("a status word that refuses nothing") << int(Ok) << QByteArray(R"({"status":"queued"})")
-                                                        << unknown + " (queued)";
+                                                        << unknown + " (queued)" << 0;
     QTest::newRow("a status word that refuses nothing, with an error") << int(Ok)
-        << QByteArray(R"({"status":"queued","error":"disk full"})") << refused + "|" + line + " (disk full)";
+        << QByteArray(R"({"status":"queued","error":"disk full"})") << refused + "|" + line + " (disk full)" << 0;
 }
 
 // A rename sent before the service ended the session is let go by the
@@ -1909,8 +1914,11 @@ void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays()
     QFETCH(int, outcome);
     QFETCH(QByteArray, body);
     QFETCH(QString, told);
+    QFETCH(int, status);
     const QString renamePath = Rest::PathObjects + QStringLiteral("/4");
     FakeRestServer::Response rename = Outcomes::answer(outcome, body, body);
+    if (status)
+        rename.status = status;
     rename.held = true;
     // The network layer sends it once more when its connection closes
     // unanswered: the same answer then, at once.

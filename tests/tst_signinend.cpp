@@ -62,6 +62,7 @@ private slots:
     void runClosedByTheEndActsNoMore();
     void nextOperatorStartsWithoutTheFormerRights_data();
     void nextOperatorStartsWithoutTheFormerRights();
+    void noRightsWithoutASignIn();
     void objectDialogComesBackToItsOperatorOnly_data();
     void objectDialogComesBackToItsOperatorOnly();
     // Last: it quits the application, after which no event loop runs.
@@ -407,6 +408,24 @@ void TestSignInEnd::nextOperatorStartsWithoutTheFormerRights()
     QCOMPARE(script.unexpected, 0);
 }
 
+// The first sign-in dialog of the program is cancelled: nobody has signed
+// in, and no action that needs a role is on, the administrator's least
+// of all.
+void TestSignInEnd::noRightsWithoutASignIn()
+{
+    MainWindow &w = fx->create();
+    DialogScript script;
+    script.push(DialogScript::reject());
+    w.slotLogin(false);
+    QCOMPARE(script.seen.size(), 1);
+    QVERIFY(!w.isLoggedIn());
+    Ui::MainWindow *ui = w.form();
+    for (QAction *action : {ui->actionReloadObjects, ui->actionAddDevice, ui->actionAddObject, ui->actionEdit,
+                            ui->actionDelete, ui->actionUsers, w.actionUserRoles()})
+        QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    QVERIFY(ui->actionLogin->isEnabled());
+}
+
 // The exit question is open when the client gives the service up: the
 // end of the sign-in leaves it open (it is the program's), and Ok still
 // exits, the settings written.
@@ -419,11 +438,16 @@ void TestSignInEnd::exitQuestionOutlastsTheEnd()
     w.settingDialog()->settings().fontSize = 13;
     bool ended = false;
     bool closed = false;
+    bool reconnectOnTop = false;
     script.push(DialogScript::during(
         [&](QDialog *question) {
             QSignalSpy finished(question, &QDialog::finished);
             SignInRoads::serviceDown(*server, true);
-            script.push(DialogScript::button(QMessageBox::Cancel));   // the reconnect box
+            // The reconnect box, above the question.
+            script.push([&reconnectOnTop](QDialog *box) {
+                reconnectOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                return DialogScript::button(QMessageBox::Cancel)(box);
+            });
             script.push(DialogScript::reject());                      // the sign-in dialog
             for (int i = 0; i <= c_rest::GetAllowance; ++i)
                 w.slotTimerStatusAll();
@@ -436,6 +460,7 @@ void TestSignInEnd::exitQuestionOutlastsTheEnd()
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(ended);
     QVERIFY(!closed);
+    QVERIFY(reconnectOnTop);
     QCOMPARE(script.seen.at(1).text, QStringLiteral("Exit the application?"));
     QCOMPARE(script.unexpected, 0);
     // Ok went on to the exit: the settings are written.
