@@ -1827,7 +1827,7 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     if (offered) {
         QTRY_COMPARE(script->seen.size(), 3);
         const QString text = script->seen.last().text;
-        const QLatin1String told(unanswered ? "whether the service carried them out is not known"
+        const QLatin1String told(unanswered ? "requests of your earlier session is not known"
                                             : "did not carry out");
         QVERIFY2(text.contains(told) && text.contains(QLatin1String("GW-renamed")), qPrintable(text));
         // The folder editor was open when the session ended; the renamed
