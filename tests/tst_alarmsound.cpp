@@ -540,6 +540,20 @@ QProcessEnvironment withoutAlsaServerDevices(const SoundServer &server, const QT
     return env;
 }
 
+// An alarm of `client` is heard through the audio back end's own
+// connection to `server`, not through an ALSA device: the client's state
+// then, empty when it was not so heard.
+QByteArray alarmHeardOnOwnConnection(SoundServer &server, SoundClient &client)
+{
+    client.ask("alarm");
+    if (!client.awaitHeard())
+        return QByteArray();
+    const QByteArray heard = client.ask("state");
+    if (heard.contains(" output alsa/") || !server.awaitStreams(client.pid(), 1))
+        return QByteArray();
+    return heard;
+}
+
 // What the sound has told ("told" of the client) with one more unheard.
 QByteArray oneMoreUnheard(const QByteArray &told)
 {
@@ -870,11 +884,7 @@ void TestAlarmSound::hungServerWithoutAlsaDeviceLosesTheSoundPastItsTimeOut()
     QVERIFY(server.start());
     QTemporaryDir alsa;
     SoundClient client(withoutAlsaServerDevices(server, alsa));
-    client.ask("alarm");
-    QVERIFY(client.awaitHeard());
-    const QByteArray heard = client.ask("state");
-    QVERIFY2(!heard.contains(" output alsa/"), heard.constData());
-    QVERIFY(server.awaitStreams(client.pid(), 1));
+    QVERIFY(!alarmHeardOnOwnConnection(server, client).isEmpty());
 
     QVERIFY(server.hang());
     QElapsedTimer hung;
@@ -927,11 +937,8 @@ void TestAlarmSound::soundHeardOnOwnConnectionIsNotLostPastTheTimeOut()
     QTemporaryDir alsa;
     SoundClient client(withoutAlsaServerDevices(server, alsa),
                        {QStringLiteral("--held-up-for-good-ms"), QString::number(TimeOutMs)});
-    client.ask("alarm");
-    QVERIFY(client.awaitHeard());
-    const QByteArray heard = client.ask("state");
-    QVERIFY2(!heard.contains(" output alsa/"), heard.constData());
-    QVERIFY(server.awaitStreams(client.pid(), 1));
+    const QByteArray heard = alarmHeardOnOwnConnection(server, client);
+    QVERIFY(!heard.isEmpty());
     const QStringList streams = server.streamsOf(client.pid());
     const QByteArray told = client.ask("told");
     QVERIFY2(told.endsWith(" lost 0"), told.constData());
