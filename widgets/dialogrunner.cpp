@@ -61,14 +61,6 @@ int DialogRunner::exec(QDialog *dialog, Owner owner)
     return dialog->exec();
 }
 
-QList<QPointer<QDialog>> DialogRunner::running()
-{
-    QList<QPointer<QDialog>> dialogs;
-    for (const Entry &entry : qAsConst(runs()))
-        dialogs.append(entry.dialog);
-    return dialogs;
-}
-
 QList<QPointer<QDialog>> DialogRunner::running(Owner owner)
 {
     QList<QPointer<QDialog>> dialogs;

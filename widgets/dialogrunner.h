@@ -26,10 +26,8 @@ int exec(QDialog *dialog, Owner owner = Owner::Operator);
 // the real modal run.
 void setHandler(Handler handler);
 
-// The dialogs whose modal run has begun and not yet returned, the
-// outermost first (a dialog deleted meanwhile is null); with an owner,
-// only that owner's.
-QList<QPointer<QDialog>> running();
+// The dialogs of `owner` whose modal run has begun and not yet returned,
+// the outermost first (a dialog deleted meanwhile is null).
 QList<QPointer<QDialog>> running(Owner owner);
 Handler handler();
 bool hasHandler();

@@ -25,8 +25,8 @@ void ErrorBoxes::tell(const QString &text)
         const Show show = m_show;
         const int drops = m_drops;
         // A copy: drop() may empty the list while the box is open.
-        const QString text = m_waiting.first();
-        show(text);
+        const QString shown = m_waiting.first();
+        show(shown);
         if (!*alive)
             return;
         // Dropped while it was open: it went with the others.
