@@ -84,14 +84,20 @@ bool SignIn::run(QDialog *dialog)
 bool SignIn::tell(const QString &text, QWidget *parent)
 {
     const Hold signIn = hold();
-    const QMessageBox::StandardButton answer =
-        showPlainTextBox(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, parent);
-    if (!signIn.ended())
-        return true;
+    tellOutcome(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, parent);
+    return !signIn.ended();
+}
+
+QMessageBox::StandardButton SignIn::tellOutcome(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons, QWidget *parent,
+                                                const QString &again)
+{
+    const Hold signIn = hold();
+    const QMessageBox::StandardButton answer = showPlainTextBox(icon, title, text, buttons, parent);
     // Not answered: the end closed it.
-    if (answer == QMessageBox::NoButton)
-        signIn.keepTold(text);
-    return false;
+    if (signIn.ended() && answer == QMessageBox::NoButton)
+        signIn.keepTold(again.isEmpty() ? text : again);
+    return answer;
 }
 
 void SignIn::tellLater(c_rest &rest, const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -70,6 +71,16 @@ public:
     // is told again at their next sign-in. False when the sign-in has
     // ended by the time the box returns.
     static bool tell(const QString &text, QWidget *parent = nullptr);
+    // A box that tells the operator the outcome of their own change
+    // (stored, not stored, not known, changed), shown as showPlainTextBox()
+    // shows it. When the end of their sign-in closes it before they
+    // answered it, `again` (which names what it is about; the text itself
+    // when empty) is told at their next sign-in, to them only. Returns the
+    // button pressed, NoButton when the box was closed otherwise.
+    static QMessageBox::StandardButton tellOutcome(QMessageBox::Icon icon, const QString &title,
+                                                   const QString &text,
+                                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                   QWidget *parent = nullptr, const QString &again = QString());
     // The same, once the caller has returned (a page or window that is
     // being taken down tells what it leaves undone). When no sign-in
     // holds (during its end), or it ends before the box opens, the text
