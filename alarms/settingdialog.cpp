@@ -57,6 +57,7 @@ void SettingDialog::setFormValues()
     ui->spinBox_NumberOfRepetitions->setValue(m_values.NumberOfRepetitions);
     ui->spinBox_TimeOut->setValue(m_values.TimeOut);
     ui->lineEdit_IPServ->setText(m_values.servAddr);
+    m_addressShown = m_values.servAddr;
     ui->checkBoxAlarmOnTop->setChecked(m_values.AlwaysOnTop);
     ui->checkBoxCopySipPassName->setChecked(m_values.copySipPassName);
     ui->checkBoxDisableAlarm->setChecked(m_values.AlarmsDisabled);
@@ -98,8 +99,11 @@ void SettingDialog::on_buttonBox_accepted()
     m_values.TimeOut = ui->spinBox_TimeOut->value();
     m_values.copySipPassName = ui->checkBoxCopySipPassName->isChecked();
 
+    // Only an address changed here moves the client: one that a sign-in
+    // took while the dialog was open (signing in to another service)
+    // stands when the operator left the field as it was shown.
     const QString address = ui->lineEdit_IPServ->text();
-    if (address != m_values.servAddr) {
+    if (address != m_addressShown && address != m_values.servAddr) {
         // The main window logs out first, still through the old address.
         emit sgnReconnect();
         m_values.servAddr = address;

@@ -70,5 +70,6 @@ private:
     Ui::SettingDialog *ui;
     ProgramSettings m_values;
     int m_languageAtOpen = 0;
+    QString m_addressShown;     // the server address setFormValues() showed
     QTimer *m_pauseTimer;
 };

@@ -42,6 +42,7 @@ c_rest::c_rest(QObject *parent)
 c_rest::~c_rest()
 {
     delete m_signIn;
+    m_awaited.clear();
     // Replies still in flight die with the manager; release what they carried.
     const QSet<ObjREST *> held = m_held;
     m_held.clear();
@@ -138,8 +139,16 @@ void c_rest::send(Op op, ObjREST *request, const QByteArray *body)
     case Op::Delete: reply = m_manager->deleteResource(netRequest); break;
     }
     request->transfer = reply;
-    request->connection = connect(reply, &QNetworkReply::finished, this,
-                                  [this, op, reply, request] { onReply(op, reply, request); });
+    m_awaited.insert(reply, Awaited{op, request});
+    // Queued: the reply is handled once the network layer's own call has
+    // returned. Its handler may run a box; run inside finished(), which
+    // abort() (the deadline below, the transfer time-out) emits before it
+    // stops the transfer, the box would keep the transfer alive in the
+    // network thread while it is open, and the network layer would send
+    // the request again should its connection close meanwhile. The call
+    // goes with the reply.
+    request->connection = connect(
+        reply, &QNetworkReply::finished, reply, [this, reply] { handleReply(reply); }, Qt::QueuedConnection);
     // The transfer time-out only ends a transfer that stops moving; a reply
     // that trickles is ended by its deadline, through the same failure.
     // The timer calls nothing once the reply is gone.
@@ -151,6 +160,16 @@ void c_rest::send(Op op, ObjREST *request, const QByteArray *body)
                    << reply->request().url().path();
         reply->abort();
     });
+}
+
+void c_rest::handleReply(QNetworkReply *reply)
+{
+    const auto awaited = m_awaited.find(reply);
+    if (awaited == m_awaited.end())
+        return;
+    const Awaited what = awaited.value();
+    m_awaited.erase(awaited);
+    onReply(what.op, reply, what.request);
 }
 
 void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
@@ -413,6 +432,11 @@ void c_rest::endSession(const ObjREST *logout)
         }
         if (!request->transfer)
             continue;
+        // Its reply is in and waits to be handled: it is read as it came.
+        if (request->transfer->isFinished()) {
+            transfers.append(request->transfer);
+            continue;
+        }
         if (!request->change.isEmpty() && !request->query
             && request->transfer->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
             qWarning() << "endSession" << "its answer has begun; read to its end:" << request->path();
@@ -421,11 +445,15 @@ void c_rest::endSession(const ObjREST *logout)
         request->failure = QStringLiteral("stopped: the sign-in ended");
         transfers.append(request->transfer);
     }
-    // Each stop hands its reply to onReply() at once: a write is noted as
-    // one whose answer never came.
+    // Each stopped reply is handled once its stop has returned (a write is
+    // noted as one whose answer never came), and those that had come with
+    // them.
     for (const QPointer<QNetworkReply> &transfer : qAsConst(transfers))
         if (transfer && transfer->isRunning())
             transfer->abort();
+    for (const QPointer<QNetworkReply> &transfer : qAsConst(transfers))
+        if (transfer)
+            handleReply(transfer);
     // Another name or service signing in next drops them (sessionBegun()).
     logUnstored(QStringLiteral("endSession: the sign-in ended; kept for the same operator "
                                "signing in again to the same service"));
@@ -489,8 +517,12 @@ void c_rest::askReconnect(ObjREST *request)
     // sign-in dialog), which it keeps from being answered while it is open.
     box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
     m_reconnectBox = box;
+    // The box stays open whoever signs in meanwhile (the sign-in dialog
+    // may open while it is up): a newer login makes it moot.
+    const int session = m_session;
     const int result = DialogRunner::exec(box, DialogRunner::Owner::Program);
     const bool closedByLogout = m_reconnectBox != box;
+    const bool overtaken = m_session != session;
     const bool retry = !closedByLogout && box->clickedButton() == box->button(QMessageBox::Retry)
                        && result == QMessageBox::Retry;
     delete box;
@@ -500,6 +532,13 @@ void c_rest::askReconnect(ObjREST *request)
         return;
     }
     m_reconnectBox = nullptr;
+    if (overtaken) {
+        // Answered after a sign-in that came since: that sign-in holds,
+        // and the answer changes nothing of it.
+        qWarning() << "askReconnect" << "answered after a newer sign-in; nothing done";
+        leavePending(request);
+        return;
+    }
     emit sgnConnectError(false);
     if (retry) {
         emit sgnRelogin(true);

@@ -5,6 +5,7 @@
 #include "unstoredwrites.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -72,6 +73,9 @@ public:
     bool rememberMe() const { return m_remember; }
     QString statusText() const { return m_status; }
     QNetworkAccessManager *networkManager() const { return m_manager; }
+    // Requests whose reply has not come yet, or has come and not been
+    // handled yet.
+    int repliesUnhandled() const { return m_awaited.size(); }
     // The requests the service answered with the logout body and whose
     // owner wanted to know (ObjREST::change, ObjREST::expiredHandler).
     UnstoredWrites &unstored() { return m_unstored; }
@@ -157,6 +161,10 @@ private:
     enum class Op { Get, Post, Put, Delete };
 
     void send(Op op, ObjREST *request, const QByteArray *body);
+    // A reply has come (or its transfer was stopped): handled once, by a
+    // call posted when it came or, for the transfers endSession() stops,
+    // right after the stop.
+    void handleReply(QNetworkReply *reply);
     void onReply(Op op, QNetworkReply *reply, ObjREST *request);
     void onGetFailed(ObjREST *request);
     void askReconnect(ObjREST *request);
@@ -199,6 +207,11 @@ private:
     bool m_loginRunning = false;
     bool m_signalsConnected = false;
     QSet<ObjREST *> m_held;     // requests the client still refers to
+    struct Awaited {
+        Op op;
+        ObjREST *request;
+    };
+    QHash<QNetworkReply *, Awaited> m_awaited;  // replies not handled yet
     UnstoredWrites m_unstored;
     int m_session = 0;          // logins taken and logouts, see session()
     int m_keptFrom = 0;         // the first session whose entries are kept

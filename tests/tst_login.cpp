@@ -1165,10 +1165,10 @@ void TestLogin::nothingOfAnEndedSignInReachesTheNext()
         expected << QStringLiteral("no tree");
     }
     if (givenUp) {
-        SignInRoads::giveUpTheService(*server, w, script, SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown));
+        SignInRoads::giveUpTheService(*server, w, script, SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown, &script));
         expected << QStringLiteral("reconnect");
     } else {
-        script.push(SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown));
+        script.push(SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown, &script));
         if (underWay != QLatin1String("background login")) {
             SignInRoads::nextPollEndsTheSession(*server);
             w.slotTimerStatusAll();
@@ -1270,7 +1270,7 @@ void TestLogin::modalWindowsOfAnEndedSignInClose()
     QStringList shown;
     QPointer<AddEdetUserDialog> typed;
     int rowsAtBob = -1;
-    const DialogScript::Answer bob = SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown);
+    const DialogScript::Answer bob = SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown, &script);
     const DialogScript::Answer bobAfterAlice = [&](QDialog *dialog) {
         rowsAtBob = w.usersDialog()->usersTable()->rowCount();
         return bob(dialog);

@@ -1,5 +1,6 @@
 #include "c_rest.h"
 #include "constants.h"
+#include "dialogrunner.h"
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "logcapture.h"
@@ -9,6 +10,8 @@
 #include "login.h"
 #include "ui_Login.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -70,6 +73,8 @@ private slots:
     void failHandlerAnswersAFailedWrite();
     void deadlineEndsATricklingReplyAsATimeOut_data();
     void deadlineEndsATricklingReplyAsATimeOut();
+    void boxOfAnEndedTransferOpensOnceItHasStopped_data();
+    void boxOfAnEndedTransferOpensOnceItHasStopped();
 
 private:
     std::unique_ptr<FakeRestServer> server;
@@ -639,6 +644,103 @@ void TestRest::deadlineEndsATricklingReplyAsATimeOut()
     QVERIFY(log.contains(QLatin1String(logged)));
     if (method == QLatin1String("POST"))
         QCOMPARE(dialog.windowTitle(), QStringLiteral("XOL Zevaved, Server not reply"));
+}
+
+void TestRest::boxOfAnEndedTransferOpensOnceItHasStopped_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("endedBy");   // "deadline" or "transfer time-out"
+    QTest::addColumn<QString>("box");       // "fail handler", "handler" or "reconnect"
+    QTest::newRow("POST, its deadline, the fail handler's box") << "POST" << "deadline" << "fail handler";
+    QTest::newRow("PUT, the transfer time-out, the fail handler's box") << "PUT" << "transfer time-out"
+                                                                         << "fail handler";
+    QTest::newRow("DELETE, its deadline, the fail handler's box") << "DELETE" << "deadline" << "fail handler";
+    QTest::newRow("GET, its deadline, the handler's box") << "GET" << "deadline" << "handler";
+    QTest::newRow("GET, the transfer time-out, the reconnect box") << "GET" << "transfer time-out" << "reconnect";
+}
+
+// A request that gets no answer is ended by the client (its deadline or
+// the transfer time-out) and its failure is told in a box. The box opens
+// only once the transfer has stopped: while the operator reads it, the
+// request is not alive in the network layer, which would send it again by
+// itself should its connection close meanwhile (and the service would
+// carry out a change the box calls failed).
+void TestRest::boxOfAnEndedTransferOpensOnceItHasStopped()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, endedBy);
+    QFETCH(QString, box);
+    const QString path = QStringLiteral("/api/objects");
+    // Never answered; the connection is closed when the test lets it go.
+    FakeRestServer::Response held;
+    held.held = true;
+    held.drop = true;
+    server->route(method, path, held);
+    server->route(QStringLiteral("GET"), QStringLiteral("/api/bad"), 500, "{}");
+    server->route(QStringLiteral("GET"), QStringLiteral("/api/after"), 200, "[]");
+    if (endedBy == QLatin1String("deadline"))
+        rest->setDeadlines(300, 300);
+    else
+        rest->setTransferTimeout(300);
+
+    struct Telling : Requester {
+        using Requester::Requester;
+        void tell(ObjREST *)
+        {
+            QMessageBox told(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("Error create object!"));
+            DialogRunner::exec(&told);
+        }
+    } owner(rest.get());
+    DialogScript script;
+    if (box == QLatin1String("reconnect")) {
+        // The allowance is used up first.
+        for (int i = 1; i <= c_rest::GetAllowance; ++i) {
+            rest->get(owner.request(QStringLiteral("/api/bad")));
+            QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == i; }));
+        }
+    }
+    bool stoppedWhileOpen = false;
+    script.push(DialogScript::during(
+        [&](QDialog *) {
+            // A nested loop, as the box's own: what the loops outside it
+            // deleted later stays until they run again.
+            QEventLoop open;
+            QElapsedTimer clock;
+            clock.start();
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, &open, [&] {
+                if (server->heldOpen() == 0 || clock.elapsed() > 10000)
+                    open.quit();
+            });
+            poll.start(10);
+            open.exec();
+            stoppedWhileOpen = server->heldOpen() == 0;
+            // The service closes whatever is left of the connection.
+            server->releaseHeld();
+        },
+        DialogScript::button(box == QLatin1String("reconnect") ? QMessageBox::Cancel : QMessageBox::Ok)));
+    ObjREST *request = owner.request(path);
+    if (box == QLatin1String("fail handler"))
+        request->setFailHandler(&Telling::tell);
+    else if (box == QLatin1String("handler"))
+        request->setHandler(&Telling::tell);
+    if (method == QLatin1String("GET"))
+        rest->get(request);
+    else if (method == QLatin1String("POST"))
+        rest->post(request, QJsonDocument(QJsonObject()));
+    else if (method == QLatin1String("PUT"))
+        rest->put(request, QJsonDocument(QJsonObject()));
+    else
+        rest->delt(request);
+    QVERIFY(QTest::qWaitFor([&] { return !script.seen.isEmpty() && script.pendingAnswers() == 0; }, 20000));
+    QVERIFY(stoppedWhileOpen);
+    // Sent once: a request made after the box is answered before anything
+    // sent again could be.
+    rest->get(owner.request(QStringLiteral("/api/after")));
+    QVERIFY(allReplied(rest->networkManager()));
+    QCOMPARE(server->count(method, path), 1);
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.unexpected, 0);
 }
 
 void TestRest::replyStatus_data()

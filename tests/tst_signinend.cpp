@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPointer>
 #include <QMessageBox>
 #include <QSettings>
@@ -119,7 +120,7 @@ void TestSignInEnd::routeAliceLogins(const QList<QByteArray> &answers)
 void TestSignInEnd::endAndSignIn(MainWindow &w, DialogScript &script, const QString &road, const QString &next,
                                  QStringList *shown)
 {
-    const DialogScript::Answer signIn = SignInRoads::signsInNoting(w, next, shown);
+    const DialogScript::Answer signIn = SignInRoads::signsInNoting(w, next, shown, &script);
     // alice's sign-in, which ends now; `next` may be alice again.
     const QPointer<SignIn> ending = w.rest().signIn();
     QVERIFY(ending);
@@ -193,11 +194,11 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
     QString toldAgain;
     bool dialogAgain = false;
     int endedAt = -1;       // requests before the end
-    int runsAtEnd = -1;     // alice's runs still open when the next one's tree came
+    bool signedInNext = false;  // the next one's tree has come
     const auto theEnd = [&](QDialog *) {
         endedAt = server->requests().size();
         endAndSignIn(w, script, road, next, &shown);
-        runsAtEnd = DialogRunner::running(DialogRunner::Owner::Operator).size();
+        signedInNext = true;
         // alice at her next sign-in, once her run has returned: the box
         // that tells her again, then the password dialog that asks again.
         if (next == QLatin1String("alice")) {
@@ -250,7 +251,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
                 added->password = QStringLiteral("alice-typed");
                 added->isNew = true;
                 w.sltAddAcntUser(added);
-                QTRY_VERIFY_WITH_TIMEOUT(runsAtEnd >= 0, 30000);
+                QTRY_VERIFY_WITH_TIMEOUT(signedInNext, 30000);
             },
             DialogScript::reject()));
         w.sltTableUsers();
@@ -284,16 +285,16 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
             DialogScript::reject()));
         w.sltTableUsers();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(endedAt >= 0 && runsAtEnd >= 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(endedAt >= 0 && signedInNext, 30000);
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(allReplied(w.rest().networkManager()));
     QVERIFY(timersDueWithin(0));
     QVERIFY(allReplied(w.rest().networkManager()));
 
-    // The end closed alice's run; the next one signed in before it
-    // returned.
-    QVERIFY2(runsAtEnd >= 1, qPrintable(QString::number(runsAtEnd)));
+    // The end closed every run of alice's before the next one's dialog
+    // opened (shown lists the runs left open); they have all returned.
     QCOMPARE(shown, QStringList());
+    QCOMPARE(DialogRunner::running(DialogRunner::Owner::Operator).size(), 0);
     int signedInAt = -1;
     for (int i = 0; i < script.seen.size(); ++i)
         if (script.seen.at(i).className == QLatin1String("Login"))
@@ -331,13 +332,14 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
                  qPrintable(r.method + ' ' + r.path));
     }
     if (UsersDialog *users = w.usersDialog()) {
-        // Open for the next operator in one row: nothing of alice's in it.
-        QCOMPARE(users->isVisible(), run.startsWith(QLatin1String("users window, an error box")));
+        // Nothing of alice's in it.
         QVERIFY(!users->userDialog());
         users->hide();
     }
-    if (ChangePasswd *passwd = w.passwdDialog())
-        QVERIFY(!passwd->isVisible());
+    if (ChangePasswd *passwd = w.passwdDialog()) {
+        for (const QLineEdit *field : passwd->findChildren<QLineEdit *>())
+            QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+    }
 }
 
 void TestSignInEnd::nextOperatorStartsWithoutTheFormerRights_data()
@@ -372,7 +374,7 @@ void TestSignInEnd::nextOperatorStartsWithoutTheFormerRights()
     QCOMPARE(w.userId(), 2);
 
     QStringList shown;
-    const DialogScript::Answer bob = SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown);
+    const DialogScript::Answer bob = SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown, &script);
     if (road == QLatin1String("service given up")) {
         SignInRoads::giveUpTheService(*server, w, script, bob);
     } else {

@@ -18,6 +18,13 @@ DialogScript::DialogScript()
             s.icon = box->icon();
         }
         seen.append(s);
+        m_closed.removeAll(dialog);
+        m_closed.removeAll(nullptr);
+        const QPointer<QDialog> run(dialog);
+        m_watches.append(QObject::connect(dialog, &QDialog::finished, dialog, [this, run] {
+            if (!m_closed.contains(run))
+                m_closed.append(run);
+        }));
         if (m_answers.isEmpty()) {
             ++unexpected;
             dialog->reject();
@@ -30,7 +37,25 @@ DialogScript::DialogScript()
 
 DialogScript::~DialogScript()
 {
+    for (const QMetaObject::Connection &watch : qAsConst(m_watches))
+        QObject::disconnect(watch);
     DialogRunner::setHandler(m_previous);
+}
+
+QStringList DialogScript::openOperatorRuns() const
+{
+    QStringList open;
+    const QList<QPointer<QDialog>> runs = DialogRunner::running(DialogRunner::Owner::Operator);
+    for (const QPointer<QDialog> &dialog : runs) {
+        if (!dialog || m_closed.contains(dialog))
+            continue;
+        QString text;
+        if (auto *box = qobject_cast<QMessageBox *>(dialog.data()))
+            text = box->text();
+        open << QStringLiteral("%1 %2: %3")
+                    .arg(QString::fromLatin1(dialog->metaObject()->className()), dialog->windowTitle(), text);
+    }
+    return open;
 }
 
 void DialogScript::push(Answer answer)

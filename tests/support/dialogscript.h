@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -45,10 +47,18 @@ public:
     // gave it, as a real exec() does, and `then` is not asked.
     static Answer during(std::function<void(QDialog *)> work, Answer then);
 
+    // The operator's runs (DialogRunner::Owner::Operator) that have begun
+    // and not returned, and that nothing has closed (QDialog::done()) by
+    // now, as "<class> <title>: <text>". A scripted run is never shown: its
+    // dialog is open until its answer, or the program, closes it.
+    QStringList openOperatorRuns() const;
+
     QList<Seen> seen;
     int unexpected = 0;
 
 private:
     QList<Answer> m_answers;
+    QList<QPointer<QDialog>> m_closed;      // closed since their run began
+    QList<QMetaObject::Connection> m_watches;
     std::function<int(QDialog *)> m_previous;
 };

@@ -113,6 +113,15 @@ bool FakeRestServer::waitForRequests(int n, int timeoutMs)
     return QTest::qWaitFor([&] { return m_requests.size() >= n; }, timeoutMs);
 }
 
+int FakeRestServer::heldOpen() const
+{
+    int open = 0;
+    for (const auto &answer : m_held)
+        if (answer.first && answer.first->state() == QAbstractSocket::ConnectedState)
+            ++open;
+    return open;
+}
+
 void FakeRestServer::releaseHeld()
 {
     const auto held = m_held;

@@ -80,6 +80,8 @@ public:
     // Held answers not given yet; releaseHeld() sends them all, in the
     // order their requests came.
     int heldCount() const { return m_held.size(); }
+    // Of those, the ones whose connection the client has not closed.
+    int heldOpen() const;
     void releaseHeld();
 
 signals:

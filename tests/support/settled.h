@@ -1,5 +1,7 @@
 #pragma once
 
+#include "c_rest.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,9 +14,13 @@
 // reply or the due timer has actually come and been handled, however slow
 // the machine.
 
-// Requests of `manager` whose reply has not come yet.
+// Requests of `manager` whose reply has not come yet, or has come and not
+// been handled: the client handles a reply in a call it posts when the
+// reply has come.
 inline int repliesAwaited(const QNetworkAccessManager *manager)
 {
+    if (const auto *rest = qobject_cast<const c_rest *>(manager->parent()))
+        return rest->repliesUnhandled();
     int awaited = 0;
     const auto replies = manager->findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
     for (const QNetworkReply *reply : replies)

@@ -86,12 +86,17 @@ void SignInRoads::nextPollEndsTheSession(FakeRestServer &server)
     });
 }
 
-DialogScript::Answer SignInRoads::signsInNoting(MainWindow &w, const QString &name, QStringList *shown)
+DialogScript::Answer SignInRoads::signsInNoting(MainWindow &w, const QString &name, QStringList *shown,
+                                                const DialogScript *script)
 {
-    return [&w, name, shown](QDialog *dialog) {
+    return [&w, name, shown, script](QDialog *dialog) {
         for (QWidget *window : QApplication::topLevelWidgets())
             if (window->isVisible() && window != &w && window != dialog)
                 *shown << window->metaObject()->className() + QStringLiteral(" ") + window->windowTitle();
+        if (script) {
+            for (const QString &run : script->openOperatorRuns())
+                *shown << QStringLiteral("open run: ") + run;
+        }
         return typeLogin(name, QStringLiteral("pw-") + name)(dialog);
     };
 }

@@ -45,7 +45,10 @@ void giveUpTheService(FakeRestServer &server, MainWindow &w, DialogScript &scrip
 // body, the ones after it as usual.
 void nextPollEndsTheSession(FakeRestServer &server);
 // `name` signs in through the dialog; the windows other than the main
-// window and the dialog that are on screen then are noted in `shown`.
-DialogScript::Answer signsInNoting(MainWindow &w, const QString &name, QStringList *shown);
+// window and the dialog that are on screen then are noted in `shown`, and
+// so are the operator's runs of `script` that nothing has closed by then
+// (a scripted run is never on screen).
+DialogScript::Answer signsInNoting(MainWindow &w, const QString &name, QStringList *shown,
+                                   const DialogScript *script = nullptr);
 
 } // namespace SignInRoads
