@@ -256,6 +256,11 @@ public:
         m_finished = true;
         settle();
     }
+    // Called from the sound's own thread as it goes, before finish is
+    // posted: what it posted before (a probe, a start) is not done any
+    // more, and the thread is free again soon (at the end of the process
+    // too).
+    void drop() { m_dropped = true; }
 
 signals:
     // Answers the start of `serial`, and each later look for an output
@@ -289,6 +294,8 @@ private:
         m_busy = true;
         do {
             m_again = false;
+            if (m_dropped)
+                m_finished = true;
             if (m_look && m_wanted && m_failure.isEmpty()) {
                 // (A start that finds the sound playing: a new alarm.)
                 m_failure = failure(NewAlarmStallMs);
@@ -487,6 +494,7 @@ private:
     bool m_look = false;            // a start wants an output
     bool m_probe = false;
     bool m_finished = false;
+    std::atomic<bool> m_dropped{false};     // the sound has gone
     quint64 m_serial = 0;
     bool m_busy = false;
     bool m_again = false;
@@ -639,6 +647,7 @@ AlarmSound::~AlarmSound()
     // The worker closes its output and goes, on its own thread, whenever
     // that thread gets to it: nothing here waits on the back end.
     SoundWorker *worker = m_worker;
+    worker->drop();
     QMetaObject::invokeMethod(worker, [worker] { worker->finish(); }, Qt::QueuedConnection);
 }
 

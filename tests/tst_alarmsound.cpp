@@ -431,6 +431,8 @@ private slots:
     void looksComeEveryFewSeconds_data();
     void looksComeEveryFewSeconds();
     void silentSoundIsNotTold();
+    void goneSoundLeavesWhatItAskedUndone_data();
+    void goneSoundLeavesWhatItAskedUndone();
 };
 
 void TestAlarmSound::readsWaveSamples_data()
@@ -1074,6 +1076,49 @@ void TestAlarmSound::silentSoundIsNotTold()
     QCOMPARE(heard.count(), 0);
     QCOMPARE(looks->load(), 0);
     sound.stop();
+}
+
+void TestAlarmSound::goneSoundLeavesWhatItAskedUndone_data()
+{
+    QTest::addColumn<bool>("start");
+    QTest::newRow("probe") << false;
+    QTest::newRow("start") << true;
+}
+
+// What a sound asked of the sound thread and that thread has not got to
+// when the sound goes is not done: the thread, busy meanwhile, is not
+// held up by sounds nobody has any more (at the end of the process the
+// thread is waited for only a little).
+void TestAlarmSound::goneSoundLeavesWhatItAskedUndone()
+{
+    QFETCH(bool, start);
+    // The sound thread is kept busy until the second sound has gone.
+    auto gate = std::make_shared<QSemaphore>(0);
+    const auto openGate = qScopeGuard([gate] { gate->release(); });
+    AlarmSound busy(QStringLiteral(":/resource/alarm.wav"), nullptr, [gate] {
+        gate->acquire();
+        gate->release();
+        return true;
+    });
+    busy.probe();
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    {
+        AlarmSound gone(QStringLiteral(":/resource/alarm.wav"), nullptr, [asked] {
+            ++*asked;
+            return true;
+        });
+        if (start)
+            gone.play();
+        else
+            gone.probe();
+    }
+    // Answered once the thread is past what the gone sound asked.
+    AlarmSound later(QStringLiteral(":/resource/alarm.wav"), nullptr, [] { return true; });
+    QSignalSpy laterProbed(&later, &AlarmSound::probed);
+    later.probe();
+    gate->release();
+    QVERIFY(laterProbed.wait(60000));
+    QCOMPARE(asked->load(), 0);
 }
 
 int main(int argc, char **argv)
