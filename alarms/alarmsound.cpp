@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -149,6 +150,18 @@ void endAtExit()
 {
     AlarmSound::endSoundThread(ExitWaitMs);
 }
+
+#ifdef __GLIBC__
+// Runs first at the exit of a process whose sound thread was left behind:
+// the process ends there, with its exit status, without the destructors of
+// static objects (the back end's would free what that thread still works
+// in). Whatever returns from main ends so, the test programs too.
+void endWithSoundThreadLeftBehind(int status, void *)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+#endif
 
 QThread *startSoundThread()
 {
@@ -701,6 +714,9 @@ bool AlarmSound::endSoundThread(int waitMs)
         s_leftBehind = thread;
         s_leftAnchor = s_anchor;
         s_anchor = nullptr;
+#ifdef __GLIBC__
+        on_exit(endWithSoundThreadLeftBehind, nullptr);
+#endif
         return false;
     }
     delete s_anchor;

@@ -433,6 +433,7 @@ private slots:
     void silentSoundIsNotTold();
     void goneSoundLeavesWhatItAskedUndone_data();
     void goneSoundLeavesWhatItAskedUndone();
+    void processWithTheSoundThreadLeftBehindEndsWithItsStatus();
 };
 
 void TestAlarmSound::readsWaveSamples_data()
@@ -1121,10 +1122,60 @@ void TestAlarmSound::goneSoundLeavesWhatItAskedUndone()
     QCOMPARE(asked->load(), 0);
 }
 
+namespace child {
+
+// A program whose sound thread is held up for good in the back end when
+// its application object goes, and that returns 7 from main, as a test
+// program returns its failures. Writes "static destructors ran" if they do.
+int leaveTheSoundThreadBehind(int argc, char **argv)
+{
+    struct AtStaticEnd {
+        ~AtStaticEnd()
+        {
+            std::fputs("static destructors ran\n", stdout);
+            std::fflush(stdout);
+        }
+    };
+    static AtStaticEnd atStaticEnd;
+    QCoreApplication app(argc, argv);
+    auto inBackEnd = std::make_shared<QSemaphore>(0);
+    AlarmSound sound(QStringLiteral(":/resource/alarm.wav"), nullptr, [inBackEnd] {
+        inBackEnd->release();
+        QSemaphore never;
+        never.acquire();
+        return true;
+    });
+    sound.probe();
+    inBackEnd->acquire();
+    return 7;
+}
+
+} // namespace child
+
+// A process whose sound thread is left behind at its end (held up in the
+// back end) ends with its own exit status, and without the destructors of
+// static objects, which would free what that thread still works in: also
+// when main returns, as a test program's does.
+void TestAlarmSound::processWithTheSoundThreadLeftBehindEndsWithItsStatus()
+{
+    ChildOfTheTest process;
+    process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--left-behind-child")});
+    QVERIFY(process.waitForFinished(120000));
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 7);
+    QVERIFY2(err.contains("the sound thread is held up in the audio back end; it is left behind"), err.constData());
+    QVERIFY2(!out.contains("static destructors ran"), out.constData());
+    QVERIFY2(!err.contains("AddressSanitizer"), err.constData());
+}
+
 int main(int argc, char **argv)
 {
     if (argc >= 2 && QByteArray(argv[1]) == "--window-child")
         return endOfProcess(child::run(argc, argv));
+    if (argc >= 2 && QByteArray(argv[1]) == "--left-behind-child")
+        return child::leaveTheSoundThreadBehind(argc, argv);
     QCoreApplication app(argc, argv);
     TestAlarmSound test;
     QTEST_SET_MAIN_SOURCE_PATH
