@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -150,6 +151,18 @@ void endAtExit()
     AlarmSound::endSoundThread(ExitWaitMs);
 }
 
+#ifdef __GLIBC__
+// Runs first at the exit of a process whose sound thread was left behind:
+// the process ends there, with its exit status, without the destructors of
+// static objects (the back end's would free what that thread still works
+// in). Whatever returns from main ends so, the test programs too.
+void endWithSoundThreadLeftBehind(int status, void *)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+#endif
+
 QThread *startSoundThread()
 {
     if (s_thread)
@@ -256,6 +269,11 @@ public:
         m_finished = true;
         settle();
     }
+    // Called from the sound's own thread as it goes, before finish is
+    // posted: what it posted before (a probe, a start) is not done any
+    // more, and the thread is free again soon (at the end of the process
+    // too).
+    void drop() { m_dropped = true; }
 
 signals:
     // Answers the start of `serial`, and each later look for an output
@@ -289,6 +307,8 @@ private:
         m_busy = true;
         do {
             m_again = false;
+            if (m_dropped)
+                m_finished = true;
             if (m_look && m_wanted && m_failure.isEmpty()) {
                 // (A start that finds the sound playing: a new alarm.)
                 m_failure = failure(NewAlarmStallMs);
@@ -487,6 +507,7 @@ private:
     bool m_look = false;            // a start wants an output
     bool m_probe = false;
     bool m_finished = false;
+    std::atomic<bool> m_dropped{false};     // the sound has gone
     quint64 m_serial = 0;
     bool m_busy = false;
     bool m_again = false;
@@ -639,6 +660,7 @@ AlarmSound::~AlarmSound()
     // The worker closes its output and goes, on its own thread, whenever
     // that thread gets to it: nothing here waits on the back end.
     SoundWorker *worker = m_worker;
+    worker->drop();
     QMetaObject::invokeMethod(worker, [worker] { worker->finish(); }, Qt::QueuedConnection);
 }
 
@@ -692,6 +714,9 @@ bool AlarmSound::endSoundThread(int waitMs)
         s_leftBehind = thread;
         s_leftAnchor = s_anchor;
         s_anchor = nullptr;
+#ifdef __GLIBC__
+        on_exit(endWithSoundThreadLeftBehind, nullptr);
+#endif
         return false;
     }
     delete s_anchor;

@@ -104,8 +104,10 @@ public:
     // The sound thread, while there is one (for the message filter and tests).
     static QThread *soundThread();
     // Ends the sound thread: waits for it at most `waitMs`; a thread held
-    // up in the back end then is left to the end of the process. Runs when
-    // the application object goes; true when the thread ended.
+    // up in the back end then is left to the end of the process, which
+    // then ends at exit() without the destructors of static objects (with
+    // the C library of GNU). Runs when the application object goes; true
+    // when the thread ended.
     static bool endSoundThread(int waitMs);
     // Whether the sound thread is held up for good in the back end's own
     // connection to a sound server that hung: no sound is heard again

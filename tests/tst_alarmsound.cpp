@@ -431,6 +431,9 @@ private slots:
     void looksComeEveryFewSeconds_data();
     void looksComeEveryFewSeconds();
     void silentSoundIsNotTold();
+    void goneSoundLeavesWhatItAskedUndone_data();
+    void goneSoundLeavesWhatItAskedUndone();
+    void processWithTheSoundThreadLeftBehindEndsWithItsStatus();
 };
 
 void TestAlarmSound::readsWaveSamples_data()
@@ -1076,10 +1079,103 @@ void TestAlarmSound::silentSoundIsNotTold()
     sound.stop();
 }
 
+void TestAlarmSound::goneSoundLeavesWhatItAskedUndone_data()
+{
+    QTest::addColumn<bool>("start");
+    QTest::newRow("probe") << false;
+    QTest::newRow("start") << true;
+}
+
+// What a sound asked of the sound thread and that thread has not got to
+// when the sound goes is not done: the thread, busy meanwhile, is not
+// held up by sounds nobody has any more (at the end of the process the
+// thread is waited for only a little).
+void TestAlarmSound::goneSoundLeavesWhatItAskedUndone()
+{
+    QFETCH(bool, start);
+    // The sound thread is kept busy until the second sound has gone.
+    auto gate = std::make_shared<QSemaphore>(0);
+    const auto openGate = qScopeGuard([gate] { gate->release(); });
+    AlarmSound busy(QStringLiteral(":/resource/alarm.wav"), nullptr, [gate] {
+        gate->acquire();
+        gate->release();
+        return true;
+    });
+    busy.probe();
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    {
+        AlarmSound gone(QStringLiteral(":/resource/alarm.wav"), nullptr, [asked] {
+            ++*asked;
+            return true;
+        });
+        if (start)
+            gone.play();
+        else
+            gone.probe();
+    }
+    // Answered once the thread is past what the gone sound asked.
+    AlarmSound later(QStringLiteral(":/resource/alarm.wav"), nullptr, [] { return true; });
+    QSignalSpy laterProbed(&later, &AlarmSound::probed);
+    later.probe();
+    gate->release();
+    QVERIFY(laterProbed.wait(60000));
+    QCOMPARE(asked->load(), 0);
+}
+
+namespace child {
+
+// A program whose sound thread is held up for good in the back end when
+// its application object goes, and that returns 7 from main, as a test
+// program returns its failures. Writes "static destructors ran" if they do.
+int leaveTheSoundThreadBehind(int argc, char **argv)
+{
+    struct AtStaticEnd {
+        ~AtStaticEnd()
+        {
+            std::fputs("static destructors ran\n", stdout);
+            std::fflush(stdout);
+        }
+    };
+    static AtStaticEnd atStaticEnd;
+    QCoreApplication app(argc, argv);
+    auto inBackEnd = std::make_shared<QSemaphore>(0);
+    AlarmSound sound(QStringLiteral(":/resource/alarm.wav"), nullptr, [inBackEnd] {
+        inBackEnd->release();
+        QSemaphore never;
+        never.acquire();
+        return true;
+    });
+    sound.probe();
+    inBackEnd->acquire();
+    return 7;
+}
+
+} // namespace child
+
+// A process whose sound thread is left behind at its end (held up in the
+// back end) ends with its own exit status, and without the destructors of
+// static objects, which would free what that thread still works in: also
+// when main returns, as a test program's does.
+void TestAlarmSound::processWithTheSoundThreadLeftBehindEndsWithItsStatus()
+{
+    ChildOfTheTest process;
+    process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--left-behind-child")});
+    QVERIFY(process.waitForFinished(120000));
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 7);
+    QVERIFY2(err.contains("the sound thread is held up in the audio back end; it is left behind"), err.constData());
+    QVERIFY2(!out.contains("static destructors ran"), out.constData());
+    QVERIFY2(!err.contains("AddressSanitizer"), err.constData());
+}
+
 int main(int argc, char **argv)
 {
     if (argc >= 2 && QByteArray(argv[1]) == "--window-child")
         return endOfProcess(child::run(argc, argv));
+    if (argc >= 2 && QByteArray(argv[1]) == "--left-behind-child")
+        return child::leaveTheSoundThreadBehind(argc, argv);
     QCoreApplication app(argc, argv);
     TestAlarmSound test;
     QTEST_SET_MAIN_SOURCE_PATH

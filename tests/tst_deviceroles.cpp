@@ -230,8 +230,9 @@ void TestDeviceRoles::pageGoneWhileTheSaveBoxIsOpen()
 {
     server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12"),
                   FakeRestServer::Response{200, R"({"status":"deny","error":"denied"})"});
+    // Held back until the refusal has been taken in.
     FakeRestServer::Response expired{200, Rest::LogoutBody};
-    expired.delayMs = 200;
+    expired.held = true;
     server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/14"), expired);
     DialogScript script;
     script.push(DialogScript::during([this](QDialog *) { page.reset(); }, DialogScript::button(QMessageBox::Ok)));
@@ -240,6 +241,11 @@ void TestDeviceRoles::pageGoneWhileTheSaveBoxIsOpen()
     w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
     w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
     page->sltOkAdminRole();
+    QCOMPARE(page->roles.pendingSaves(), 2);
+    QTRY_COMPARE(page->roles.pendingSaves(), 1);
+    QTRY_COMPARE(server->heldCount(), 1);
+    QVERIFY(script.seen.isEmpty());
+    server->releaseHeld();
     QTRY_VERIFY(!page);
     QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(script.seen.size(), 1);
