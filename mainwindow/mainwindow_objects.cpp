@@ -210,6 +210,7 @@ void MainWindow::noteCreation(ObjREST *request, GatewayDesc *desc)
 {
     request->device = desc;
     request->change = tr("\"%1\": creation").arg(nodeName(desc));
+    request->refusedUnlessOk = true;
     // The row the node goes beside, by tree id: the tree may be loaded
     // again before the creation is made once more.
     const GatewayDesc *anchor = mnItem ? searchDescByItem(mnItem) : nullptr;
@@ -497,6 +498,7 @@ void MainWindow::withdrawNewDevice(GatewayDesc *desc, const char *why)
                                            &MainWindow::deleteRESTObjects);
             req->setFailHandler(&MainWindow::deleteRESTObjects_failed);
             req->change = tr("\"%1\": deletion").arg(name);
+            req->refusedUnlessOk = true;
             m_rest.delt(req);
         }
     }
@@ -723,6 +725,7 @@ void MainWindow::updateREST_DescObject(GatewayDesc *desc, bool edited)
                                    &MainWindow::putRESTObjects);
     req->setFailHandler(&MainWindow::putRESTObjects_failed);
     req->change = tr("\"%1\": name and place in the tree").arg(nodeName(desc));
+    req->refusedUnlessOk = true;
     if (edited) {
         // The operator's edit: not stored with the session, its dialog
         // opens again with what was typed.
@@ -768,6 +771,7 @@ void MainWindow::putRESTObjects(ObjREST *request)
                                    &MainWindow::putRESTDevice);
     req->setFailHandler(&MainWindow::putRESTDevice_failed);
     req->change = tr("\"%1\": address, description and login").arg(nodeName(desc));
+    req->refusedUnlessOk = true;
     // The second half of the operator's edit, when it was one.
     req->shownAgain = request->shownAgain;
     req->device = desc;
@@ -889,6 +893,7 @@ void MainWindow::removeDevice()
     req->device = desc;
     req->setFailHandler(&MainWindow::deleteRESTObjects_failed);
     req->change = tr("\"%1\": deletion").arg(nodeName(desc));
+    req->refusedUnlessOk = true;
     m_rest.delt(req);
     qCDebug(lcXolClient) << "removeDevice";
 }

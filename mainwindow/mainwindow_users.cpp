@@ -220,6 +220,7 @@ void MainWindow::sltAddAcntUser(accntUser *p_user)
         request->setFailHandler(&MainWindow::postRESTUsers_failed);
         request->setExpiredHandler(&MainWindow::userWriteExpired);
         request->change = tr("User \"%1\": creation").arg(ServiceText::bounded(record->login, 80));
+        request->refusedUnlessOk = true;
         request->number = ++m_nextUserAdd;
         m_pendingUserAdds.insert(request->number, record);
         m_rest.post(request, prepJSONUser(record.get()));
@@ -234,6 +235,7 @@ void MainWindow::sltAddAcntUser(accntUser *p_user)
     request->setFailHandler(&MainWindow::putRESTUsers_failed);
     request->setExpiredHandler(&MainWindow::userWriteExpired);
     request->change = tr("User \"%1\": change").arg(ServiceText::bounded(record->login, 80));
+    request->refusedUnlessOk = true;
     request->number = ++m_nextUserAdd;
     // What the operator typed stays until the service has stored it.
     m_pendingUserEdits.insert(request->number, *record);
@@ -447,6 +449,7 @@ void MainWindow::sltChangePasswd(passwdUser *p)
     request->setFailHandler(&MainWindow::putRESTPasswd_failed);
     request->setExpiredHandler(&MainWindow::passwdExpired);
     request->change = tr("Your password: change");
+    request->refusedUnlessOk = true;
     m_rest.put(request, prepJSONPasswd(change.get()));
 }
 

@@ -308,10 +308,11 @@ void c_rest::letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool fa
     // answer says; a query tells nothing.
     if (!ended || request.query)
         return;
-    // Only the service's refusal (a refusal word, an error it names, an
-    // HTTP error status but a gateway's 502 or 504) says that it was not
-    // carried out; the reason is
-    // the service's own words where it gave some, else the HTTP status.
+    // Only the service's refusal (a refusal word, or any word but "ok" to a
+    // write that only "ok" carries out; an error it names; an HTTP error
+    // status but a gateway's 502 or 504) says that it was not carried out;
+    // the reason is the service's own words where it gave some, else the
+    // HTTP status.
     // Without an answer that says either way (none came, it broke off
     // after a good status, or it holds no refusal) nobody knows.
     QString refusal;
@@ -323,7 +324,7 @@ void c_rest::letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool fa
         const QJsonValue error = answer.object.value(QLatin1String("error"));
         if (error.isString() && !error.toString().trimmed().isEmpty())
             refusal = ServiceText::bounded(error.toString().trimmed(), RefusalReasonShown);
-        else if (ReplyStatus::isRefusalWord(answer.word))
+        else if (ReplyStatus::isRefusalWord(answer.word) || (request.refusedUnlessOk && !answer.word.isEmpty()))
             refusal = ServiceText::bounded(answer.word, RefusalReasonShown);
         else if (!answer.word.isEmpty())
             unknown = ServiceText::bounded(answer.word, RefusalReasonShown);

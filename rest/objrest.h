@@ -84,6 +84,12 @@ public:
     // The request only asks (a query named by `change`): an answer that
     // never came leaves nothing whose outcome the operator must know.
     bool query = false;
+    // For a write the service answers with "ok" or a word of failure (a
+    // password change refused with "oldpasswd", say): every "status" word
+    // but "ok" says it was not carried out. Otherwise only the refusal
+    // words (ReplyStatus::isRefusalWord) say so, and any other word leaves
+    // its outcome open.
+    bool refusedUnlessOk = false;
     // For a write that carries the operator's entry (an edit, a new node):
     // shows it again once the session is back, when the service answered
     // the write with the logout body; offered with `change`, also after

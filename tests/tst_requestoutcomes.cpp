@@ -3,6 +3,7 @@
 // (a box, the sign-in dialog with its reason, the view kept as it was) and
 // that no node or edit is silently lost or kept as if it had been stored.
 
+#include "accntuser.h"
 #include "addeditgat.h"
 #include "addobjwizard.h"
 #include "alarmsdialog.h"
@@ -22,12 +23,14 @@
 #include "outcometable.h"
 #include "login.h"
 #include "mainwindowfixture.h"
+#include "passwduser.h"
 #include "settled.h"
 #include "ui_AlarmsDialog.h"
 #include "ui_Login.h"
 #include "ui_addEditGat.h"
 #include "ui_cl_addNode.h"
 #include "ui_MainWindow.h"
+
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,6 +64,14 @@ using namespace Outcomes;
 const QByteArray NewFolderMade = R"({"status":"ok","tree_id":50})";
 const QByteArray NewObjectMade = R"({"status":"ok","tree_id":60})";
 const QByteArray NewDeviceMade = R"({"status":"ok","dev_id":61})";
+
+// The change whose answer has begun when the operator logs out.
+enum class BegunWrite {
+    Rename,       // PUT of the node "Host" as "Host-renamed"
+    Password,     // the operator's own password
+    NewUser,      // the account "dave"
+    AlarmControl, // control of the current alarm 7
+};
 
 // What the operator is shown when the request does not succeed.
 enum class Shown {
@@ -1898,9 +1909,11 @@ void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays_data()
     // have carried the change out.
     QTest::newRow("HTTP 502 from a proxy") << int(Http500) << ok << unknown + " (HTTP 502)" << 502;
     QTest::newRow("HTTP 504 from a proxy") << int(Http500) << ok << unknown + " (HTTP 504)" << 504;
-    QTest::newRow("a status word that refuses nothing") << int(Ok) << QByteArray(R"({"status":"queued"})")
-                                                        << unknown + " (queued)" << 0;
-    QTest::newRow("a status word that refuses nothing, with an error") << int(Ok)
+    // The service carries a rename out only with "ok": any other word
+    // refuses it, and the error it names, when it names one, says why.
+    QTest::newRow("a status word but ok") << int(Ok) << QByteArray(R"({"status":"queued"})")
+                                          << refused + "|" + line + " (queued)" << 0;
+    QTest::newRow("a status word but ok, with an error") << int(Ok)
         << QByteArray(R"({"status":"queued","error":"disk full"})") << refused + "|" + line + " (disk full)" << 0;
 }
 
@@ -2024,27 +2037,61 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd_data()
     QTest::addColumn<QString>("name");          // who signs in next
     QTest::addColumn<bool>("bodyAfterSignIn");  // the rest of the answer comes after the next sign-in
     QTest::addColumn<QString>("told");          // the box's heading|the line of the change; empty: no box
+    QTest::addColumn<int>("write");             // the operator's change (BegunWrite)
+    QTest::addColumn<QByteArray>("refusal");    // the RefusedWord answer; empty: the usual refusal
+    QTest::addColumn<int>("httpError");         // the status of Http500; 0: 500
     const QString refused = QStringLiteral("did not carry out these requests of your earlier session|");
     const QString unknown = QStringLiteral("is not known:|");
     const QString line = QStringLiteral("\"Site\\Host-renamed\": name and place in the tree");
     const QString same = QStringLiteral("operator");
     const QString other = QStringLiteral("bob");
-    QTest::newRow("ok") << int(Ok) << same << false << QString();
-    QTest::newRow("ok, after the sign-in") << int(Ok) << same << true << QString();
-    QTest::newRow("refused") << int(RefusedWord) << same << false << refused + line + " (not allowed)";
+    const int rename = int(BegunWrite::Rename);
+    QTest::newRow("ok") << int(Ok) << same << false << QString() << rename << QByteArray() << 0;
+    QTest::newRow("ok, after the sign-in") << int(Ok) << same << true << QString() << rename << QByteArray() << 0;
+    QTest::newRow("refused") << int(RefusedWord) << same << false << refused + line + " (not allowed)" << rename
+                             << QByteArray() << 0;
     QTest::newRow("refused, after the sign-in") << int(RefusedWord) << same << true
-                                                << refused + line + " (not allowed)";
-    QTest::newRow("HTTP 500") << int(Http500) << same << false << refused + line + " (HTTP 500)";
+                                                << refused + line + " (not allowed)" << rename << QByteArray() << 0;
+    QTest::newRow("HTTP 500") << int(Http500) << same << false << refused + line + " (HTTP 500)" << rename
+                              << QByteArray() << 0;
+    // A status the service refuses a malformed request with.
+    QTest::newRow("HTTP 400") << int(Http500) << same << false << refused + line + " (HTTP 400)" << rename
+                              << QByteArray() << 400;
     QTest::newRow("broken off after a good status") << int(Dropped) << same << false
-                                                    << unknown + line + " (the answer broke off)";
-    QTest::newRow("refused, another operator") << int(RefusedWord) << other << false << QString();
-    QTest::newRow("refused, another operator, after the sign-in") << int(RefusedWord) << other << true << QString();
-    QTest::newRow("HTTP 500, another operator, after the sign-in") << int(Http500) << other << true << QString();
-    QTest::newRow("broken off, another operator") << int(Dropped) << other << false << QString();
+                                                    << unknown + line + " (the answer broke off)" << rename
+                                                    << QByteArray() << 0;
+    // Writes that every word but "ok" refuses: a word of their own, or
+    // one the service has newly taken up, says they were not carried out.
+    QTest::newRow("password change, old password wrong")
+        << int(RefusedWord) << same << false << refused + "Your password: change (oldpasswd)"
+        << int(BegunWrite::Password) << QByteArray(R"({"status":"oldpasswd"})") << 0;
+    QTest::newRow("password change, old password wrong, after the sign-in")
+        << int(RefusedWord) << same << true << refused + "Your password: change (oldpasswd)"
+        << int(BegunWrite::Password) << QByteArray(R"({"status":"oldpasswd"})") << 0;
+    QTest::newRow("rename, a word of its own")
+        << int(RefusedWord) << same << false << refused + line + " (exists)" << rename
+        << QByteArray(R"({"status":"exists"})") << 0;
+    QTest::newRow("new user, a word of its own")
+        << int(RefusedWord) << same << false << refused + "User \"dave\": creation (exists)"
+        << int(BegunWrite::NewUser) << QByteArray(R"({"status":"exists"})") << 0;
+    // Taking control of an alarm is refused only with the refusal words:
+    // any other word leaves open whether it was taken.
+    QTest::newRow("alarm control, a word that refuses nothing")
+        << int(RefusedWord) << same << false << unknown + "Alarm 7: control (queued)"
+        << int(BegunWrite::AlarmControl) << QByteArray(R"({"status":"queued"})") << 0;
+    QTest::newRow("refused, another operator") << int(RefusedWord) << other << false << QString() << rename
+                                               << QByteArray() << 0;
+    QTest::newRow("refused, another operator, after the sign-in") << int(RefusedWord) << other << true << QString()
+                                                                  << rename << QByteArray() << 0;
+    QTest::newRow("HTTP 500, another operator, after the sign-in") << int(Http500) << other << true << QString()
+                                                                   << rename << QByteArray() << 0;
+    QTest::newRow("broken off, another operator") << int(Dropped) << other << false << QString() << rename
+                                                  << QByteArray() << 0;
 }
 
-// The operator logs out while the answer to their rename is coming: its
-// status line and headers have come, its body is slow. The network layer
+// The operator logs out while the answer to their change (a rename, their
+// password, a new account) is coming: its status line and headers have
+// come, its body is slow. The network layer
 // never sends such a request again, so it is not stopped: it is read to
 // its end and told as it says, to the same operator at their next sign-in
 // (at once when it ends after that), and to nobody else. Nothing of the
@@ -2055,35 +2102,68 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
     QFETCH(QString, name);
     QFETCH(bool, bodyAfterSignIn);
     QFETCH(QString, told);
+    QFETCH(int, write);
+    QFETCH(QByteArray, refusal);
+    QFETCH(int, httpError);
     LogCapture log;
     const QString toldNothing = QStringLiteral("tellUnstoredOnce 0 change(s) not carried out, 0 window(s) to show again");
     signInCountingSessions();
     QTRY_COMPARE(log.count(toldNothing), 1);
 
-    const QString renamePath = Rest::PathObjects + QStringLiteral("/4");
-    const QByteArray ok = R"({"status":"ok","tree_id":4,"type":5})";
-    FakeRestServer::Response rename = Outcomes::answer(outcome == Dropped ? Ok : outcome, ok);
-    rename.drop = outcome == Dropped;
-    rename.held = true;
-    rename.headFirst = true;
-    f.server->route(QStringLiteral("PUT"), renamePath, rename);
+    QString method = QStringLiteral("PUT");
+    QString writePath = Rest::PathObjects + QStringLiteral("/4");
+    QByteArray ok = R"({"status":"ok","tree_id":4,"type":5})";
+    if (write == int(BegunWrite::Password)) {
+        writePath = Rest::PathUsers + QStringLiteral("/2");
+        ok = R"({"status":"ok"})";
+    } else if (write == int(BegunWrite::NewUser)) {
+        method = QStringLiteral("POST");
+        writePath = Rest::PathUsers;
+        ok = R"({"status":"ok","id":17})";
+    } else if (write == int(BegunWrite::AlarmControl)) {
+        writePath = Rest::PathAlarms + QStringLiteral("7");
+        ok = R"({"status":"ok"})";
+    }
+    FakeRestServer::Response reply = Outcomes::answer(outcome == Dropped ? Ok : outcome, ok,
+                                                       refusal.isEmpty() ? Outcomes::RefusedBody : refusal);
+    if (outcome == Http500 && httpError)
+        reply.status = httpError;
+    reply.drop = outcome == Dropped;
+    reply.held = true;
+    reply.headFirst = true;
+    f.server->route(method, writePath, reply);
     // The answer waits for the test, however slow the machine.
     f.w->rest().setTransferTimeout(60000);
     f.w->rest().setDeadlines(60000, 60000);
-    f.node(4)->name = QStringLiteral("Host-renamed");
-    f.w->editNode(f.node(4));
-    QTRY_VERIFY(answerBegun(QStringLiteral("PUT"), renamePath));
+    if (write == int(BegunWrite::Password)) {
+        f.w->sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
+    } else if (write == int(BegunWrite::NewUser)) {
+        auto *added = new accntUser;
+        added->login = QStringLiteral("dave");
+        added->password = QStringLiteral("typed");
+        added->isNew = true;
+        f.w->sltAddAcntUser(added);
+    } else if (write == int(BegunWrite::AlarmControl)) {
+        AlarmsDialog *alarms = f.w->alarmsDialog();
+        alarms->addRowView(f.alarm(7), ALARM_TAB_CURRENT);
+        emit alarms->currentTable()->clicked(alarms->currentTable()->model()->index(0, 0));
+        alarms->form()->btnAcceptAlarms->click();
+    } else {
+        f.node(4)->name = QStringLiteral("Host-renamed");
+        f.w->editNode(f.node(4));
+    }
+    QTRY_VERIFY(answerBegun(method, writePath));
 
     f.w->form()->actionLogin->trigger();
     QVERIFY(!f.w->isLoggedIn());
     QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathLogout), 1);
-    QCOMPARE(answered(QStringLiteral("PUT"), renamePath), 0);
+    QCOMPARE(answered(method, writePath), 0);
     const int sentBeforeTheEnd = f.server->requests().size();
     QCOMPARE(f.server->requests().last().path, Rest::PathLogout);
 
     if (!bodyAfterSignIn) {
         f.server->releaseHeld();
-        QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+        QTRY_COMPARE(answered(method, writePath), 1);
     }
     script->push(typeLogin(name, QStringLiteral("pw")));
     if (!told.isEmpty())
@@ -2094,14 +2174,14 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
     if (bodyAfterSignIn) {
         QTRY_COMPARE(log.count(toldNothing), 2);
         f.server->releaseHeld();
-        QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+        QTRY_COMPARE(answered(method, writePath), 1);
     }
     QVERIFY(timersDueWithin(0));
     if (told.isEmpty()) {
         QTRY_COMPARE(log.count(toldNothing), 2);
         QCOMPARE(script->seen.size(), 2);
         QCOMPARE(script->seen.last().className, QStringLiteral("Login"));
-        // Another operator: what was told of the rename was dropped.
+        // Another operator: what was told of the change was dropped.
         if (outcome != Ok)
             QVERIFY2(log.contains(QStringLiteral("dropped")), qPrintable(log.all()));
     } else {
@@ -2113,9 +2193,9 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
     }
     QCOMPARE(script->unexpected, 0);
     QVERIFY(f.w->rest().unstored().isEmpty());
-    // Nothing of the first sign-in went out after its end: the rename went
+    // Nothing of the first sign-in went out after its end: the change went
     // out once, and no request since carries its cookie.
-    QCOMPARE(f.server->count(QStringLiteral("PUT"), renamePath), 1);
+    QCOMPARE(f.server->count(method, writePath), 1);
     const QList<FakeRestServer::Request> all = f.server->requests();
     for (int i = sentBeforeTheEnd; i < all.size(); ++i)
         QVERIFY2(all.at(i).cookies.value("xolsession") != "1", qPrintable(all.at(i).method + ' ' + all.at(i).path));
