@@ -9,6 +9,7 @@
 #include "jsonnumber.h"
 #include "replystatus.h"
 #include "servicetext.h"
+#include "signin.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -332,13 +333,27 @@ void DeviceRoles::reportSaveFailure()
     showSaveError();
 }
 
+QString DeviceRoles::saveErrorText()
+{
+    return tr("Error edit user role!");
+}
+
 void DeviceRoles::showSaveError()
 {
-    m_errors.tell(tr("Error edit user role!"));
+    m_errors.tell(saveErrorText());
 }
 
 void DeviceRoles::showErrorBox(const QString &text)
 {
+    if (text == saveErrorText()) {
+        // The outcome of the operator's own change: should the end of the
+        // sign-in close it unanswered, it is told at their next sign-in,
+        // naming the device (the page, and the window, are gone then).
+        SignIn::tellOutcome(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, m_window.data(),
+                            tr("\"%1\": user rights: %2").arg(ServiceText::bounded(m_deviceName, 120), text));
+        return;
+    }
+    // A load that failed is not told again: the next sign-in loads afresh.
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, QObject::tr("Error"), text,
                                                 QMessageBox::Ok, m_window.data());
     DialogRunner::exec(box);

@@ -110,6 +110,7 @@ private:
     QTimer *saveWatch();
     void reportSaveFailure();
     void showSaveError();
+    static QString saveErrorText();
     void showErrorBox(const QString &text);
     // Lets go of the saves of the window being closed or replaced: their
     // watch stops, and their late replies reload nothing.

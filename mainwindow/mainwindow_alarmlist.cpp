@@ -20,6 +20,7 @@
 #include "replystatus.h"
 #include "servicetext.h"
 #include "settingdialog.h"
+#include "signin.h"
 #include "windowstack.h"
 
 #include <QApplication>
@@ -50,6 +51,17 @@ bool alarmList(const QByteArray &body, QJsonArray *rows)
 void showControlBox(QMessageBox::Icon icon, const QString &text)
 {
     showPlainTextBox(icon, QObject::tr("Error"), text);
+}
+
+// The outcome of the operator's own request for control of `change` (the
+// alarms it names): should the end of the sign-in close the box
+// unanswered, it is told at their next sign-in, naming the alarms.
+void showControlOutcome(QMessageBox::Icon icon, const QString &change, const QString &text)
+{
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    SignIn::tellOutcome(icon, QObject::tr("Error"), text, QMessageBox::Ok, nullptr,
+                        MainWindow::tr("%1: %2").arg(change, flat));
 }
 
 } // namespace
@@ -364,15 +376,16 @@ void MainWindow::putRESTControl(ObjREST *request)
     // Only a user id names a holder; anything else is told as a refusal.
     const std::optional<int> holder = JsonNumber::toInt(reply.value(QStringLiteral("user_id")), 1);
     if (answer.is("error") && holder) {
-        showControlBox(QMessageBox::Warning,
-                       tr("'%1' took control of this alarm.").arg(m_alarmsDialog->getUserName(*holder)));
+        showControlOutcome(QMessageBox::Warning, request->change,
+                           tr("'%1' took control of this alarm.").arg(m_alarmsDialog->getUserName(*holder)));
     } else if (answer.denied()) {
-        showControlBox(QMessageBox::Critical, tr("Access denied"));
+        showControlOutcome(QMessageBox::Critical, request->change, tr("Access denied"));
     } else {
         // Refused, not understood or not answered: the alarm is still
         // nobody's, as its row shows.
-        showControlBox(QMessageBox::Warning, tr("Control of the alarm was not taken.\n"
-                                                "The service did not confirm it; try again."));
+        showControlOutcome(QMessageBox::Warning, request->change,
+                           tr("Control of the alarm was not taken.\n"
+                              "The service did not confirm it; try again."));
     }
 }
 

@@ -430,6 +430,10 @@ Open the window again to try once more.</source>
         <source>&quot;%1&quot;: rights of user &quot;%2&quot;</source>
         <translation>&quot;%1&quot;: права користувача &quot;%2&quot;</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;: user rights: %2</source>
+        <translation>&quot;%1&quot;: права користувачів: %2</translation>
+    </message>
 </context>
 <context>
     <name>DeviceTab</name>
@@ -494,6 +498,10 @@ Open the window again to try once more.</source>
 %1
 
 %2</translation>
+    </message>
+    <message>
+        <source>History, %1: the PDF file %2 could not be written: %3</source>
+        <translation>Історія, %1: не вдалося записати файл PDF %2: %3</translation>
     </message>
     <message>
         <source>Users</source>
@@ -1216,6 +1224,10 @@ The subscriber lists keep what they showed before; log in again or press Reload 
     <message>
         <source>History, %1: query</source>
         <translation>Історія, %1: запит</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>&quot;%1&quot;: creation</source>
@@ -2957,6 +2969,18 @@ SNMP</translation>
     <message>
         <source>&quot;%1&quot;: %2</source>
         <translation>&quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>access denied</source>
+        <translation>доступ заборонено</translation>
+    </message>
+    <message>
+        <source>not carried out</source>
+        <translation>не виконано</translation>
     </message>
     <message>
         <source>device settings</source>

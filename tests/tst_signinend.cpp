@@ -5,6 +5,15 @@
 // none of the former's rights; the program's own boxes stay open.
 
 #include "accntuser.h"
+#include "adminroledialog.h"
+#include "alarmsdialog.h"
+#include "basedevice.h"
+#include "devicecodes.h"
+#include "deviceroles.h"
+#include "logdialog.h"
+#include "mytableview.h"
+#include "ui_AlarmsDialog.h"
+#include "ui_LogDialog.h"
 #include "changepasswd.h"
 #include "constants.h"
 #include "dialogrunner.h"
@@ -25,6 +34,9 @@
 #include "ui_cl_addNode.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -151,7 +163,9 @@ void TestSignInEnd::runClosedByTheEndActsNoMore_data()
     QTest::addColumn<QString>("next");      // who signs in next
     const char *const runs[] = {"untold changes box", "offered password dialog", "error box",
                                 "users window, an error box over it, another queued",
-                                "users window, deleting the administrator and another", "users window"};
+                                "users window, deleting the administrator and another", "users window",
+                                "role save error box", "alarm control box", "alarm archive load box",
+                                "PDF error box"};
     const char *const roads[] = {"service given up", "session lost", "logout"};
     for (const char *run : runs)
         for (const char *road : roads)
@@ -271,6 +285,71 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
             },
             DialogScript::reject()));
         w.sltTableUsers();
+    } else if (run == QLatin1String("role save error box")) {
+        // alice gives carol the right to configure the host; the service
+        // refuses it.
+        const QString roles = Rest::pingRolePath(31);
+        server->route(Get, roles, 200, R"([{"role":1,"user_id":7,"name":"carol"}])");
+        server->route(Put, roles + QStringLiteral("/7"), 200, R"({"status":"error"})");
+        GatewayDesc *host = w.searchDescByDevId(31);
+        QVERIFY(host && host->form && host->form->roles());
+        DeviceRoles *editor = host->form->roles();
+        host->form->sltAdminRole();
+        QTRY_COMPARE(editor->userIds(), QList<int>{7});
+        editor->window()->setRowRole(0, DeviceRoleView | DeviceRoleConfig);
+        script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
+        toldAgain = QStringLiteral("\"Host\": user rights: Error edit user role!");
+        editor->save();
+    } else if (run.startsWith(QLatin1String("alarm"))) {
+        // alice asks for control of alarm 7, or for the archive; the
+        // service refuses either.
+        const bool control = run == QLatin1String("alarm control box");
+        server->route(Get, Rest::PathAlarms, 200,
+                      R"([{"alarm_id":7,"event_id":20,"device_id":31,"user_id":0,
+                           "start_date":"2026-12-14 10:00:00","user_date":"","descr":"door open"}])");
+        server->route(Put, Rest::PathAlarms + QStringLiteral("7"), 200, R"({"status":"error"})");
+        server->route(Post, Rest::PathArchAlarms, 200, R"({"status":"error"})");
+        w.sltAlarms(false);
+        AlarmsDialog *alarms = w.alarmsDialog();
+        QVERIFY(alarms);
+        w.sltGetFilterCurrAlarms();
+        QTRY_COMPARE(alarms->currentRows().size(), 1);
+        QVERIFY(allReplied(w.rest().networkManager()));
+        script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
+        if (control) {
+            toldAgain = QStringLiteral("Alarm 7: control: Control of the alarm was not taken. "
+                                       "The service did not confirm it; try again.");
+            emit alarms->currentTable()->clicked(alarms->currentTable()->model()->index(0, 0));
+            QCOMPARE(alarms->selectedAlarm(ALARM_TAB_CURRENT), 7);
+            alarms->form()->btnAcceptAlarms->click();
+        } else {
+            // A load that failed: alice's next sign-in loads afresh.
+            w.sltGetFilterArchAlarms(false);
+        }
+    } else if (run == QLatin1String("PDF error box")) {
+        // alice saves the history as a PDF file where none can be written.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString blocked = dir.filePath(QStringLiteral("no/such/folder/history.pdf"));
+        w.viewHistory();
+        LogDialog *history = w.logDialog();
+        QVERIFY(history);
+        QTRY_VERIFY(allReplied(w.rest().networkManager()));
+        history->form()->tabWidgetLog->setCurrentIndex(0);
+        const QString log = history->form()->tabWidgetLog->tabText(0);
+        script.push([&toldAgain, blocked, log](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            if (!files)
+                return int(QDialog::Rejected);
+            files->selectFile(blocked);
+            dialog->done(QDialog::Accepted);
+            toldAgain = QStringLiteral("History, %1: the PDF file %2 could not be written: ")
+                            .arg(log, QDir::toNativeSeparators(files->selectedFiles().value(0)));
+            return dialog->result();
+        });
+        script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
+        history->printPdf(0);
+        QVERIFY(!toldAgain.isEmpty());
     } else {
         // The users window, a new account half typed in its user dialog.
         script.push(DialogScript::during(
@@ -318,7 +397,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         for (int i = 0; i < expected.size(); ++i)
             QVERIFY2(after.at(i).startsWith(expected.at(i)), qPrintable(after.join('\n')));
         if (!toldAgain.isEmpty()) {
-            QVERIFY2(after.first().contains(toldAgain), qPrintable(after.first()));
+            QVERIFY2(after.first().contains(toldAgain), qPrintable(after.first() + QLatin1String("\n-- not found: ") + toldAgain));
             // The box that waited behind the one told again went with the sign-in.
             QVERIFY2(!after.first().contains(QLatin1String("Error loading users")), qPrintable(after.first()));
         }

@@ -27,8 +27,13 @@ private slots:
     void writes();
     void refusedRenameOfAModuleLeftBehind_data();
     void refusedRenameOfAModuleLeftBehind();
+    void failureBoxClosedByTheEndIsToldToItsOperatorOnly_data();
+    void failureBoxClosedByTheEndIsToldToItsOperatorOnly();
 
 private:
+    void send(int write, const FakeRestServer::Response &reply, const std::function<void()> &beforeSend,
+              QString *failure);
+
     XolOutcomeFixture f;
 };
 
@@ -84,73 +89,8 @@ void TestXolWrites::writes()
     // The answer to the box, should one come (a success shows none).
     f.dialogs->push(DialogScript::button(QMessageBox::Ok));
 
-    switch (write) {
-    case SettingsPut:
-        f.server->route(Put, ParamsAll, reply);
-        p.on_pushButton_SettEdit_R3_pressed();
-        p.ui->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
-        emit p.ui->lineEditTrapSrv_2->editingFinished();
-        watchTheWrite();
-        p.on_pushButton_SettSave_R3_pressed();
-        QVERIFY(f.waitFor(Put, ParamsAll));
-        failure = SettingsNotSaved;
-        break;
-    case BoardPut:
-        f.server->route(Put, Board1, reply);
-        p.on_pushButton_Edit_pressed();
-        p.ui->loopRows[0].nameEdit->setText(QStringLiteral("front door"));
-        emit p.ui->loopRows[0].nameEdit->editingFinished();
-        watchTheWrite();
-        p.on_pushButton_Save_pressed();
-        QVERIFY(f.waitFor(Put, Board1));
-        failure = ModuleNotSaved;
-        break;
-    case LoopPower:
-        f.server->route(Put, Board1, reply);
-        watchTheWrite();
-        p.on_ButtonDisconPower_1_pressed();
-        QVERIFY(f.waitFor(Put, Board1));
-        QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("StubsPower")).toInt(), 2);
-        failure = ModuleNotSaved;
-        break;
-    case OutputSwitch:
-        f.server->route(Put, Board1, reply);
-        watchTheWrite();
-        p.ui->doRows[0].switchButton->click();
-        QVERIFY(f.waitFor(Put, Board1));
-        QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("do")).toArray().at(0).toObject().value("state").toInt(),
-                 3);
-        failure = ModuleNotSaved;
-        break;
-    case ModulePut:
-        f.server->route(Put, modulePath(13), reply);
-        f.choose(2);
-        p.ui->lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
-        watchTheWrite();
-        emit p.ui->pushButton_CAN_Save->pressed();
-        QVERIFY(f.waitFor(Put, modulePath(13)));
-        failure = ModuleNotSaved;
-        break;
-    case ModuleMove:
-        f.server->route(Post, modulePath(12), reply);
-        p.on_pushButton_Change_pressed();
-        QVERIFY(f.settled());
-        f.choose(1);
-        watchTheWrite();
-        emit p.ui->pushButton_Down->pressed();
-        QVERIFY(f.waitFor(Post, modulePath(12)));
-        failure = ActionNotDone;
-        break;
-    case ModuleEditMode:
-        f.server->route(Post, ModulesAll, reply);
-        watchTheWrite();
-        p.on_pushButton_Change_pressed();
-        QVERIFY(f.waitFor(Post, ModulesAll));
-        failure = ActionNotDone;
-        break;
-    default:
-        QFAIL("no such write");
-    }
+    send(write, reply, watchTheWrite, &failure);
+    QVERIFY(!QTest::currentTestFailed());
 
     if (saved) {
         QVERIFY(f.settled());
@@ -220,6 +160,81 @@ void TestXolWrites::writes()
     }
 }
 
+// Sends `write` (the service answers `reply`), with what a failure's box
+// then says in `failure`; `beforeSend` runs just before the write goes out.
+void TestXolWrites::send(int write, const FakeRestServer::Response &reply, const std::function<void()> &beforeSend,
+                         QString *failure)
+{
+    XolForm &p = *f.page;
+    switch (write) {
+    case SettingsPut:
+        f.server->route(Put, ParamsAll, reply);
+        p.on_pushButton_SettEdit_R3_pressed();
+        p.ui->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
+        emit p.ui->lineEditTrapSrv_2->editingFinished();
+        beforeSend();
+        p.on_pushButton_SettSave_R3_pressed();
+        QVERIFY(f.waitFor(Put, ParamsAll));
+        *failure = SettingsNotSaved;
+        break;
+    case BoardPut:
+        f.server->route(Put, Board1, reply);
+        p.on_pushButton_Edit_pressed();
+        p.ui->loopRows[0].nameEdit->setText(QStringLiteral("front door"));
+        emit p.ui->loopRows[0].nameEdit->editingFinished();
+        beforeSend();
+        p.on_pushButton_Save_pressed();
+        QVERIFY(f.waitFor(Put, Board1));
+        *failure = ModuleNotSaved;
+        break;
+    case LoopPower:
+        f.server->route(Put, Board1, reply);
+        beforeSend();
+        p.on_ButtonDisconPower_1_pressed();
+        QVERIFY(f.waitFor(Put, Board1));
+        QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("StubsPower")).toInt(), 2);
+        *failure = ModuleNotSaved;
+        break;
+    case OutputSwitch:
+        f.server->route(Put, Board1, reply);
+        beforeSend();
+        p.ui->doRows[0].switchButton->click();
+        QVERIFY(f.waitFor(Put, Board1));
+        QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("do")).toArray().at(0).toObject().value("state").toInt(),
+                 3);
+        *failure = ModuleNotSaved;
+        break;
+    case ModulePut:
+        f.server->route(Put, modulePath(13), reply);
+        f.choose(2);
+        p.ui->lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
+        beforeSend();
+        emit p.ui->pushButton_CAN_Save->pressed();
+        QVERIFY(f.waitFor(Put, modulePath(13)));
+        *failure = ModuleNotSaved;
+        break;
+    case ModuleMove:
+        f.server->route(Post, modulePath(12), reply);
+        p.on_pushButton_Change_pressed();
+        QVERIFY(f.settled());
+        f.choose(1);
+        beforeSend();
+        emit p.ui->pushButton_Down->pressed();
+        QVERIFY(f.waitFor(Post, modulePath(12)));
+        *failure = ActionNotDone;
+        break;
+    case ModuleEditMode:
+        f.server->route(Post, ModulesAll, reply);
+        beforeSend();
+        p.on_pushButton_Change_pressed();
+        QVERIFY(f.waitFor(Post, ModulesAll));
+        *failure = ActionNotDone;
+        break;
+    default:
+        QFAIL("no such write");
+    }
+}
+
 // The operator renames a module and chooses another one, saving the rename
 // on the way: when that save does not go through, the renamed module is
 // selected again with the typed name, marked for another Save.
@@ -264,6 +279,67 @@ void TestXolWrites::refusedRenameOfAModuleLeftBehind()
     QCOMPARE(f.lastBody(Put, modulePath(12)), (QJsonObject{{"modName", "relay renamed"}}));
     QTRY_VERIFY(!p.canNameChanged);
     QCOMPARE(f.dialogs->seen.size(), 2);
+}
+
+void TestXolWrites::failureBoxClosedByTheEndIsToldToItsOperatorOnly_data()
+{
+    QTest::addColumn<int>("write");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("next");      // who signs in next
+    for (int write : {SettingsPut, BoardPut, LoopPower, OutputSwitch, ModulePut, ModuleMove, ModuleEditMode})
+        for (int outcome : {StatusError, StatusDenied})
+            for (const char *next : {"alice", "bob"})
+                QTest::addRow("%s / %s, %s next", WriteNames[write], OutcomeNames[outcome], next)
+                    << write << outcome << next;
+}
+
+// alice's write fails, and her sign-in ends while its box is open: the end
+// closes the box (MainWindow::endSignIn), and the next operator signs in
+// before it returns. alice is told again at her next sign-in what did not
+// go through, on which controller, and why; bob is told nothing of hers.
+void TestXolWrites::failureBoxClosedByTheEndIsToldToItsOperatorOnly()
+{
+    QFETCH(int, write);
+    QFETCH(int, outcome);
+    QFETCH(QString, next);
+    XolForm &p = *f.page;
+    c_rest &rest = *f.rest;
+    rest.sessionBegun(QStringLiteral("alice"));
+    rest.beginSignIn();
+    f.server->route(Get, ModulesAll, 200, compact(moduleList("relay")));
+    f.showRecord();
+    f.showBoard();
+    f.showModules();
+    QVERIFY(f.settled());
+    p.diPullupChanged = false;
+    p.oneWireChanged = false;
+
+    bool ended = false;
+    f.dialogs->push(DialogScript::during(
+        [&](QDialog *box) {
+            rest.endSignIn();
+            box->done(QDialog::Rejected);
+            rest.endSession();
+            rest.sessionBegun(next);
+            rest.beginSignIn();
+            ended = true;
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    QString failure;
+    send(write, answer(outcome, R"({"status":"ok"})"), [] {}, &failure);
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
+    QCOMPARE(f.dialogs->seen.size(), 1);
+    QCOMPARE(f.dialogs->seen.first().text, isDenial(outcome) ? QStringLiteral("Access denied") : failure);
+
+    QStringList told;
+    if (next == QLatin1String("alice"))
+        told << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(WriteChanges[write]),
+                                              isDenial(outcome) ? QStringLiteral("access denied")
+                                                                : QStringLiteral("not carried out"));
+    QCOMPARE(rest.unstored().told(), told);
+    QVERIFY(rest.unstored().lines().isEmpty());
+    QCOMPARE(f.dialogs->seen.size(), 1);
 }
 
 QTEST_MAIN(TestXolWrites)

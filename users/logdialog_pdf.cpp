@@ -12,6 +12,7 @@
 
 #include "dialogrunner.h"
 #include "messageboxes.h"
+#include "signin.h"
 
 #include <QAbstractItemModel>
 #include <QDebug>
@@ -153,7 +154,11 @@ void LogDialog::printPdf(int kind)
     if (writePdf(html, fileName, kind == KindCallStat ? QPageSize::A1 : QPageSize::A2, &error))
         return;
     qWarning() << "printPdf" << "could not write:" << fileName << error;
-    showPlainTextBox(QMessageBox::Critical, tr("Error"),
-                     tr("The PDF file could not be written:\n%1\n\n%2").arg(QDir::toNativeSeparators(fileName), error),
-                     QMessageBox::Ok, this);
+    // Should the end of the sign-in close the box unanswered, the operator
+    // is told at their next sign-in, naming the history and the file.
+    const QString path = QDir::toNativeSeparators(fileName);
+    SignIn::tellOutcome(QMessageBox::Critical, tr("Error"),
+                        tr("The PDF file could not be written:\n%1\n\n%2").arg(path, error), QMessageBox::Ok, this,
+                        tr("History, %1: the PDF file %2 could not be written: %3")
+                            .arg(ui->tabWidgetLog->tabText(kind), path, error));
 }

@@ -15,6 +15,7 @@
 #include "rowheightfitter.h"
 #include "servicetext.h"
 #include "settingdialog.h"
+#include "signin.h"
 #include "xolinfo.h"
 
 #include <QCloseEvent>
@@ -1837,7 +1838,8 @@ void XolForm::settingsSaveFailed(int put, WriteAnswer answer)
             ui->settings[i].changed = true;
     setSettingsEditable(true);
     settingsEditMode = true;
-    showWriteFailure(answer, tr("The device settings were not saved. The changes are kept for another Save."));
+    showWriteFailure(answer, tr("The device settings were not saved. The changes are kept for another Save."),
+                     tr("device settings"));
 }
 
 XolForm::WriteAnswer XolForm::writeAnswer(const QByteArray &body)
@@ -1866,17 +1868,22 @@ bool XolForm::isDeviceRecord(const QJsonObject &reply, std::initializer_list<Rec
     });
 }
 
-bool XolForm::showWriteFailure(WriteAnswer answer, const QString &failure)
+bool XolForm::showWriteFailure(WriteAnswer answer, const QString &failure, const QString &what)
 {
     if (answer == WriteAnswer::SessionEnded)
         return true;
-    return showErrorBox(answer == WriteAnswer::Denied ? tr("Access denied") : failure);
+    const bool denied = answer == WriteAnswer::Denied;
+    // Told again after the end of the sign-in, when the page and the
+    // edits it kept are gone: the device and the write, and the outcome.
+    const QString again = tr("%1 (%2)").arg(tr("\"%1\": %2").arg(ServiceText::bounded(deviceName(), 120), what),
+                                            denied ? tr("access denied") : tr("not carried out"));
+    return showErrorBox(denied ? tr("Access denied") : failure, again);
 }
 
-bool XolForm::showErrorBox(const QString &text)
+bool XolForm::showErrorBox(const QString &text, const QString &again)
 {
     const QPointer<XolForm> self(this);
-    showPlainTextBox(QMessageBox::Critical, tr("Error"), text);
+    SignIn::tellOutcome(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, nullptr, again);
     return !self.isNull();
 }
 

@@ -293,14 +293,16 @@ public:
     static bool isDeviceRecord(const QJsonObject &reply, std::initializer_list<RecordKey> keys);
     // A "status" other than "ok", or an "error" member.
     static bool isRefusal(const QJsonObject &reply);
-    // The page's "Error" box (critical, Ok). False when the page was
-    // deleted while it was open.
-    bool showErrorBox(const QString &text);
+    // The page's "Error" box (critical, Ok). When the end of the sign-in
+    // closes it unanswered, `again` is told at the operator's next
+    // sign-in. False when the page was deleted while it was open.
+    bool showErrorBox(const QString &text, const QString &again);
     // The box of a write that did not go through: "Access denied" when the
     // answer refused the operator's right, else `failure`; none when the
-    // session had ended (told after signing in again). False when the
-    // page was deleted while it was open.
-    bool showWriteFailure(WriteAnswer answer, const QString &failure);
+    // session had ended (told after signing in again). `what` names the
+    // write as writeRequest() was given it. False when the page was
+    // deleted while it was open.
+    bool showWriteFailure(WriteAnswer answer, const QString &failure, const QString &what);
 
     // --- roles ---------------------------------------------------------------
     // Enables the controls of the highest role bit (4, else 2, else 1);

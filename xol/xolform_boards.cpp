@@ -1157,5 +1157,5 @@ void XolForm::boardSaveFailed(int put, WriteAnswer answer)
             button->setText(sent.outputWasOn ? tr("ON") : tr("OFF"));
         }
     }
-    showWriteFailure(answer, tr("The module settings were not saved."));
+    showWriteFailure(answer, tr("The module settings were not saved."), tr("board %1 settings").arg(sent.board));
 }

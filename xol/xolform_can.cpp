@@ -222,7 +222,7 @@ void XolForm::postRESTdevmodulesFailed(ObjREST *request)
         ui->pushButton_Down->setEnabled(false);
         ui->groupBox_CAN_Modul->setEnabled(true);
     }
-    showWriteFailure(answer, tr("The module action was not carried out."));
+    showWriteFailure(answer, tr("The module action was not carried out."), tr("CAN module action"));
 }
 
 void XolForm::putRESTdevmodulesFailed(ObjREST *request)
@@ -262,7 +262,7 @@ void XolForm::moduleSaveFailed(int put, WriteAnswer answer)
         canNameChanged = canNameChanged || sent.nameChanged;
         canModeChanged = canModeChanged || sent.modeChanged;
     }
-    showWriteFailure(answer, tr("The module settings were not saved."));
+    showWriteFailure(answer, tr("The module settings were not saved."), tr("CAN module %1 settings").arg(sent.index));
 }
 
 // --- the list and the module shown --------------------------------------------------------
