@@ -296,6 +296,9 @@ void TestSubscribersSession::endDuringDeletionsIsToldToItsOperatorOnly()
     }
     QCOMPARE(errorBoxes().size(), 1);
     const QString text = errorBoxes().first().text;
+    // Never shown before the end: not among the boxes left unanswered.
+    QVERIFY2(text.startsWith(QStringLiteral("These messages of your earlier sign-in could not be shown before it ended:")),
+             qPrintable(text));
     for (const char *number : {"101", "102", "103"})
         QVERIFY2(text.contains(QLatin1String(number)), qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("deletion not sent")), 2);
