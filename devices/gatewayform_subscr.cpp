@@ -15,6 +15,7 @@
 #include "messageboxes.h"
 #include "replystatus.h"
 #include "servicetext.h"
+#include "signin.h"
 #include "sipsbscrb.h"
 #include "sipsubscrib.h"
 
@@ -105,6 +106,18 @@ bool messageBox(QObject *page, QMessageBox::Icon icon, const QString &title, con
 {
     QPointer<QObject> guard(page);
     showPlainTextBox(icon, title, text);
+    return !guard.isNull();
+}
+
+// A box that tells the operator the outcome of their change to the
+// subscribers (SignIn::tellOutcome): closed by the end of their sign-in
+// before they answered it, `again` is told at their next one. False when
+// the page went meanwhile.
+bool outcomeBox(QObject *page, QMessageBox::Icon icon, const QString &title, const QString &text,
+                const QString &again)
+{
+    QPointer<QObject> guard(page);
+    SignIn::tellOutcome(icon, title, text, QMessageBox::Ok, nullptr, again);
     return !guard.isNull();
 }
 
@@ -887,11 +900,16 @@ void gatewayForm::reportNotStored()
     QString text = tr("The service did not store these subscribers:\n%1").arg(lines.join(QLatin1Char('\n')));
     if (resendable)
         text += QLatin1String("\n\n") + tr("Retry sends your changes again; Discard shows the service's list.");
+    // Closed by the end of the sign-in, the box is told again as what it
+    // reports: the lines are no longer the page's to tell as it goes.
+    const QString again = tr("The service did not store these subscribers on %1:\n%2")
+                              .arg(ServiceText::bounded(deviceName()), lines.join(QLatin1Char('\n')));
     QPointer<gatewayForm> self(this);
-    const QMessageBox::StandardButton answer = showPlainTextBox(
-        QMessageBox::Critical, QObject::tr("Error"), text,
-        resendable ? QMessageBox::Retry | QMessageBox::Discard : QMessageBox::Ok);
-    if (!self)
+    const SignIn::Hold signIn = SignIn::hold();
+    const QMessageBox::StandardButton answer =
+        SignIn::tellOutcome(QMessageBox::Critical, QObject::tr("Error"), text,
+                            resendable ? QMessageBox::Retry | QMessageBox::Discard : QMessageBox::Ok, nullptr, again);
+    if (!self || signIn.ended())
         return;
     if (resendable && answer == QMessageBox::Retry) {
         resendNotStored(failed);
@@ -1004,10 +1022,12 @@ void gatewayForm::reportNotDeleted()
         return;
     const QString numbers = m_notDeleted.join(QStringLiteral(", "));
     m_notDeleted.clear();
-    messageBox(this, QMessageBox::Warning, tr("Warning"),
+    outcomeBox(this, QMessageBox::Warning, tr("Warning"),
                tr("The gateway did not confirm the deletion of these subscribers:\n%1\n"
                   "The list is read again from the service.")
-                   .arg(numbers));
+                   .arg(numbers),
+               tr("The gateway did not confirm the deletion of these subscribers on %1:\n%2")
+                   .arg(ServiceText::bounded(deviceName()), numbers));
 }
 
 void gatewayForm::releaseDeleted(ObjREST *request)
@@ -1085,7 +1105,8 @@ void gatewayForm::refuseSubscrCommit()
         m_subscrib->listChgKey.clear();
         m_subscrib->listPhId.clear();
     }
-    if (!criticalBox(this, QObject::tr("Error"), tr("Access denied")))
+    if (!outcomeBox(this, QMessageBox::Critical, QObject::tr("Error"), tr("Access denied"),
+                    tr("Subscriber changes on %1: access denied").arg(ServiceText::bounded(deviceName()))))
         return;
     if (!m_notStored.isEmpty()) {
         // Changes of this commit that failed before the refusal.

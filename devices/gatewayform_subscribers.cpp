@@ -9,9 +9,9 @@
 #include "constants.h"
 #include "dialogrunner.h"
 #include "gatewaydesc.h"
-#include "messageboxes.h"
 #include "replystatus.h"
 #include "servicetext.h"
+#include "signin.h"
 #include "sipsubscrib.h"
 #include "windowstack.h"
 
@@ -133,8 +133,11 @@ void gatewayForm::getRESTsubscribRead(ObjREST *request)
         return;
     qWarning() << "getRESTsubscribRead" << "the read from the gateway was not started:"
                << (reply.word.isEmpty() ? QStringLiteral("no answer") : reply.word);
-    showPlainTextBox(QMessageBox::Critical, tr("Error"),
-                     tr("The gateway could not be asked to read its subscribers again."));
+    // Told again, after the request it is about, when the end of the
+    // sign-in closes it unanswered.
+    const QString text = tr("The gateway could not be asked to read its subscribers again.");
+    SignIn::tellOutcome(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, nullptr,
+                        QStringLiteral("%1 (%2)").arg(request->change, text));
 }
 
 void gatewayForm::sltSIPSubscrbItmChng(int row)

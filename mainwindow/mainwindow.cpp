@@ -651,10 +651,12 @@ void MainWindow::tellUnstoredOnce()
     const QStringList unanswered = unstored.takeUnanswered();
     const QStringList refused = unstored.takeRefused();
     const QStringList boxes = unstored.takeTold();
+    const QStringList unshown = unstored.takeUnshown();
     QList<UnstoredWrites::Offer> offers = unstored.takeOffers();
     qCDebug(lcXolClient) << "tellUnstoredOnce" << lines.size() << "change(s) not carried out," << offers.size()
                          << "window(s) to show again;" << unanswered.size() << "change(s) never answered,"
-                         << refused.size() << "refused;" << boxes.size() << "box(es) told again";
+                         << refused.size() << "refused;" << boxes.size() << "box(es) told again,"
+                         << unshown.size() << "never shown";
     const QPointer<MainWindow> self(this);
     // Should the sign-in end while it is being told, what is left goes
     // back to its operator's list.
@@ -663,6 +665,10 @@ void MainWindow::tellUnstoredOnce()
     if (!boxes.isEmpty()) {
         told << tr("Your earlier sign-in ended before you had answered these messages:\n%1")
                     .arg(ServiceText::bounded(boxes.join(QLatin1Char('\n')), UnstoredLinesShown));
+    }
+    if (!unshown.isEmpty()) {
+        told << tr("These messages of your earlier sign-in could not be shown before it ended:\n%1")
+                    .arg(ServiceText::bounded(unshown.join(QLatin1Char('\n')), UnstoredLinesShown));
     }
     if (!lines.isEmpty()) {
         told << tr("The session with the service had ended; you are signed in again. "
@@ -682,7 +688,7 @@ void MainWindow::tellUnstoredOnce()
         showPlainTextBox(QMessageBox::Critical, QObject::tr("Error"), told.join(QStringLiteral("\n\n")));
         if (signIn.ended()) {
             if (UnstoredWrites *back = signIn.untold()) {
-                back->giveBack(lines, unanswered, refused, boxes, offers);
+                back->giveBack(lines, unanswered, refused, boxes, unshown, offers);
                 signIn.kept();
             }
             return;
@@ -695,7 +701,7 @@ void MainWindow::tellUnstoredOnce()
             return;
         if (signIn.ended()) {
             if (UnstoredWrites *back = signIn.untold()) {
-                back->giveBack({}, {}, {}, {}, offers);
+                back->giveBack({}, {}, {}, {}, {}, offers);
                 signIn.kept();
             }
             return;

@@ -269,10 +269,11 @@ public:
     void userWriteExpired(ObjREST *request);
     void usersListExpired(ObjREST *request);
     // An add, edit or delete that the service did not store: logs
-    // `detail`, tells `text` in the users window's error box, shows the
-    // operator's add or edit (`typed`, may be null) again and reloads the
-    // accounts.
-    void userChangeFailed(const QString &detail, const QString &text, const accntUser *typed = nullptr);
+    // `detail`, tells `text` in the users window's error box about
+    // `change` (the request's), shows the operator's add or edit (`typed`,
+    // may be null) again and reloads the accounts.
+    void userChangeFailed(const QString &detail, const QString &text, const QString &change,
+                          const accntUser *typed = nullptr);
     QJsonDocument prepJSONUser(const accntUser *user) const;
     QJsonDocument prepJSONPasswd(const passwdUser *change) const;
     accntUser *findUserByRow(int row) const;
@@ -456,9 +457,16 @@ private:
     void forgetOpenEditors(const GatewayDesc *gone = nullptr);
     // The password dialog, made once and kept.
     ChangePasswd *passwdWindow();
-    // The operator's error box (SignIn::tell): false when their sign-in
-    // ended while it was open.
-    bool showError(const QString &text);
+    // The operator's error box about the outcome of their own change:
+    // false when their sign-in ended while it was open. Closed by that end
+    // before it was answered, it is told again at their next sign-in,
+    // after `about`, the change it is about (as ObjREST::change names it;
+    // the text alone when it names that itself).
+    bool showError(const QString &text, const QString &about = QString());
+    // The box of a load that failed this time: not told again after the
+    // end of the sign-in (the next sign-in loads anew, and tells its own
+    // failure). False when the sign-in ended while it was open.
+    bool showLoadFailure(const QString &text);
     void releaseUnplaced(ObjREST *request);
     // The creation request of a new node: it holds the node and the tree id
     // of the row it is placed beside (ObjREST::number), and names it as not
@@ -599,11 +607,18 @@ private:
     void listUserAgain(const PendingUserDelete &pending);
     // The users window's and the history window's error boxes, each one
     // at a time.
-    ErrorBoxes m_userErrors{[this](const QString &text) { showError(text); }};
-    ErrorBoxes m_historyErrors{[this](const QString &text) { showError(text); }};
+    // A box told with the change it is about tells its outcome; the
+    // others tell a load that failed.
+    ErrorBoxes m_userErrors{[this](const QString &text, const QString &about) {
+        if (about.isEmpty())
+            showLoadFailure(text);
+        else
+            showError(text, about);
+    }};
+    ErrorBoxes m_historyErrors{[this](const QString &text) { showLoadFailure(text); }};
     // The boxes about the service's lists the main window keeps: the gateway
     // reference tables, the event kinds.
-    ErrorBoxes m_listErrors{[this](const QString &text) { showError(text); }};
+    ErrorBoxes m_listErrors{[this](const QString &text) { showLoadFailure(text); }};
     void handOutUsers();
     QHash<QString, QIcon> m_icons;
     QAction *m_actSubscr = nullptr;

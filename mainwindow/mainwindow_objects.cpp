@@ -117,10 +117,22 @@ QJsonDocument MainWindow::prepJSONDevice(const GatewayDesc *desc) const
     return QJsonDocument(o);
 }
 
-bool MainWindow::showError(const QString &text)
+bool MainWindow::showError(const QString &text, const QString &about)
 {
-    return SignIn::tell(text);
+    const SignIn::Hold signIn = SignIn::hold();
+    // Told again as the change it is about, then what the box said.
+    const QString again = about.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(about, text);
+    SignIn::tellOutcome(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, nullptr, again);
+    return !signIn.ended();
 }
+
+bool MainWindow::showLoadFailure(const QString &text)
+{
+    const SignIn::Hold signIn = SignIn::hold();
+    showPlainTextBox(QMessageBox::Critical, QObject::tr("Error"), text);
+    return !signIn.ended();
+}
+
 
 // --- the open dialogs and the nodes they hold ----------------------------------
 
@@ -179,7 +191,7 @@ bool MainWindow::postRESTObjects(ObjREST *request)
     qCDebug(lcXolClient) << "postRESTObjects" << reply;
     if (reply.value(QStringLiteral("status")).toString() != QLatin1String("ok")) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
-        showError(tr("Error create object!"));
+        showError(tr("Error create object!"), request->change);
         return false;
     }
     if (request->device) {
@@ -190,7 +202,7 @@ bool MainWindow::postRESTObjects(ObjREST *request)
         const std::optional<int> treeId = JsonNumber::toInt(idValue, 1);
         if (!treeId) {
             qWarning().noquote() << "postRESTObjects" << "the reply gives no usable tree_id:" << jsonForLog(idValue);
-            showError(tr("Error create object!"));
+            showError(tr("Error create object!"), request->change);
             return false;
         }
         request->device->tree_id = *treeId;
@@ -202,7 +214,7 @@ bool MainWindow::postRESTObjects(ObjREST *request)
 void MainWindow::postRESTObjects_failed(ObjREST *request)
 {
     // The creation never reached the service: nothing is added.
-    showError(tr("Error create object!"));
+    showError(tr("Error create object!"), request->change);
     releaseUnplaced(request);
 }
 
@@ -489,6 +501,8 @@ void MainWindow::postRESTDevice_failed(ObjREST *request)
 void MainWindow::withdrawNewDevice(GatewayDesc *desc, const char *why)
 {
     qWarning() << "postRESTDevice_resp" << why << "; the new device is withdrawn";
+    const QString creation =
+        desc && gatList.contains(desc) ? tr("\"%1\": creation").arg(nodeName(desc)) : QString();
     if (desc && gatList.contains(desc) && desc->tree_id != 1 && desc->item != rootItem) {
         const int treeId = desc->tree_id;
         const QString name = nodeName(desc);
@@ -502,7 +516,7 @@ void MainWindow::withdrawNewDevice(GatewayDesc *desc, const char *why)
             m_rest.delt(req);
         }
     }
-    showError(tr("Error create object!"));
+    showError(tr("Error create object!"), creation);
 }
 
 // No answer, or one that cannot be read: a slow service may have made the
@@ -636,7 +650,7 @@ void MainWindow::putRESTAddRole(ObjREST *request)
         return;
     // The device is there; the role on it was not given.
     qWarning() << "putRESTAddRole" << "the role on the new device was not stored";
-    showError(tr("Error edit device!"));
+    showError(tr("Error edit device!"), request->change);
 }
 
 // --- editing --------------------------------------------------------------------
@@ -744,7 +758,7 @@ void MainWindow::putRESTObjects(ObjREST *request)
     qCDebug(lcXolClient) << "putRESTObjects" << reply;
     if (!answer.ok()) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
-        showError(tr("Error create object!"));
+        showError(tr("Error create object!"), request->change);
         return;
     }
     // The reply names the changed object and its type, which decides
@@ -757,7 +771,7 @@ void MainWindow::putRESTObjects(ObjREST *request)
     if (!treeId || !type) {
         qWarning().noquote() << "putRESTObjects" << "the reply gives no usable tree_id or type:" << jsonForLog(idValue)
                              << jsonForLog(typeValue);
-        showError(tr("Error create object!"));
+        showError(tr("Error create object!"), request->change);
         return;
     }
     GatewayDesc *desc = searchDesc(*treeId);
@@ -778,10 +792,10 @@ void MainWindow::putRESTObjects(ObjREST *request)
     m_rest.put(req, prepJSONDevice(desc));
 }
 
-void MainWindow::putRESTObjects_failed(ObjREST *)
+void MainWindow::putRESTObjects_failed(ObjREST *request)
 {
     // A change the service never received must not look stored.
-    showError(tr("Error create object!"));
+    showError(tr("Error create object!"), request->change);
 }
 
 void MainWindow::editAgain(const GatewayDesc &typed, const QString &openDialog)
@@ -819,13 +833,13 @@ void MainWindow::putRESTDevice(ObjREST *request)
     const ReplyStatus::Reply answer = ReplyStatus::classify(request->body);
     if (!answer.ok()) {
         qWarning() << "ERROR" << answer.object.value(QStringLiteral("error")).toString();
-        showError(tr("Error edit device!"));
+        showError(tr("Error edit device!"), request->change);
     }
 }
 
-void MainWindow::putRESTDevice_failed(ObjREST *)
+void MainWindow::putRESTDevice_failed(ObjREST *request)
 {
-    showError(tr("Error edit device!"));
+    showError(tr("Error edit device!"), request->change);
 }
 
 // --- removing -------------------------------------------------------------------
@@ -905,7 +919,7 @@ void MainWindow::deleteRESTObjects(ObjREST *request)
     qCDebug(lcXolClient) << "deleteRESTObjects" << reply;
     if (!answer.ok()) {
         qWarning() << "ERROR" << reply.value(QStringLiteral("error")).toString();
-        showError(tr("Error delete object!"));
+        showError(tr("Error delete object!"), request->change);
         return;
     }
     GatewayDesc *desc = request->device;
@@ -922,7 +936,7 @@ void MainWindow::deleteRESTObjects_failed(ObjREST *request)
 {
     // The service may or may not have deleted it: the node stays in view.
     qWarning() << "deleteRESTObjects" << "the delete request failed in transfer:" << request->path();
-    showError(tr("Error delete object!"));
+    showError(tr("Error delete object!"), request->change);
 }
 
 void MainWindow::removeNodeFromView(GatewayDesc *desc)

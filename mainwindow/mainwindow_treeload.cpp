@@ -579,7 +579,7 @@ void MainWindow::treeLoadFailed(const char *why)
     if (m_login)
         m_login->setResendDone(false);
     ++m_treeLoadFailures;
-    showError(tr("The object tree could not be loaded from the service.\n"
+    showLoadFailure(tr("The object tree could not be loaded from the service.\n"
                  "Press Reload to try again."));
 }
 

@@ -251,7 +251,7 @@ void MainWindow::postRESTUsers(ObjREST *request)
     const ReplyStatus::Reply reply = ReplyStatus::classify(request->body);
     if (!reply.ok()) {
         userChangeFailed(QStringLiteral("postRESTUsers: ") + replyDetail(reply), tr("Error create object!"),
-                         record.get());
+                         request->change, record.get());
         return;
     }
     // The account was made; without its id the record is not kept (it
@@ -283,7 +283,7 @@ void MainWindow::putRESTUsers(ObjREST *request)
     const ReplyStatus::Reply reply = ReplyStatus::classify(request->body);
     if (!reply.ok()) {
         userChangeFailed(QStringLiteral("putRESTUsers: ") + replyDetail(reply), tr("Error edit user!"),
-                         known ? &typed : nullptr);
+                         request->change, known ? &typed : nullptr);
         return;
     }
     sltReloadUsers();
@@ -294,7 +294,8 @@ void MainWindow::putRESTUsers_failed(ObjREST *request)
     putRESTUsers(request);
 }
 
-void MainWindow::userChangeFailed(const QString &detail, const QString &text, const accntUser *typed)
+void MainWindow::userChangeFailed(const QString &detail, const QString &text, const QString &change,
+                                  const accntUser *typed)
 {
     qWarning() << "ERROR" << detail;
     // Reload first: the box runs a nested event loop, and the table should
@@ -303,7 +304,7 @@ void MainWindow::userChangeFailed(const QString &detail, const QString &text, co
     const accntUser again = typed ? *typed : accntUser();
     const QPointer<UsersDialog> window = m_usersDialog;
     const SignIn::Hold signIn = SignIn::hold();
-    m_userErrors.tell(text);
+    m_userErrors.tell(text, change);
     // Ended while the box was open: what was typed went with the sign-in.
     if (signIn.ended())
         return;
@@ -355,7 +356,8 @@ void MainWindow::delRESTUser(ObjREST *request)
     // missing even when the reload fails, and the reload shows what the
     // service holds.
     listUserAgain(pending);
-    userChangeFailed(QStringLiteral("delRESTUser: ") + replyDetail(reply), tr("Error delete user!"));
+    userChangeFailed(QStringLiteral("delRESTUser: ") + replyDetail(reply), tr("Error delete user!"),
+                     request->change);
 }
 
 void MainWindow::listUserAgain(const PendingUserDelete &pending)
@@ -488,21 +490,19 @@ void MainWindow::putRESTPasswd(ObjREST *request)
     qCDebug(lcXolClient) << "putRESTPasswd";
     const QString status = ReplyStatus::classify(request->body).word;
     if (status == QLatin1String("ok")) {
-        QMessageBox box(QMessageBox::Information, tr("Change Password"),
-                        tr("Password change successfully!"), QMessageBox::Ok);
-        DialogRunner::exec(&box);
+        SignIn::tellOutcome(QMessageBox::Information, tr("Change Password"), tr("Password change successfully!"),
+                            QMessageBox::Ok, nullptr, tr("Your password was changed."));
     } else if (status == QLatin1String("oldpasswd")) {
         qWarning() << "Old Password not match!";
-        showError(tr("Old Password not match!"));
+        showError(tr("Old Password not match!"), request->change);
     } else {
         qWarning() << "ERROR";
-        showError(tr("Password not changed!"));
+        showError(tr("Password not changed!"), request->change);
     }
 }
 
 void MainWindow::putRESTPasswd_failed(ObjREST *request)
 {
-    Q_UNUSED(request)
     qWarning() << "ERROR" << "putRESTPasswd" << "no answer";
-    showError(tr("Password not changed!"));
+    showError(tr("Password not changed!"), request->change);
 }

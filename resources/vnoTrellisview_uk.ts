@@ -1044,6 +1044,10 @@ The object tree is loaded again to show what the service holds.</source>
         <translation>Пароль змінено!</translation>
     </message>
     <message>
+        <source>Your password was changed.</source>
+        <translation>Ваш пароль змінено.</translation>
+    </message>
+    <message>
         <source>Old Password not match!</source>
         <translation>Старий пароль не збігається!</translation>
     </message>
@@ -1295,6 +1299,12 @@ The subscriber lists keep what they showed before; log in again or press Reload 
         <source>Your earlier sign-in ended before you had answered these messages:
 %1</source>
         <translation>Ваш попередній вхід завершився раніше, ніж ви відповіли на ці повідомлення:
+%1</translation>
+    </message>
+    <message>
+        <source>These messages of your earlier sign-in could not be shown before it ended:
+%1</source>
+        <translation>Ці повідомлення вашого попереднього входу не вдалося показати до його завершення:
 %1</translation>
     </message>
     <message>
@@ -3415,6 +3425,16 @@ The list is read again from the service.</source>
 Список буде знову прочитано з сервера.</translation>
     </message>
     <message>
+        <source>The gateway did not confirm the deletion of these subscribers on %1:
+%2</source>
+        <translation>Шлюз %1 не підтвердив видалення цих абонентів:
+%2</translation>
+    </message>
+    <message>
+        <source>Subscriber changes on %1: access denied</source>
+        <translation>Зміни абонентів на %1: доступ заборонено</translation>
+    </message>
+    <message>
         <source>still &quot;retry&quot; after %1 attempts</source>
         <translation>досі «retry» після %1 спроб</translation>
     </message>
@@ -3447,6 +3467,12 @@ The list is read again from the service.</source>
 %1</source>
         <translation>Сервер не зберіг цих абонентів:
 %1</translation>
+    </message>
+    <message>
+        <source>The service did not store these subscribers on %1:
+%2</source>
+        <translation>Сервер не зберіг цих абонентів на %1:
+%2</translation>
     </message>
     <message>
         <source>Retry sends your changes again; Discard shows the service&apos;s list.</source>

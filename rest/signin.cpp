@@ -34,7 +34,7 @@ void SignIn::end()
         return;
     qWarning() << "SignIn" << m_toTell.size() << "box(es) not shown before the end; kept for the same operator";
     for (const QString &text : qAsConst(m_toTell))
-        m_rest.unstored().noteTold(text);
+        m_rest.unstored().noteUnshown(text);
     m_toTell.clear();
 }
 
@@ -105,7 +105,7 @@ void SignIn::tellLater(c_rest &rest, const QString &text)
     SignIn *signIn = rest.signIn();
     if (!signIn) {
         // Its sign-in is ending: the operator learns it at their next one.
-        rest.unstored().noteTold(text);
+        rest.unstored().noteUnshown(text);
         return;
     }
     signIn->m_toTell.append(text);

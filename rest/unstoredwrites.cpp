@@ -31,7 +31,12 @@ void UnstoredWrites::noteRefused(const QString &change, const QString &reason)
 
 void UnstoredWrites::noteTold(const QString &text)
 {
-    noteIn(m_told, text, "a box the end of the sign-in closed or kept from opening, told again:");
+    noteIn(m_told, text, "a box the end of the sign-in closed before it was answered, told again:");
+}
+
+void UnstoredWrites::noteUnshown(const QString &text)
+{
+    noteIn(m_unshown, text, "a notice the end of the sign-in kept from opening, told later:");
 }
 
 void UnstoredWrites::offerAgain(Again again, int deviceId)
@@ -81,8 +86,15 @@ QStringList UnstoredWrites::takeTold()
     return lines;
 }
 
+QStringList UnstoredWrites::takeUnshown()
+{
+    QStringList lines;
+    lines.swap(m_unshown);
+    return lines;
+}
+
 void UnstoredWrites::giveBack(const QStringList &lines, const QStringList &unanswered, const QStringList &refused,
-                              const QStringList &told, const QList<Offer> &offers)
+                              const QStringList &told, const QStringList &unshown, const QList<Offer> &offers)
 {
     const auto before = [](QStringList &list, const QStringList &back) {
         QStringList all = back;
@@ -95,6 +107,7 @@ void UnstoredWrites::giveBack(const QStringList &lines, const QStringList &unans
     before(m_unanswered, unanswered);
     before(m_refused, refused);
     before(m_told, told);
+    before(m_unshown, unshown);
     m_offers = offers + m_offers;
 }
 
@@ -105,4 +118,5 @@ void UnstoredWrites::drop()
     m_refused.clear();
     m_offers.clear();
     m_told.clear();
+    m_unshown.clear();
 }

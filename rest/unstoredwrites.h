@@ -38,9 +38,12 @@ public:
     // words, or the HTTP status). Told with the others, apart from them.
     void noteRefused(const QString &change, const QString &reason);
     // A box of the operator's that the end of their sign-in closed before
-    // they answered it, or that it kept from opening: told again with
-    // the others, apart from them.
+    // they answered it: told again with the others, apart from them.
     void noteTold(const QString &text);
+    // A notice of the operator's that was to open once its caller had
+    // returned (SignIn::tellLater) and never did before their sign-in
+    // ended: told with the others, apart from them.
+    void noteUnshown(const QString &text);
     void offerAgain(Again again, int deviceId = 0);
     // An entry the operator still had open when the session ended: it
     // comes back before the changes not carried out, which the box names
@@ -57,7 +60,7 @@ public:
     bool isEmpty() const
     {
         return m_lines.isEmpty() && m_offers.isEmpty() && m_unanswered.isEmpty() && m_refused.isEmpty()
-               && m_told.isEmpty();
+               && m_told.isEmpty() && m_unshown.isEmpty();
     }
     const QStringList &lines() const { return m_lines; }
     // Each line of these two names the change and, in brackets, why.
@@ -65,6 +68,7 @@ public:
     const QStringList &refused() const { return m_refused; }
     const QList<Offer> &offers() const { return m_offers; }
     const QStringList &told() const { return m_told; }
+    const QStringList &unshown() const { return m_unshown; }
 
     // Hands over what was noted and forgets it.
     QStringList takeLines();
@@ -72,10 +76,11 @@ public:
     QStringList takeRefused();
     QList<Offer> takeOffers();
     QStringList takeTold();
+    QStringList takeUnshown();
     // What was taken to be told and could not be (the sign-in ended while
     // it was being told): back in front of what was noted since.
     void giveBack(const QStringList &lines, const QStringList &unanswered, const QStringList &refused,
-                  const QStringList &told, const QList<Offer> &offers);
+                  const QStringList &told, const QStringList &unshown, const QList<Offer> &offers);
 
 private:
     void noteIn(QStringList &lines, const QString &change, const char *what);
@@ -85,5 +90,6 @@ private:
     QStringList m_refused;
     QList<Offer> m_offers;
     QStringList m_told;
+    QStringList m_unshown;
     bool m_dropping = false;
 };

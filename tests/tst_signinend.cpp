@@ -162,6 +162,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore_data()
     QTest::addColumn<QString>("road");
     QTest::addColumn<QString>("next");      // who signs in next
     const char *const runs[] = {"untold changes box", "offered password dialog", "error box",
+                                "password changed box", "users list failure box",
                                 "users window, an error box over it, another queued",
                                 "users window, deleting the administrator and another", "users window",
                                 "role save error box", "alarm control box", "alarm archive load box",
@@ -236,14 +237,30 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
     } else if (run == QLatin1String("error box")) {
         server->route(Put, Rest::PathUsers + QStringLiteral("/2"), 200, R"({"status":"error"})");
         script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
-        toldAgain = QStringLiteral("Password not changed!");
+        toldAgain = QStringLiteral("Your password: change (Password not changed!)");
         w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
+    } else if (run == QLatin1String("password changed box")) {
+        server->route(Put, Rest::PathUsers + QStringLiteral("/2"), 200, R"({"status":"ok"})");
+        script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
+        toldAgain = QStringLiteral("Your password was changed.");
+        w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
+    } else if (run == QLatin1String("users list failure box")) {
+        // A load that failed in her sign-in: hers loads anew, and is not
+        // told the failure again.
+        server->route(Get, Rest::PathUsers, 200, R"({"status":"error"})");
+        script.push(DialogScript::during(
+            [&](QDialog *box) {
+                server->route(Get, Rest::PathUsers, 200, "[]");
+                theEnd(box);
+            },
+            DialogScript::button(QMessageBox::Ok)));
+        w.sltReloadUsers();
     } else if (run.startsWith(QLatin1String("users window, an error box"))) {
         // In the users window, a new account is refused, and the list
         // loaded again meanwhile fails: its box waits behind the first.
         // The next operator has the users window on screen when alice's
         // runs return.
-        toldAgain = QStringLiteral("Error create object!");
+        toldAgain = QStringLiteral("User \"dave\": creation (Error create object!)");
         script.push(DialogScript::during(
             [&](QDialog *users) {
                 users->show();

@@ -274,6 +274,8 @@ private slots:
     void pageGoneWhileATableFailureIsToldAsksNoMore_data();
     void pageGoneWhileATableFailureIsToldAsksNoMore();
     void noticeOfAnEndedSignInWaitsForItsOperator();
+    void noticeShownInItsSignInIsNotKeptAsUnshown_data();
+    void noticeShownInItsSignInIsNotKeptAsUnshown();
 
 private:
     using Change = std::function<void(Ui_AddSubscibers *)>;
@@ -2608,11 +2610,52 @@ void TestSubscribersPage::noticeOfAnEndedSignInWaitsForItsOperator()
         rest->endSignIn();
     QVERIFY(timersDueWithin(0));
     QCOMPARE(notices().size(), 0);
-    QCOMPARE(rest->unstored().told().size(), 1);
-    const QString text = rest->unstored().told().first();
+    // Never shown: not among the boxes the operator had not answered.
+    QCOMPARE(rest->unstored().told(), QStringList());
+    QCOMPARE(rest->unstored().unshown().size(), 1);
+    const QString text = rest->unstored().unshown().first();
     QVERIFY2(text.startsWith(QStringLiteral("The service has not confirmed these subscriber changes on gw-north")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("111: change sent, not confirmed")), qPrintable(text));
+}
+
+void TestSubscribersPage::noticeShownInItsSignInIsNotKeptAsUnshown_data()
+{
+    QTest::addColumn<bool>("answered");     // else the end of the sign-in closes it
+    QTest::newRow("answered, then the sign-in ends") << true;
+    QTest::newRow("closed by the end of the sign-in") << false;
+}
+
+// The page goes while its operator is signed in (a tree reload): its
+// notice opens once the page has gone. Answered, it is not told again
+// when that sign-in ends and the operator signs in anew; closed by the
+// end before it was answered, it is told again as such.
+void TestSubscribersPage::noticeShownInItsSignInIsNotKeptAsUnshown()
+{
+    QFETCH(bool, answered);
+    ServiceList service;
+    service.add(1, "101", 0, 1);
+    FakeRestServer::Response hang;
+    hang.hang = true;
+    service.scripted.insert(Put, {hang});
+    service.install(server.get());
+    reloadFromService();
+    edit("101", [](Ui_AddSubscibers *ui) { ui->lineEditSubsNum->setText(QStringLiteral("111")); });
+    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    if (answered)
+        dialogs->push(DialogScript::button(QMessageBox::Ok));
+    else
+        dialogs->push(DialogScript::during([this](QDialog *) { rest->endSignIn(); }, DialogScript::reject()));
+    page->removeObjRest();
+    QTRY_COMPARE(notices().size(), 1);
+    const QString text = notices().first().text;
+    QVERIFY2(text.contains(QStringLiteral("111: change sent, not confirmed")), qPrintable(text));
+    rest->endSignIn();
+    rest->beginSignIn();
+    QVERIFY(timersDueWithin(0));
+    QCOMPARE(notices().size(), 1);
+    QCOMPARE(rest->unstored().unshown(), QStringList());
+    QCOMPARE(rest->unstored().told(), answered ? QStringList() : QStringList{text});
 }
 
 void TestSubscribersPage::pageGoneWhileATableFailureIsToldAsksNoMore_data()

@@ -84,6 +84,8 @@ private slots:
     void sessionExpiresDuringAnEdit();
     void endDuringDeletionsIsToldToItsOperatorOnly_data();
     void endDuringDeletionsIsToldToItsOperatorOnly();
+    void outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly_data();
+    void outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly();
 
 private:
     QList<DialogScript::Seen> errorBoxes() const;
@@ -294,11 +296,125 @@ void TestSubscribersSession::endDuringDeletionsIsToldToItsOperatorOnly()
     }
     QCOMPARE(errorBoxes().size(), 1);
     const QString text = errorBoxes().first().text;
+    // Never shown before the end: not among the boxes left unanswered.
+    QVERIFY2(text.startsWith(QStringLiteral("These messages of your earlier sign-in could not be shown before it ended:")),
+             qPrintable(text));
     for (const char *number : {"101", "102", "103"})
         QVERIFY2(text.contains(QLatin1String(number)), qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("deletion not sent")), 2);
     QCOMPARE(text.count(QStringLiteral("deletion sent, not confirmed")), 1);
     QVERIFY(text.contains(QStringLiteral("gw-east")));
+}
+
+void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly_data()
+{
+    QTest::addColumn<QString>("box");       // the box open at the end
+    QTest::addColumn<bool>("lost");         // the session is lost; else the operator logs out
+    QTest::addColumn<QString>("next");      // who signs in next
+    for (const char *box : {"not stored", "deletion not confirmed"}) {
+        QTest::addRow("%s, logout, the same operator next", box) << box << false << "operator";
+        QTest::addRow("%s, logout, another operator next", box) << box << false << "bob";
+        QTest::addRow("%s, session lost, the same operator next", box) << box << true << "operator";
+        QTest::addRow("%s, session lost, another operator next", box) << box << true << "bob";
+    }
+}
+
+// The box that tells which subscribers the service did not store (Retry,
+// Discard), or whose deletion the gateway did not confirm, is open when
+// the sign-in ends; the next operator signs in before it returns. Another
+// operator is told nothing; the same operator is told once, at their next
+// sign-in, what the box reported, naming the gateway.
+void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, lost);
+    QFETCH(QString, next);
+    const bool notStored = box == QLatin1String("not stored");
+    loadSubscribers();
+    gatewayForm *page = gatewayPage();
+    SIPSubscrib *window = page->subscriberWindow();
+    server->route(Put, List + "/1", 200, R"({"status":"error"})");
+    server->setFallback([](const FakeRestServer::Request &r) {
+        FakeRestServer::Response resp;
+        resp.body = r.method == QLatin1String("GET") ? "[]" : R"({"status":"error"})";
+        return resp;
+    });
+    server->route(Get, Rest::PathLogout, 200, R"({"status":"ok"})");
+    const QPointer<SignIn> ending = w->rest().signIn();
+    QVERIFY(ending);
+    const bool same = next == QLatin1String("operator");
+    int boxesAtTheEnd = -1;
+    const auto theEnd = [&](QDialog *) {
+        boxesAtTheEnd = dialogs->seen.size();
+        dialogs->push(typeLogin(next, QStringLiteral("pw")));
+        if (same)
+            dialogs->push(closeBox);
+        if (lost) {
+            refuseBackgroundLogin = true;
+            server->route(Get, Rest::PathDevicesStatus, 200, Rest::LogoutBody);
+            w->slotTimerStatusAll();
+            QTRY_VERIFY(!ending);
+            server->route(Get, Rest::PathDevicesStatus, 200, "[]");
+        } else {
+            w->sltLogInOut(false);
+            QVERIFY(!w->isLoggedIn());
+            w->slotLogin(false);
+        }
+        QTRY_VERIFY(!ending && w->rest().signIn() && w->isLoggedIn() && gatewayPage()
+                    && w->form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next));
+        QVERIFY(allReplied(w->rest().networkManager()));
+    };
+    window->form()->tableWidgetSubscr->selectRow(0);
+    window->form()->tableWidgetSubscr->setCurrentCell(0, 0);
+    if (notStored) {
+        dialogs->push([window](QDialog *d) {
+            window->setWaitLock(false);
+            window->addDialog()->form()->lineEditSubsNum->setText(QStringLiteral("111"));
+            d->accept();
+            return d->result();
+        });
+        // The box answers nothing: the end closes it.
+        dialogs->push(DialogScript::during(theEnd, DialogScript::reject()));
+        window->sltButtonEdit();
+    } else {
+        dialogs->push(DialogScript::during(
+            [window](QDialog *d) {
+                d->show();
+                window->setWaitLock(false);     // the lock reply "ok"
+            },
+            DialogScript::button(QMessageBox::Yes)));
+        dialogs->push(DialogScript::during(theEnd, DialogScript::reject()));
+        window->sltButtonDel();
+    }
+    QTRY_VERIFY(boxesAtTheEnd >= 0);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(timersDueWithin(0));
+    QVERIFY(allReplied(w->rest().networkManager()));
+    const DialogScript::Seen open = dialogs->seen.at(boxesAtTheEnd - 1);
+    QVERIFY2(open.text.startsWith(notStored ? QStringLiteral("The service did not store these subscribers:")
+                                            : QStringLiteral("The gateway did not confirm the deletion")),
+             qPrintable(open.text));
+    QStringList after;
+    for (int i = boxesAtTheEnd; i < dialogs->seen.size(); ++i) {
+        if (dialogs->seen.at(i).className == QLatin1String("QMessageBox"))
+            after << dialogs->seen.at(i).text;
+    }
+    QVERIFY(w->rest().unstored().isEmpty());
+    if (!same) {
+        QCOMPARE(after, QStringList());
+        return;
+    }
+    QCOMPARE(after.size(), 1);
+    const QString text = after.first();
+    QVERIFY2(text.startsWith(QStringLiteral("Your earlier sign-in ended before you had answered these messages:")),
+             qPrintable(text));
+    // What the box reported, once, naming the gateway; not the question.
+    const QString number = notStored ? QStringLiteral("111") : QStringLiteral("101");
+    QCOMPARE(text.count(number), 1);
+    QVERIFY2(text.contains(notStored ? QStringLiteral("did not store these subscribers on gw-east")
+                                     : QStringLiteral("did not confirm the deletion of these subscribers on gw-east")),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Retry")), qPrintable(text));
 }
 
 QTEST_MAIN(TestSubscribersSession)

@@ -3,6 +3,11 @@
 #include <utility>
 
 ErrorBoxes::ErrorBoxes(Show show)
+    : m_show([show = std::move(show)](const QString &text, const QString &) { show(text); })
+{
+}
+
+ErrorBoxes::ErrorBoxes(ShowAbout show)
     : m_show(std::move(show))
 {
 }
@@ -12,21 +17,22 @@ ErrorBoxes::~ErrorBoxes()
     *m_alive = false;
 }
 
-void ErrorBoxes::tell(const QString &text)
+void ErrorBoxes::tell(const QString &text, const QString &about)
 {
-    if (m_waiting.contains(text))
+    const Box box{text, about};
+    if (m_waiting.contains(box))
         return;
-    m_waiting.append(text);
+    m_waiting.append(box);
     if (m_showing)
         return;
     m_showing = true;
     const std::shared_ptr<bool> alive = m_alive;
     while (!m_waiting.isEmpty()) {
-        const Show show = m_show;
+        const ShowAbout show = m_show;
         const int drops = m_drops;
         // A copy: drop() may empty the list while the box is open.
-        const QString shown = m_waiting.first();
-        show(shown);
+        const Box shown = m_waiting.first();
+        show(shown.text, shown.about);
         if (!*alive)
             return;
         // Dropped while it was open: it went with the others.
