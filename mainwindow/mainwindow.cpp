@@ -39,6 +39,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -851,7 +852,13 @@ void MainWindow::endSignIn(SignInEnd how)
     if (m_login)
         m_login->endBackgroundLogin();
     closeOperatorWindows();
-    takeTreeDown();
+    {
+        // A page taken down makes another one the current tab, which would
+        // set it going (its poll, a controller's CAN list leaving its edit
+        // mode): nothing is sent for a sign-in that has ended.
+        const QSignalBlocker quiet(m_devTab);
+        takeTreeDown();
+    }
     releaseRefTables();
     closeAllForm();
     ObjREST *logout = nullptr;

@@ -39,6 +39,11 @@
 #include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QLineEdit>
 #include <QPointer>
 #include <QMessageBox>
@@ -78,6 +83,12 @@ private slots:
     void noRightsWithoutASignIn();
     void objectDialogComesBackToItsOperatorOnly_data();
     void objectDialogComesBackToItsOperatorOnly();
+    void settingsDialogOutlastsTheEnd_data();
+    void settingsDialogOutlastsTheEnd();
+    void reconnectBoxOvertakenByASignInChangesNothing_data();
+    void reconnectBoxOvertakenByASignInChangesNothing();
+    void takingThePagesDownSendsNothing_data();
+    void takingThePagesDownSendsNothing();
     // Last: it quits the application, after which no event loop runs.
     void exitQuestionOutlastsTheEnd();
 
@@ -611,6 +622,183 @@ void TestSignInEnd::objectDialogComesBackToItsOperatorOnly()
         QCOMPARE(w.folderEditor()->typedName(), QStringLiteral("Depot"));
     }
     QVERIFY(w.rest().unstored().isEmpty());
+}
+
+void TestSignInEnd::settingsDialogOutlastsTheEnd_data()
+{
+    QTest::addColumn<bool>("otherService");     // bob signs in to another service
+    QTest::newRow("bob signs in to the same service") << false;
+    QTest::newRow("bob signs in to another service") << true;
+}
+
+// The settings dialog (the program's) is open, a font size typed, when
+// alice's session is lost; bob signs in meanwhile, perhaps to another
+// service. The end leaves the dialog open with what was typed, and its Ok
+// afterwards applies it, without moving bob back to the address the
+// dialog showed when it opened: Ok with the address as shown reconnects
+// nothing.
+void TestSignInEnd::settingsDialogOutlastsTheEnd()
+{
+    QFETCH(bool, otherService);
+    routeAliceLogins({Rest::LogoutBody});
+    FakeRestServer other;
+    QVERIFY(other.listen());
+    other.route(Post, Rest::PathLogin, [](const FakeRestServer::Request &) {
+        FakeRestServer::Response r{200, "{\"status\":\"ok\"}"};
+        r.setCookies.append(qMakePair(QByteArray("xolsession"), QByteArray("bob-other")));
+        return r;
+    });
+    other.route(Get, Rest::PathObjDevice, 200, TreeReply);
+    other.route(Get, Rest::PathDevicesStatus, 200, "[]");
+    other.route(Get, Rest::PathLogout, 200, "{\"status\":\"ok\"}");
+    other.setFallback([](const FakeRestServer::Request &) { return FakeRestServer::Response{200, "[]"}; });
+    DialogScript script;
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
+    QVERIFY(!QTest::currentTestFailed());
+    const QString aliceService = w.rest().serverAddress();
+    const QString bobService = otherService ? other.baseUrl() : aliceService;
+
+    bool closedByTheEnd = true;
+    script.push(DialogScript::during(
+        [&](QDialog *dialog) {
+            QSignalSpy finished(dialog, &QDialog::finished);
+            dialog->findChild<QSpinBox *>(QStringLiteral("spinBox"))->setValue(8);
+            script.push(typeLogin(QStringLiteral("bob"), QStringLiteral("pw-bob"),
+                                  otherService ? other.baseUrl() : QString()));
+            SignInRoads::nextPollEndsTheSession(*server);
+            w.slotTimerStatusAll();
+            [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.rootTreeItem()
+                                             && w.form()->actionLogin->text() == QStringLiteral("Login: bob"),
+                                         20000);
+            }();
+            QVERIFY(allReplied(w.rest().networkManager()));
+            closedByTheEnd = !finished.isEmpty();
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        },
+        [](QDialog *dialog) { return dialog->result(); }));
+    w.viewSetting();
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(!closedByTheEnd);
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QCOMPARE(w.settingDialog()->settings().fontSize, 8);
+    // bob stays signed in where he signed in; nobody was logged out.
+    QVERIFY(w.isLoggedIn());
+    QCOMPARE(w.rest().serverAddress(), bobService);
+    QCOMPARE(w.settingDialog()->settings().servAddr, bobService);
+    QCOMPARE(other.count(Get, Rest::PathLogout) + server->count(Get, Rest::PathLogout), 0);
+    QCOMPARE(script.unexpected, 0);
+}
+
+void TestSignInEnd::reconnectBoxOvertakenByASignInChangesNothing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Retry") << int(QMessageBox::Retry);
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel);
+}
+
+// The client gives the service up and asks whether to reconnect; while the
+// box is up, the sign-in dialog opens (the main window shown again) and
+// bob signs in. Answering the box afterwards changes nothing of bob's
+// sign-in: he stays signed in with his tree, polled, and no other sign-in
+// dialog opens.
+void TestSignInEnd::reconnectBoxOvertakenByASignInChangesNothing()
+{
+    QFETCH(int, answer);
+    routeAliceLogins({});
+    DialogScript script;
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
+    QVERIFY(!QTest::currentTestFailed());
+    SignInRoads::serviceDown(*server, true);
+    QStringList shown;
+    script.push(DialogScript::during(
+        [&](QDialog *) {
+            SignInRoads::serviceDown(*server, false);
+            script.push(SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown, &script));
+            w.slotLogin(false);
+            [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.rootTreeItem()
+                                             && w.form()->actionLogin->text() == QStringLiteral("Login: bob"),
+                                         20000);
+            }();
+            QVERIFY(allReplied(w.rest().networkManager()));
+        },
+        DialogScript::button(QMessageBox::StandardButton(answer))));
+    for (int i = 0; i <= c_rest::GetAllowance; ++i)
+        w.slotTimerStatusAll();
+    QTRY_VERIFY(script.pendingAnswers() == 0);
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY(timersDueWithin(0));
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(w.isLoggedIn());
+    QVERIFY(w.isPolling());
+    QVERIFY(w.rootTreeItem());
+    QVERIFY(w.rest().signIn());
+    // His status poll goes on.
+    const int polls = server->count(Get, Rest::PathDevicesStatus);
+    w.slotTimerStatusAll();
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QCOMPARE(server->count(Get, Rest::PathDevicesStatus), polls + 1);
+    QCOMPARE(script.seen.size(), 3);    // alice's dialog, the box, bob's dialog
+    QCOMPARE(script.unexpected, 0);
+}
+
+void TestSignInEnd::takingThePagesDownSendsNothing_data()
+{
+    QTest::addColumn<QString>("road");
+    for (const char *road : {"service given up", "session lost", "logout"})
+        QTest::newRow(road) << road;
+}
+
+// Two controllers' pages are open in tabs when alice's sign-in ends; the
+// second has its CAN module list in edit mode, and becomes the current
+// tab when the end takes the first one down. Nothing goes out for it
+// (neither its module list nor leaving the edit mode): of alice's sign-in
+// only the logout goes out after its end.
+void TestSignInEnd::takingThePagesDownSendsNothing()
+{
+    QFETCH(QString, road);
+    routeAliceLogins(road == QLatin1String("session lost") ? QList<QByteArray>{Rest::LogoutBody}
+                                                           : QList<QByteArray>{});
+    server->route(Get, Rest::PathObjDevice, 200, R"({"userId":2,"array":[
+      {"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0},
+      {"tree_id":2,"name":"Site A","type":0,"parent":1,"preceding":0},
+      {"tree_id":3,"name":"Boiler","type":4,"parent":2,"preceding":0,
+       "<device>":{"device_id":41,"ipaddr":"127.0.0.1","descrpt":"first","stop_comm":1,"dev_role":7}},
+      {"tree_id":4,"name":"Pump","type":4,"parent":2,"preceding":3,
+       "<device>":{"device_id":42,"ipaddr":"127.0.0.1","descrpt":"second","stop_comm":1,"dev_role":7}}
+    ]})");
+    const QString modules = Rest::PathXolModule.arg(42).arg(QStringLiteral("all"));
+    server->route(Post, modules, 200, R"({"status":"ok"})");
+    server->route(Get, modules, 200, "[]");
+    DialogScript script;
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
+    QVERIFY(!QTest::currentTestFailed());
+    GatewayDesc *first = w.searchDesc(3);
+    GatewayDesc *second = w.searchDesc(4);
+    QVERIFY(first && second && first->form && second->form);
+    w.openTabDevice(second);
+    w.openTabDevice(first);
+    QCOMPARE(w.deviceTab()->currentWidget(), static_cast<QWidget *>(first->form));
+    QMetaObject::invokeMethod(second->form, "on_pushButton_Change_pressed");
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QCOMPARE(server->count(Post, modules), 1);      // into the edit mode
+
+    // Every request the client makes from here on, stopped or not.
+    QStringList sent;
+    connect(w.rest().networkManager(), &QNetworkAccessManager::finished, this, [&sent](QNetworkReply *reply) {
+        sent << reply->url().path();
+    });
+    const int seenBefore = script.seen.size();
+    QStringList shown;
+    endAndSignIn(w, script, road, QStringLiteral("bob"), &shown);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY2(!sent.contains(modules), qPrintable(sent.join(' ')));
+    QCOMPARE(server->count(Post, modules), 1);
+    QCOMPARE(shown, QStringList());
+    QVERIFY(script.seen.size() > seenBefore);
+    QCOMPARE(script.unexpected, 0);
 }
 
 QTEST_MAIN(TestSignInEnd)
