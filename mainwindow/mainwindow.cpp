@@ -491,8 +491,17 @@ void MainWindow::viewSetting()
 void MainWindow::full_quit()
 {
     qCDebug(lcXolClient) << "full_quit";
-    if (!askQuestion(&questionBoxOpen, QuestionExit))
+    m_exitQuestionOpen = true;
+    const bool leave = askQuestion(&questionBoxOpen, QuestionExit);
+    m_exitQuestionOpen = false;
+    if (!leave) {
+        if (m_signInAfterExitQuestion) {
+            m_signInAfterExitQuestion = false;
+            slotLogin(false);
+        }
         return;
+    }
+    m_signInAfterExitQuestion = false;
     sltLogInOut(false);
     writeSettings();
     QApplication::quit();
@@ -578,6 +587,13 @@ void MainWindow::slotLogin(bool flg)
     qCDebug(lcXolClient) << __FILE__ << __LINE__ << "slotLogin";
     if (m_loggedIn && !flg)
         return;
+    if (m_exitQuestionOpen) {
+        // The question stays on top of every window of the program: the
+        // dialog would open under it and take the answers meant for it.
+        // It opens once the question is answered, but for an exit.
+        m_signInAfterExitQuestion = true;
+        return;
+    }
     m_rest.ShowLogin(treeRequest());
 }
 
@@ -894,7 +910,10 @@ void MainWindow::closeOperatorWindows()
     m_pendingUserAdds.clear();
     m_pendingUserEdits.clear();
     m_pendingUserDeletes.clear();
-    m_userErrors.drop();
+    // An outcome of the operator's own change that waited behind the open
+    // box was never shown: their next sign-in tells it.
+    for (const QString &unshown : m_userErrors.drop())
+        m_rest.unstored().noteUnshown(unshown);
     m_historyErrors.drop();
     m_listErrors.drop();
     if (m_usersDialog) {

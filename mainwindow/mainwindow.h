@@ -547,6 +547,10 @@ private:
     QString m_loginName;                    // as whom, while logged in
     int m_treeLoadFailures = 0;
     bool m_connectError = false;
+    // The exit question is open; the sign-in dialog asked for meanwhile
+    // opens once it is answered (full_quit()).
+    bool m_exitQuestionOpen = false;
+    bool m_signInAfterExitQuestion = false;
     int m_userId = 0;
     int m_devRole = 0;
     unsigned m_alarmHash = 0;

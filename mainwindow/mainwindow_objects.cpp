@@ -121,8 +121,8 @@ bool MainWindow::showError(const QString &text, const QString &about)
 {
     const SignIn::Hold signIn = SignIn::hold();
     // Told again as the change it is about, then what the box said.
-    const QString again = about.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(about, text);
-    SignIn::tellOutcome(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, nullptr, again);
+    SignIn::tellOutcome(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, nullptr,
+                        ErrorBoxes::aboutText(text, about));
     return !signIn.ended();
 }
 

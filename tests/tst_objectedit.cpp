@@ -30,6 +30,7 @@
 #include <QSettings>
 #include <QTreeWidgetItem>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -367,10 +368,12 @@ void TestObjectEdit::removeFolderWhileRequestsBelowAreInFlight()
     slow.body = "{\"status\":\"ok\",\"dev_id\":555}";
     slow.held = true;
     server->route(QStringLiteral("POST"), Rest::PathDevices, slow);
-    bool deviceReplyHandled = false;
-    connect(w->rest().networkManager(), &QNetworkAccessManager::finished, this, [&](QNetworkReply *r) {
+    auto handled = std::make_shared<bool>(false);
+    const bool &deviceReplyHandled = *handled;
+    connect(w->rest().networkManager(), &QNetworkAccessManager::finished, this, [this, handled](QNetworkReply *r) {
+        // Handled once the client's own call, posted as the reply came, has run.
         if (r->url().path() == Rest::PathDevices && r->operation() == QNetworkAccessManager::PostOperation)
-            deviceReplyHandled = true;
+            QMetaObject::invokeMethod(this, [handled] { *handled = true; }, Qt::QueuedConnection);
     });
     w->setCurrentRow(node(2)->item);
     auto *dev = new GatewayDesc;

@@ -875,7 +875,10 @@ void TestRequestOutcomes::watch(MainWindow &w)
     m_finished.clear();
     connect(w.rest().networkManager(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *r) {
         static const char *const ops[] = {"", "HEAD", "GET", "PUT", "POST", "DELETE", "CUSTOM"};
-        m_finished.append(qMakePair(QString::fromLatin1(ops[r->operation()]), r->url().path()));
+        const auto done = qMakePair(QString::fromLatin1(ops[r->operation()]), r->url().path());
+        // Counted once the client has handled it: its own call, posted as
+        // the reply came, runs first.
+        QMetaObject::invokeMethod(this, [this, done] { m_finished.append(done); }, Qt::QueuedConnection);
     });
 }
 

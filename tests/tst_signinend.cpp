@@ -90,6 +90,7 @@ private slots:
     void takingThePagesDownSendsNothing_data();
     void takingThePagesDownSendsNothing();
     // Last: it quits the application, after which no event loop runs.
+    void exitQuestionOutlastsTheEnd_data();
     void exitQuestionOutlastsTheEnd();
 
 private:
@@ -101,8 +102,9 @@ private:
     // runs is open; `next` signs in right after it, and their tree has
     // come on return. The windows on screen when their dialog opened are
     // noted in `shown`.
+    // `afterSignIn`, when set, answers the first box after their dialog.
     void endAndSignIn(MainWindow &w, DialogScript &script, const QString &road, const QString &next,
-                      QStringList *shown);
+                      QStringList *shown, const DialogScript::Answer &afterSignIn = {});
 
     std::unique_ptr<MainWindowFixture> fx;
     std::unique_ptr<FakeRestServer> server;
@@ -141,7 +143,7 @@ void TestSignInEnd::routeAliceLogins(const QList<QByteArray> &answers)
 }
 
 void TestSignInEnd::endAndSignIn(MainWindow &w, DialogScript &script, const QString &road, const QString &next,
-                                 QStringList *shown)
+                                 QStringList *shown, const DialogScript::Answer &afterSignIn)
 {
     const DialogScript::Answer signIn = SignInRoads::signsInNoting(w, next, shown, &script);
     // alice's sign-in, which ends now; `next` may be alice again.
@@ -161,6 +163,10 @@ void TestSignInEnd::endAndSignIn(MainWindow &w, DialogScript &script, const QStr
         script.push(signIn);
         w.form()->actionLogin->trigger();
     }
+    // Whatever the road, the dialog's answer is taken before anything the
+    // sign-in brings opens.
+    if (afterSignIn)
+        script.push(afterSignIn);
     QTRY_VERIFY_WITH_TIMEOUT(!ending && w.rest().signIn() && w.isLoggedIn() && w.rootTreeItem()
                                  && w.form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next),
                              20000);
@@ -175,6 +181,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore_data()
     const char *const runs[] = {"untold changes box", "offered password dialog", "error box",
                                 "password changed box", "users list failure box",
                                 "users window, an error box over it, another queued",
+                                "users window, an error box over it, an outcome queued",
                                 "users window, deleting the administrator and another", "users window",
                                 "role save error box", "alarm control box", "alarm archive load box",
                                 "PDF error box"};
@@ -218,16 +225,22 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
     // What alice is told at her next sign-in (empty: nothing), and whether
     // the password dialog asks her again.
     QString toldAgain;
+    QString toldUnshown;    // under the heading of messages never shown
     bool dialogAgain = false;
     int endedAt = -1;       // requests before the end
     bool signedInNext = false;  // the next one's tree has come
     const auto theEnd = [&](QDialog *) {
         endedAt = server->requests().size();
-        endAndSignIn(w, script, road, next, &shown);
+        endAndSignIn(w, script, road, next, &shown,
+                     next == QLatin1String("alice") && !toldUnshown.isEmpty()
+                         ? DialogScript::button(QMessageBox::Ok)
+                         : DialogScript::Answer());
         signedInNext = true;
         // alice at her next sign-in, once her run has returned: the box
         // that tells her again, then the password dialog that asks again.
         if (next == QLatin1String("alice")) {
+            // (What was never shown was told with her tree.) The box told
+            // again once its run has returned.
             if (!toldAgain.isEmpty())
                 script.push(DialogScript::button(QMessageBox::Ok));
             if (dialogAgain)
@@ -270,19 +283,32 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         // In the users window, a new account is refused, and the list
         // loaded again meanwhile fails: its box waits behind the first.
         // The next operator has the users window on screen when alice's
-        // runs return.
+        // runs return. Or another new account is refused meanwhile: the
+        // outcome of her own change, which she has not seen, is told at
+        // her next sign-in.
+        const bool outcomeQueued = run.endsWith(QLatin1String("an outcome queued"));
         toldAgain = QStringLiteral("User \"dave\": creation (Error create object!)");
+        if (outcomeQueued)
+            toldUnshown = QStringLiteral("User \"erin\": creation (Error create object!)");
         script.push(DialogScript::during(
             [&](QDialog *users) {
                 users->show();
                 QVERIFY(allReplied(w.rest().networkManager()));
                 server->route(Post, Rest::PathUsers, 200, R"({"status":"error","error":"not allowed"})");
-                server->route(Get, Rest::PathUsers, 200, R"({"status":"error"})");
+                server->route(Get, Rest::PathUsers, 200, outcomeQueued ? QByteArray("[]") : R"({"status":"error"})");
                 const int listsBefore = server->count(Get, Rest::PathUsers);
                 script.push(DialogScript::during(
-                    [&, listsBefore](QDialog *box) {
+                    [&, listsBefore, outcomeQueued](QDialog *box) {
                         QVERIFY(allReplied(w.rest().networkManager()));
                         QCOMPARE(server->count(Get, Rest::PathUsers), listsBefore + 1);
+                        if (outcomeQueued) {
+                            auto *second = new accntUser;
+                            second->login = QStringLiteral("erin");
+                            second->password = QStringLiteral("alice-typed-too");
+                            second->isNew = true;
+                            w.sltAddAcntUser(second);
+                            QVERIFY(allReplied(w.rest().networkManager()));
+                        }
                         server->route(Get, Rest::PathUsers, 200, "[]");
                         theEnd(box);
                         w.usersDialog()->show();
@@ -410,13 +436,20 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
     QStringList after;
     for (int i = signedInAt + 1; i < script.seen.size(); ++i)
         after << script.seen.at(i).className + QLatin1Char(' ') + script.seen.at(i).text;
-    QCOMPARE(script.unexpected, 0);
+    QVERIFY2(script.unexpected == 0, qPrintable(after.join(QLatin1String(" || "))));
     QVERIFY(w.isLoggedIn());
     QVERIFY(w.rest().unstored().isEmpty());
     if (next == QLatin1String("bob")) {
         QCOMPARE(after, QStringList());
     } else {
         QStringList expected;
+        if (!toldUnshown.isEmpty()) {
+            const QString unshown = after.value(0);
+            const int heading = unshown.indexOf(QLatin1String("could not be shown before it ended"));
+            QVERIFY2(heading > 0 && unshown.indexOf(toldUnshown) > heading, qPrintable(unshown));
+            QVERIFY2(!unshown.contains(toldAgain), qPrintable(unshown));
+            after.removeFirst();
+        }
         if (!toldAgain.isEmpty())
             expected << QStringLiteral("QMessageBox");
         if (dialogAgain)
@@ -426,6 +459,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
             QVERIFY2(after.at(i).startsWith(expected.at(i)), qPrintable(after.join('\n')));
         if (!toldAgain.isEmpty()) {
             QVERIFY2(after.first().contains(toldAgain), qPrintable(after.first() + QLatin1String("\n-- not found: ") + toldAgain));
+            QVERIFY2(toldUnshown.isEmpty() || !after.first().contains(toldUnshown), qPrintable(after.first()));
             // The box that waited behind the one told again went with the sign-in.
             QVERIFY2(!after.first().contains(QLatin1String("Error loading users")), qPrintable(after.first()));
         }
@@ -535,19 +569,33 @@ void TestSignInEnd::noRightsWithoutASignIn()
     QVERIFY(ui->actionLogin->isEnabled());
 }
 
+void TestSignInEnd::exitQuestionOutlastsTheEnd_data()
+{
+    QTest::addColumn<bool>("exits");
+    // Cancel first: the row that exits quits the application.
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("Ok") << true;
+}
+
 // The exit question is open when the client gives the service up: the
-// end of the sign-in leaves it open (it is the program's), and Ok still
-// exits, the settings written.
+// end of the sign-in leaves it open (it is the program's), and it stays
+// the window that answers: the reconnect box goes above it, and the
+// sign-in dialog, which would open under it (it stays on top of every
+// window of the program) and take its answers, waits until it is
+// answered. Ok still exits, the settings written; Cancel brings the
+// sign-in dialog.
 void TestSignInEnd::exitQuestionOutlastsTheEnd()
 {
+    QFETCH(bool, exits);
     routeAliceLogins({});
     DialogScript script;
     MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
     QVERIFY(!QTest::currentTestFailed());
-    w.settingDialog()->settings().fontSize = 13;
+    w.settingDialog()->settings().fontSize = 11;
     bool ended = false;
     bool closed = false;
     bool reconnectOnTop = false;
+    int runsWhileOpen = -1;
     script.push(DialogScript::during(
         [&](QDialog *question) {
             QSignalSpy finished(question, &QDialog::finished);
@@ -557,24 +605,36 @@ void TestSignInEnd::exitQuestionOutlastsTheEnd()
                 reconnectOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
                 return DialogScript::button(QMessageBox::Cancel)(box);
             });
-            script.push(DialogScript::reject());                      // the sign-in dialog
             for (int i = 0; i <= c_rest::GetAllowance; ++i)
                 w.slotTimerStatusAll();
-            QTRY_VERIFY(!w.isLoggedIn() && script.seen.size() == 4);
+            QTRY_VERIFY(!w.isLoggedIn() && script.seen.size() == 3);
+            QVERIFY(timersDueWithin(0));
+            runsWhileOpen = script.seen.size();
             ended = !w.rootTreeItem();
             closed = !finished.isEmpty();
+            if (!exits)
+                script.push(DialogScript::reject());        // the sign-in dialog, after the question
         },
-        DialogScript::button(QMessageBox::Ok)));
+        DialogScript::button(exits ? QMessageBox::Ok : QMessageBox::Cancel)));
     QMetaObject::invokeMethod(&w, "full_quit");
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(ended);
     QVERIFY(!closed);
     QVERIFY(reconnectOnTop);
+    // Nothing opened over the question but the reconnect box.
+    QCOMPARE(runsWhileOpen, 3);
     QCOMPARE(script.seen.at(1).text, QStringLiteral("Exit the application?"));
     QCOMPARE(script.unexpected, 0);
-    // Ok went on to the exit: the settings are written.
     QSettings settings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor"));
-    QCOMPARE(settings.value(QStringLiteral("MainWindow/fontSize")).toInt(), 13);
+    if (exits) {
+        // Ok went on to the exit: the settings are written.
+        QCOMPARE(script.seen.size(), 3);
+        QCOMPARE(settings.value(QStringLiteral("MainWindow/fontSize")).toInt(), 11);
+        return;
+    }
+    QCOMPARE(script.seen.size(), 4);
+    QCOMPARE(script.seen.at(3).className, QStringLiteral("Login"));
+    QVERIFY(!settings.contains(QStringLiteral("MainWindow/fontSize")));
 }
 
 void TestSignInEnd::objectDialogComesBackToItsOperatorOnly_data()

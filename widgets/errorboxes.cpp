@@ -42,8 +42,18 @@ void ErrorBoxes::tell(const QString &text, const QString &about)
     m_showing = false;
 }
 
-void ErrorBoxes::drop()
+QStringList ErrorBoxes::drop()
 {
+    QStringList unshown;
+    for (int i = m_showing ? 1 : 0; i < m_waiting.size(); ++i)
+        if (!m_waiting.at(i).about.isEmpty())
+            unshown << aboutText(m_waiting.at(i).text, m_waiting.at(i).about);
     ++m_drops;
     m_waiting.clear();
+    return unshown;
+}
+
+QString ErrorBoxes::aboutText(const QString &text, const QString &about)
+{
+    return about.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(about, text);
 }

@@ -32,8 +32,12 @@ public:
     // True while a box of this window is open.
     bool showing() const { return m_showing; }
     // Forgets the texts waiting behind the open box: what one sign-in
-    // had to tell is not shown in the next.
-    void drop();
+    // had to tell is not shown in the next. Returns those of them that
+    // name what they are about, as "<about> (<text>)": whoever they were
+    // for has not learnt them.
+    QStringList drop();
+    // How a box about something is told where it cannot be shown.
+    static QString aboutText(const QString &text, const QString &about);
 
 private:
     struct Box {
