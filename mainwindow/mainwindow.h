@@ -121,6 +121,9 @@ public:
     GatewayRefTables *refTablesReady() const { return constTablesReady; }
     bool isLoggedIn() const { return m_loggedIn; }
     bool isPolling() const { return m_polling; }
+    // "Goto" from the alarm window has brought a device page forward: the
+    // alarm window stays away until new alarms come.
+    bool alarmsLeftForDevice() const { return m_alarmsLeftForDevice; }
     int userId() const { return m_userId; }
     int deviceRole() const { return m_devRole; }
     QAction *actionSipSubscribers() const { return m_actSubscr; }

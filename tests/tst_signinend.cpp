@@ -87,6 +87,8 @@ private slots:
     void settingsDialogOutlastsTheEnd();
     void reconnectBoxOvertakenByASignInChangesNothing_data();
     void reconnectBoxOvertakenByASignInChangesNothing();
+    void gotoWarningOfAnEndedSignInDoesNothingAfter_data();
+    void gotoWarningOfAnEndedSignInDoesNothingAfter();
     void takingThePagesDownSendsNothing_data();
     void takingThePagesDownSendsNothing();
     // Last: it quits the application, after which no event loop runs.
@@ -800,6 +802,47 @@ void TestSignInEnd::reconnectBoxOvertakenByASignInChangesNothing()
     QVERIFY(allReplied(w.rest().networkManager()));
     QCOMPARE(server->count(Get, Rest::PathDevicesStatus), polls + 1);
     QCOMPARE(script.seen.size(), 3);    // alice's dialog, the box, bob's dialog
+    QCOMPARE(script.unexpected, 0);
+}
+
+void TestSignInEnd::gotoWarningOfAnEndedSignInDoesNothingAfter_data()
+{
+    QTest::addColumn<QString>("road");
+    for (const char *road : {"service given up", "session lost", "logout"})
+        QTest::newRow(road) << road;
+}
+
+// alice chooses "Goto" in the alarm window for a device she may not view;
+// its warning is open when her sign-in ends, and bob signs in before it
+// returns. Nothing of her "Goto" acts then: the main window is not brought
+// forward for bob, and his alarm window is not kept away.
+void TestSignInEnd::gotoWarningOfAnEndedSignInDoesNothingAfter()
+{
+    QFETCH(QString, road);
+    routeAliceLogins(road == QLatin1String("session lost") ? QList<QByteArray>{Rest::LogoutBody}
+                                                           : QList<QByteArray>{});
+    QByteArray tree = TreeReply;
+    tree.replace("\"dev_role\":7", "\"dev_role\":0");
+    server->route(Get, Rest::PathObjDevice, 200, tree);
+    DialogScript script;
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(!w.isVisible());
+    QStringList shown;
+    QString warning;
+    script.push(DialogScript::during(
+        [&](QDialog *box) {
+            warning = qobject_cast<QMessageBox *>(box)->text();
+            endAndSignIn(w, script, road, QStringLiteral("bob"), &shown);
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    w.sltGotoDevice(31);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(warning, QStringLiteral("No permission to view this device!"));
+    QVERIFY(w.isLoggedIn());
+    QVERIFY(!w.alarmsLeftForDevice());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(shown, QStringList());
     QCOMPARE(script.unexpected, 0);
 }
 

@@ -281,6 +281,9 @@ private:
     using Change = std::function<void(Ui_AddSubscibers *)>;
     // Loads the service's list through the whole chain.
     void reloadFromService();
+    // Subscriber 101 is renumbered 111 on the page; the service never
+    // answers the change.
+    void changeLeftUnanswered(ServiceList &service);
     int rowOf(const QString &number) const;
     QStringList tableNumbers() const;
     QList<FakeRestServer::Request> deletes() const;
@@ -2580,6 +2583,18 @@ void TestSubscribersPage::pageGoingDuringACommitTellsWhatWasNotStored()
     QCOMPARE(log.count(QStringLiteral("subscriber changes not confirmed")), 1);
 }
 
+void TestSubscribersPage::changeLeftUnanswered(ServiceList &service)
+{
+    service.add(1, "101", 0, 1);
+    FakeRestServer::Response hang;
+    hang.hang = true;
+    service.scripted.insert(Put, {hang});
+    service.install(server.get());
+    reloadFromService();
+    edit("101", [](Ui_AddSubscibers *ui) { ui->lineEditSubsNum->setText(QStringLiteral("111")); });
+    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+}
+
 void TestSubscribersPage::noticeOfAnEndedSignInWaitsForItsOperator_data()
 {
     QTest::addColumn<bool>("endFirst");     // the end takes the page down; else it ends before the notice opens
@@ -2595,14 +2610,9 @@ void TestSubscribersPage::noticeOfAnEndedSignInWaitsForItsOperator()
 {
     QFETCH(bool, endFirst);
     ServiceList service;
-    service.add(1, "101", 0, 1);
-    FakeRestServer::Response hang;
-    hang.hang = true;
-    service.scripted.insert(Put, {hang});
-    service.install(server.get());
-    reloadFromService();
-    edit("101", [](Ui_AddSubscibers *ui) { ui->lineEditSubsNum->setText(QStringLiteral("111")); });
-    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    changeLeftUnanswered(service);
+    if (QTest::currentTestFailed())
+        return;
     if (endFirst)
         rest->endSignIn();
     page->removeObjRest();
@@ -2634,14 +2644,9 @@ void TestSubscribersPage::noticeShownInItsSignInIsNotKeptAsUnshown()
 {
     QFETCH(bool, answered);
     ServiceList service;
-    service.add(1, "101", 0, 1);
-    FakeRestServer::Response hang;
-    hang.hang = true;
-    service.scripted.insert(Put, {hang});
-    service.install(server.get());
-    reloadFromService();
-    edit("101", [](Ui_AddSubscibers *ui) { ui->lineEditSubsNum->setText(QStringLiteral("111")); });
-    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    changeLeftUnanswered(service);
+    if (QTest::currentTestFailed())
+        return;
     if (answered)
         dialogs->push(DialogScript::button(QMessageBox::Ok));
     else
