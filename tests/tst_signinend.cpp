@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -89,6 +90,7 @@ private slots:
     void reconnectBoxOvertakenByASignInChangesNothing();
     void gotoWarningOfAnEndedSignInDoesNothingAfter_data();
     void gotoWarningOfAnEndedSignInDoesNothingAfter();
+    void settingsNotSavedBoxOutlastsTheEnd();
     void takingThePagesDownSendsNothing_data();
     void takingThePagesDownSendsNothing();
     // Last: it quits the application, after which no event loop runs.
@@ -843,6 +845,42 @@ void TestSignInEnd::gotoWarningOfAnEndedSignInDoesNothingAfter()
     QVERIFY(!w.alarmsLeftForDevice());
     QVERIFY(!w.isVisible());
     QCOMPARE(shown, QStringList());
+    QCOMPARE(script.unexpected, 0);
+}
+
+// The settings file cannot be written when alice signs in: the program's
+// box "The settings could not be saved" is open when she logs out. The
+// end leaves it open; she answers it herself.
+void TestSignInEnd::settingsNotSavedBoxOutlastsTheEnd()
+{
+    routeAliceLogins({});
+    MainWindow &w = fx->create();
+    // A directory stands where the settings file would be written.
+    const QString file = QSettings(QStringLiteral("Kestrune"), QStringLiteral("XOLClientMonitor")).fileName();
+    QFile::remove(file);
+    QVERIFY(QDir().mkpath(file));
+    DialogScript script;
+    QString text;
+    bool ended = false;
+    bool closedByTheEnd = true;
+    script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
+    script.push(DialogScript::during(
+        [&](QDialog *box) {
+            text = qobject_cast<QMessageBox *>(box)->text();
+            QSignalSpy finished(box, &QDialog::finished);
+            QVERIFY(w.rest().signIn());
+            w.sltLogInOut(false);
+            ended = !w.rest().signIn() && !w.isLoggedIn();
+            closedByTheEnd = !finished.isEmpty();
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    w.slotLogin(false);
+    QTRY_VERIFY(script.pendingAnswers() == 0);
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QDir(file).removeRecursively();
+    QVERIFY2(text.contains(QLatin1String("could not be saved")), qPrintable(text));
+    QVERIFY(ended);
+    QVERIFY(!closedByTheEnd);
     QCOMPARE(script.unexpected, 0);
 }
 
