@@ -102,6 +102,11 @@ private:
     // (taken, in a session "alice-<n>", once they run out); the others'
     // are taken.
     void routeAliceLogins(const QList<QByteArray> &answers);
+    // As routeAliceLogins(), for the end of her sign-in on `road`: on a
+    // lost session her background login is refused.
+    void routeAliceLoginsFor(const QString &road);
+    // The column "road" with a row for each road that ends a sign-in.
+    static void addRoadRows();
     // The end of alice's sign-in on `road`, begun while one of her modal
     // runs is open; `next` signs in right after it, and their tree has
     // come on return. The windows on screen when their dialog opened are
@@ -144,6 +149,19 @@ void TestSignInEnd::routeAliceLogins(const QList<QByteArray> &answers)
         r.setCookies.append(qMakePair(QByteArray("xolsession"), QStringLiteral("%1-%2").arg(name).arg(n).toUtf8()));
         return r;
     });
+}
+
+void TestSignInEnd::routeAliceLoginsFor(const QString &road)
+{
+    routeAliceLogins(road == QLatin1String("session lost") ? QList<QByteArray>{Rest::LogoutBody}
+                                                           : QList<QByteArray>{});
+}
+
+void TestSignInEnd::addRoadRows()
+{
+    QTest::addColumn<QString>("road");
+    for (const char *road : {"service given up", "session lost", "logout"})
+        QTest::newRow(road) << road;
 }
 
 void TestSignInEnd::endAndSignIn(MainWindow &w, DialogScript &script, const QString &road, const QString &next,
@@ -661,8 +679,7 @@ void TestSignInEnd::objectDialogComesBackToItsOperatorOnly()
     QFETCH(QString, road);
     QFETCH(QString, next);
     QFETCH(bool, back);
-    routeAliceLogins(road == QLatin1String("session lost") ? QList<QByteArray>{Rest::LogoutBody}
-                                                           : QList<QByteArray>{});
+    routeAliceLoginsFor(road);
     DialogScript script;
     MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
     QVERIFY(!QTest::currentTestFailed());
@@ -809,9 +826,7 @@ void TestSignInEnd::reconnectBoxOvertakenByASignInChangesNothing()
 
 void TestSignInEnd::gotoWarningOfAnEndedSignInDoesNothingAfter_data()
 {
-    QTest::addColumn<QString>("road");
-    for (const char *road : {"service given up", "session lost", "logout"})
-        QTest::newRow(road) << road;
+    addRoadRows();
 }
 
 // alice chooses "Goto" in the alarm window for a device she may not view;
@@ -821,8 +836,7 @@ void TestSignInEnd::gotoWarningOfAnEndedSignInDoesNothingAfter_data()
 void TestSignInEnd::gotoWarningOfAnEndedSignInDoesNothingAfter()
 {
     QFETCH(QString, road);
-    routeAliceLogins(road == QLatin1String("session lost") ? QList<QByteArray>{Rest::LogoutBody}
-                                                           : QList<QByteArray>{});
+    routeAliceLoginsFor(road);
     QByteArray tree = TreeReply;
     tree.replace("\"dev_role\":7", "\"dev_role\":0");
     server->route(Get, Rest::PathObjDevice, 200, tree);
@@ -886,9 +900,7 @@ void TestSignInEnd::settingsNotSavedBoxOutlastsTheEnd()
 
 void TestSignInEnd::takingThePagesDownSendsNothing_data()
 {
-    QTest::addColumn<QString>("road");
-    for (const char *road : {"service given up", "session lost", "logout"})
-        QTest::newRow(road) << road;
+    addRoadRows();
 }
 
 // Two controllers' pages are open in tabs when alice's sign-in ends; the
@@ -899,8 +911,7 @@ void TestSignInEnd::takingThePagesDownSendsNothing_data()
 void TestSignInEnd::takingThePagesDownSendsNothing()
 {
     QFETCH(QString, road);
-    routeAliceLogins(road == QLatin1String("session lost") ? QList<QByteArray>{Rest::LogoutBody}
-                                                           : QList<QByteArray>{});
+    routeAliceLoginsFor(road);
     server->route(Get, Rest::PathObjDevice, 200, R"({"userId":2,"array":[
       {"tree_id":1,"name":"Network","type":0,"parent":0,"preceding":0},
       {"tree_id":2,"name":"Site A","type":0,"parent":1,"preceding":0},
