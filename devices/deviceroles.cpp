@@ -28,7 +28,7 @@ DeviceRoles::DeviceRoles(par_rest_interf *requester, ObjREST::Handler rolesHandl
       m_saveHandler(saveHandler),
       m_connectApply(std::move(connectApply)),
       m_saveWatchMs(c_rest::TransferTimeoutMs + SaveWatchMarginMs),
-      m_errors([this](const QString &text) { showErrorBox(text); })
+      m_errors([this](const QString &text, const QString &about) { showErrorBox(text, about); })
 {
 }
 
@@ -46,6 +46,14 @@ QTimer *DeviceRoles::saveWatch()
 
 DeviceRoles::~DeviceRoles()
 {
+    // The page goes (its device left the tree, the tree was loaded again,
+    // the sign-in ended): the outcomes waiting behind an open box are told
+    // all the same, at once or at the operator's next sign-in.
+    const QStringList waiting = m_errors.drop();
+    if (c_rest *client = m_requester->restClient()) {
+        for (const QString &text : waiting)
+            SignIn::tellLater(*client, text);
+    }
     delete m_window.data();
 }
 
@@ -333,24 +341,21 @@ void DeviceRoles::reportSaveFailure()
     showSaveError();
 }
 
-QString DeviceRoles::saveErrorText()
-{
-    return tr("Error edit user role!");
-}
-
 void DeviceRoles::showSaveError()
 {
-    m_errors.tell(saveErrorText());
+    m_errors.tell(tr("Error edit user role!"),
+                  tr("\"%1\": user rights").arg(ServiceText::bounded(m_deviceName, 120)));
 }
 
-void DeviceRoles::showErrorBox(const QString &text)
+void DeviceRoles::showErrorBox(const QString &text, const QString &about)
 {
-    if (text == saveErrorText()) {
-        // The outcome of the operator's own change: should the end of the
-        // sign-in close it unanswered, it is told at their next sign-in,
-        // naming the device (the page, and the window, are gone then).
-        SignIn::tellOutcome(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, m_window.data(),
-                            tr("\"%1\": user rights: %2").arg(ServiceText::bounded(m_deviceName, 120), text));
+    if (!about.isEmpty()) {
+        // The outcome of the operator's own change, as the other pages
+        // tell theirs: the box outlives the page (a tree reload), and
+        // should the end of the sign-in close it unanswered, it is told at
+        // their next sign-in, naming the device.
+        SignIn::tellOutcome(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, nullptr,
+                            ErrorBoxes::aboutText(text, about));
         return;
     }
     // A load that failed is not told again: the next sign-in loads afresh.

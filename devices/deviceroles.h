@@ -34,7 +34,9 @@ class QTimer;
 // window never shows rights the service did not take. The saves, their
 // watch and that reload belong to the window the Apply came from: a window
 // opened in its place is never emptied by them, but every failure of such
-// a save is still told. Boxes come one at a time.
+// a save is still told. Boxes come one at a time; a save's box has no
+// parent and outlives the page, and those still waiting behind an open
+// box when the page goes are told once it has gone (SignIn::tellLater).
 class DeviceRoles : public QObject
 {
     Q_OBJECT
@@ -110,8 +112,9 @@ private:
     QTimer *saveWatch();
     void reportSaveFailure();
     void showSaveError();
-    static QString saveErrorText();
-    void showErrorBox(const QString &text);
+    // `about` names the change whose outcome the box tells; empty for a
+    // load that failed.
+    void showErrorBox(const QString &text, const QString &about);
     // Lets go of the saves of the window being closed or replaced: their
     // watch stops, and their late replies reload nothing.
     void forgetSaves();

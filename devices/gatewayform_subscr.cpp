@@ -451,9 +451,16 @@ void gatewayForm::getRESTsubscribOne(ObjREST *request)
         // The row stays as it was sent; on screen it would pass for what
         // the service stored.
         qCDebug(lcXolClient) << "getRESTsubscribOne" << "nothing read back";
+        // The outcome of the operator's own add: the service answered it
+        // "wait", and what it stored is not known. Asked for by its number
+        // (readBackNew), the last part of the path.
         if (window->isVisible())
-            criticalBox(this, tr("Error"), tr("The new subscriber could not be read back from the service.\n"
-                                              "The table shows it as it was sent; press Reload to try again."));
+            outcomeBox(this, QMessageBox::Critical, tr("Error"),
+                       tr("The new subscriber could not be read back from the service.\n"
+                          "The table shows it as it was sent; press Reload to try again."),
+                       tr("The new subscriber %1 on %2 could not be read back from the service; "
+                          "whether it was stored is not known")
+                           .arg(request->path().section(QLatin1Char('/'), -1), ServiceText::bounded(deviceName())));
         return;
     }
     // The subscriber that was sent, as long as it still waits for its id.

@@ -668,12 +668,14 @@ void MainWindow::tellUnstoredOnce()
     const QStringList unanswered = unstored.takeUnanswered();
     const QStringList refused = unstored.takeRefused();
     const QStringList boxes = unstored.takeTold();
+    const QStringList done = unstored.takeDone();
     const QStringList unshown = unstored.takeUnshown();
     QList<UnstoredWrites::Offer> offers = unstored.takeOffers();
     qCDebug(lcXolClient) << "tellUnstoredOnce" << lines.size() << "change(s) not carried out," << offers.size()
                          << "window(s) to show again;" << unanswered.size() << "change(s) never answered,"
                          << refused.size() << "refused;" << boxes.size() << "box(es) told again,"
-                         << unshown.size() << "never shown";
+                         << done.size() << "box(es) of changes carried out told again," << unshown.size()
+                         << "never shown";
     const QPointer<MainWindow> self(this);
     // Should the sign-in end while it is being told, what is left goes
     // back to its operator's list.
@@ -705,7 +707,20 @@ void MainWindow::tellUnstoredOnce()
         showPlainTextBox(QMessageBox::Critical, QObject::tr("Error"), told.join(QStringLiteral("\n\n")));
         if (signIn.ended()) {
             if (UnstoredWrites *back = signIn.untold()) {
-                back->giveBack(lines, unanswered, refused, boxes, unshown, offers);
+                back->giveBack(lines, unanswered, refused, boxes, done, unshown, offers);
+                signIn.kept();
+            }
+            return;
+        }
+    }
+    // What was carried out is no error: told apart, as information.
+    if (!done.isEmpty()) {
+        showPlainTextBox(QMessageBox::Information, tr("Information"),
+                         tr("Your earlier sign-in ended before you had answered these messages:\n%1")
+                             .arg(ServiceText::bounded(done.join(QLatin1Char('\n')), UnstoredLinesShown)));
+        if (signIn.ended()) {
+            if (UnstoredWrites *back = signIn.untold()) {
+                back->giveBack({}, {}, {}, {}, done, {}, offers);
                 signIn.kept();
             }
             return;
@@ -718,7 +733,7 @@ void MainWindow::tellUnstoredOnce()
             return;
         if (signIn.ended()) {
             if (UnstoredWrites *back = signIn.untold()) {
-                back->giveBack({}, {}, {}, {}, {}, offers);
+                back->giveBack({}, {}, {}, {}, {}, {}, offers);
                 signIn.kept();
             }
             return;
@@ -779,6 +794,9 @@ void MainWindow::sltSetLoginName(QString name)
     dropRequests([this](const ObjREST *req) { return isTreeLoad(req) && m_rest.ofEndedSession(*req); });
     m_loginName = name;
     m_loggedIn = true;
+    // A reconnect box of the service given up earlier may still be open:
+    // whatever it is answered, this sign-in holds (c_rest::askReconnect).
+    m_connectError = false;
     m_rest.beginSignIn();
     showLoginState();
     if (m_logDialog)

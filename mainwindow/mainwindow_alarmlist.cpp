@@ -353,8 +353,9 @@ void MainWindow::sltGetControl(alarm_tab_t tab)
     QStringList ids;
     for (const QJsonValue &alarmId : body.value(QStringLiteral("range")).toArray())
         ids << QString::number(alarmId.toInt());
-    req->change = ids.isEmpty() ? tr("Alarm %1: control").arg(id)
-                                : ServiceText::bounded(tr("Alarms %1: control").arg(ids.join(QStringLiteral(", "))));
+    req->change = ids.isEmpty()    ? tr("Alarm %1: control").arg(id)
+                  : ids.size() == 1 ? tr("Alarm %1: control").arg(ids.first())
+                                    : ServiceText::bounded(tr("Alarms %1: control").arg(ids.join(QStringLiteral(", "))));
     const QJsonDocument doc(body);
     qCDebug(lcXolClient) << "doc:" << doc;
     m_rest.put(req, doc);

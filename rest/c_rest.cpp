@@ -470,10 +470,11 @@ void c_rest::dropUnstored(const char *why)
 void c_rest::logUnstored(const QString &what) const
 {
     // A write still under way may yet come back not carried out: it is
-    // counted, not taken for none.
+    // counted, not taken for none. One whose answer is being handled (its
+    // box open, say) is under way no more.
     int underWay = 0;
     for (const ObjREST *request : m_held)
-        if (!request->change.isEmpty())
+        if (!request->change.isEmpty() && request->transfer)
             ++underWay;
     qWarning().nospace().noquote() << what << ": " << m_unstored.lines().size() << " change(s) not carried out, "
                                    << m_unstored.offers().size() << " window(s) to show again, " << underWay

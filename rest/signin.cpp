@@ -63,14 +63,17 @@ void SignIn::Hold::kept() const
         m_rest->untoldKept();
 }
 
-void SignIn::Hold::keepTold(const QString &text) const
+void SignIn::Hold::keepTold(const QString &text, bool done) const
 {
     UnstoredWrites *list = untold();
     if (!list) {
         qWarning() << "SignIn" << "a box closed by the end of a sign-in; another operator has signed in since: dropped";
         return;
     }
-    list->noteTold(text);
+    if (done)
+        list->noteDone(text);
+    else
+        list->noteTold(text);
     kept();
 }
 
@@ -96,7 +99,7 @@ QMessageBox::StandardButton SignIn::tellOutcome(QMessageBox::Icon icon, const QS
     const QMessageBox::StandardButton answer = showPlainTextBox(icon, title, text, buttons, parent);
     // Not answered: the end closed it.
     if (signIn.ended() && answer == QMessageBox::NoButton)
-        signIn.keepTold(again.isEmpty() ? text : again);
+        signIn.keepTold(again.isEmpty() ? text : again, icon == QMessageBox::Information);
     return answer;
 }
 

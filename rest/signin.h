@@ -50,8 +50,9 @@ public:
         // their next tree load.
         void kept() const;
         // A box of the operator's that the end of their sign-in closed
-        // before they answered it: told again at their next sign-in.
-        void keepTold(const QString &text) const;
+        // before they answered it: told again at their next sign-in, as
+        // information when it told them that their change was done.
+        void keepTold(const QString &text, bool done = false) const;
 
     private:
         friend class SignIn;
@@ -75,7 +76,8 @@ public:
     // (stored, not stored, not known, changed), shown as showPlainTextBox()
     // shows it. When the end of their sign-in closes it before they
     // answered it, `again` (which names what it is about; the text itself
-    // when empty) is told at their next sign-in, to them only. Returns the
+    // when empty) is told at their next sign-in, to them only: as
+    // information when `icon` is, else among the errors. Returns the
     // button pressed, NoButton when the box was closed otherwise.
     static QMessageBox::StandardButton tellOutcome(QMessageBox::Icon icon, const QString &title,
                                                    const QString &text,

@@ -34,6 +34,11 @@ void UnstoredWrites::noteTold(const QString &text)
     noteIn(m_told, text, "a box the end of the sign-in closed before it was answered, told again:");
 }
 
+void UnstoredWrites::noteDone(const QString &text)
+{
+    noteIn(m_done, text, "a box of a change carried out, closed by the end of the sign-in, told again:");
+}
+
 void UnstoredWrites::noteUnshown(const QString &text)
 {
     noteIn(m_unshown, text, "a notice the end of the sign-in kept from opening, told later:");
@@ -86,6 +91,13 @@ QStringList UnstoredWrites::takeTold()
     return lines;
 }
 
+QStringList UnstoredWrites::takeDone()
+{
+    QStringList lines;
+    lines.swap(m_done);
+    return lines;
+}
+
 QStringList UnstoredWrites::takeUnshown()
 {
     QStringList lines;
@@ -94,7 +106,8 @@ QStringList UnstoredWrites::takeUnshown()
 }
 
 void UnstoredWrites::giveBack(const QStringList &lines, const QStringList &unanswered, const QStringList &refused,
-                              const QStringList &told, const QStringList &unshown, const QList<Offer> &offers)
+                              const QStringList &told, const QStringList &done, const QStringList &unshown,
+                              const QList<Offer> &offers)
 {
     const auto before = [](QStringList &list, const QStringList &back) {
         QStringList all = back;
@@ -107,6 +120,7 @@ void UnstoredWrites::giveBack(const QStringList &lines, const QStringList &unans
     before(m_unanswered, unanswered);
     before(m_refused, refused);
     before(m_told, told);
+    before(m_done, done);
     before(m_unshown, unshown);
     m_offers = offers + m_offers;
 }
@@ -118,5 +132,6 @@ void UnstoredWrites::drop()
     m_refused.clear();
     m_offers.clear();
     m_told.clear();
+    m_done.clear();
     m_unshown.clear();
 }

@@ -40,6 +40,9 @@ public:
     // A box of the operator's that the end of their sign-in closed before
     // they answered it: told again with the others, apart from them.
     void noteTold(const QString &text);
+    // The same for a box that told them their change was carried out: told
+    // again as information, in a box of its own.
+    void noteDone(const QString &text);
     // A notice of the operator's that was to open once its caller had
     // returned (SignIn::tellLater) and never did before their sign-in
     // ended: told with the others, apart from them.
@@ -60,7 +63,7 @@ public:
     bool isEmpty() const
     {
         return m_lines.isEmpty() && m_offers.isEmpty() && m_unanswered.isEmpty() && m_refused.isEmpty()
-               && m_told.isEmpty() && m_unshown.isEmpty();
+               && m_told.isEmpty() && m_done.isEmpty() && m_unshown.isEmpty();
     }
     const QStringList &lines() const { return m_lines; }
     // Each line of these two names the change and, in brackets, why.
@@ -68,6 +71,7 @@ public:
     const QStringList &refused() const { return m_refused; }
     const QList<Offer> &offers() const { return m_offers; }
     const QStringList &told() const { return m_told; }
+    const QStringList &done() const { return m_done; }
     const QStringList &unshown() const { return m_unshown; }
 
     // Hands over what was noted and forgets it.
@@ -76,11 +80,13 @@ public:
     QStringList takeRefused();
     QList<Offer> takeOffers();
     QStringList takeTold();
+    QStringList takeDone();
     QStringList takeUnshown();
     // What was taken to be told and could not be (the sign-in ended while
     // it was being told): back in front of what was noted since.
     void giveBack(const QStringList &lines, const QStringList &unanswered, const QStringList &refused,
-                  const QStringList &told, const QStringList &unshown, const QList<Offer> &offers);
+                  const QStringList &told, const QStringList &done, const QStringList &unshown,
+                  const QList<Offer> &offers);
 
 private:
     void noteIn(QStringList &lines, const QString &change, const char *what);
@@ -90,6 +96,7 @@ private:
     QStringList m_refused;
     QList<Offer> m_offers;
     QStringList m_told;
+    QStringList m_done;
     QStringList m_unshown;
     bool m_dropping = false;
 };

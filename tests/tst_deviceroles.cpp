@@ -8,11 +8,13 @@
 #include "logcapture.h"
 #include "outcometable.h"
 #include "settled.h"
+#include "signin.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTableWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -73,6 +75,8 @@ private slots:
     void unreadableNumbersGiveNoUserAndNoRight_data();
     void unreadableNumbersGiveNoUserAndNoRight();
     void pageGoneWhileTheSaveBoxIsOpen();
+    void refusalWaitingWhenThePageGoesIsTold_data();
+    void refusalWaitingWhenThePageGoesIsTold();
 
 private:
     static const QString RolesPath;
@@ -223,9 +227,10 @@ void TestDeviceRoles::applySendsOnePutPerChangedRow()
 
 // Of two saves, one is refused and the other, the last to come back, is
 // answered with the logout body: the box of the refusal opens, and the
-// page goes while it is open (the end of the sign-in takes the tree
-// down). The expired save is still offered again; nothing touches the
-// page once it is gone.
+// page goes while it is open (a tree reload, or the end of the sign-in,
+// takes the tree down). The box stays open until it is answered: it tells
+// the outcome of the operator's own change. The expired save is still
+// offered again; nothing touches the page once it is gone.
 void TestDeviceRoles::pageGoneWhileTheSaveBoxIsOpen()
 {
     server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12"),
@@ -235,7 +240,14 @@ void TestDeviceRoles::pageGoneWhileTheSaveBoxIsOpen()
     expired.held = true;
     server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/14"), expired);
     DialogScript script;
-    script.push(DialogScript::during([this](QDialog *) { page.reset(); }, DialogScript::button(QMessageBox::Ok)));
+    bool outlived = false;
+    script.push(DialogScript::during(
+        [this, &outlived](QDialog *box) {
+            const QPointer<QDialog> open(box);
+            page.reset();
+            outlived = !open.isNull();
+        },
+        DialogScript::button(QMessageBox::Ok)));
     AdminRoleDialog *w = loadedWindow();
     QVERIFY(w);
     w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
@@ -250,7 +262,67 @@ void TestDeviceRoles::pageGoneWhileTheSaveBoxIsOpen()
     QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(script.seen.size(), 1);
     QCOMPARE(script.seen.first().text, QStringLiteral("Error edit user role!"));
+    QVERIFY(outlived);
     QCOMPARE(rest->unstored().offers().size(), 1);
+}
+
+void TestDeviceRoles::refusalWaitingWhenThePageGoesIsTold_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("the sign-in holds: told at once") << true;
+    QTest::newRow("the sign-in has ended: kept for the next") << false;
+}
+
+// An Apply's save is still out when the operator opens the window again;
+// the rights cannot be loaded, and while that box is open the save is
+// refused: its box waits behind. Then the page goes: a tree reload while
+// the sign-in holds, or the end of the sign-in, which ends it first. The
+// refusal is told all the same, naming the device: at once, or at the
+// operator's next sign-in.
+void TestDeviceRoles::refusalWaitingWhenThePageGoesIsTold()
+{
+    QFETCH(bool, signedIn);
+    rest->beginSignIn();
+    FakeRestServer::Response refused{200, R"({"status":"deny","error":"denied"})"};
+    refused.held = true;
+    routePuts(refused);
+    DialogScript script;
+    AdminRoleDialog *w = loadedWindow();
+    QVERIFY(w);
+    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
+    page->sltOkAdminRole();
+    QTRY_COMPARE(server->heldCount(), 1);
+
+    server->route(QStringLiteral("GET"), RolesPath, 200, R"({"status":"error"})");
+    script.push(DialogScript::during(
+        [&](QDialog *) {
+            server->releaseHeld();
+            QVERIFY(allReplied(rest->networkManager()));
+            QCOMPARE(page->roles.pendingSaves(), 0);
+            if (!signedIn)
+                rest->endSignIn();
+            page.reset();
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    if (signedIn)
+        script.push(DialogScript::button(QMessageBox::Ok));
+    page->sltAdminRole();
+    QTRY_VERIFY(!page);
+    QVERIFY(timersDueWithin(0));
+    QVERIFY(!QTest::currentTestFailed());
+
+    const QString told = QStringLiteral("\"gw1\": user rights (Error edit user role!)");
+    QVERIFY(script.seen.first().text.startsWith(QLatin1String("The user roles could not be loaded")));
+    if (signedIn) {
+        QCOMPARE(script.seen.size(), 2);
+        QCOMPARE(script.seen.last().text, told);
+        QCOMPARE(script.seen.last().icon, int(QMessageBox::Critical));
+        QVERIFY(rest->unstored().isEmpty());
+    } else {
+        QCOMPARE(script.seen.size(), 1);
+        QCOMPARE(rest->unstored().unshown(), QStringList{told});
+    }
+    QCOMPARE(script.unexpected, 0);
 }
 
 void TestDeviceRoles::failedSaveShowsErrorAndReloads_data()

@@ -628,7 +628,7 @@ QList<RequestCase> requestCases()
         c.checkNotLost = [](Fixture &f) {
             QCOMPARE(f.w->alarmsDialog()->archiveRows().value(0).user_id, 0);
         };
-        c.unstored = QStringLiteral("Alarms 9: control");
+        c.unstored = QStringLiteral("Alarm 9: control");
         cases << c;
     }
     {

@@ -19,6 +19,7 @@
 #include "dialogrunner.h"
 #include "dialogscript.h"
 #include "fakerestserver.h"
+#include "logcapture.h"
 #include "loginscript.h"
 #include "mainwindowfixture.h"
 #include "passwduser.h"
@@ -205,7 +206,8 @@ void TestSignInEnd::runClosedByTheEndActsNoMore_data()
                                 "users window, an error box over it, another queued",
                                 "users window, an error box over it, an outcome queued",
                                 "users window, deleting the administrator and another", "users window",
-                                "role save error box", "alarm control box", "alarm archive load box",
+                                "role save error box", "role editor load failure box, a refusal queued",
+                                "alarm control box", "alarm archive load box",
                                 "PDF error box"};
     const char *const roads[] = {"service given up", "session lost", "logout"};
     for (const char *run : runs)
@@ -227,6 +229,11 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
     QFETCH(QString, next);
     const bool untoldBox = run == QLatin1String("untold changes box");
     const bool offered = run == QLatin1String("offered password dialog");
+    // A password change answered, its box open at the end: the end's log
+    // counts it among none of the changes still under way.
+    std::unique_ptr<LogCapture> log;
+    if (run == QLatin1String("error box") || run == QLatin1String("password changed box"))
+        log = std::make_unique<LogCapture>();
     // alice's password change is answered with the logout body, and the
     // background login that follows is taken: the box of what was not
     // carried out opens, with the password dialog behind it.
@@ -248,6 +255,8 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
     // the password dialog asks her again.
     QString toldAgain;
     QString toldUnshown;    // under the heading of messages never shown
+    // The told-again box is an error box, but where it tells what was done.
+    int toldIcon = QMessageBox::Critical;
     bool dialogAgain = false;
     int endedAt = -1;       // requests before the end
     bool signedInNext = false;  // the next one's tree has come
@@ -289,6 +298,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         server->route(Put, Rest::PathUsers + QStringLiteral("/2"), 200, R"({"status":"ok"})");
         script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
         toldAgain = QStringLiteral("Your password was changed.");
+        toldIcon = QMessageBox::Information;
         w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
     } else if (run == QLatin1String("users list failure box")) {
         // A load that failed in her sign-in: hers loads anew, and is not
@@ -374,8 +384,37 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         QTRY_COMPARE(editor->userIds(), QList<int>{7});
         editor->window()->setRowRole(0, DeviceRoleView | DeviceRoleConfig);
         script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
-        toldAgain = QStringLiteral("\"Host\": user rights: Error edit user role!");
+        toldAgain = QStringLiteral("\"Host\": user rights (Error edit user role!)");
         editor->save();
+    } else if (run == QLatin1String("role editor load failure box, a refusal queued")) {
+        // alice's change of carol's rights is still out when she opens
+        // the editor again; the rights cannot be loaded, and while that
+        // box is open the change is refused: its box waits behind. A load
+        // that failed is not told again; the refusal, which she has not
+        // seen, is.
+        const QString roles = Rest::pingRolePath(31);
+        server->route(Get, roles, 200, R"([{"role":1,"user_id":7,"name":"carol"}])");
+        FakeRestServer::Response refused{200, R"({"status":"error"})"};
+        refused.held = true;
+        server->route(Put, roles + QStringLiteral("/7"), refused);
+        GatewayDesc *host = w.searchDescByDevId(31);
+        QVERIFY(host && host->form && host->form->roles());
+        DeviceRoles *editor = host->form->roles();
+        host->form->sltAdminRole();
+        QTRY_COMPARE(editor->userIds(), QList<int>{7});
+        editor->window()->setRowRole(0, DeviceRoleView | DeviceRoleConfig);
+        editor->save();
+        QTRY_COMPARE(server->heldCount(), 1);
+        server->route(Get, roles, 200, R"({"status":"error"})");
+        toldUnshown = QStringLiteral("\"Host\": user rights (Error edit user role!)");
+        script.push(DialogScript::during(
+            [&](QDialog *box) {
+                server->releaseHeld();
+                QVERIFY(allReplied(w.rest().networkManager()));
+                theEnd(box);
+            },
+            DialogScript::button(QMessageBox::Ok)));
+        host->form->sltAdminRole();
     } else if (run.startsWith(QLatin1String("alarm"))) {
         // alice asks for control of alarm 7, or for the archive; the
         // service refuses either.
@@ -449,7 +488,14 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
     // The end closed every run of alice's before the next one's dialog
     // opened (shown lists the runs left open); they have all returned.
     QCOMPARE(shown, QStringList());
-    QCOMPARE(DialogRunner::running(DialogRunner::Owner::Operator).size(), 0);
+    if (log) {
+        QStringList ends;
+        for (const LogCapture::Entry &entry : log->entries())
+            if (entry.text.contains(QLatin1String("endSession: the sign-in ended")))
+                ends << entry.text;
+        QCOMPARE(ends.size(), 1);
+        QVERIFY2(ends.first().contains(QLatin1String(" 0 change(s) still under way")), qPrintable(ends.first()));
+    }
     int signedInAt = -1;
     for (int i = 0; i < script.seen.size(); ++i)
         if (script.seen.at(i).className == QLatin1String("Login"))
@@ -469,7 +515,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
             const QString unshown = after.value(0);
             const int heading = unshown.indexOf(QLatin1String("could not be shown before it ended"));
             QVERIFY2(heading > 0 && unshown.indexOf(toldUnshown) > heading, qPrintable(unshown));
-            QVERIFY2(!unshown.contains(toldAgain), qPrintable(unshown));
+            QVERIFY2(toldAgain.isEmpty() || !unshown.contains(toldAgain), qPrintable(unshown));
             after.removeFirst();
         }
         if (!toldAgain.isEmpty())
@@ -481,6 +527,9 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
             QVERIFY2(after.at(i).startsWith(expected.at(i)), qPrintable(after.join('\n')));
         if (!toldAgain.isEmpty()) {
             QVERIFY2(after.first().contains(toldAgain), qPrintable(after.first() + QLatin1String("\n-- not found: ") + toldAgain));
+            const DialogScript::Seen &box = script.seen.at(script.seen.size() - after.size());
+            QCOMPARE(box.icon, toldIcon);
+            QCOMPARE(box.title == QLatin1String("Error"), toldIcon == QMessageBox::Critical);
             QVERIFY2(toldUnshown.isEmpty() || !after.first().contains(toldUnshown), qPrintable(after.first()));
             // The box that waited behind the one told again went with the sign-in.
             QVERIFY2(!after.first().contains(QLatin1String("Error loading users")), qPrintable(after.first()));
@@ -821,6 +870,22 @@ void TestSignInEnd::reconnectBoxOvertakenByASignInChangesNothing()
     QVERIFY(allReplied(w.rest().networkManager()));
     QCOMPARE(server->count(Get, Rest::PathDevicesStatus), polls + 1);
     QCOMPARE(script.seen.size(), 3);    // alice's dialog, the box, bob's dialog
+    QCOMPARE(script.unexpected, 0);
+
+    // Nothing of the service given up outlives bob's sign-in: he logs out
+    // from the tool bar, and Login opens the sign-in dialog at once.
+    w.form()->actionLogin->trigger();
+    QVERIFY(!w.isLoggedIn());
+    QVERIFY(allReplied(w.rest().networkManager()));
+    script.push(SignInRoads::signsInNoting(w, QStringLiteral("carol"), &shown, &script));
+    w.form()->actionLogin->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.rootTreeItem()
+                                 && w.form()->actionLogin->text() == QStringLiteral("Login: carol"),
+                             20000);
+    QCOMPARE(script.seen.size(), 4);
+    QCOMPARE(script.seen.last().className, QStringLiteral("Login"));
+    QVERIFY(w.isPolling());
+    QCOMPARE(shown, QStringList());
     QCOMPARE(script.unexpected, 0);
 }
 

@@ -311,7 +311,7 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly_data(
     QTest::addColumn<QString>("box");       // the box open at the end
     QTest::addColumn<bool>("lost");         // the session is lost; else the operator logs out
     QTest::addColumn<QString>("next");      // who signs in next
-    for (const char *box : {"not stored", "deletion not confirmed"}) {
+    for (const char *box : {"not stored", "deletion not confirmed", "not read back"}) {
         QTest::addRow("%s, logout, the same operator next", box) << box << false << "operator";
         QTest::addRow("%s, logout, another operator next", box) << box << false << "bob";
         QTest::addRow("%s, session lost, the same operator next", box) << box << true << "operator";
@@ -320,8 +320,9 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly_data(
 }
 
 // The box that tells which subscribers the service did not store (Retry,
-// Discard), or whose deletion the gateway did not confirm, is open when
-// the sign-in ends; the next operator signs in before it returns. Another
+// Discard), whose deletion the gateway did not confirm, or that a new one
+// could not be read back (the service answered the add "wait"), is open
+// when the sign-in ends; the next operator signs in before it returns. Another
 // operator is told nothing; the same operator is told once, at their next
 // sign-in, what the box reported, naming the gateway.
 void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
@@ -330,6 +331,7 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
     QFETCH(bool, lost);
     QFETCH(QString, next);
     const bool notStored = box == QLatin1String("not stored");
+    const bool readBack = box == QLatin1String("not read back");
     loadSubscribers();
     gatewayForm *page = gatewayPage();
     SIPSubscrib *window = page->subscriberWindow();
@@ -366,7 +368,13 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
     };
     window->form()->tableWidgetSubscr->selectRow(0);
     window->form()->tableWidgetSubscr->setCurrentCell(0, 0);
-    if (notStored) {
+    if (notStored || readBack) {
+        if (readBack) {
+            // The box tells what the window on screen shows.
+            window->show();
+            server->route(Post, List, 200, R"({"status":"wait"})");
+            server->route(Get, List + "/111", 200, R"({"status":"error"})");
+        }
         dialogs->push([window](QDialog *d) {
             window->setWaitLock(false);
             window->addDialog()->form()->lineEditSubsNum->setText(QStringLiteral("111"));
@@ -375,7 +383,10 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
         });
         // The box answers nothing: the end closes it.
         dialogs->push(DialogScript::during(theEnd, DialogScript::reject()));
-        window->sltButtonEdit();
+        if (readBack)
+            window->sltButtonAdd();
+        else
+            window->sltButtonEdit();
     } else {
         dialogs->push(DialogScript::during(
             [window](QDialog *d) {
@@ -391,8 +402,9 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
     QVERIFY(timersDueWithin(0));
     QVERIFY(allReplied(w->rest().networkManager()));
     const DialogScript::Seen open = dialogs->seen.at(boxesAtTheEnd - 1);
-    QVERIFY2(open.text.startsWith(notStored ? QStringLiteral("The service did not store these subscribers:")
-                                            : QStringLiteral("The gateway did not confirm the deletion")),
+    QVERIFY2(open.text.startsWith(notStored  ? QStringLiteral("The service did not store these subscribers:")
+                                  : readBack ? QStringLiteral("The new subscriber could not be read back")
+                                             : QStringLiteral("The gateway did not confirm the deletion")),
              qPrintable(open.text));
     QStringList after;
     for (int i = boxesAtTheEnd; i < dialogs->seen.size(); ++i) {
@@ -409,10 +421,12 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
     QVERIFY2(text.startsWith(QStringLiteral("Your earlier sign-in ended before you had answered these messages:")),
              qPrintable(text));
     // What the box reported, once, naming the gateway; not the question.
-    const QString number = notStored ? QStringLiteral("111") : QStringLiteral("101");
+    const QString number = notStored || readBack ? QStringLiteral("111") : QStringLiteral("101");
     QCOMPARE(text.count(number), 1);
-    QVERIFY2(text.contains(notStored ? QStringLiteral("did not store these subscribers on gw-east")
-                                     : QStringLiteral("did not confirm the deletion of these subscribers on gw-east")),
+    QVERIFY2(text.contains(notStored  ? QStringLiteral("did not store these subscribers on gw-east")
+                           : readBack ? QStringLiteral("The new subscriber 111 on gw-east could not be read back "
+                                                       "from the service; whether it was stored is not known")
+                                      : QStringLiteral("did not confirm the deletion of these subscribers on gw-east")),
              qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Retry")), qPrintable(text));
 }
