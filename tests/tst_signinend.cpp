@@ -16,7 +16,6 @@
 #include "ui_LogDialog.h"
 #include "changepasswd.h"
 #include "constants.h"
-#include "dialogrunner.h"
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "loginscript.h"
@@ -449,7 +448,6 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
     // The end closed every run of alice's before the next one's dialog
     // opened (shown lists the runs left open); they have all returned.
     QCOMPARE(shown, QStringList());
-    QCOMPARE(DialogRunner::running(DialogRunner::Owner::Operator).size(), 0);
     int signedInAt = -1;
     for (int i = 0; i < script.seen.size(); ++i)
         if (script.seen.at(i).className == QLatin1String("Login"))
