@@ -205,7 +205,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore_data()
                                 "users window, an error box over it, an outcome queued",
                                 "users window, deleting the administrator and another", "users window",
                                 "role save error box", "alarm control box", "alarm archive load box",
-                                "PDF error box"};
+                                "PDF error box", "object deletion error box", "device edit error box"};
     const char *const roads[] = {"service given up", "session lost", "logout"};
     for (const char *run : runs)
         for (const char *road : roads)
@@ -425,6 +425,29 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
         history->printPdf(0);
         QVERIFY(!toldAgain.isEmpty());
+    } else if (run == QLatin1String("object deletion error box")) {
+        // alice deletes the host from the tree; the service refuses it.
+        server->route(QStringLiteral("DELETE"), Rest::PathObjects + QStringLiteral("/3"), 200,
+                      R"({"status":"error"})");
+        GatewayDesc *host = w.searchDesc(3);
+        QVERIFY(host && host->item);
+        w.setCurrentRow(host->item);
+        QTRY_VERIFY(w.form()->actionDelete->isEnabled());
+        script.push(DialogScript::button(QMessageBox::Ok));     // the question
+        script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
+        toldAgain = QStringLiteral("\"Site A\\Host\": deletion (Error delete object!)");
+        w.form()->actionDelete->trigger();
+    } else if (run == QLatin1String("device edit error box")) {
+        // alice changes the host's description; the service takes its
+        // object and refuses its device record.
+        server->route(Put, Rest::PathObjects + QStringLiteral("/3"), 200, R"({"status":"ok","tree_id":3,"type":5})");
+        server->route(Put, Rest::PathDevices + QStringLiteral("/31"), 200, R"({"status":"error"})");
+        GatewayDesc *host = w.searchDesc(3);
+        QVERIFY(host);
+        host->descrpt = QStringLiteral("moved");
+        script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
+        toldAgain = QStringLiteral("\"Site A\\Host\": address, description and login (Error edit device!)");
+        w.editNode(host);
     } else {
         // The users window, a new account half typed in its user dialog.
         script.push(DialogScript::during(
