@@ -205,7 +205,8 @@ void TestSignInEnd::runClosedByTheEndActsNoMore_data()
                                 "users window, an error box over it, an outcome queued",
                                 "users window, deleting the administrator and another", "users window",
                                 "role save error box", "alarm control box", "alarm archive load box",
-                                "PDF error box", "object deletion error box", "device edit error box"};
+                                "PDF error box", "object deletion error box", "device edit error box",
+                                "tree reload failure box", "history load failure box"};
     const char *const roads[] = {"service given up", "session lost", "logout"};
     for (const char *run : runs)
         for (const char *road : roads)
@@ -448,6 +449,32 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
         toldAgain = QStringLiteral("\"Site A\\Host\": address, description and login (Error edit device!)");
         w.editNode(host);
+    } else if (run == QLatin1String("tree reload failure box")) {
+        // alice reloads the tree, and the service answers with an error;
+        // the next sign-in loads its own tree.
+        server->route(Get, Rest::PathObjDevice, 200, R"({"status":"error"})");
+        script.push(DialogScript::during(
+            [&](QDialog *box) {
+                const QString text = qobject_cast<QMessageBox *>(box)->text();
+                server->route(Get, Rest::PathObjDevice, 200, TreeReply);
+                theEnd(box);
+                QVERIFY2(text.startsWith(QLatin1String("The object tree could not be loaded")), qPrintable(text));
+            },
+            DialogScript::button(QMessageBox::Ok)));
+        w.form()->actionReloadObjects->trigger();
+    } else if (run == QLatin1String("history load failure box")) {
+        // alice opens the history; the service answers its query with an
+        // error.
+        server->route(Post, Rest::PathLogUsers, 200, R"({"status":"error"})");
+        script.push(DialogScript::during(
+            [&](QDialog *box) {
+                const QString text = qobject_cast<QMessageBox *>(box)->text();
+                server->route(Post, Rest::PathLogUsers, 200, "[]");
+                theEnd(box);
+                QCOMPARE(text, QStringLiteral("Error!"));
+            },
+            DialogScript::button(QMessageBox::Ok)));
+        w.viewHistory();
     } else {
         // The users window, a new account half typed in its user dialog.
         script.push(DialogScript::during(
