@@ -16,7 +16,6 @@
 #include "ui_LogDialog.h"
 #include "changepasswd.h"
 #include "constants.h"
-#include "dialogrunner.h"
 #include "dialogscript.h"
 #include "fakerestserver.h"
 #include "logcapture.h"
@@ -80,6 +79,8 @@ private slots:
     void cleanup();
     void runClosedByTheEndActsNoMore_data();
     void runClosedByTheEndActsNoMore();
+    void neverShownMessagesOutlastAnEndWhileTold_data();
+    void neverShownMessagesOutlastAnEndWhileTold();
     void nextOperatorStartsWithoutTheFormerRights_data();
     void nextOperatorStartsWithoutTheFormerRights();
     void noRightsWithoutASignIn();
@@ -207,8 +208,9 @@ void TestSignInEnd::runClosedByTheEndActsNoMore_data()
                                 "users window, an error box over it, an outcome queued",
                                 "users window, deleting the administrator and another", "users window",
                                 "role save error box", "role editor load failure box, a refusal queued",
-                                "alarm control box", "alarm archive load box",
-                                "PDF error box"};
+                                "alarm control box", "alarm archive load box", "PDF error box",
+                                "object deletion error box", "device edit error box", "tree reload failure box",
+                                "history load failure box"};
     const char *const roads[] = {"service given up", "session lost", "logout"};
     for (const char *run : runs)
         for (const char *road : roads)
@@ -465,6 +467,55 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
         history->printPdf(0);
         QVERIFY(!toldAgain.isEmpty());
+    } else if (run == QLatin1String("object deletion error box")) {
+        // alice deletes the host from the tree; the service refuses it.
+        server->route(QStringLiteral("DELETE"), Rest::PathObjects + QStringLiteral("/3"), 200,
+                      R"({"status":"error"})");
+        GatewayDesc *host = w.searchDesc(3);
+        QVERIFY(host && host->item);
+        w.setCurrentRow(host->item);
+        QTRY_VERIFY(w.form()->actionDelete->isEnabled());
+        script.push(DialogScript::button(QMessageBox::Ok));     // the question
+        script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
+        toldAgain = QStringLiteral("\"Site A\\Host\": deletion (Error delete object!)");
+        w.form()->actionDelete->trigger();
+    } else if (run == QLatin1String("device edit error box")) {
+        // alice changes the host's description; the service takes its
+        // object and refuses its device record.
+        server->route(Put, Rest::PathObjects + QStringLiteral("/3"), 200, R"({"status":"ok","tree_id":3,"type":5})");
+        server->route(Put, Rest::PathDevices + QStringLiteral("/31"), 200, R"({"status":"error"})");
+        GatewayDesc *host = w.searchDesc(3);
+        QVERIFY(host);
+        host->descrpt = QStringLiteral("moved");
+        script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
+        toldAgain = QStringLiteral("\"Site A\\Host\": address, description and login (Error edit device!)");
+        w.editNode(host);
+    } else if (run == QLatin1String("tree reload failure box")) {
+        // alice reloads the tree, and the service answers with an error;
+        // the next sign-in loads its own tree.
+        server->route(Get, Rest::PathObjDevice, 200, R"({"status":"error"})");
+        script.push(DialogScript::during(
+            [&](QDialog *box) {
+                const QString text = qobject_cast<QMessageBox *>(box)->text();
+                server->route(Get, Rest::PathObjDevice, 200, TreeReply);
+                theEnd(box);
+                QVERIFY2(text.startsWith(QLatin1String("The object tree could not be loaded")), qPrintable(text));
+            },
+            DialogScript::button(QMessageBox::Ok)));
+        w.form()->actionReloadObjects->trigger();
+    } else if (run == QLatin1String("history load failure box")) {
+        // alice opens the history; the service answers its query with an
+        // error.
+        server->route(Post, Rest::PathLogUsers, 200, R"({"status":"error"})");
+        script.push(DialogScript::during(
+            [&](QDialog *box) {
+                const QString text = qobject_cast<QMessageBox *>(box)->text();
+                server->route(Post, Rest::PathLogUsers, 200, "[]");
+                theEnd(box);
+                QCOMPARE(text, QStringLiteral("Error!"));
+            },
+            DialogScript::button(QMessageBox::Ok)));
+        w.viewHistory();
     } else {
         // The users window, a new account half typed in its user dialog.
         script.push(DialogScript::during(
@@ -552,6 +603,93 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         for (const QLineEdit *field : passwd->findChildren<QLineEdit *>())
             QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
     }
+}
+
+void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold_data()
+{
+    QTest::addColumn<QString>("road");      // the second end
+    QTest::addColumn<QString>("next");      // who signs in after it
+    for (const char *road : {"service given up", "session lost", "logout"})
+        for (const char *next : {"bob", "alice"})
+            QTest::addRow("%s, %s next", road, next) << road << next;
+}
+
+// alice logs out while the box of the users list's failure is open, the
+// refusal of her new account waiting behind it: never shown, it is told
+// at her next sign-in. That sign-in ends too while the box telling it is
+// open, and `next` signs in before the box returns. The message is kept
+// for alice once more, under the same heading; bob is told nothing.
+void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, next);
+    // Her sign-in after the logout is taken; on a lost session her
+    // background login is refused.
+    routeAliceLogins(road == QLatin1String("session lost") ? QList<QByteArray>{QByteArray(), Rest::LogoutBody}
+                                                           : QList<QByteArray>{});
+    DialogScript script;
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
+    QVERIFY(!QTest::currentTestFailed());
+    server->route(Get, Rest::PathUsers, 200, R"({"status":"error"})");
+    server->route(Post, Rest::PathUsers, 200, R"({"status":"error","error":"not allowed"})");
+    const QString heading = QStringLiteral("could not be shown before it ended");
+    const QString refusal = QStringLiteral("User \"erin\": creation (Error create object!)");
+
+    QStringList shown;
+    QString telling;        // the box that told it, open at the second end
+    bool ended = false;
+    const DialogScript::Answer tellingEnds = DialogScript::during(
+        [&](QDialog *box) {
+            telling = qobject_cast<QMessageBox *>(box)->text();
+            endAndSignIn(w, script, road, next, &shown);
+            // What the box told, told again once it has returned.
+            if (next == QLatin1String("alice"))
+                script.push(DialogScript::button(QMessageBox::Ok));
+            ended = true;
+        },
+        DialogScript::button(QMessageBox::Ok));
+    script.push(DialogScript::during(
+        [&](QDialog *) {
+            auto *added = new accntUser;
+            added->login = QStringLiteral("erin");
+            added->password = QStringLiteral("alice-typed");
+            added->isNew = true;
+            w.sltAddAcntUser(added);
+            QVERIFY(allReplied(w.rest().networkManager()));
+            server->route(Get, Rest::PathUsers, 200, "[]");
+            // Logout, then Login, from the tool bar.
+            w.form()->actionLogin->trigger();
+            QVERIFY(!w.isLoggedIn());
+            script.push(SignInRoads::signsInNoting(w, QStringLiteral("alice"), &shown, &script));
+            script.push(tellingEnds);
+            w.form()->actionLogin->trigger();
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    w.sltReloadUsers();
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY(timersDueWithin(0));
+    QVERIFY(allReplied(w.rest().networkManager()));
+
+    QVERIFY2(telling.indexOf(heading) > 0 && telling.indexOf(refusal) > telling.indexOf(heading), qPrintable(telling));
+    QCOMPARE(shown, QStringList());
+    int signedInAt = -1;
+    for (int i = 0; i < script.seen.size(); ++i)
+        if (script.seen.at(i).className == QLatin1String("Login"))
+            signedInAt = i;
+    QStringList after;
+    for (int i = signedInAt + 1; i < script.seen.size(); ++i)
+        after << script.seen.at(i).className + QLatin1Char(' ') + script.seen.at(i).text;
+    QVERIFY2(script.unexpected == 0, qPrintable(after.join(QLatin1String(" || "))));
+    QVERIFY(w.rest().unstored().isEmpty());
+    if (next == QLatin1String("bob")) {
+        QCOMPARE(after, QStringList());
+        return;
+    }
+    QCOMPARE(after.size(), 1);
+    const QString again = after.first();
+    QVERIFY2(again.indexOf(heading) > 0 && again.indexOf(refusal) > again.indexOf(heading), qPrintable(again));
 }
 
 void TestSignInEnd::nextOperatorStartsWithoutTheFormerRights_data()
