@@ -607,20 +607,25 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
 
 void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold_data()
 {
+    QTest::addColumn<QString>("message");   // what her second sign-in tells
     QTest::addColumn<QString>("road");      // the second end
     QTest::addColumn<QString>("next");      // who signs in after it
-    for (const char *road : {"service given up", "session lost", "logout"})
-        for (const char *next : {"bob", "alice"})
-            QTest::addRow("%s, %s next", road, next) << road << next;
+    for (const char *message : {"never shown", "password changed"})
+        for (const char *road : {"service given up", "session lost", "logout"})
+            for (const char *next : {"bob", "alice"})
+                QTest::addRow("%s, %s, %s next", message, road, next) << message << road << next;
 }
 
 // alice logs out while the box of the users list's failure is open, the
 // refusal of her new account waiting behind it: never shown, it is told
 // at her next sign-in. That sign-in ends too while the box telling it is
 // open, and `next` signs in before the box returns. The message is kept
-// for alice once more, under the same heading; bob is told nothing.
+// for alice once more, under the same heading; bob is told nothing. The
+// same for "Password change successfully!", closed by her logout: told
+// again, as information, in a box of its own.
 void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
 {
+    QFETCH(QString, message);
     QFETCH(QString, road);
     QFETCH(QString, next);
     // Her sign-in after the logout is taken; on a lost session her
@@ -632,8 +637,12 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
     QVERIFY(!QTest::currentTestFailed());
     server->route(Get, Rest::PathUsers, 200, R"({"status":"error"})");
     server->route(Post, Rest::PathUsers, 200, R"({"status":"error","error":"not allowed"})");
-    const QString heading = QStringLiteral("could not be shown before it ended");
-    const QString refusal = QStringLiteral("User \"erin\": creation (Error create object!)");
+    server->route(Put, Rest::PathUsers + QStringLiteral("/2"), 200, R"({"status":"ok"})");
+    const bool done = message == QLatin1String("password changed");
+    const QString heading = done ? QStringLiteral("ended before you had answered these messages")
+                                 : QStringLiteral("could not be shown before it ended");
+    const QString refusal = done ? QStringLiteral("Your password was changed.")
+                                 : QStringLiteral("User \"erin\": creation (Error create object!)");
 
     QStringList shown;
     QString telling;        // the box that told it, open at the second end
@@ -650,12 +659,14 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
         DialogScript::button(QMessageBox::Ok));
     script.push(DialogScript::during(
         [&](QDialog *) {
-            auto *added = new accntUser;
-            added->login = QStringLiteral("erin");
-            added->password = QStringLiteral("alice-typed");
-            added->isNew = true;
-            w.sltAddAcntUser(added);
-            QVERIFY(allReplied(w.rest().networkManager()));
+            if (!done) {
+                auto *added = new accntUser;
+                added->login = QStringLiteral("erin");
+                added->password = QStringLiteral("alice-typed");
+                added->isNew = true;
+                w.sltAddAcntUser(added);
+                QVERIFY(allReplied(w.rest().networkManager()));
+            }
             server->route(Get, Rest::PathUsers, 200, "[]");
             // Logout, then Login, from the tool bar.
             w.form()->actionLogin->trigger();
@@ -665,7 +676,10 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
             w.form()->actionLogin->trigger();
         },
         DialogScript::button(QMessageBox::Ok)));
-    w.sltReloadUsers();
+    if (done)
+        w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
+    else
+        w.sltReloadUsers();
     QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(allReplied(w.rest().networkManager()));
@@ -690,6 +704,7 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
     QCOMPARE(after.size(), 1);
     const QString again = after.first();
     QVERIFY2(again.indexOf(heading) > 0 && again.indexOf(refusal) > again.indexOf(heading), qPrintable(again));
+    QCOMPARE(script.seen.last().icon, int(done ? QMessageBox::Information : QMessageBox::Critical));
 }
 
 void TestSignInEnd::nextOperatorStartsWithoutTheFormerRights_data()
