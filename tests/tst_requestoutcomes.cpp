@@ -834,8 +834,8 @@ private slots:
     void queryStoppedAtALogoutIsNotTold();
 
 private:
-    // Counts the finished replies to `method` `path`, the client's sign
-    // that it has handled them (its own handling runs in the same step).
+    // Counts the finished replies to `method` `path` (see watch(): the
+    // client may not have handled the last of them yet).
     int answered(const QString &method, const QString &path) const;
     int sent(const RequestCase &c, int) const { return f.server->count(c.method, c.path); }
     // The network layer sends a request once more by itself when a kept-open
@@ -876,8 +876,12 @@ void TestRequestOutcomes::watch(MainWindow &w)
     connect(w.rest().networkManager(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *r) {
         static const char *const ops[] = {"", "HEAD", "GET", "PUT", "POST", "DELETE", "CUSTOM"};
         const auto done = qMakePair(QString::fromLatin1(ops[r->operation()]), r->url().path());
-        // Counted once the client has handled it: its own call, posted as
-        // the reply came, runs first.
+        // Counted when this call runs, which is before the client has
+        // handled the reply: the client's own call is posted after this
+        // one (its queued connection to the reply's finished() was made
+        // after the network manager's). That the client has handled its
+        // replies is known from its count of those it has not
+        // (allReplied()).
         QMetaObject::invokeMethod(this, [this, done] { m_finished.append(done); }, Qt::QueuedConnection);
     });
 }
