@@ -2061,9 +2061,12 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd_data()
                                                 << refused + line + " (not allowed)" << rename << QByteArray() << 0;
     QTest::newRow("HTTP 500") << int(Http500) << same << false << refused + line + " (HTTP 500)" << rename
                               << QByteArray() << 0;
-    // A status the service refuses a malformed request with.
-    QTest::newRow("HTTP 400") << int(Http500) << same << false << refused + line + " (HTTP 400)" << rename
-                              << QByteArray() << 400;
+    // The statuses the service refuses a request with: malformed,
+    // forbidden, not found, in conflict.
+    for (const int status : {400, 403, 404, 409})
+        QTest::addRow("HTTP %d", status) << int(Http500) << same << false
+                                         << refused + line + QStringLiteral(" (HTTP %1)").arg(status) << rename
+                                         << QByteArray() << status;
     QTest::newRow("broken off after a good status") << int(Dropped) << same << false
                                                     << unknown + line + " (the answer broke off)" << rename
                                                     << QByteArray() << 0;
