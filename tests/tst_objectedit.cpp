@@ -371,7 +371,8 @@ void TestObjectEdit::removeFolderWhileRequestsBelowAreInFlight()
     auto handled = std::make_shared<bool>(false);
     const bool &deviceReplyHandled = *handled;
     connect(w->rest().networkManager(), &QNetworkAccessManager::finished, this, [this, handled](QNetworkReply *r) {
-        // Handled once the client's own call, posted as the reply came, has run.
+        // Set as the reply comes: the client's own call for it is posted
+        // after this one, so allReplied() waits for the client to handle it.
         if (r->url().path() == Rest::PathDevices && r->operation() == QNetworkAccessManager::PostOperation)
             QMetaObject::invokeMethod(this, [handled] { *handled = true; }, Qt::QueuedConnection);
     });
@@ -392,6 +393,7 @@ void TestObjectEdit::removeFolderWhileRequestsBelowAreInFlight()
     QCOMPARE(server->heldCount(), 1);
     server->releaseHeld();
     QTRY_VERIFY(deviceReplyHandled);
+    QVERIFY(allReplied(w->rest().networkManager()));
     QCOMPARE(w->descriptors().size(), 1);
     // Nothing was done for the removed device: no role request for it.
     const QString rolePath = Rest::rolePath(Rest::DeviceWordXol, 555) + QStringLiteral("/0");

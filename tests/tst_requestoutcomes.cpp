@@ -71,6 +71,10 @@ enum class BegunWrite {
     Password,     // the operator's own password
     NewUser,      // the account "dave"
     AlarmControl, // control of the current alarm 7
+    UserEdit,     // the account "carol" (id 5), listed in the users window
+    Deletion,     // the node "Host", from the tree
+    DeviceEdit,   // the description of "Host", its device 41 (its object is stored)
+    NewObject,    // the folder "NewFolder" under "Site"
 };
 
 // What the operator is shown when the request does not succeed.
@@ -834,8 +838,8 @@ private slots:
     void queryStoppedAtALogoutIsNotTold();
 
 private:
-    // Counts the finished replies to `method` `path`, the client's sign
-    // that it has handled them (its own handling runs in the same step).
+    // Counts the finished replies to `method` `path` (see watch(): the
+    // client may not have handled the last of them yet).
     int answered(const QString &method, const QString &path) const;
     int sent(const RequestCase &c, int) const { return f.server->count(c.method, c.path); }
     // The network layer sends a request once more by itself when a kept-open
@@ -876,8 +880,12 @@ void TestRequestOutcomes::watch(MainWindow &w)
     connect(w.rest().networkManager(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *r) {
         static const char *const ops[] = {"", "HEAD", "GET", "PUT", "POST", "DELETE", "CUSTOM"};
         const auto done = qMakePair(QString::fromLatin1(ops[r->operation()]), r->url().path());
-        // Counted once the client has handled it: its own call, posted as
-        // the reply came, runs first.
+        // Counted when this call runs, which is before the client has
+        // handled the reply: the client's own call is posted after this
+        // one (its queued connection to the reply's finished() was made
+        // after the network manager's). That the client has handled its
+        // replies is known from its count of those it has not
+        // (allReplied()).
         QMetaObject::invokeMethod(this, [this, done] { m_finished.append(done); }, Qt::QueuedConnection);
     });
 }
@@ -2057,9 +2065,12 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd_data()
                                                 << refused + line + " (not allowed)" << rename << QByteArray() << 0;
     QTest::newRow("HTTP 500") << int(Http500) << same << false << refused + line + " (HTTP 500)" << rename
                               << QByteArray() << 0;
-    // A status the service refuses a malformed request with.
-    QTest::newRow("HTTP 400") << int(Http500) << same << false << refused + line + " (HTTP 400)" << rename
-                              << QByteArray() << 400;
+    // The statuses the service refuses a request with: malformed,
+    // forbidden, not found, in conflict.
+    for (const int status : {400, 403, 404, 409})
+        QTest::addRow("HTTP %d", status) << int(Http500) << same << false
+                                         << refused + line + QStringLiteral(" (HTTP %1)").arg(status) << rename
+                                         << QByteArray() << status;
     QTest::newRow("broken off after a good status") << int(Dropped) << same << false
                                                     << unknown + line + " (the answer broke off)" << rename
                                                     << QByteArray() << 0;
@@ -2077,6 +2088,18 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd_data()
     QTest::newRow("new user, a word of its own")
         << int(RefusedWord) << same << false << refused + "User \"dave\": creation (exists)"
         << int(BegunWrite::NewUser) << QByteArray(R"({"status":"exists"})") << 0;
+    QTest::newRow("account change, a word of its own")
+        << int(RefusedWord) << same << false << refused + "User \"carol\": change (exists)"
+        << int(BegunWrite::UserEdit) << QByteArray(R"({"status":"exists"})") << 0;
+    QTest::newRow("deletion, a word of its own")
+        << int(RefusedWord) << same << false << refused + "\"Site\\Host\": deletion (queued)"
+        << int(BegunWrite::Deletion) << QByteArray(R"({"status":"queued"})") << 0;
+    QTest::newRow("device's address, a word of its own")
+        << int(RefusedWord) << same << false << refused + "\"Site\\Host\": address, description and login (exists)"
+        << int(BegunWrite::DeviceEdit) << QByteArray(R"({"status":"exists"})") << 0;
+    QTest::newRow("new object, a word of its own")
+        << int(RefusedWord) << same << false << refused + "\"NewFolder\": creation (exists)"
+        << int(BegunWrite::NewObject) << QByteArray(R"({"status":"exists"})") << 0;
     // Taking control of an alarm is refused only with the refusal words:
     // any other word leaves open whether it was taken.
     QTest::newRow("alarm control, a word that refuses nothing")
@@ -2093,8 +2116,8 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd_data()
 }
 
 // The operator logs out while the answer to their change (a rename, their
-// password, a new account) is coming: its status line and headers have
-// come, its body is slow. The network layer
+// password, an account, a deletion, a new object) is coming: its status
+// line and headers have come, its body is slow. The network layer
 // never sends such a request again, so it is not stopped: it is read to
 // its end and told as it says, to the same operator at their next sign-in
 // (at once when it ends after that), and to nobody else. Nothing of the
@@ -2126,6 +2149,20 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
     } else if (write == int(BegunWrite::AlarmControl)) {
         writePath = Rest::PathAlarms + QStringLiteral("7");
         ok = R"({"status":"ok"})";
+    } else if (write == int(BegunWrite::UserEdit)) {
+        writePath = Rest::PathUsers + QStringLiteral("/5");
+        ok = R"({"status":"ok"})";
+    } else if (write == int(BegunWrite::Deletion)) {
+        method = QStringLiteral("DELETE");
+        ok = R"({"status":"ok"})";
+    } else if (write == int(BegunWrite::DeviceEdit)) {
+        f.server->route(method, writePath, 200, ok);
+        writePath = Rest::PathDevices + QStringLiteral("/41");
+        ok = R"({"status":"ok"})";
+    } else if (write == int(BegunWrite::NewObject)) {
+        method = QStringLiteral("POST");
+        writePath = Rest::PathObjects;
+        ok = NewFolderMade;
     }
     FakeRestServer::Response reply = Outcomes::answer(outcome == Dropped ? Ok : outcome, ok,
                                                        refusal.isEmpty() ? Outcomes::RefusedBody : refusal);
@@ -2151,6 +2188,40 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
         alarms->addRowView(f.alarm(7), ALARM_TAB_CURRENT);
         emit alarms->currentTable()->clicked(alarms->currentTable()->model()->index(0, 0));
         alarms->form()->btnAcceptAlarms->click();
+    } else if (write == int(BegunWrite::UserEdit)) {
+        // The account is edited on its row of the users window. That window
+        // and the question before a deletion are answered by scripts of
+        // their own: the boxes counted below are the sign-ins' and the one
+        // that tells.
+        f.server->route(QStringLiteral("GET"), Rest::PathUsers, 200,
+                        R"([{"user_id":5,"username":"carol","description":"desk"}])");
+        {
+            DialogScript window;
+            window.push(DialogScript::reject());
+            f.w->sltTableUsers();
+        }
+        f.w->sltReloadUsers();
+        QVERIFY(allReplied(f.w->rest().networkManager()));
+        auto *edited = new accntUser;
+        edited->login = QStringLiteral("carol");
+        edited->description = QStringLiteral("night desk");
+        edited->row = 0;
+        edited->isNew = false;
+        f.w->sltAddAcntUser(edited);
+    } else if (write == int(BegunWrite::Deletion)) {
+        DialogScript question;
+        question.push(DialogScript::button(QMessageBox::Ok));
+        f.w->setCurrentRow(f.node(4)->item);
+        f.w->removeDevice();
+    } else if (write == int(BegunWrite::DeviceEdit)) {
+        f.node(4)->descrpt = QStringLiteral("moved");
+        f.w->editNode(f.node(4));
+    } else if (write == int(BegunWrite::NewObject)) {
+        f.w->setCurrentRow(f.node(2)->item);
+        auto *desc = new GatewayDesc;
+        desc->name = QStringLiteral("NewFolder");
+        desc->type = DeviceTypeFolder;
+        f.w->addFuncSlotNode(desc);
     } else {
         f.node(4)->name = QStringLiteral("Host-renamed");
         f.w->editNode(f.node(4));

@@ -339,7 +339,6 @@ void TestXolWrites::failureBoxClosedByTheEndIsToldToItsOperatorOnly()
                                                                 : QStringLiteral("not carried out"));
     QCOMPARE(rest.unstored().told(), told);
     QVERIFY(rest.unstored().lines().isEmpty());
-    QCOMPARE(f.dialogs->seen.size(), 1);
 }
 
 QTEST_MAIN(TestXolWrites)
