@@ -65,6 +65,16 @@ const QByteArray ViewerTreeReply = R"({"userId":5,"array":[
    "<device>":{"device_id":31,"ipaddr":"127.0.0.1","descrpt":"pinged","stop_comm":1,"dev_role":1}}
 ]})";
 
+// The operator adds the account `login` in the users window.
+void addAccount(MainWindow &w, const QString &login, const QString &password)
+{
+    auto *added = new accntUser;
+    added->login = login;
+    added->password = password;
+    added->isNew = true;
+    w.sltAddAcntUser(added);
+}
+
 const QString Get = QStringLiteral("GET");
 const QString Put = QStringLiteral("PUT");
 const QString Post = QStringLiteral("POST");
@@ -109,6 +119,13 @@ private:
     void routeAliceLoginsFor(const QString &road);
     // The column "road" with a row for each road that ends a sign-in.
     static void addRoadRows();
+    // Rows of `column` (its values `kinds`) × road × who signs in next
+    // ("bob" or "alice"), named "<kind>, <road>, <next> next".
+    static void addRoadAndNextRows(const char *column, std::initializer_list<const char *> kinds);
+    // The windows the script saw after the last sign-in dialog, as
+    // "<class> <text>"; `at`, when given, is set to that dialog's place
+    // among them all (-1: none).
+    static QStringList seenAfterTheLastSignIn(const DialogScript &script, int *at = nullptr);
     // The end of alice's sign-in on `road`, begun while one of her modal
     // runs is open; `next` signs in right after it, and their tree has
     // come on return. The windows on screen when their dialog opened are
@@ -166,6 +183,33 @@ void TestSignInEnd::addRoadRows()
         QTest::newRow(road) << road;
 }
 
+void TestSignInEnd::addRoadAndNextRows(const char *column, std::initializer_list<const char *> kinds)
+{
+    QTest::addColumn<QString>(column);
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("next");
+    for (const char *kind : kinds)
+        for (const char *road : {"service given up", "session lost", "logout"})
+            for (const char *next : {"bob", "alice"})
+                QTest::addRow("%s, %s, %s next", kind, road, next) << kind << road << next;
+}
+
+QStringList TestSignInEnd::seenAfterTheLastSignIn(const DialogScript &script, int *at)
+{
+    int signedInAt = -1;
+    for (int i = 0; i < script.seen.size(); ++i)
+        if (script.seen.at(i).className == QLatin1String("Login"))
+            signedInAt = i;
+    if (at)
+        *at = signedInAt;
+    QStringList after;
+    if (signedInAt < 0)
+        return after;
+    for (int i = signedInAt + 1; i < script.seen.size(); ++i)
+        after << script.seen.at(i).className + QLatin1Char(' ') + script.seen.at(i).text;
+    return after;
+}
+
 void TestSignInEnd::endAndSignIn(MainWindow &w, DialogScript &script, const QString &road, const QString &next,
                                  QStringList *shown, const DialogScript::Answer &afterSignIn)
 {
@@ -199,23 +243,17 @@ void TestSignInEnd::endAndSignIn(MainWindow &w, DialogScript &script, const QStr
 
 void TestSignInEnd::runClosedByTheEndActsNoMore_data()
 {
-    QTest::addColumn<QString>("run");       // alice's modal run open at the end
-    QTest::addColumn<QString>("road");
-    QTest::addColumn<QString>("next");      // who signs in next
-    const char *const runs[] = {"untold changes box", "offered password dialog", "error box",
-                                "password changed box", "users list failure box",
-                                "users window, an error box over it, another queued",
-                                "users window, an error box over it, an outcome queued",
-                                "users window, deleting the administrator and another", "users window",
-                                "role save error box", "role editor load failure box, a refusal queued",
-                                "alarm control box", "alarm archive load box", "PDF error box",
-                                "object deletion error box", "device edit error box", "tree reload failure box",
-                                "history load failure box"};
-    const char *const roads[] = {"service given up", "session lost", "logout"};
-    for (const char *run : runs)
-        for (const char *road : roads)
-            for (const char *next : {"bob", "alice"})
-                QTest::addRow("%s, %s, %s next", run, road, next) << run << road << next;
+    // alice's modal run open at the end, the road of the end, and who
+    // signs in next.
+    addRoadAndNextRows("run", {"untold changes box", "offered password dialog", "error box",
+                               "password changed box", "users list failure box",
+                               "users window, an error box over it, another queued",
+                               "users window, an error box over it, an outcome queued",
+                               "users window, deleting the administrator and another", "users window",
+                               "role save error box", "role editor load failure box, a refusal queued",
+                               "alarm control box", "alarm archive load box", "PDF error box",
+                               "object deletion error box", "device edit error box", "tree reload failure box",
+                               "history load failure box"});
 }
 
 // One of alice's modal runs is open when her sign-in ends; the next
@@ -336,11 +374,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
                         QVERIFY(allReplied(w.rest().networkManager()));
                         QCOMPARE(server->count(Get, Rest::PathUsers), listsBefore + 1);
                         if (outcomeQueued) {
-                            auto *second = new accntUser;
-                            second->login = QStringLiteral("erin");
-                            second->password = QStringLiteral("alice-typed-too");
-                            second->isNew = true;
-                            w.sltAddAcntUser(second);
+                            addAccount(w, QStringLiteral("erin"), QStringLiteral("alice-typed-too"));
                             QVERIFY(allReplied(w.rest().networkManager()));
                         }
                         server->route(Get, Rest::PathUsers, 200, "[]");
@@ -348,11 +382,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
                         w.usersDialog()->show();
                     },
                     DialogScript::button(QMessageBox::Ok)));
-                auto *added = new accntUser;
-                added->login = QStringLiteral("dave");
-                added->password = QStringLiteral("alice-typed");
-                added->isNew = true;
-                w.sltAddAcntUser(added);
+                addAccount(w, QStringLiteral("dave"), QStringLiteral("alice-typed"));
                 QTRY_VERIFY_WITH_TIMEOUT(signedInNext, 30000);
             },
             DialogScript::reject()));
@@ -373,31 +403,17 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
             },
             DialogScript::reject()));
         w.sltTableUsers();
-    } else if (run == QLatin1String("role save error box")) {
+    } else if (run.startsWith(QLatin1String("role"))) {
         // alice gives carol the right to configure the host; the service
-        // refuses it.
-        const QString roles = Rest::pingRolePath(31);
-        server->route(Get, roles, 200, R"([{"role":1,"user_id":7,"name":"carol"}])");
-        server->route(Put, roles + QStringLiteral("/7"), 200, R"({"status":"error"})");
-        GatewayDesc *host = w.searchDescByDevId(31);
-        QVERIFY(host && host->form && host->form->roles());
-        DeviceRoles *editor = host->form->roles();
-        host->form->sltAdminRole();
-        QTRY_COMPARE(editor->userIds(), QList<int>{7});
-        editor->window()->setRowRole(0, DeviceRoleView | DeviceRoleConfig);
-        script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
-        toldAgain = QStringLiteral("\"Host\": user rights (Error edit user role!)");
-        editor->save();
-    } else if (run == QLatin1String("role editor load failure box, a refusal queued")) {
-        // alice's change of carol's rights is still out when she opens
-        // the editor again; the rights cannot be loaded, and while that
-        // box is open the change is refused: its box waits behind. A load
-        // that failed is not told again; the refusal, which she has not
-        // seen, is.
+        // refuses it. Or the change is still out when she opens the editor
+        // again; the rights cannot be loaded, and while that box is open
+        // the change is refused: its box waits behind. A load that failed
+        // is not told again; the refusal, which she has not seen, is.
+        const bool queued = run != QLatin1String("role save error box");
         const QString roles = Rest::pingRolePath(31);
         server->route(Get, roles, 200, R"([{"role":1,"user_id":7,"name":"carol"}])");
         FakeRestServer::Response refused{200, R"({"status":"error"})"};
-        refused.held = true;
+        refused.held = queued;
         server->route(Put, roles + QStringLiteral("/7"), refused);
         GatewayDesc *host = w.searchDescByDevId(31);
         QVERIFY(host && host->form && host->form->roles());
@@ -405,18 +421,25 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         host->form->sltAdminRole();
         QTRY_COMPARE(editor->userIds(), QList<int>{7});
         editor->window()->setRowRole(0, DeviceRoleView | DeviceRoleConfig);
-        editor->save();
-        QTRY_COMPARE(server->heldCount(), 1);
-        server->route(Get, roles, 200, R"({"status":"error"})");
-        toldUnshown = QStringLiteral("\"Host\": user rights (Error edit user role!)");
-        script.push(DialogScript::during(
-            [&](QDialog *box) {
-                server->releaseHeld();
-                QVERIFY(allReplied(w.rest().networkManager()));
-                theEnd(box);
-            },
-            DialogScript::button(QMessageBox::Ok)));
-        host->form->sltAdminRole();
+        const QString told = QStringLiteral("\"Host\": user rights (Error edit user role!)");
+        if (!queued) {
+            script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
+            toldAgain = told;
+            editor->save();
+        } else {
+            editor->save();
+            QTRY_COMPARE(server->heldCount(), 1);
+            server->route(Get, roles, 200, R"({"status":"error"})");
+            toldUnshown = told;
+            script.push(DialogScript::during(
+                [&](QDialog *box) {
+                    server->releaseHeld();
+                    QVERIFY(allReplied(w.rest().networkManager()));
+                    theEnd(box);
+                },
+                DialogScript::button(QMessageBox::Ok)));
+            host->form->sltAdminRole();
+        }
     } else if (run.startsWith(QLatin1String("alarm"))) {
         // alice asks for control of alarm 7, or for the archive; the
         // service refuses either.
@@ -548,13 +571,8 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         QVERIFY2(ends.first().contains(QLatin1String(" 0 change(s) still under way")), qPrintable(ends.first()));
     }
     int signedInAt = -1;
-    for (int i = 0; i < script.seen.size(); ++i)
-        if (script.seen.at(i).className == QLatin1String("Login"))
-            signedInAt = i;
+    QStringList after = seenAfterTheLastSignIn(script, &signedInAt);
     QVERIFY(signedInAt > 0);
-    QStringList after;
-    for (int i = signedInAt + 1; i < script.seen.size(); ++i)
-        after << script.seen.at(i).className + QLatin1Char(' ') + script.seen.at(i).text;
     QVERIFY2(script.unexpected == 0, qPrintable(after.join(QLatin1String(" || "))));
     QVERIFY(w.isLoggedIn());
     QVERIFY(w.rest().unstored().isEmpty());
@@ -607,13 +625,9 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
 
 void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold_data()
 {
-    QTest::addColumn<QString>("message");   // what her second sign-in tells
-    QTest::addColumn<QString>("road");      // the second end
-    QTest::addColumn<QString>("next");      // who signs in after it
-    for (const char *message : {"never shown", "password changed"})
-        for (const char *road : {"service given up", "session lost", "logout"})
-            for (const char *next : {"bob", "alice"})
-                QTest::addRow("%s, %s, %s next", message, road, next) << message << road << next;
+    // What her second sign-in tells; the road of its end, and who signs
+    // in after it.
+    addRoadAndNextRows("message", {"never shown", "password changed"});
 }
 
 // alice logs out while the box of the users list's failure is open, the
@@ -660,11 +674,7 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
     script.push(DialogScript::during(
         [&](QDialog *) {
             if (!done) {
-                auto *added = new accntUser;
-                added->login = QStringLiteral("erin");
-                added->password = QStringLiteral("alice-typed");
-                added->isNew = true;
-                w.sltAddAcntUser(added);
+                addAccount(w, QStringLiteral("erin"), QStringLiteral("alice-typed"));
                 QVERIFY(allReplied(w.rest().networkManager()));
             }
             server->route(Get, Rest::PathUsers, 200, "[]");
@@ -688,13 +698,7 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
 
     QVERIFY2(telling.indexOf(heading) > 0 && telling.indexOf(refusal) > telling.indexOf(heading), qPrintable(telling));
     QCOMPARE(shown, QStringList());
-    int signedInAt = -1;
-    for (int i = 0; i < script.seen.size(); ++i)
-        if (script.seen.at(i).className == QLatin1String("Login"))
-            signedInAt = i;
-    QStringList after;
-    for (int i = signedInAt + 1; i < script.seen.size(); ++i)
-        after << script.seen.at(i).className + QLatin1Char(' ') + script.seen.at(i).text;
+    const QStringList after = seenAfterTheLastSignIn(script);
     QVERIFY2(script.unexpected == 0, qPrintable(after.join(QLatin1String(" || "))));
     QVERIFY(w.rest().unstored().isEmpty());
     if (next == QLatin1String("bob")) {
