@@ -431,8 +431,8 @@ Open the window again to try once more.</source>
         <translation>&quot;%1&quot;: права користувача &quot;%2&quot;</translation>
     </message>
     <message>
-        <source>&quot;%1&quot;: user rights: %2</source>
-        <translation>&quot;%1&quot;: права користувачів: %2</translation>
+        <source>&quot;%1&quot;: user rights</source>
+        <translation>&quot;%1&quot;: права користувачів</translation>
     </message>
 </context>
 <context>
@@ -1312,6 +1312,10 @@ The subscriber lists keep what they showed before; log in again or press Reload 
 %1</source>
         <translation>Невідомо, чи виконав сервіс ці запити вашого попереднього сеансу:
 %1</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Інформація</translation>
     </message>
 </context>
 <context>
@@ -3547,6 +3551,10 @@ The table shows it as it was sent; press Reload to try again.</source>
     <message>
         <source>&quot;%1&quot;: reading the subscribers from the gateway</source>
         <translation>&quot;%1&quot;: зчитування абонентів зі шлюзу</translation>
+    </message>
+    <message>
+        <source>The new subscriber %1 on %2 could not be read back from the service; whether it was stored is not known</source>
+        <translation>Не вдалося зчитати із сервісу нового абонента %1 на %2; чи його збережено, невідомо</translation>
     </message>
 </context>
 </TS>
