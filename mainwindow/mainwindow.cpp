@@ -664,12 +664,12 @@ void MainWindow::tellUnstoredOnce()
     if (!m_loggedIn || !rootItem)
         return;
     UnstoredWrites &unstored = m_rest.unstored();
-    const QStringList lines = unstored.takeLines();
-    const QStringList unanswered = unstored.takeUnanswered();
-    const QStringList refused = unstored.takeRefused();
-    const QStringList boxes = unstored.takeTold();
-    const QStringList done = unstored.takeDone();
-    const QStringList unshown = unstored.takeUnshown();
+    QStringList lines = unstored.takeLines();
+    QStringList unanswered = unstored.takeUnanswered();
+    QStringList refused = unstored.takeRefused();
+    QStringList boxes = unstored.takeTold();
+    QStringList done = unstored.takeDone();
+    QStringList unshown = unstored.takeUnshown();
     QList<UnstoredWrites::Offer> offers = unstored.takeOffers();
     qCDebug(lcXolClient) << "tellUnstoredOnce" << lines.size() << "change(s) not carried out," << offers.size()
                          << "window(s) to show again;" << unanswered.size() << "change(s) never answered,"
@@ -678,8 +678,17 @@ void MainWindow::tellUnstoredOnce()
                          << "never shown";
     const QPointer<MainWindow> self(this);
     // Should the sign-in end while it is being told, what is left goes
-    // back to its operator's list.
+    // back to its operator's list, and nothing more is told.
     const SignIn::Hold signIn = SignIn::hold();
+    const auto endedGivingBack = [&] {
+        if (!signIn.ended())
+            return false;
+        if (UnstoredWrites *back = signIn.untold()) {
+            back->giveBack(lines, unanswered, refused, boxes, done, unshown, offers);
+            signIn.kept();
+        }
+        return true;
+    };
     QStringList told;
     if (!boxes.isEmpty()) {
         told << tr("Your earlier sign-in ended before you had answered these messages:\n%1")
@@ -705,39 +714,28 @@ void MainWindow::tellUnstoredOnce()
     }
     if (!told.isEmpty()) {
         showPlainTextBox(QMessageBox::Critical, QObject::tr("Error"), told.join(QStringLiteral("\n\n")));
-        if (signIn.ended()) {
-            if (UnstoredWrites *back = signIn.untold()) {
-                back->giveBack(lines, unanswered, refused, boxes, done, unshown, offers);
-                signIn.kept();
-            }
+        if (endedGivingBack())
             return;
-        }
+        lines.clear();
+        unanswered.clear();
+        refused.clear();
+        boxes.clear();
+        unshown.clear();
     }
     // What was carried out is no error: told apart, as information.
     if (!done.isEmpty()) {
         showPlainTextBox(QMessageBox::Information, tr("Information"),
                          tr("Your earlier sign-in ended before you had answered these messages:\n%1")
                              .arg(ServiceText::bounded(done.join(QLatin1Char('\n')), UnstoredLinesShown)));
-        if (signIn.ended()) {
-            if (UnstoredWrites *back = signIn.untold()) {
-                back->giveBack({}, {}, {}, {}, done, {}, offers);
-                signIn.kept();
-            }
+        if (endedGivingBack())
             return;
-        }
+        done.clear();
     }
     // Then the windows that held the operator's entries show them again,
     // on the pages of this tree.
     while (!offers.isEmpty()) {
-        if (!self)
+        if (!self || endedGivingBack())
             return;
-        if (signIn.ended()) {
-            if (UnstoredWrites *back = signIn.untold()) {
-                back->giveBack({}, {}, {}, {}, {}, {}, offers);
-                signIn.kept();
-            }
-            return;
-        }
         const UnstoredWrites::Offer offer = offers.takeFirst();
         BaseDevice *page = nullptr;
         if (offer.deviceId > 0) {

@@ -71,7 +71,6 @@ public:
     const QStringList &refused() const { return m_refused; }
     const QList<Offer> &offers() const { return m_offers; }
     const QStringList &told() const { return m_told; }
-    const QStringList &done() const { return m_done; }
     const QStringList &unshown() const { return m_unshown; }
 
     // Hands over what was noted and forgets it.
