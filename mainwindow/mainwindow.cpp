@@ -825,11 +825,13 @@ void MainWindow::sltSetFocus(QString server, QString name, bool remember)
 
 void MainWindow::sltConnectError(bool flg)
 {
-    // The service is given up: the sign-in ends here.
-    if (flg)
+    // The service is given up: the sign-in ends here. The box's close
+    // (false) ends nothing: it belongs to a sign-in that has ended, and a
+    // newer one is left as it is.
+    if (flg) {
         endSignIn(SignInEnd::GivenUp);
-    m_polling = false;
-    m_loggedIn = false;
+        m_polling = false;
+    }
     m_connectError = flg;
     showLoginState();
 }

@@ -452,6 +452,7 @@ void MainWindow::sltChangePasswd(passwdUser *p)
     request->setExpiredHandler(&MainWindow::passwdExpired);
     request->change = tr("Your password: change");
     request->refusedUnlessOk = true;
+    request->doneAfterEnd = tr("Your password was changed.");
     m_rest.put(request, prepJSONPasswd(change.get()));
 }
 

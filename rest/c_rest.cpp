@@ -304,9 +304,10 @@ void c_rest::letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool fa
             emit sgnUnstoredOfEarlierSession();
         return;
     }
-    // Of a session that has ended since, a change is told by what its
-    // answer says; a query tells nothing.
-    if (!ended || request.query)
+    // A change is told by what its answer says, whether its session has
+    // ended since or its owner let it go while the session holds (the tree
+    // was loaded again, its device removed); a query tells nothing.
+    if (request.query)
         return;
     // Only the service's refusal (a refusal word, or any word but "ok" to a
     // write that only "ok" carries out; an error it names; an HTTP error
@@ -319,8 +320,15 @@ void c_rest::letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool fa
     QString unknown;
     if (!failed) {
         const ReplyStatus::Reply answer = ReplyStatus::classify(body);
-        if (answer.ok())
+        if (answer.ok()) {
+            // Carried out: the tree or the window shows it, but for a
+            // change nothing else shows.
+            if (ended && !request.doneAfterEnd.isEmpty() && !ofDroppedSession(request)) {
+                m_unstored.noteDone(request.doneAfterEnd);
+                emit sgnUnstoredOfEarlierSession();
+            }
             return;
+        }
         const QJsonValue error = answer.object.value(QLatin1String("error"));
         if (error.isString() && !error.toString().trimmed().isEmpty())
             refusal = ServiceText::bounded(error.toString().trimmed(), RefusalReasonShown);
@@ -349,11 +357,68 @@ void c_rest::letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool fa
                    << "of a session whose entries were dropped; dropped too:" << request.path();
         return;
     }
+    if (!ended) {
+        // The operator who made it is signed in: told now.
+        m_letGo.append(LetGo{request.change, refusal.isNull() ? unknown : refusal, !refusal.isNull()});
+        if (!m_signIn) {
+            keepLetGo();
+            return;
+        }
+        if (!m_tellingLetGo)
+            QTimer::singleShot(0, m_signIn, [this] { tellLetGo(); });
+        return;
+    }
     if (refusal.isNull())
         m_unstored.noteUnanswered(request.change, unknown);
     else
         m_unstored.noteRefused(request.change, refusal);
     emit sgnUnstoredOfEarlierSession();
+}
+
+void c_rest::tellLetGo()
+{
+    // One box at a time: what comes while it is open is told after it.
+    if (m_tellingLetGo)
+        return;
+    m_tellingLetGo = true;
+    const QPointer<c_rest> self(this);
+    while (m_signIn && !m_letGo.isEmpty()) {
+        QStringList refused;
+        QStringList unknown;
+        for (const LetGo &change : qAsConst(m_letGo)) {
+            const QString line = QStringLiteral("%1 (%2)").arg(change.change, change.why);
+            QStringList &lines = change.refused ? refused : unknown;
+            if (!lines.contains(line))
+                lines.append(line);
+        }
+        m_letGo.clear();
+        QStringList told;
+        if (!refused.isEmpty()) {
+            told << tr("The service did not carry out these changes; it refused them or answered with an error:\n%1")
+                        .arg(ServiceText::bounded(refused.join(QLatin1Char('\n')), LetGoLinesShown));
+        }
+        if (!unknown.isEmpty()) {
+            told << tr("Whether the service carried out these changes is not known:\n%1")
+                        .arg(ServiceText::bounded(unknown.join(QLatin1Char('\n')), LetGoLinesShown));
+        }
+        // Closed by the end of the sign-in: told again at its operator's next.
+        SignIn::tellOutcome(QMessageBox::Critical, QObject::tr("Error"), told.join(QStringLiteral("\n\n")));
+        if (!self)
+            return;
+    }
+    m_tellingLetGo = false;
+}
+
+void c_rest::keepLetGo()
+{
+    // Its sign-in ends before they were told: told with what it left.
+    for (const LetGo &change : qAsConst(m_letGo)) {
+        if (change.refused)
+            m_unstored.noteRefused(change.change, change.why);
+        else
+            m_unstored.noteUnanswered(change.change, change.why);
+    }
+    m_letGo.clear();
 }
 
 bool c_rest::sessionEnded(ObjREST *request)
@@ -403,6 +468,7 @@ void c_rest::endSignIn()
     // runs return to callers that act no more.
     SignIn *signIn = m_signIn;
     m_signIn = nullptr;
+    keepLetGo();
     signIn->end();
     delete signIn;
 }
@@ -501,6 +567,14 @@ void c_rest::onGetFailed(ObjREST *request)
     }
     enableLoginOk();
     if (m_reconnectBox) {
+        if (reconnectOvertaken()) {
+            // The sign-in that came since gives the service up too: it
+            // ends as any sign-in given up ends, and the box already
+            // asking whether to reconnect answers for it now.
+            emit sgnConnectError(true);
+            emit sgnRelogin(false);
+            m_reconnectSession = m_session;
+        }
         leavePending(request);
         return;
     }
@@ -521,10 +595,10 @@ void c_rest::askReconnect(ObjREST *request)
     m_reconnectBox = box;
     // The box stays open whoever signs in meanwhile (the sign-in dialog
     // may open while it is up): a newer login makes it moot.
-    const int session = m_session;
+    m_reconnectSession = m_session;
     const int result = DialogRunner::exec(box, DialogRunner::Owner::Program);
     const bool closedByLogout = m_reconnectBox != box;
-    const bool overtaken = m_session != session;
+    const bool overtaken = reconnectOvertaken();
     const bool retry = !closedByLogout && box->clickedButton() == box->button(QMessageBox::Retry)
                        && result == QMessageBox::Retry;
     delete box;
@@ -588,7 +662,9 @@ void c_rest::release(ObjREST *request)
 bool c_rest::checkReply(const QByteArray &body)
 {
     if (body == Rest::LogoutBody) {
-        if (m_reconnectBox) {
+        // The box of a sign-in given up earlier is not this session's: the
+        // session is restored, or ended, as with no box open.
+        if (m_reconnectBox && !reconnectOvertaken()) {
             QMessageBox *box = m_reconnectBox;
             m_reconnectBox = nullptr;     // the run that opened it deletes it
             box->done(QDialog::Rejected);

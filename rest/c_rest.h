@@ -174,11 +174,18 @@ private:
     // Notes the change a request asked for and offers its entry again.
     void noteUnstored(const ObjREST &request);
     // A write that its owner had let go was answered, or its transfer
-    // failed: told to its operator as its answer says, when its session
-    // has ended since.
+    // failed: told to its operator as its answer says, at once while its
+    // session holds, else as that session's untold changes are.
     void letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool failed, bool ended);
     // How much of the service's reason for a refusal is told.
     static constexpr int RefusalReasonShown = 300;
+    // Tells the operator signed in the changes of theirs that letGoAnswered()
+    // noted in m_letGo, in one box.
+    void tellLetGo();
+    // Those not told yet go to the untold list (unstored()), as an ended
+    // session's are.
+    void keepLetGo();
+    static constexpr int LetGoLinesShown = 3000;
     // Sent in a session whose entries were dropped (see sessionBegun()).
     bool ofDroppedSession(const ObjREST &request) const { return request.session < m_keptFrom; }
     void dropUnstored(const char *why);
@@ -196,6 +203,12 @@ private:
 
     QPointer<Login> m_login;
     QMessageBox *m_reconnectBox = nullptr;
+    // The session the box asks for: the one its sign-in gave up. A newer
+    // sign-in overtakes the box; should that sign-in give the service up
+    // too, the box asks for it instead (onGetFailed()).
+    int m_reconnectSession = 0;
+    // The box is open and a sign-in that came since it opened holds.
+    bool reconnectOvertaken() const { return m_reconnectBox && m_reconnectSession != m_session; }
     QString m_status;
     QNetworkAccessManager *m_manager;
     QString m_base;
@@ -218,4 +231,13 @@ private:
     bool m_inSession = false;   // see inSession()
     QString m_operator;         // who signed in last: name and service
     QPointer<SignIn> m_signIn;  // see signIn()
+    // Changes of the sign-in that holds, let go by their owner and answered
+    // since with a refusal or with no word either way: told at once.
+    struct LetGo {
+        QString change;
+        QString why;
+        bool refused = false;
+    };
+    QList<LetGo> m_letGo;
+    bool m_tellingLetGo = false;
 };

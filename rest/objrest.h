@@ -90,6 +90,10 @@ public:
     // words (ReplyStatus::isRefusalWord) say so, and any other word leaves
     // its outcome open.
     bool refusedUnlessOk = false;
+    // For a change that nothing else shows once it is carried out (the
+    // operator's own password): when its "ok" comes after its sign-in
+    // ended, this is told as information at the same operator's next one.
+    QString doneAfterEnd;
     // For a write that carries the operator's entry (an edit, a new node):
     // shows it again once the session is back, when the service answered
     // the write with the logout body; offered with `change`, also after

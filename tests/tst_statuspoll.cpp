@@ -119,7 +119,7 @@ void TestStatusPoll::tickSendsOnlyWhileLoggedInAndPolling()
     QCOMPARE(w->statusTimer()->interval(), 2000);
 
     // Given up on the server: the next tick stops the timer.
-    w->sltConnectError(false);
+    w->sltConnectError(true);
     QVERIFY(!w->isPolling());
     w->slotTimerStatusAll();
     QVERIFY(!w->statusTimer()->isActive());
