@@ -979,67 +979,168 @@ void TestSignInEnd::settingsDialogOutlastsTheEnd()
 
 void TestSignInEnd::reconnectBoxOvertakenByASignInChangesNothing_data()
 {
+    // What happens to bob's sign-in while the old box is still open, and
+    // how that box is answered afterwards.
+    QTest::addColumn<QString>("then");
     QTest::addColumn<int>("answer");
-    QTest::newRow("Retry") << int(QMessageBox::Retry);
-    QTest::newRow("Cancel") << int(QMessageBox::Cancel);
+    for (const char *then : {"nothing", "session lost, background login taken",
+                             "session lost, background login refused", "first tree load fails"}) {
+        QTest::addRow("%s, Retry", then) << QString::fromLatin1(then) << int(QMessageBox::Retry);
+        QTest::addRow("%s, Cancel", then) << QString::fromLatin1(then) << int(QMessageBox::Cancel);
+    }
 }
 
 // The client gives the service up and asks whether to reconnect; while the
 // box is up, the sign-in dialog opens (the main window shown again) and
-// bob signs in. Answering the box afterwards changes nothing of bob's
-// sign-in: he stays signed in with his tree, polled, and no other sign-in
-// dialog opens.
+// bob signs in. The box belongs to alice's sign-in, which has ended: it
+// acts on bob's in no way.
+// - Nothing more: bob stays signed in with his tree, polled, whatever the
+//   box is answered, and no other sign-in dialog opens.
+// - The service forgets bob's session: his background login restores it,
+//   and the box stays open until answered; or, refused, his sign-in ends
+//   as a lost one ends, and the sign-in dialog opens.
+// - The service fails bob's first tree load: his sign-in gives the service
+//   up and ends; the box already asking answers for it, and either answer
+//   brings the sign-in dialog.
+// Nobody is ever shown signed in without a tree, a box or a poll, and
+// afterwards Login opens the sign-in dialog at once.
 void TestSignInEnd::reconnectBoxOvertakenByASignInChangesNothing()
 {
+    QFETCH(QString, then);
     QFETCH(int, answer);
-    routeAliceLogins({});
+    const bool lost = then.startsWith(QLatin1String("session lost"));
+    const bool refused = then == QLatin1String("session lost, background login refused");
+    const bool treeFails = then == QLatin1String("first tree load fails");
+    // Every login is taken, in a session "<name>-<n>", but bob's second
+    // (his background login) on the road where it is refused.
+    auto logins = std::make_shared<int>(0);
+    server->route(Post, Rest::PathLogin, [logins, refused](const FakeRestServer::Request &request) {
+        const QString name = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("name")).toString();
+        const int n = ++*logins;
+        if (refused && name == QLatin1String("bob") && n > 2)
+            return FakeRestServer::Response{200, Rest::LogoutBody};
+        FakeRestServer::Response r{200, "{\"status\":\"ok\"}"};
+        r.setCookies.append(qMakePair(QByteArray("xolsession"), QStringLiteral("%1-%2").arg(name).arg(n).toUtf8()));
+        return r;
+    });
+    LogCapture log;
     DialogScript script;
     MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
     QVERIFY(!QTest::currentTestFailed());
     SignInRoads::serviceDown(*server, true);
     QStringList shown;
+    QPointer<QMessageBox> box;
     script.push(DialogScript::during(
-        [&](QDialog *) {
+        [&](QDialog *dialog) {
+            box = qobject_cast<QMessageBox *>(dialog);
+            // While it asks, Login opens no sign-in dialog under it.
+            w.form()->actionLogin->trigger();
+            QCOMPARE(script.seen.size(), 2);
             SignInRoads::serviceDown(*server, false);
+            if (treeFails) {
+                // Once, the tree load of bob's sign-in.
+                auto loads = std::make_shared<int>(0);
+                server->route(Get, Rest::PathObjDevice, [loads](const FakeRestServer::Request &) {
+                    return ++*loads == 1 ? FakeRestServer::Response{500, "[]"}
+                                         : FakeRestServer::Response{200, TreeReply};
+                });
+            }
             script.push(SignInRoads::signsInNoting(w, QStringLiteral("bob"), &shown, &script));
             w.slotLogin(false);
+            if (treeFails) {
+                // bob's sign-in has given the service up and ended; the box
+                // asks for it now.
+                [&] {
+                    QTRY_VERIFY_WITH_TIMEOUT(log.count(QStringLiteral("endSignIn service given up")) == 2, 20000);
+                }();
+                QVERIFY(allReplied(w.rest().networkManager()));
+                QVERIFY(!w.isLoggedIn());
+                QVERIFY(!w.rest().signIn());
+                QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved"));
+                QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login"));
+                QCOMPARE(w.rest().reconnectBox(), box.data());
+                // Either answer brings the sign-in dialog: carol signs in.
+                script.push(SignInRoads::signsInNoting(w, QStringLiteral("carol"), &shown, &script));
+                return;
+            }
             [&] {
                 QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.rootTreeItem()
                                              && w.form()->actionLogin->text() == QStringLiteral("Login: bob"),
                                          20000);
             }();
             QVERIFY(allReplied(w.rest().networkManager()));
+            if (!lost)
+                return;
+            const QPointer<SignIn> bobs = w.rest().signIn();
+            if (refused)
+                script.push(DialogScript::reject());
+            SignInRoads::nextPollEndsTheSession(*server);
+            w.slotTimerStatusAll();
+            if (refused) {
+                // His sign-in ends as a lost one ends; the dialog that
+                // opens for it is closed.
+                [&] { QTRY_VERIFY_WITH_TIMEOUT(!bobs && script.pendingAnswers() == 0, 20000); }();
+                QVERIFY(!w.isLoggedIn());
+            } else {
+                [&] {
+                    QTRY_VERIFY_WITH_TIMEOUT(server->count(Post, Rest::PathLogin) == 3 && w.rootTreeItem()
+                                                 && !w.loginDialog()->resendDone(),
+                                             20000);
+                }();
+                QVERIFY(bobs);
+                QVERIFY(w.isLoggedIn());
+            }
+            QVERIFY(allReplied(w.rest().networkManager()));
+            // The old box is still asking.
+            QVERIFY(box);
+            QCOMPARE(w.rest().reconnectBox(), box.data());
         },
         DialogScript::button(QMessageBox::StandardButton(answer))));
     for (int i = 0; i <= c_rest::GetAllowance; ++i)
         w.slotTimerStatusAll();
-    QTRY_VERIFY(script.pendingAnswers() == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(script.pendingAnswers() == 0, 20000);
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY(allReplied(w.rest().networkManager()));
     QVERIFY(timersDueWithin(0));
-    QVERIFY(!QTest::currentTestFailed());
-    QVERIFY(w.isLoggedIn());
-    QVERIFY(w.isPolling());
-    QVERIFY(w.rootTreeItem());
-    QVERIFY(w.rest().signIn());
-    // His status poll goes on.
-    const int polls = server->count(Get, Rest::PathDevicesStatus);
-    w.slotTimerStatusAll();
-    QVERIFY(allReplied(w.rest().networkManager()));
-    QCOMPARE(server->count(Get, Rest::PathDevicesStatus), polls + 1);
-    QCOMPARE(script.seen.size(), 3);    // alice's dialog, the box, bob's dialog
+    QVERIFY(!w.rest().reconnectBox());
+    // alice's dialog, the box, bob's dialog, and then: the dialog of bob's
+    // lost sign-in, or carol's after bob's was given up.
+    QCOMPARE(script.seen.size(), refused || treeFails ? 4 : 3);
     QCOMPARE(script.unexpected, 0);
-
-    // Nothing of the service given up outlives bob's sign-in: he logs out
-    // from the tool bar, and Login opens the sign-in dialog at once.
-    w.form()->actionLogin->trigger();
-    QVERIFY(!w.isLoggedIn());
-    QVERIFY(allReplied(w.rest().networkManager()));
-    script.push(SignInRoads::signsInNoting(w, QStringLiteral("carol"), &shown, &script));
+    QCOMPARE(log.count(QStringLiteral("endSignIn service given up")), treeFails ? 2 : 1);
+    QCOMPARE(log.count(QStringLiteral("endSignIn session lost")), refused ? 1 : 0);
+    QString next = QStringLiteral("carol");
+    if (refused) {
+        QVERIFY(!w.isLoggedIn());
+        QVERIFY(!w.isPolling());
+        QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login"));
+    } else {
+        const QString who = treeFails ? QStringLiteral("carol") : QStringLiteral("bob");
+        QTRY_VERIFY(w.isLoggedIn() && w.rootTreeItem());
+        QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login: %1").arg(who));
+        QVERIFY(w.isPolling());
+        QVERIFY(w.rest().signIn());
+        // The poll goes on, under the session of the sign-in that holds.
+        const int polls = server->count(Get, Rest::PathDevicesStatus);
+        w.slotTimerStatusAll();
+        QVERIFY(allReplied(w.rest().networkManager()));
+        QCOMPARE(server->count(Get, Rest::PathDevicesStatus), polls + 1);
+        QVERIFY(server->requests().last().cookies.value("xolsession").startsWith(who.toUtf8() + '-'));
+        // Nothing of the service given up outlives the sign-in: it logs
+        // out from the tool bar.
+        w.form()->actionLogin->trigger();
+        QVERIFY(!w.isLoggedIn());
+        QVERIFY(allReplied(w.rest().networkManager()));
+        next = treeFails ? QStringLiteral("dave") : QStringLiteral("carol");
+    }
+    // Login opens the sign-in dialog at once.
+    const int seen = script.seen.size();
+    script.push(SignInRoads::signsInNoting(w, next, &shown, &script));
     w.form()->actionLogin->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.rootTreeItem()
-                                 && w.form()->actionLogin->text() == QStringLiteral("Login: carol"),
+                                 && w.form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next),
                              20000);
-    QCOMPARE(script.seen.size(), 4);
+    QCOMPARE(script.seen.size(), seen + 1);
     QCOMPARE(script.seen.last().className, QStringLiteral("Login"));
     QVERIFY(w.isPolling());
     QCOMPARE(shown, QStringList());
