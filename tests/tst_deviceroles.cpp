@@ -77,6 +77,8 @@ private slots:
     void pageGoneWhileTheSaveBoxIsOpen();
     void refusalWaitingWhenThePageGoesIsTold_data();
     void refusalWaitingWhenThePageGoesIsTold();
+    void saveOutWhenThePageGoesIsToldAtOnce_data();
+    void saveOutWhenThePageGoesIsToldAtOnce();
 
 private:
     static const QString RolesPath;
@@ -312,6 +314,7 @@ void TestDeviceRoles::refusalWaitingWhenThePageGoesIsTold()
     QVERIFY(!QTest::currentTestFailed());
 
     const QString told = QStringLiteral("\"gw1\": user rights (Error edit user role!)");
+    QVERIFY(!script.seen.isEmpty());
     QVERIFY(script.seen.first().text.startsWith(QLatin1String("The user roles could not be loaded")));
     if (signedIn) {
         QCOMPARE(script.seen.size(), 2);
@@ -323,6 +326,63 @@ void TestDeviceRoles::refusalWaitingWhenThePageGoesIsTold()
         QCOMPARE(rest->unstored().unshown(), QStringList{told});
     }
     QCOMPARE(script.unexpected, 0);
+}
+
+void TestDeviceRoles::saveOutWhenThePageGoesIsToldAtOnce_data()
+{
+    const QString refused =
+        QStringLiteral("The service did not carry out these changes; it refused them or answered with an error:\n");
+    const QString unknown = QStringLiteral("Whether the service carried out these changes is not known:\n");
+    const QString change = QStringLiteral("\"gw1\": rights of user \"anna\"");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("told");      // empty: no box
+    QTest::newRow("deny") << 200 << QByteArray(R"({"status":"deny","error":"denied"})")
+                          << refused + change + QStringLiteral(" (denied)");
+    QTest::newRow("error") << 200 << QByteArray(R"({"status":"error"})") << refused + change + QStringLiteral(" (error)");
+    QTest::newRow("no status") << 200 << QByteArray("{}")
+                               << unknown + change + QStringLiteral(" (the answer holds no status)");
+    QTest::newRow("HTTP 502") << 502 << QByteArray() << unknown + change + QStringLiteral(" (HTTP 502)");
+    QTest::newRow("ok") << 200 << QByteArray(R"({"status":"ok"})") << QString();
+}
+
+// An Apply's save is out when the page goes with a tree reload, the
+// sign-in holding; then the service answers. The operator who made the
+// change is told at once whether it was refused or its outcome is not
+// known; a save carried out tells nothing.
+void TestDeviceRoles::saveOutWhenThePageGoesIsToldAtOnce()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, told);
+    rest->beginSignIn();
+    FakeRestServer::Response answer{status, body};
+    answer.held = true;
+    routePuts(answer);
+    DialogScript script;
+    if (!told.isEmpty())
+        script.push(DialogScript::button(QMessageBox::Ok));
+    AdminRoleDialog *w = loadedWindow();
+    QVERIFY(w);
+    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
+    page->sltOkAdminRole();
+    QTRY_COMPARE(server->heldCount(), 1);
+    // As gatewayForm::removeObjRest() does, then the page is deleted.
+    page->roles.close();
+    page.reset();
+    server->releaseHeld();
+    QVERIFY(allReplied(rest->networkManager()));
+    QVERIFY(timersDueWithin(0));
+    QVERIFY(rest->signIn());
+
+    QCOMPARE(script.seen.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
+        QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
+        QCOMPARE(script.seen.first().text, told);
+    }
+    QCOMPARE(script.unexpected, 0);
+    QVERIFY(rest->unstored().isEmpty());
 }
 
 void TestDeviceRoles::failedSaveShowsErrorAndReloads_data()

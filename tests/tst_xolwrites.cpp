@@ -29,8 +29,11 @@ private slots:
     void refusedRenameOfAModuleLeftBehind();
     void failureBoxClosedByTheEndIsToldToItsOperatorOnly_data();
     void failureBoxClosedByTheEndIsToldToItsOperatorOnly();
+    void writeOutWhenThePageGoesIsToldAtOnce_data();
+    void writeOutWhenThePageGoesIsToldAtOnce();
 
 private:
+    bool showAll();
     void send(int write, const FakeRestServer::Response &reply, const std::function<void()> &beforeSend,
               QString *failure);
 
@@ -76,14 +79,7 @@ void TestXolWrites::writes()
         if (outcome == NoAnswer)
             p.writeAnswerMs = 300;
     };
-    f.server->route(Get, ModulesAll, 200, compact(moduleList("relay")));
-    f.showRecord();
-    f.showBoard();
-    f.showModules();
-    QVERIFY(f.settled());
-    // Board values the operator has not touched stay out of this.
-    p.diPullupChanged = false;
-    p.oneWireChanged = false;
+    QVERIFY(showAll());
     const FakeRestServer::Response reply = answer(outcome, R"({"status":"ok"})");
     QString failure;
     // The answer to the box, should one come (a success shows none).
@@ -158,6 +154,21 @@ void TestXolWrites::writes()
     default:
         break;
     }
+}
+
+// Shows the record, board 1 and the module list, every read answered.
+bool TestXolWrites::showAll()
+{
+    f.server->route(Get, ModulesAll, 200, compact(moduleList("relay")));
+    f.showRecord();
+    f.showBoard();
+    f.showModules();
+    if (!f.settled())
+        return false;
+    // Board values the operator has not touched stay out of the writes.
+    f.page->diPullupChanged = false;
+    f.page->oneWireChanged = false;
+    return true;
 }
 
 // Sends `write` (the service answers `reply`), with what a failure's box
@@ -302,17 +313,10 @@ void TestXolWrites::failureBoxClosedByTheEndIsToldToItsOperatorOnly()
     QFETCH(int, write);
     QFETCH(int, outcome);
     QFETCH(QString, next);
-    XolForm &p = *f.page;
     c_rest &rest = *f.rest;
     rest.sessionBegun(QStringLiteral("alice"));
     rest.beginSignIn();
-    f.server->route(Get, ModulesAll, 200, compact(moduleList("relay")));
-    f.showRecord();
-    f.showBoard();
-    f.showModules();
-    QVERIFY(f.settled());
-    p.diPullupChanged = false;
-    p.oneWireChanged = false;
+    QVERIFY(showAll());
 
     bool ended = false;
     f.dialogs->push(DialogScript::during(
@@ -339,6 +343,62 @@ void TestXolWrites::failureBoxClosedByTheEndIsToldToItsOperatorOnly()
                                                                 : QStringLiteral("not carried out"));
     QCOMPARE(rest.unstored().told(), told);
     QVERIFY(rest.unstored().lines().isEmpty());
+}
+
+void TestXolWrites::writeOutWhenThePageGoesIsToldAtOnce_data()
+{
+    QTest::addColumn<int>("write");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("told");      // empty: no box
+    for (int write : {SettingsPut, BoardPut, LoopPower, OutputSwitch, ModulePut, ModuleMove, ModuleEditMode}) {
+        const QString change = QString::fromUtf8(WriteChanges[write]);
+        QTest::addRow("%s / error", WriteNames[write])
+            << write << 200 << QByteArray(R"({"status":"error"})")
+            << QStringLiteral("The service did not carry out these changes; it refused them or answered with an "
+                              "error:\n%1 (error)").arg(change);
+        QTest::addRow("%s / HTTP 502", WriteNames[write])
+            << write << 502 << QByteArray()
+            << QStringLiteral("Whether the service carried out these changes is not known:\n%1 (HTTP 502)").arg(change);
+        QTest::addRow("%s / ok", WriteNames[write]) << write << 200 << QByteArray(R"({"status":"ok"})") << QString();
+    }
+}
+
+// A write is out when the page goes with a tree reload, the sign-in
+// holding; then the service answers. The operator who made the change is
+// told at once whether it was refused or its outcome is not known; a
+// write carried out tells nothing.
+void TestXolWrites::writeOutWhenThePageGoesIsToldAtOnce()
+{
+    QFETCH(int, write);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, told);
+    f.rest->beginSignIn();
+    QVERIFY(showAll());
+    FakeRestServer::Response reply{status, body};
+    reply.held = true;
+    QString failure;
+    send(write, reply, [] {}, &failure);
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_COMPARE(f.server->heldCount(), 1);
+    if (!told.isEmpty())
+        f.dialogs->push(DialogScript::button(QMessageBox::Ok));
+    f.page->removeObjRest();
+    f.xol.form = nullptr;
+    f.page.reset();
+    f.server->releaseHeld();
+    QVERIFY(allReplied(f.rest->networkManager()));
+    QVERIFY(timersDueWithin(0));
+    QVERIFY(f.rest->signIn());
+
+    QCOMPARE(f.dialogs->seen.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QCOMPARE(f.dialogs->seen.first().title, QStringLiteral("Error"));
+        QCOMPARE(f.dialogs->seen.first().icon, int(QMessageBox::Critical));
+        QCOMPARE(f.dialogs->seen.first().text, told);
+    }
+    QVERIFY(f.rest->unstored().isEmpty());
 }
 
 QTEST_MAIN(TestXolWrites)
