@@ -3076,6 +3076,18 @@ SNMP</translation>
         <source>the answer broke off</source>
         <translation>відповідь обірвалася</translation>
     </message>
+    <message>
+        <source>The service did not carry out these changes; it refused them or answered with an error:
+%1</source>
+        <translation>Сервіс не виконав ці зміни; він відхилив їх або відповів помилкою:
+%1</translation>
+    </message>
+    <message>
+        <source>Whether the service carried out these changes is not known:
+%1</source>
+        <translation>Невідомо, чи виконав сервіс ці зміни:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>cl_addNode</name>
