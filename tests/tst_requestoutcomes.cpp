@@ -77,6 +77,12 @@ enum class BegunWrite {
     NewObject,    // the folder "NewFolder" under "Site"
 };
 
+// What loads the tree again, letting a change under way go.
+enum class LetGoRoad {
+    SessionEnd, // the service ended the session; the background login replaced it
+    Reload,     // the operator pressed Reload while the session holds
+};
+
 // What the operator is shown when the request does not succeed.
 enum class Shown {
     Box,        // a box with the case's text
@@ -111,6 +117,116 @@ struct Fixture
         return QJsonArray{o};
     }
 };
+
+// A change of BegunWrite: its request, the answer that carries it out,
+// and the operator's action that sends it.
+struct BegunWriteCase
+{
+    QString method = QStringLiteral("PUT");
+    QString path;
+    QByteArray ok = R"({"status":"ok"})";
+    std::function<void(Fixture &)> make;
+};
+
+BegunWriteCase begunWrite(BegunWrite write)
+{
+    BegunWriteCase c;
+    switch (write) {
+    case BegunWrite::Rename:
+        c.path = Rest::PathObjects + QStringLiteral("/4");
+        c.ok = R"({"status":"ok","tree_id":4,"type":5})";
+        c.make = [](Fixture &f) {
+            f.node(4)->name = QStringLiteral("Host-renamed");
+            f.w->editNode(f.node(4));
+        };
+        break;
+    case BegunWrite::Password:
+        c.path = Rest::PathUsers + QStringLiteral("/2");
+        c.make = [](Fixture &f) {
+            f.w->sltChangePasswd(
+                new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
+        };
+        break;
+    case BegunWrite::NewUser:
+        c.method = QStringLiteral("POST");
+        c.path = Rest::PathUsers;
+        c.ok = R"({"status":"ok","id":17})";
+        c.make = [](Fixture &f) {
+            auto *added = new accntUser;
+            added->login = QStringLiteral("dave");
+            added->password = QStringLiteral("typed");
+            added->isNew = true;
+            f.w->sltAddAcntUser(added);
+        };
+        break;
+    case BegunWrite::AlarmControl:
+        c.path = Rest::PathAlarms + QStringLiteral("7");
+        c.make = [](Fixture &f) {
+            AlarmsDialog *alarms = f.w->alarmsDialog();
+            alarms->addRowView(f.alarm(7), ALARM_TAB_CURRENT);
+            emit alarms->currentTable()->clicked(alarms->currentTable()->model()->index(0, 0));
+            alarms->form()->btnAcceptAlarms->click();
+        };
+        break;
+    case BegunWrite::UserEdit:
+        c.path = Rest::PathUsers + QStringLiteral("/5");
+        c.make = [](Fixture &f) {
+            // The account is edited on its row of the users window. That
+            // window is answered by a script of its own: the boxes the test
+            // counts are the sign-ins' and the one that tells.
+            f.server->route(QStringLiteral("GET"), Rest::PathUsers, 200,
+                            R"([{"user_id":5,"username":"carol","description":"desk"}])");
+            {
+                DialogScript window;
+                window.push(DialogScript::reject());
+                f.w->sltTableUsers();
+            }
+            f.w->sltReloadUsers();
+            QVERIFY(allReplied(f.w->rest().networkManager()));
+            auto *edited = new accntUser;
+            edited->login = QStringLiteral("carol");
+            edited->description = QStringLiteral("night desk");
+            edited->row = 0;
+            edited->isNew = false;
+            f.w->sltAddAcntUser(edited);
+        };
+        break;
+    case BegunWrite::Deletion:
+        c.method = QStringLiteral("DELETE");
+        c.path = Rest::PathObjects + QStringLiteral("/4");
+        c.make = [](Fixture &f) {
+            // The question before it is answered by a script of its own.
+            DialogScript question;
+            question.push(DialogScript::button(QMessageBox::Ok));
+            f.w->setCurrentRow(f.node(4)->item);
+            f.w->removeDevice();
+        };
+        break;
+    case BegunWrite::DeviceEdit:
+        c.path = Rest::PathDevices + QStringLiteral("/41");
+        c.make = [](Fixture &f) {
+            // Its object is stored first.
+            f.server->route(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/4"), 200,
+                            R"({"status":"ok","tree_id":4,"type":5})");
+            f.node(4)->descrpt = QStringLiteral("moved");
+            f.w->editNode(f.node(4));
+        };
+        break;
+    case BegunWrite::NewObject:
+        c.method = QStringLiteral("POST");
+        c.path = Rest::PathObjects;
+        c.ok = NewFolderMade;
+        c.make = [](Fixture &f) {
+            f.w->setCurrentRow(f.node(2)->item);
+            auto *desc = new GatewayDesc;
+            desc->name = QStringLiteral("NewFolder");
+            desc->type = DeviceTypeFolder;
+            f.w->addFuncSlotNode(desc);
+        };
+        break;
+    }
+    return c;
+}
 
 // One request of the table: how it is set going, what it is answered with
 // when it succeeds, and what success and failure leave behind.
@@ -636,6 +752,38 @@ QList<RequestCase> requestCases()
         cases << c;
     }
     {
+        // Two alarms of the archive in one request: its change names both.
+        RequestCase c = request("archive alarms control PUT, two alarms", "PUT",
+                                Rest::PathArchAlarms + QStringLiteral("0"), R"({"status":"ok"})",
+                                "Control of the alarm was not taken.");
+        c.arrange = [](Fixture &f) {
+            f.server->route(QStringLiteral("POST"), Rest::PathArchAlarms, 200, "[]");
+            AlarmsDialog *dlg = f.w->alarmsDialog();
+            const QString ended = QStringLiteral("2026-12-14 11:00:00");
+            QJsonArray rows = f.alarm(11, ended);
+            rows.append(f.alarm(13, ended).first());
+            dlg->addRowView(rows, ALARM_TAB_ARCHIVE);
+            dlg->archiveTable()->selectAll();
+            QCOMPARE(dlg->getSelectedArchRows().size(), 2);
+        };
+        c.send = [](Fixture &f) { f.w->alarmsDialog()->form()->btnControlArchive->click(); };
+        c.checkDone = [](Fixture &f) {
+            QTRY_COMPARE(f.server->count(QStringLiteral("POST"), Rest::PathArchAlarms), 1);
+            // Both went in the one request.
+            const QList<FakeRestServer::Request> sent = f.server->requests(QStringLiteral("PUT"),
+                                                                          Rest::PathArchAlarms + QStringLiteral("0"));
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(QJsonDocument::fromJson(sent.first().body).object().value(QStringLiteral("range")).toArray(),
+                     (QJsonArray{11, 13}));
+        };
+        c.checkNotLost = [](Fixture &f) {
+            QCOMPARE(f.w->alarmsDialog()->archiveRows().value(0).user_id, 0);
+            QCOMPARE(f.w->alarmsDialog()->archiveRows().value(1).user_id, 0);
+        };
+        c.unstored = QStringLiteral("Alarms 11, 13: control");
+        cases << c;
+    }
+    {
         // The rights on the gateway, saved from its role window.
         const QString roles = Rest::rolePath(Rest::DeviceWordGateway, 31);
         RequestCase c = request("gateway role save PUT", "PUT", roles + QStringLiteral("/12"), R"({"status":"ok"})",
@@ -829,8 +977,8 @@ private slots:
     void dialogOpenAcrossAReloginComesBack();
     void oneOperatorsEntriesAreNeverOfferedToAnother_data();
     void oneOperatorsEntriesAreNeverOfferedToAnother();
-    void writeOfAnEndedSessionIsToldAsItsAnswerSays_data();
-    void writeOfAnEndedSessionIsToldAsItsAnswerSays();
+    void renameLetGoByAReloadIsToldAsItsAnswerSays_data();
+    void renameLetGoByAReloadIsToldAsItsAnswerSays();
     void writeWhoseAnswerHasBegunIsReadToItsEnd_data();
     void writeWhoseAnswerHasBegunIsReadToItsEnd();
     void writeOfAReplacedSessionIsStoppedAtTheEnd();
@@ -1892,49 +2040,76 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     QVERIFY(!deviceEditorBack());
 }
 
-void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays_data()
+void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays_data()
 {
+    QTest::addColumn<int>("road");          // what lets the rename go (LetGoRoad)
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QByteArray>("body");   // the answer of Ok, RefusedWord and Http500
     QTest::addColumn<QString>("told");      // the box's heading|the line of the change; empty: no box
     QTest::addColumn<int>("status");        // of Http500: the HTTP status sent instead of 500, or 0
-    const QString refused = QStringLiteral("did not carry out these requests of your earlier session");
     const QString line = QStringLiteral("\"Site\\Host-renamed\": name and place in the tree");
     const QByteArray ok = R"({"status":"ok","tree_id":4,"type":5})";
-    QTest::newRow("ok") << int(Ok) << ok << QString() << 0;
-    QTest::newRow("refused word") << int(RefusedWord) << RefusedBody << refused + "|" + line + " (not allowed)" << 0;
-    QTest::newRow("error object without status") << int(ErrorObject) << ok << refused + "|" + line + " (not allowed)" << 0;
-    QTest::newRow("HTTP 500") << int(Http500) << ok << refused + "|" + line + " (HTTP 500)" << 0;
-    QTest::newRow("logout body") << int(SessionExpired) << ok
-                                 << QStringLiteral("The service did not carry out these requests made meanwhile|")
-                                        + line << 0;
-    // The heading of the changes whose outcome nobody knows ends so.
-    const QString unknown = QStringLiteral("is not known:|") + line;
-    QTest::newRow("dropped connection") << int(Dropped) << ok << unknown + " (no answer)" << 0;
-    QTest::newRow("no answer") << int(NoAnswer) << ok << unknown + " (no answer)" << 0;
-    // An answer that neither takes nor refuses it says nothing either way.
-    QTest::newRow("an object without a status") << int(Ok) << QByteArray("{}")
-                                                << unknown + " (the answer holds no status)" << 0;
-    QTest::newRow("an empty answer") << int(Ok) << QByteArray() << unknown + " (the answer holds no status)" << 0;
-    // A gateway on the way answers for the service, which may or may not
-    // have carried the change out.
-    QTest::newRow("HTTP 502 from a proxy") << int(Http500) << ok << unknown + " (HTTP 502)" << 502;
-    QTest::newRow("HTTP 504 from a proxy") << int(Http500) << ok << unknown + " (HTTP 504)" << 504;
-    // The service carries a rename out only with "ok": any other word
-    // refuses it, and the error it names, when it names one, says why.
-    QTest::newRow("a status word but ok") << int(Ok) << QByteArray(R"({"status":"queued"})")
-                                          << refused + "|" + line + " (queued)" << 0;
-    QTest::newRow("a status word but ok, with an error") << int(Ok)
-        << QByteArray(R"({"status":"queued","error":"disk full"})") << refused + "|" + line + " (disk full)" << 0;
+    // The headings: of an ended session's requests, told once the
+    // background login has replaced it; of changes let go while their
+    // sign-in holds, told at once.
+    struct Headings {
+        LetGoRoad road;
+        const char *prefix;
+        QString refused, unknown;
+    };
+    const Headings roads[] = {
+        {LetGoRoad::SessionEnd, "",
+         QStringLiteral("did not carry out these requests of your earlier session"),
+         QStringLiteral("is not known:")},
+        {LetGoRoad::Reload, "reload, ",
+         QStringLiteral("The service did not carry out these changes; it refused them or answered with an error:"),
+         QStringLiteral("Whether the service carried out these changes is not known:")},
+    };
+    for (const Headings &h : roads) {
+        const auto row = [&h](const char *name) -> QTestData & {
+            return QTest::addRow("%s%s", h.prefix, name) << int(h.road);
+        };
+        const QString refused = h.refused + "|" + line;
+        const QString unknown = h.unknown + "|" + line;
+        row("ok") << int(Ok) << ok << QString() << 0;
+        row("refused word") << int(RefusedWord) << RefusedBody << refused + " (not allowed)" << 0;
+        row("error object without status") << int(ErrorObject) << ok << refused + " (not allowed)" << 0;
+        row("HTTP 500") << int(Http500) << ok << refused + " (HTTP 500)" << 0;
+        // Only an ended session's request is answered with the logout body.
+        if (h.road == LetGoRoad::SessionEnd)
+            row("logout body") << int(SessionExpired) << ok
+                               << QStringLiteral("The service did not carry out these requests made meanwhile|")
+                                      + line << 0;
+        row("dropped connection") << int(Dropped) << ok << unknown + " (no answer)" << 0;
+        row("no answer") << int(NoAnswer) << ok << unknown + " (no answer)" << 0;
+        // An answer that neither takes nor refuses it says nothing either way.
+        row("an object without a status") << int(Ok) << QByteArray("{}")
+                                          << unknown + " (the answer holds no status)" << 0;
+        row("an empty answer") << int(Ok) << QByteArray() << unknown + " (the answer holds no status)" << 0;
+        // A gateway on the way answers for the service, which may or may not
+        // have carried the change out.
+        row("HTTP 502 from a proxy") << int(Http500) << ok << unknown + " (HTTP 502)" << 502;
+        row("HTTP 504 from a proxy") << int(Http500) << ok << unknown + " (HTTP 504)" << 504;
+        // The service carries a rename out only with "ok": any other word
+        // refuses it, and the error it names, when it names one, says why.
+        row("a status word but ok") << int(Ok) << QByteArray(R"({"status":"queued"})")
+                                    << refused + " (queued)" << 0;
+        row("a status word but ok, with an error") << int(Ok)
+            << QByteArray(R"({"status":"queued","error":"disk full"})") << refused + " (disk full)" << 0;
+    }
 }
 
-// A rename sent before the service ended the session is let go by the
-// reload that follows the background login, and answered only then. The
-// operator is told what the answer says: nothing of one the service
-// carried out, the service's reason for one it refused or failed, and
-// that nobody knows for one that got no answer or one that says neither.
-void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays()
+// A rename is under way when the tree is loaded again, which lets it go,
+// and it is answered only then. Either the service has ended the session
+// (a poll says so, the background login replaces it, and the tree is
+// loaded again), or the operator presses Reload while the session holds.
+// The operator is told what the answer says, in one error box, at once:
+// nothing of one the service carried out, the service's reason for one it
+// refused or failed, and that nobody knows for one that got no answer or
+// one that says neither.
+void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
 {
+    QFETCH(int, road);
     QFETCH(int, outcome);
     QFETCH(QByteArray, body);
     QFETCH(QString, told);
@@ -1969,12 +2144,21 @@ void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays()
     else
         QTRY_COMPARE(f.server->heldCount(), 1);
 
-    // The service has ended the session: a poll says so, the background
-    // login is taken, and the tree is loaded again.
-    Outcomes::route(*f.server, QStringLiteral("GET"), Rest::PathDevicesStatus, SessionExpired, "[]");
-    f.w->slotTimerStatusAll();
-    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
-                && !f.w->loginDialog()->resendDone());
+    if (road == int(LetGoRoad::SessionEnd)) {
+        // The service has ended the session: a poll says so, the background
+        // login is taken, and the tree is loaded again.
+        Outcomes::route(*f.server, QStringLiteral("GET"), Rest::PathDevicesStatus, SessionExpired, "[]");
+        f.w->slotTimerStatusAll();
+        QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                    && !f.w->loginDialog()->resendDone());
+    } else {
+        // The session holds: the operator presses Reload.
+        f.w->form()->actionReloadObjects->trigger();
+        QTRY_VERIFY(answered(QStringLiteral("GET"), Rest::PathObjDevice) == 1 && f.w->rootTreeItem());
+        QVERIFY(f.w->isLoggedIn());
+        QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathLogin), 0);
+        QCOMPARE(f.rows(), 4);
+    }
     QVERIFY(timersDueWithin(0));
     QCOMPARE(script->seen.size(), 0);
     QCOMPARE(answered(QStringLiteral("PUT"), renamePath), 0);
@@ -1996,11 +2180,14 @@ void TestRequestOutcomes::writeOfAnEndedSessionIsToldAsItsAnswerSays()
     } else {
         QTRY_COMPARE(script->seen.size(), 1);
         // The heading, then the change on a line of its own.
-        const QString text = script->seen.first().text;
+        const DialogScript::Seen &box = script->seen.first();
+        const QString text = box.text;
         const QStringList parts = told.split(QLatin1Char('|'));
         QVERIFY2(text.startsWith(parts.first()) || text.contains(QStringLiteral(" ") + parts.first()),
                  qPrintable(text));
         QVERIFY2(text.split(QLatin1Char('\n')).contains(parts.last()), qPrintable(text));
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.icon, int(QMessageBox::Critical));
     }
     QCOMPARE(script->unexpected, 0);
     QVERIFY(f.w->rest().unstored().isEmpty());
@@ -2051,68 +2238,86 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd_data()
     QTest::addColumn<int>("write");             // the operator's change (BegunWrite)
     QTest::addColumn<QByteArray>("refusal");    // the RefusedWord answer; empty: the usual refusal
     QTest::addColumn<int>("httpError");         // the status of Http500; 0: 500
+    QTest::addColumn<int>("icon");              // the box's QMessageBox::Icon (its title follows); 0: no box
     const QString refused = QStringLiteral("did not carry out these requests of your earlier session|");
     const QString unknown = QStringLiteral("is not known:|");
     const QString line = QStringLiteral("\"Site\\Host-renamed\": name and place in the tree");
     const QString same = QStringLiteral("operator");
     const QString other = QStringLiteral("bob");
     const int rename = int(BegunWrite::Rename);
-    QTest::newRow("ok") << int(Ok) << same << false << QString() << rename << QByteArray() << 0;
-    QTest::newRow("ok, after the sign-in") << int(Ok) << same << true << QString() << rename << QByteArray() << 0;
+    const int error = int(QMessageBox::Critical);
+    const int none = 0;
+    QTest::newRow("ok") << int(Ok) << same << false << QString() << rename << QByteArray() << 0 << none;
+    QTest::newRow("ok, after the sign-in") << int(Ok) << same << true << QString() << rename << QByteArray() << 0
+                                           << none;
     QTest::newRow("refused") << int(RefusedWord) << same << false << refused + line + " (not allowed)" << rename
-                             << QByteArray() << 0;
+                             << QByteArray() << 0 << error;
     QTest::newRow("refused, after the sign-in") << int(RefusedWord) << same << true
-                                                << refused + line + " (not allowed)" << rename << QByteArray() << 0;
+                                                << refused + line + " (not allowed)" << rename << QByteArray() << 0
+                                                << error;
     QTest::newRow("HTTP 500") << int(Http500) << same << false << refused + line + " (HTTP 500)" << rename
-                              << QByteArray() << 0;
+                              << QByteArray() << 0 << error;
     // The statuses the service refuses a request with: malformed,
     // forbidden, not found, in conflict.
     for (const int status : {400, 403, 404, 409})
         QTest::addRow("HTTP %d", status) << int(Http500) << same << false
                                          << refused + line + QStringLiteral(" (HTTP %1)").arg(status) << rename
-                                         << QByteArray() << status;
+                                         << QByteArray() << status << error;
     QTest::newRow("broken off after a good status") << int(Dropped) << same << false
                                                     << unknown + line + " (the answer broke off)" << rename
-                                                    << QByteArray() << 0;
+                                                    << QByteArray() << 0 << error;
     // Writes that every word but "ok" refuses: a word of their own, or
     // one the service has newly taken up, says they were not carried out.
     QTest::newRow("password change, old password wrong")
         << int(RefusedWord) << same << false << refused + "Your password: change (oldpasswd)"
-        << int(BegunWrite::Password) << QByteArray(R"({"status":"oldpasswd"})") << 0;
+        << int(BegunWrite::Password) << QByteArray(R"({"status":"oldpasswd"})") << 0 << error;
     QTest::newRow("password change, old password wrong, after the sign-in")
         << int(RefusedWord) << same << true << refused + "Your password: change (oldpasswd)"
-        << int(BegunWrite::Password) << QByteArray(R"({"status":"oldpasswd"})") << 0;
+        << int(BegunWrite::Password) << QByteArray(R"({"status":"oldpasswd"})") << 0 << error;
     QTest::newRow("rename, a word of its own")
         << int(RefusedWord) << same << false << refused + line + " (exists)" << rename
-        << QByteArray(R"({"status":"exists"})") << 0;
+        << QByteArray(R"({"status":"exists"})") << 0 << error;
     QTest::newRow("new user, a word of its own")
         << int(RefusedWord) << same << false << refused + "User \"dave\": creation (exists)"
-        << int(BegunWrite::NewUser) << QByteArray(R"({"status":"exists"})") << 0;
+        << int(BegunWrite::NewUser) << QByteArray(R"({"status":"exists"})") << 0 << error;
     QTest::newRow("account change, a word of its own")
         << int(RefusedWord) << same << false << refused + "User \"carol\": change (exists)"
-        << int(BegunWrite::UserEdit) << QByteArray(R"({"status":"exists"})") << 0;
+        << int(BegunWrite::UserEdit) << QByteArray(R"({"status":"exists"})") << 0 << error;
     QTest::newRow("deletion, a word of its own")
         << int(RefusedWord) << same << false << refused + "\"Site\\Host\": deletion (queued)"
-        << int(BegunWrite::Deletion) << QByteArray(R"({"status":"queued"})") << 0;
+        << int(BegunWrite::Deletion) << QByteArray(R"({"status":"queued"})") << 0 << error;
     QTest::newRow("device's address, a word of its own")
-        << int(RefusedWord) << same << false << refused + "\"Site\\Host\": address, description and login (exists)"
-        << int(BegunWrite::DeviceEdit) << QByteArray(R"({"status":"exists"})") << 0;
+        << int(RefusedWord) << same << false
+        << refused + "\"Site\\Host\": address, description and login (exists)" << int(BegunWrite::DeviceEdit)
+        << QByteArray(R"({"status":"exists"})") << 0 << error;
     QTest::newRow("new object, a word of its own")
         << int(RefusedWord) << same << false << refused + "\"NewFolder\": creation (exists)"
-        << int(BegunWrite::NewObject) << QByteArray(R"({"status":"exists"})") << 0;
+        << int(BegunWrite::NewObject) << QByteArray(R"({"status":"exists"})") << 0 << error;
     // Taking control of an alarm is refused only with the refusal words:
     // any other word leaves open whether it was taken.
     QTest::newRow("alarm control, a word that refuses nothing")
         << int(RefusedWord) << same << false << unknown + "Alarm 7: control (queued)"
-        << int(BegunWrite::AlarmControl) << QByteArray(R"({"status":"queued"})") << 0;
+        << int(BegunWrite::AlarmControl) << QByteArray(R"({"status":"queued"})") << 0 << error;
     QTest::newRow("refused, another operator") << int(RefusedWord) << other << false << QString() << rename
-                                               << QByteArray() << 0;
+                                               << QByteArray() << 0 << none;
     QTest::newRow("refused, another operator, after the sign-in") << int(RefusedWord) << other << true << QString()
-                                                                  << rename << QByteArray() << 0;
+                                                                  << rename << QByteArray() << 0 << none;
     QTest::newRow("HTTP 500, another operator, after the sign-in") << int(Http500) << other << true << QString()
-                                                                   << rename << QByteArray() << 0;
+                                                                   << rename << QByteArray() << 0 << none;
     QTest::newRow("broken off, another operator") << int(Dropped) << other << false << QString() << rename
-                                                  << QByteArray() << 0;
+                                                  << QByteArray() << 0 << none;
+    // The operator's own password, changed after the end: told as done at
+    // their next sign-in, and to nobody else.
+    const QString passwordChanged =
+        QStringLiteral("Your earlier sign-in ended before you had answered these messages:|Your password was changed.");
+    const int information = int(QMessageBox::Information);
+    QTest::newRow("password change, ok") << int(Ok) << same << false << passwordChanged
+                                         << int(BegunWrite::Password) << QByteArray() << 0 << information;
+    QTest::newRow("password change, ok, after the sign-in") << int(Ok) << same << true << passwordChanged
+                                                            << int(BegunWrite::Password) << QByteArray() << 0
+                                                            << information;
+    QTest::newRow("password change, ok, another operator") << int(Ok) << other << false << QString()
+                                                           << int(BegunWrite::Password) << QByteArray() << 0 << none;
 }
 
 // The operator logs out while the answer to their change (a rename, their
@@ -2120,8 +2325,10 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd_data()
 // line and headers have come, its body is slow. The network layer
 // never sends such a request again, so it is not stopped: it is read to
 // its end and told as it says, to the same operator at their next sign-in
-// (at once when it ends after that), and to nobody else. Nothing of the
-// sign-in goes out after its end but the logout.
+// (at once when it ends after that), and to nobody else: a change not
+// carried out, or not known to be, in an error box; their password changed,
+// in an information box. Nothing of the sign-in goes out after its end but
+// the logout.
 void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
 {
     QFETCH(int, outcome);
@@ -2131,40 +2338,16 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
     QFETCH(int, write);
     QFETCH(QByteArray, refusal);
     QFETCH(int, httpError);
+    QFETCH(int, icon);
     LogCapture log;
     const QString toldNothing = QStringLiteral("tellUnstoredOnce 0 change(s) not carried out, 0 window(s) to show again");
     signInCountingSessions();
     QTRY_COMPARE(log.count(toldNothing), 1);
 
-    QString method = QStringLiteral("PUT");
-    QString writePath = Rest::PathObjects + QStringLiteral("/4");
-    QByteArray ok = R"({"status":"ok","tree_id":4,"type":5})";
-    if (write == int(BegunWrite::Password)) {
-        writePath = Rest::PathUsers + QStringLiteral("/2");
-        ok = R"({"status":"ok"})";
-    } else if (write == int(BegunWrite::NewUser)) {
-        method = QStringLiteral("POST");
-        writePath = Rest::PathUsers;
-        ok = R"({"status":"ok","id":17})";
-    } else if (write == int(BegunWrite::AlarmControl)) {
-        writePath = Rest::PathAlarms + QStringLiteral("7");
-        ok = R"({"status":"ok"})";
-    } else if (write == int(BegunWrite::UserEdit)) {
-        writePath = Rest::PathUsers + QStringLiteral("/5");
-        ok = R"({"status":"ok"})";
-    } else if (write == int(BegunWrite::Deletion)) {
-        method = QStringLiteral("DELETE");
-        ok = R"({"status":"ok"})";
-    } else if (write == int(BegunWrite::DeviceEdit)) {
-        f.server->route(method, writePath, 200, ok);
-        writePath = Rest::PathDevices + QStringLiteral("/41");
-        ok = R"({"status":"ok"})";
-    } else if (write == int(BegunWrite::NewObject)) {
-        method = QStringLiteral("POST");
-        writePath = Rest::PathObjects;
-        ok = NewFolderMade;
-    }
-    FakeRestServer::Response reply = Outcomes::answer(outcome == Dropped ? Ok : outcome, ok,
+    const BegunWriteCase change = begunWrite(BegunWrite(write));
+    const QString &method = change.method;
+    const QString &writePath = change.path;
+    FakeRestServer::Response reply = Outcomes::answer(outcome == Dropped ? Ok : outcome, change.ok,
                                                        refusal.isEmpty() ? Outcomes::RefusedBody : refusal);
     if (outcome == Http500 && httpError)
         reply.status = httpError;
@@ -2175,57 +2358,9 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
     // The answer waits for the test, however slow the machine.
     f.w->rest().setTransferTimeout(60000);
     f.w->rest().setDeadlines(60000, 60000);
-    if (write == int(BegunWrite::Password)) {
-        f.w->sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
-    } else if (write == int(BegunWrite::NewUser)) {
-        auto *added = new accntUser;
-        added->login = QStringLiteral("dave");
-        added->password = QStringLiteral("typed");
-        added->isNew = true;
-        f.w->sltAddAcntUser(added);
-    } else if (write == int(BegunWrite::AlarmControl)) {
-        AlarmsDialog *alarms = f.w->alarmsDialog();
-        alarms->addRowView(f.alarm(7), ALARM_TAB_CURRENT);
-        emit alarms->currentTable()->clicked(alarms->currentTable()->model()->index(0, 0));
-        alarms->form()->btnAcceptAlarms->click();
-    } else if (write == int(BegunWrite::UserEdit)) {
-        // The account is edited on its row of the users window. That window
-        // and the question before a deletion are answered by scripts of
-        // their own: the boxes counted below are the sign-ins' and the one
-        // that tells.
-        f.server->route(QStringLiteral("GET"), Rest::PathUsers, 200,
-                        R"([{"user_id":5,"username":"carol","description":"desk"}])");
-        {
-            DialogScript window;
-            window.push(DialogScript::reject());
-            f.w->sltTableUsers();
-        }
-        f.w->sltReloadUsers();
-        QVERIFY(allReplied(f.w->rest().networkManager()));
-        auto *edited = new accntUser;
-        edited->login = QStringLiteral("carol");
-        edited->description = QStringLiteral("night desk");
-        edited->row = 0;
-        edited->isNew = false;
-        f.w->sltAddAcntUser(edited);
-    } else if (write == int(BegunWrite::Deletion)) {
-        DialogScript question;
-        question.push(DialogScript::button(QMessageBox::Ok));
-        f.w->setCurrentRow(f.node(4)->item);
-        f.w->removeDevice();
-    } else if (write == int(BegunWrite::DeviceEdit)) {
-        f.node(4)->descrpt = QStringLiteral("moved");
-        f.w->editNode(f.node(4));
-    } else if (write == int(BegunWrite::NewObject)) {
-        f.w->setCurrentRow(f.node(2)->item);
-        auto *desc = new GatewayDesc;
-        desc->name = QStringLiteral("NewFolder");
-        desc->type = DeviceTypeFolder;
-        f.w->addFuncSlotNode(desc);
-    } else {
-        f.node(4)->name = QStringLiteral("Host-renamed");
-        f.w->editNode(f.node(4));
-    }
+    change.make(f);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY(answerBegun(method, writePath));
 
     f.w->form()->actionLogin->trigger();
@@ -2264,6 +2399,11 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
         const QStringList parts = told.split(QLatin1Char('|'));
         QVERIFY2(text.contains(parts.first()), qPrintable(text));
         QVERIFY2(text.split(QLatin1Char('\n')).contains(parts.last()), qPrintable(text));
+        // What was not carried out, or may not have been, is an error; what
+        // was, an information.
+        QCOMPARE(script->seen.last().icon, icon);
+        QCOMPARE(script->seen.last().title, icon == int(QMessageBox::Information) ? QStringLiteral("Information")
+                                                                                  : QStringLiteral("Error"));
     }
     QCOMPARE(script->unexpected, 0);
     QVERIFY(f.w->rest().unstored().isEmpty());
