@@ -91,6 +91,8 @@ private slots:
     void runClosedByTheEndActsNoMore();
     void neverShownMessagesOutlastAnEndWhileTold_data();
     void neverShownMessagesOutlastAnEndWhileTold();
+    void keptMessageOutlastsAServiceGivenUpForItsOperatorOnly_data();
+    void keptMessageOutlastsAServiceGivenUpForItsOperatorOnly();
     void nextOperatorStartsWithoutTheFormerRights_data();
     void nextOperatorStartsWithoutTheFormerRights();
     void noRightsWithoutASignIn();
@@ -787,6 +789,88 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
         return;
     }
     tells(boxesAfterTheLastSignIn(script), openAtTheEnd, told.size() - openAtTheEnd);
+}
+
+void TestSignInEnd::keptMessageOutlastsAServiceGivenUpForItsOperatorOnly_data()
+{
+    // The outcome of her password change, and who signs in next.
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("next");
+    for (const char *message : {"password changed", "password refused"})
+        for (const char *next : {"bob", "alice"})
+            QTest::addRow("%s, %s next", message, next) << message << next;
+}
+
+// The box that tells alice the outcome of her password change is open
+// when the client gives the service up; she answers the reconnect box
+// Cancel, and cancels the sign-in dialog that follows. The box has
+// returned, closed by the end, before anyone signs in again: what it told
+// is kept for her. bob signing in next is told nothing; alice is told it,
+// once.
+void TestSignInEnd::keptMessageOutlastsAServiceGivenUpForItsOperatorOnly()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, next);
+    const bool changed = message == QLatin1String("password changed");
+    routeAliceLogins({});
+    server->route(Put, Rest::PathUsers + QStringLiteral("/2"), 200,
+                  changed ? QByteArray(R"({"status":"ok"})") : QByteArray(R"({"status":"error"})"));
+    DialogScript script;
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
+    QVERIFY(!QTest::currentTestFailed());
+    const QPointer<SignIn> ending = w.rest().signIn();
+    QVERIFY(ending);
+    bool givenUp = false;
+    script.push(DialogScript::during(
+        [&](QDialog *) {
+            SignInRoads::serviceDown(*server, true);
+            FakeRestServer *service = server.get();
+            script.push(DialogScript::during([service](QDialog *) { SignInRoads::serviceDown(*service, false); },
+                                             DialogScript::button(QMessageBox::Cancel)));
+            script.push(DialogScript::reject());
+            for (int i = 0; i <= c_rest::GetAllowance; ++i)
+                w.slotTimerStatusAll();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!ending && script.pendingAnswers() == 0, 20000); }();
+            QVERIFY(allReplied(w.rest().networkManager()));
+            givenUp = true;
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
+    QTRY_VERIFY_WITH_TIMEOUT(givenUp, 30000);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY(timersDueWithin(0));
+    QVERIFY(!w.isLoggedIn());
+    // Her dialog, the outcome's box, the reconnect box, the dialog cancelled.
+    QCOMPARE(script.seen.size(), 4);
+    QVERIFY(!w.rest().unstored().isEmpty());
+
+    QStringList shown;
+    script.push(SignInRoads::signsInNoting(w, next, &shown, &script));
+    if (next == QLatin1String("alice"))
+        script.push(DialogScript::button(QMessageBox::Ok));
+    w.form()->actionLogin->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.rootTreeItem()
+                                 && w.form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next),
+                             20000);
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY(timersDueWithin(0));
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QCOMPARE(shown, QStringList());
+    const QStringList after = seenAfterTheLastSignIn(script);
+    QVERIFY2(script.unexpected == 0, qPrintable(after.join(QLatin1String(" || "))));
+    QVERIFY(w.rest().unstored().isEmpty());
+    if (next == QLatin1String("bob")) {
+        QCOMPARE(after, QStringList());
+        return;
+    }
+    const QList<DialogScript::Seen> boxes = boxesAfterTheLastSignIn(script);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, QStringLiteral("Your earlier sign-in ended before you had answered these messages:\n")
+                                     + (changed ? QStringLiteral("Your password was changed.")
+                                                : QStringLiteral("Your password: change (Password not changed!)")));
+    QCOMPARE(boxes.first().icon, int(changed ? QMessageBox::Information : QMessageBox::Critical));
+    QCOMPARE(boxes.first().title, changed ? QStringLiteral("Information") : QStringLiteral("Error"));
 }
 
 void TestSignInEnd::nextOperatorStartsWithoutTheFormerRights_data()
