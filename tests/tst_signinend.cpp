@@ -91,6 +91,8 @@ private slots:
     void runClosedByTheEndActsNoMore();
     void neverShownMessagesOutlastAnEndWhileTold_data();
     void neverShownMessagesOutlastAnEndWhileTold();
+    void keptMessageOutlastsAServiceGivenUpForItsOperatorOnly_data();
+    void keptMessageOutlastsAServiceGivenUpForItsOperatorOnly();
     void nextOperatorStartsWithoutTheFormerRights_data();
     void nextOperatorStartsWithoutTheFormerRights();
     void noRightsWithoutASignIn();
@@ -126,6 +128,8 @@ private:
     // "<class> <text>"; `at`, when given, is set to that dialog's place
     // among them all (-1: none).
     static QStringList seenAfterTheLastSignIn(const DialogScript &script, int *at = nullptr);
+    // The same, as the script saw them.
+    static QList<DialogScript::Seen> boxesAfterTheLastSignIn(const DialogScript &script);
     // The end of alice's sign-in on `road`, begun while one of her modal
     // runs is open; `next` signs in right after it, and their tree has
     // come on return. The windows on screen when their dialog opened are
@@ -208,6 +212,13 @@ QStringList TestSignInEnd::seenAfterTheLastSignIn(const DialogScript &script, in
     for (int i = signedInAt + 1; i < script.seen.size(); ++i)
         after << script.seen.at(i).className + QLatin1Char(' ') + script.seen.at(i).text;
     return after;
+}
+
+QList<DialogScript::Seen> TestSignInEnd::boxesAfterTheLastSignIn(const DialogScript &script)
+{
+    int signedInAt = -1;
+    seenAfterTheLastSignIn(script, &signedInAt);
+    return signedInAt < 0 ? QList<DialogScript::Seen>() : script.seen.mid(signedInAt + 1);
 }
 
 void TestSignInEnd::endAndSignIn(MainWindow &w, DialogScript &script, const QString &road, const QString &next,
@@ -297,6 +308,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
     QString toldUnshown;    // under the heading of messages never shown
     // The told-again box is an error box, but where it tells what was done.
     int toldIcon = QMessageBox::Critical;
+    QString toldTitle = QStringLiteral("Error");
     bool dialogAgain = false;
     int endedAt = -1;       // requests before the end
     bool signedInNext = false;  // the next one's tree has come
@@ -339,6 +351,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
         toldAgain = QStringLiteral("Your password was changed.");
         toldIcon = QMessageBox::Information;
+        toldTitle = QStringLiteral("Information");
         w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
     } else if (run == QLatin1String("users list failure box")) {
         // A load that failed in her sign-in: hers loads anew, and is not
@@ -585,6 +598,10 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
             const int heading = unshown.indexOf(QLatin1String("could not be shown before it ended"));
             QVERIFY2(heading > 0 && unshown.indexOf(toldUnshown) > heading, qPrintable(unshown));
             QVERIFY2(toldAgain.isEmpty() || !unshown.contains(toldAgain), qPrintable(unshown));
+            // A refusal: an error box.
+            const DialogScript::Seen &box = script.seen.at(signedInAt + 1);
+            QCOMPARE(box.icon, int(QMessageBox::Critical));
+            QCOMPARE(box.title, QStringLiteral("Error"));
             after.removeFirst();
         }
         if (!toldAgain.isEmpty())
@@ -598,7 +615,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
             QVERIFY2(after.first().contains(toldAgain), qPrintable(after.first() + QLatin1String("\n-- not found: ") + toldAgain));
             const DialogScript::Seen &box = script.seen.at(script.seen.size() - after.size());
             QCOMPARE(box.icon, toldIcon);
-            QCOMPARE(box.title == QLatin1String("Error"), toldIcon == QMessageBox::Critical);
+            QCOMPARE(box.title, toldTitle);
             QVERIFY2(toldUnshown.isEmpty() || !after.first().contains(toldUnshown), qPrintable(after.first()));
             // The box that waited behind the one told again went with the sign-in.
             QVERIFY2(!after.first().contains(QLatin1String("Error loading users")), qPrintable(after.first()));
@@ -625,9 +642,11 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
 
 void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold_data()
 {
-    // What her second sign-in tells; the road of its end, and who signs
-    // in after it.
-    addRoadAndNextRows("message", {"never shown", "password changed"});
+    // What her second sign-in tells (with both, the box open at its end);
+    // the road of its end, and who signs in after it.
+    addRoadAndNextRows("message", {"never shown", "password changed",
+                                   "never shown and password changed, the error box open",
+                                   "never shown and password changed, the information box open"});
 }
 
 // alice logs out while the box of the users list's failure is open, the
@@ -636,7 +655,11 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold_data()
 // open, and `next` signs in before the box returns. The message is kept
 // for alice once more, under the same heading; bob is told nothing. The
 // same for "Password change successfully!", closed by her logout: told
-// again, as information, in a box of its own.
+// again, as information, in a box of its own. Both at once (her password
+// changed while the failure's box is open, its box over it): her second
+// sign-in tells the error box, then the information box, and ends while
+// one of them is open. What she had not answered yet is told again, each
+// message once, in the same order; what she had answered is not.
 void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
 {
     QFETCH(QString, message);
@@ -652,51 +675,111 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
     server->route(Get, Rest::PathUsers, 200, R"({"status":"error"})");
     server->route(Post, Rest::PathUsers, 200, R"({"status":"error","error":"not allowed"})");
     server->route(Put, Rest::PathUsers + QStringLiteral("/2"), 200, R"({"status":"ok"})");
-    const bool done = message == QLatin1String("password changed");
-    const QString heading = done ? QStringLiteral("ended before you had answered these messages")
-                                 : QStringLiteral("could not be shown before it ended");
-    const QString refusal = done ? QStringLiteral("Your password was changed.")
-                                 : QStringLiteral("User \"erin\": creation (Error create object!)");
+    const bool unshown = message != QLatin1String("password changed");
+    const bool done = message != QLatin1String("never shown");
+    // The boxes her second sign-in tells, in turn.
+    struct Told {
+        QString heading;
+        QString text;
+        int icon;
+        QString title;
+    };
+    QList<Told> told;
+    if (unshown) {
+        told << Told{QStringLiteral("could not be shown before it ended"),
+                     QStringLiteral("User \"erin\": creation (Error create object!)"), QMessageBox::Critical,
+                     QStringLiteral("Error")};
+    }
+    if (done) {
+        told << Told{QStringLiteral("ended before you had answered these messages"),
+                     QStringLiteral("Your password was changed."), QMessageBox::Information,
+                     QStringLiteral("Information")};
+    }
+    // The one of them open at the end of that sign-in; those before it
+    // are answered.
+    const int openAtTheEnd = message.endsWith(QLatin1String("the information box open")) ? 1 : 0;
+    // `boxes` are the `count` boxes of `told` from `first` on, each with
+    // its own message once and none of the others'.
+    const auto tells = [&told](const QList<DialogScript::Seen> &boxes, int first, int count) {
+        QCOMPARE(boxes.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const DialogScript::Seen &box = boxes.at(i);
+            const Told &expected = told.at(first + i);
+            QCOMPARE(box.className, QStringLiteral("QMessageBox"));
+            const int heading = box.text.indexOf(expected.heading);
+            QVERIFY2(heading > 0 && box.text.indexOf(expected.text) > heading, qPrintable(box.text));
+            for (const Told &other : qAsConst(told))
+                QVERIFY2(box.text.count(other.text) == (&other == &expected ? 1 : 0), qPrintable(box.text));
+            QCOMPARE(box.icon, expected.icon);
+            QCOMPARE(box.title, expected.title);
+        }
+    };
 
     QStringList shown;
-    QString telling;        // the box that told it, open at the second end
+    QList<DialogScript::Seen> toldFirst;    // by her second sign-in, up to the box open at its end
     bool ended = false;
     const DialogScript::Answer tellingEnds = DialogScript::during(
-        [&](QDialog *box) {
-            telling = qobject_cast<QMessageBox *>(box)->text();
+        [&](QDialog *) {
+            toldFirst = boxesAfterTheLastSignIn(script);
             endAndSignIn(w, script, road, next, &shown);
-            // What the box told, told again once it has returned.
-            if (next == QLatin1String("alice"))
-                script.push(DialogScript::button(QMessageBox::Ok));
+            // What she had not answered, told again once the box has
+            // returned.
+            if (next == QLatin1String("alice")) {
+                for (int i = openAtTheEnd; i < told.size(); ++i)
+                    script.push(DialogScript::button(QMessageBox::Ok));
+            }
             ended = true;
         },
         DialogScript::button(QMessageBox::Ok));
+    // Logout, then Login, from the tool bar: her second sign-in.
+    const auto signInAgain = [&] {
+        server->route(Get, Rest::PathUsers, 200, "[]");
+        w.form()->actionLogin->trigger();
+        QVERIFY(!w.isLoggedIn());
+        script.push(SignInRoads::signsInNoting(w, QStringLiteral("alice"), &shown, &script));
+        for (int i = 0; i < openAtTheEnd; ++i)
+            script.push(DialogScript::button(QMessageBox::Ok));
+        script.push(tellingEnds);
+        w.form()->actionLogin->trigger();
+    };
+    const auto changePassword = [&w] {
+        w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
+    };
     script.push(DialogScript::during(
         [&](QDialog *) {
-            if (!done) {
+            if (unshown) {
                 addAccount(w, QStringLiteral("erin"), QStringLiteral("alice-typed"));
                 QVERIFY(allReplied(w.rest().networkManager()));
             }
-            server->route(Get, Rest::PathUsers, 200, "[]");
-            // Logout, then Login, from the tool bar.
-            w.form()->actionLogin->trigger();
-            QVERIFY(!w.isLoggedIn());
-            script.push(SignInRoads::signsInNoting(w, QStringLiteral("alice"), &shown, &script));
-            script.push(tellingEnds);
-            w.form()->actionLogin->trigger();
+            if (!(unshown && done)) {
+                signInAgain();
+                return;
+            }
+            // Her password is changed meanwhile: its box opens over this
+            // one, and her logout closes both.
+            bool loggedOut = false;
+            script.push(DialogScript::during(
+                [&](QDialog *) {
+                    signInAgain();
+                    loggedOut = true;
+                },
+                DialogScript::button(QMessageBox::Ok)));
+            changePassword();
+            QTRY_VERIFY(loggedOut);
         },
         DialogScript::button(QMessageBox::Ok)));
-    if (done)
-        w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
-    else
+    if (unshown)
         w.sltReloadUsers();
+    else
+        changePassword();
     QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(allReplied(w.rest().networkManager()));
     QVERIFY(timersDueWithin(0));
     QVERIFY(allReplied(w.rest().networkManager()));
 
-    QVERIFY2(telling.indexOf(heading) > 0 && telling.indexOf(refusal) > telling.indexOf(heading), qPrintable(telling));
+    tells(toldFirst, 0, openAtTheEnd + 1);
+    QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(shown, QStringList());
     const QStringList after = seenAfterTheLastSignIn(script);
     QVERIFY2(script.unexpected == 0, qPrintable(after.join(QLatin1String(" || "))));
@@ -705,10 +788,89 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
         QCOMPARE(after, QStringList());
         return;
     }
-    QCOMPARE(after.size(), 1);
-    const QString again = after.first();
-    QVERIFY2(again.indexOf(heading) > 0 && again.indexOf(refusal) > again.indexOf(heading), qPrintable(again));
-    QCOMPARE(script.seen.last().icon, int(done ? QMessageBox::Information : QMessageBox::Critical));
+    tells(boxesAfterTheLastSignIn(script), openAtTheEnd, told.size() - openAtTheEnd);
+}
+
+void TestSignInEnd::keptMessageOutlastsAServiceGivenUpForItsOperatorOnly_data()
+{
+    // The outcome of her password change, and who signs in next.
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("next");
+    for (const char *message : {"password changed", "password refused"})
+        for (const char *next : {"bob", "alice"})
+            QTest::addRow("%s, %s next", message, next) << message << next;
+}
+
+// The box that tells alice the outcome of her password change is open
+// when the client gives the service up; she answers the reconnect box
+// Cancel, and cancels the sign-in dialog that follows. The box has
+// returned, closed by the end, before anyone signs in again: what it told
+// is kept for her. bob signing in next is told nothing; alice is told it,
+// once.
+void TestSignInEnd::keptMessageOutlastsAServiceGivenUpForItsOperatorOnly()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, next);
+    const bool changed = message == QLatin1String("password changed");
+    routeAliceLogins({});
+    server->route(Put, Rest::PathUsers + QStringLiteral("/2"), 200,
+                  changed ? QByteArray(R"({"status":"ok"})") : QByteArray(R"({"status":"error"})"));
+    DialogScript script;
+    MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
+    QVERIFY(!QTest::currentTestFailed());
+    const QPointer<SignIn> ending = w.rest().signIn();
+    QVERIFY(ending);
+    bool givenUp = false;
+    script.push(DialogScript::during(
+        [&](QDialog *) {
+            SignInRoads::serviceDown(*server, true);
+            FakeRestServer *service = server.get();
+            script.push(DialogScript::during([service](QDialog *) { SignInRoads::serviceDown(*service, false); },
+                                             DialogScript::button(QMessageBox::Cancel)));
+            script.push(DialogScript::reject());
+            for (int i = 0; i <= c_rest::GetAllowance; ++i)
+                w.slotTimerStatusAll();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!ending && script.pendingAnswers() == 0, 20000); }();
+            QVERIFY(allReplied(w.rest().networkManager()));
+            givenUp = true;
+        },
+        DialogScript::button(QMessageBox::Ok)));
+    w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
+    QTRY_VERIFY_WITH_TIMEOUT(givenUp, 30000);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY(timersDueWithin(0));
+    QVERIFY(!w.isLoggedIn());
+    // Her dialog, the outcome's box, the reconnect box, the dialog cancelled.
+    QCOMPARE(script.seen.size(), 4);
+    QVERIFY(!w.rest().unstored().isEmpty());
+
+    QStringList shown;
+    script.push(SignInRoads::signsInNoting(w, next, &shown, &script));
+    if (next == QLatin1String("alice"))
+        script.push(DialogScript::button(QMessageBox::Ok));
+    w.form()->actionLogin->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.rootTreeItem()
+                                 && w.form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next),
+                             20000);
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QVERIFY(timersDueWithin(0));
+    QVERIFY(allReplied(w.rest().networkManager()));
+    QCOMPARE(shown, QStringList());
+    const QStringList after = seenAfterTheLastSignIn(script);
+    QVERIFY2(script.unexpected == 0, qPrintable(after.join(QLatin1String(" || "))));
+    QVERIFY(w.rest().unstored().isEmpty());
+    if (next == QLatin1String("bob")) {
+        QCOMPARE(after, QStringList());
+        return;
+    }
+    const QList<DialogScript::Seen> boxes = boxesAfterTheLastSignIn(script);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, QStringLiteral("Your earlier sign-in ended before you had answered these messages:\n")
+                                     + (changed ? QStringLiteral("Your password was changed.")
+                                                : QStringLiteral("Your password: change (Password not changed!)")));
+    QCOMPARE(boxes.first().icon, int(changed ? QMessageBox::Information : QMessageBox::Critical));
+    QCOMPARE(boxes.first().title, changed ? QStringLiteral("Information") : QStringLiteral("Error"));
 }
 
 void TestSignInEnd::nextOperatorStartsWithoutTheFormerRights_data()

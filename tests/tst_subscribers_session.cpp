@@ -308,14 +308,41 @@ void TestSubscribersSession::endDuringDeletionsIsToldToItsOperatorOnly()
 
 void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly_data()
 {
-    QTest::addColumn<QString>("box");       // the box open at the end
+    // The box open at the end: the operator's change of the first
+    // subscriber that brings it ("edit", "add" or "delete"), how the box
+    // begins, the subscriber it names, and what of it the same operator is
+    // told at their next sign-in.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("opens");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("toldAgain");
     QTest::addColumn<bool>("lost");         // the session is lost; else the operator logs out
     QTest::addColumn<QString>("next");      // who signs in next
-    for (const char *box : {"not stored", "deletion not confirmed", "not read back"}) {
-        QTest::addRow("%s, logout, the same operator next", box) << box << false << "operator";
-        QTest::addRow("%s, logout, another operator next", box) << box << false << "bob";
-        QTest::addRow("%s, session lost, the same operator next", box) << box << true << "operator";
-        QTest::addRow("%s, session lost, another operator next", box) << box << true << "bob";
+    struct Box {
+        const char *name;
+        const char *change;
+        const char *opens;
+        const char *number;
+        const char *toldAgain;
+    };
+    const Box boxes[] = {
+        {"not stored", "edit", "The service did not store these subscribers:", "111",
+         "did not store these subscribers on gw-east"},
+        {"deletion not confirmed", "delete", "The gateway did not confirm the deletion", "101",
+         "did not confirm the deletion of these subscribers on gw-east"},
+        {"not read back", "add", "The new subscriber could not be read back", "111",
+         "The new subscriber 111 on gw-east could not be read back from the service; "
+         "whether it was stored is not known"},
+    };
+    for (const Box &box : boxes) {
+        const auto row = [&box](const char *road, const char *who, bool lost, const char *next) {
+            QTest::addRow("%s, %s, %s next", box.name, road, who)
+                << box.change << box.opens << box.number << box.toldAgain << lost << next;
+        };
+        row("logout", "the same operator", false, "operator");
+        row("logout", "another operator", false, "bob");
+        row("session lost", "the same operator", true, "operator");
+        row("session lost", "another operator", true, "bob");
     }
 }
 
@@ -327,11 +354,13 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly_data(
 // sign-in, what the box reported, naming the gateway.
 void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
 {
-    QFETCH(QString, box);
+    QFETCH(QString, change);
+    QFETCH(QString, opens);
+    QFETCH(QString, number);
+    QFETCH(QString, toldAgain);
     QFETCH(bool, lost);
     QFETCH(QString, next);
-    const bool notStored = box == QLatin1String("not stored");
-    const bool readBack = box == QLatin1String("not read back");
+    const bool adding = change == QLatin1String("add");
     loadSubscribers();
     gatewayForm *page = gatewayPage();
     SIPSubscrib *window = page->subscriberWindow();
@@ -368,8 +397,8 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
     };
     window->form()->tableWidgetSubscr->selectRow(0);
     window->form()->tableWidgetSubscr->setCurrentCell(0, 0);
-    if (notStored || readBack) {
-        if (readBack) {
+    if (change != QLatin1String("delete")) {
+        if (adding) {
             // The box tells what the window on screen shows.
             window->show();
             server->route(Post, List, 200, R"({"status":"wait"})");
@@ -383,7 +412,7 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
         });
         // The box answers nothing: the end closes it.
         dialogs->push(DialogScript::during(theEnd, DialogScript::reject()));
-        if (readBack)
+        if (adding)
             window->sltButtonAdd();
         else
             window->sltButtonEdit();
@@ -402,10 +431,7 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
     QVERIFY(timersDueWithin(0));
     QVERIFY(allReplied(w->rest().networkManager()));
     const DialogScript::Seen open = dialogs->seen.at(boxesAtTheEnd - 1);
-    QVERIFY2(open.text.startsWith(notStored  ? QStringLiteral("The service did not store these subscribers:")
-                                  : readBack ? QStringLiteral("The new subscriber could not be read back")
-                                             : QStringLiteral("The gateway did not confirm the deletion")),
-             qPrintable(open.text));
+    QVERIFY2(open.text.startsWith(opens), qPrintable(open.text));
     QStringList after;
     for (int i = boxesAtTheEnd; i < dialogs->seen.size(); ++i) {
         if (dialogs->seen.at(i).className == QLatin1String("QMessageBox"))
@@ -421,13 +447,8 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
     QVERIFY2(text.startsWith(QStringLiteral("Your earlier sign-in ended before you had answered these messages:")),
              qPrintable(text));
     // What the box reported, once, naming the gateway; not the question.
-    const QString number = notStored || readBack ? QStringLiteral("111") : QStringLiteral("101");
     QCOMPARE(text.count(number), 1);
-    QVERIFY2(text.contains(notStored  ? QStringLiteral("did not store these subscribers on gw-east")
-                           : readBack ? QStringLiteral("The new subscriber 111 on gw-east could not be read back "
-                                                       "from the service; whether it was stored is not known")
-                                      : QStringLiteral("did not confirm the deletion of these subscribers on gw-east")),
-             qPrintable(text));
+    QVERIFY2(text.contains(toldAgain), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Retry")), qPrintable(text));
 }
 
