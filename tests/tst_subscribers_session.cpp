@@ -86,6 +86,7 @@ private slots:
     void endDuringDeletionsIsToldToItsOperatorOnly();
     void outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly_data();
     void outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly();
+    void changeOutWhenAReloadTakesThePageIsToldOnce();
 
 private:
     QList<DialogScript::Seen> errorBoxes() const;
@@ -453,4 +454,44 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
 }
 
 QTEST_MAIN(TestSubscribersSession)
+// A subscriber change is out when the operator presses Reload: the page
+// goes, and tells as it goes what the service has not confirmed. The
+// service then refuses the change: that is not told a second time.
+void TestSubscribersSession::changeOutWhenAReloadTakesThePageIsToldOnce()
+{
+    loadSubscribers();
+    QPointer<gatewayForm> page = gatewayPage();
+    SIPSubscrib *window = page->subscriberWindow();
+    FakeRestServer::Response refused{200, R"({"status":"error","error":"number in use"})"};
+    refused.held = true;
+    server->route(Put, List + "/1", refused);
+    window->form()->tableWidgetSubscr->selectRow(0);
+    window->form()->tableWidgetSubscr->setCurrentCell(0, 0);
+    dialogs->push([window](QDialog *d) {
+        window->setWaitLock(false);
+        window->addDialog()->form()->lineEditSubsNum->setText(QStringLiteral("111"));
+        d->accept();
+        return d->result();
+    });
+    window->sltButtonEdit();
+    QTRY_COMPARE(server->heldCount(), 1);
+
+    dialogs->push(closeBox);
+    QVERIFY(w->form()->actionReloadObjects->isEnabled());
+    w->form()->actionReloadObjects->trigger();
+    QTRY_VERIFY(page.isNull() && gatewayPage());
+    QTRY_COMPARE(errorBoxes().size(), 1);
+    const QString text = errorBoxes().first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("The service has not confirmed these subscriber changes on gw-east:")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("111: change sent, not confirmed")), qPrintable(text));
+
+    server->releaseHeld();
+    QVERIFY(allReplied(w->rest().networkManager()));
+    QVERIFY(timersDueWithin(0));
+    QCOMPARE(errorBoxes().size(), 1);
+    QVERIFY(w->isLoggedIn());
+    QVERIFY(w->rest().unstored().isEmpty());
+}
+
 #include "tst_subscribers_session.moc"
