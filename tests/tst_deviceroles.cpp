@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTableWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -337,13 +339,21 @@ void TestDeviceRoles::saveOutWhenThePageGoesIsToldAtOnce_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("told");      // empty: no box
+    // The sign-in ends once the answer is in, before the box opens: the
+    // line is kept for the operator's next sign-in instead.
+    QTest::addColumn<bool>("endsFirst");
     QTest::newRow("deny") << 200 << QByteArray(R"({"status":"deny","error":"denied"})")
-                          << refused + change + QStringLiteral(" (denied)");
-    QTest::newRow("error") << 200 << QByteArray(R"({"status":"error"})") << refused + change + QStringLiteral(" (error)");
+                          << refused + change + QStringLiteral(" (denied)") << false;
+    QTest::newRow("error") << 200 << QByteArray(R"({"status":"error"})") << refused + change + QStringLiteral(" (error)")
+                           << false;
     QTest::newRow("no status") << 200 << QByteArray("{}")
-                               << unknown + change + QStringLiteral(" (the answer holds no status)");
-    QTest::newRow("HTTP 502") << 502 << QByteArray() << unknown + change + QStringLiteral(" (HTTP 502)");
-    QTest::newRow("ok") << 200 << QByteArray(R"({"status":"ok"})") << QString();
+                               << unknown + change + QStringLiteral(" (the answer holds no status)") << false;
+    QTest::newRow("HTTP 502") << 502 << QByteArray() << unknown + change + QStringLiteral(" (HTTP 502)") << false;
+    QTest::newRow("ok") << 200 << QByteArray(R"({"status":"ok"})") << QString() << false;
+    QTest::newRow("deny, the sign-in ends first") << 200 << QByteArray(R"({"status":"deny","error":"denied"})")
+                                                  << refused + change + QStringLiteral(" (denied)") << true;
+    QTest::newRow("no status, the sign-in ends first")
+        << 200 << QByteArray("{}") << unknown + change + QStringLiteral(" (the answer holds no status)") << true;
 }
 
 // An Apply's save is out when the page goes with a tree reload, the
@@ -355,12 +365,13 @@ void TestDeviceRoles::saveOutWhenThePageGoesIsToldAtOnce()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, told);
+    QFETCH(bool, endsFirst);
     rest->beginSignIn();
     FakeRestServer::Response answer{status, body};
     answer.held = true;
     routePuts(answer);
     DialogScript script;
-    if (!told.isEmpty())
+    if (!told.isEmpty() && !endsFirst)
         script.push(DialogScript::button(QMessageBox::Ok));
     AdminRoleDialog *w = loadedWindow();
     QVERIFY(w);
@@ -370,9 +381,27 @@ void TestDeviceRoles::saveOutWhenThePageGoesIsToldAtOnce()
     // As gatewayForm::removeObjRest() does, then the page is deleted.
     page->roles.close();
     page.reset();
+    if (endsFirst) {
+        // Queued after the client's own call on the answer, before the
+        // box that call posts.
+        const auto replies = rest->networkManager()->findChildren<QNetworkReply *>();
+        QCOMPARE(replies.size(), 1);
+        connect(replies.first(), &QNetworkReply::finished, this, [this] { rest->endSignIn(); }, Qt::QueuedConnection);
+    }
     server->releaseHeld();
     QVERIFY(allReplied(rest->networkManager()));
     QVERIFY(timersDueWithin(0));
+    if (endsFirst) {
+        QVERIFY(!rest->signIn());
+        QCOMPARE(script.seen.size(), 0);
+        // Kept as an ended session's change, under the same heading.
+        const bool notCarriedOut = told.startsWith(QLatin1String("The service did not carry out"));
+        const QString line = told.section(QLatin1Char('\n'), 1);
+        QCOMPARE(rest->unstored().refused(), notCarriedOut ? QStringList{line} : QStringList());
+        QCOMPARE(rest->unstored().unanswered(), notCarriedOut ? QStringList() : QStringList{line});
+        QCOMPARE(script.unexpected, 0);
+        return;
+    }
     QVERIFY(rest->signIn());
 
     QCOMPARE(script.seen.size(), told.isEmpty() ? 0 : 1);

@@ -118,6 +118,11 @@ void TestStatusPoll::tickSendsOnlyWhileLoggedInAndPolling()
     QVERIFY(w->statusTimer()->isActive());
     QCOMPARE(w->statusTimer()->interval(), 2000);
 
+    // A reconnect box closing ends no sign-in: only giving the service up
+    // (or another end of the sign-in) does.
+    w->sltConnectError(false);
+    QVERIFY(w->isLoggedIn());
+    QVERIFY(w->isPolling());
     // Given up on the server: the next tick stops the timer.
     w->sltConnectError(true);
     QVERIFY(!w->isPolling());
