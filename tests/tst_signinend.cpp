@@ -130,6 +130,11 @@ private:
     static QStringList seenAfterTheLastSignIn(const DialogScript &script, int *at = nullptr);
     // The same, as the script saw them.
     static QList<DialogScript::Seen> boxesAfterTheLastSignIn(const DialogScript &script);
+    // When `next` signed in last, no run of the former sign-in was left
+    // open (`shown`), no box came unscripted, and nothing is kept; bob is
+    // told nothing at all.
+    static void nothingLeftAtTheLastSignIn(MainWindow &w, const DialogScript &script,
+                                           const QStringList &shown, const QString &next);
     // The end of alice's sign-in on `road`, begun while one of her modal
     // runs is open; `next` signs in right after it, and their tree has
     // come on return. The windows on screen when their dialog opened are
@@ -212,6 +217,17 @@ QStringList TestSignInEnd::seenAfterTheLastSignIn(const DialogScript &script, in
     for (int i = signedInAt + 1; i < script.seen.size(); ++i)
         after << script.seen.at(i).className + QLatin1Char(' ') + script.seen.at(i).text;
     return after;
+}
+
+void TestSignInEnd::nothingLeftAtTheLastSignIn(MainWindow &w, const DialogScript &script,
+                                               const QStringList &shown, const QString &next)
+{
+    QCOMPARE(shown, QStringList());
+    const QStringList after = seenAfterTheLastSignIn(script);
+    QVERIFY2(script.unexpected == 0, qPrintable(after.join(QLatin1String(" || "))));
+    QVERIFY(w.rest().unstored().isEmpty());
+    if (next == QLatin1String("bob"))
+        QCOMPARE(after, QStringList());
 }
 
 QList<DialogScript::Seen> TestSignInEnd::boxesAfterTheLastSignIn(const DialogScript &script)
@@ -780,14 +796,9 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
 
     tells(toldFirst, 0, openAtTheEnd + 1);
     QVERIFY(!QTest::currentTestFailed());
-    QCOMPARE(shown, QStringList());
-    const QStringList after = seenAfterTheLastSignIn(script);
-    QVERIFY2(script.unexpected == 0, qPrintable(after.join(QLatin1String(" || "))));
-    QVERIFY(w.rest().unstored().isEmpty());
-    if (next == QLatin1String("bob")) {
-        QCOMPARE(after, QStringList());
+    nothingLeftAtTheLastSignIn(w, script, shown, next);
+    if (QTest::currentTestFailed() || next == QLatin1String("bob"))
         return;
-    }
     tells(boxesAfterTheLastSignIn(script), openAtTheEnd, told.size() - openAtTheEnd);
 }
 
@@ -856,14 +867,9 @@ void TestSignInEnd::keptMessageOutlastsAServiceGivenUpForItsOperatorOnly()
     QVERIFY(allReplied(w.rest().networkManager()));
     QVERIFY(timersDueWithin(0));
     QVERIFY(allReplied(w.rest().networkManager()));
-    QCOMPARE(shown, QStringList());
-    const QStringList after = seenAfterTheLastSignIn(script);
-    QVERIFY2(script.unexpected == 0, qPrintable(after.join(QLatin1String(" || "))));
-    QVERIFY(w.rest().unstored().isEmpty());
-    if (next == QLatin1String("bob")) {
-        QCOMPARE(after, QStringList());
+    nothingLeftAtTheLastSignIn(w, script, shown, next);
+    if (QTest::currentTestFailed() || next == QLatin1String("bob"))
         return;
-    }
     const QList<DialogScript::Seen> boxes = boxesAfterTheLastSignIn(script);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().text, QStringLiteral("Your earlier sign-in ended before you had answered these messages:\n")

@@ -93,6 +93,8 @@ private:
     gatewayForm *gatewayPage() const;
     // Opens the subscriber list of the gateway: 101, 102 and 103.
     void loadSubscribers();
+    // The operator edits the first subscriber's number, 101, to 111.
+    void editFirstTo111(SIPSubscrib *window);
 
     std::unique_ptr<MainWindowFixture> fx;
     std::unique_ptr<DialogScript> dialogs;
@@ -170,6 +172,19 @@ void TestSubscribersSession::loadSubscribers()
     QTRY_VERIFY(window->form()->pushButton_edit->isEnabled());
 }
 
+void TestSubscribersSession::editFirstTo111(SIPSubscrib *window)
+{
+    window->form()->tableWidgetSubscr->selectRow(0);
+    window->form()->tableWidgetSubscr->setCurrentCell(0, 0);
+    dialogs->push([window](QDialog *d) {
+        window->setWaitLock(false);
+        window->addDialog()->form()->lineEditSubsNum->setText(QStringLiteral("111"));
+        d->accept();
+        return d->result();
+    });
+    window->sltButtonEdit();
+}
+
 void TestSubscribersSession::sessionExpiresDuringAnEdit()
 {
     loadSubscribers();
@@ -197,15 +212,7 @@ void TestSubscribersSession::sessionExpiresDuringAnEdit()
         return r;
     });
 
-    window->form()->tableWidgetSubscr->selectRow(0);
-    window->form()->tableWidgetSubscr->setCurrentCell(0, 0);
-    dialogs->push([window](QDialog *d) {
-        window->setWaitLock(false);
-        window->addDialog()->form()->lineEditSubsNum->setText(QStringLiteral("111"));
-        d->accept();
-        return d->result();
-    });
-    window->sltButtonEdit();
+    editFirstTo111(window);
     dialogs->push(closeBox);
     // Answered with the logout body: the background login may already have
     // set `expired` back, so the request count is awaited instead.
@@ -465,15 +472,7 @@ void TestSubscribersSession::changeOutWhenAReloadTakesThePageIsToldOnce()
     FakeRestServer::Response refused{200, R"({"status":"error","error":"number in use"})"};
     refused.held = true;
     server->route(Put, List + "/1", refused);
-    window->form()->tableWidgetSubscr->selectRow(0);
-    window->form()->tableWidgetSubscr->setCurrentCell(0, 0);
-    dialogs->push([window](QDialog *d) {
-        window->setWaitLock(false);
-        window->addDialog()->form()->lineEditSubsNum->setText(QStringLiteral("111"));
-        d->accept();
-        return d->result();
-    });
-    window->sltButtonEdit();
+    editFirstTo111(window);
     QTRY_COMPARE(server->heldCount(), 1);
 
     dialogs->push(closeBox);
