@@ -737,6 +737,11 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
     const DialogScript::Answer tellingEnds = DialogScript::during(
         [&](QDialog *) {
             toldFirst = boxesAfterTheLastSignIn(script);
+            // The box opens once her tree has come, before the rest the
+            // sign-in set going (the event kinds, the reference tables):
+            // that is answered first. Failed by the service given up, its
+            // box would take the answer meant for the reconnect box.
+            QVERIFY(allReplied(w.rest().networkManager()));
             endAndSignIn(w, script, road, next, &shown);
             // What she had not answered, told again once the box has
             // returned.
