@@ -692,25 +692,25 @@ void MainWindow::tellUnstoredOnce()
     QStringList told;
     if (!boxes.isEmpty()) {
         told << tr("Your earlier sign-in ended before you had answered these messages:\n%1")
-                    .arg(ServiceText::bounded(boxes.join(QLatin1Char('\n')), UnstoredLinesShown));
+                    .arg(UnstoredWrites::shown(boxes));
     }
     if (!unshown.isEmpty()) {
         told << tr("These messages of your earlier sign-in could not be shown before it ended:\n%1")
-                    .arg(ServiceText::bounded(unshown.join(QLatin1Char('\n')), UnstoredLinesShown));
+                    .arg(UnstoredWrites::shown(unshown));
     }
     if (!lines.isEmpty()) {
         told << tr("The session with the service had ended; you are signed in again. "
                    "The service did not carry out these requests made meanwhile:\n%1")
-                    .arg(ServiceText::bounded(lines.join(QLatin1Char('\n')), UnstoredLinesShown));
+                    .arg(UnstoredWrites::shown(lines));
     }
     if (!unanswered.isEmpty()) {
         told << tr("Whether the service carried out these requests of your earlier session is not known:\n%1")
-                    .arg(ServiceText::bounded(unanswered.join(QLatin1Char('\n')), UnstoredLinesShown));
+                    .arg(UnstoredWrites::shown(unanswered));
     }
     if (!refused.isEmpty()) {
         told << tr("The service did not carry out these requests of your earlier session; it refused them "
                    "or answered with an error:\n%1")
-                    .arg(ServiceText::bounded(refused.join(QLatin1Char('\n')), UnstoredLinesShown));
+                    .arg(UnstoredWrites::shown(refused));
     }
     if (!told.isEmpty()) {
         showPlainTextBox(QMessageBox::Critical, QObject::tr("Error"), told.join(QStringLiteral("\n\n")));
@@ -726,7 +726,7 @@ void MainWindow::tellUnstoredOnce()
     if (!done.isEmpty()) {
         showPlainTextBox(QMessageBox::Information, tr("Information"),
                          tr("Your earlier sign-in ended before you had answered these messages:\n%1")
-                             .arg(ServiceText::bounded(done.join(QLatin1Char('\n')), UnstoredLinesShown)));
+                             .arg(UnstoredWrites::shown(done)));
         if (endedGivingBack())
             return;
         done.clear();

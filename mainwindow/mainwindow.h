@@ -211,8 +211,6 @@ public:
     // out: told now when the tree is there and no login is under way
     // (otherwise the tree load that ends it tells it).
     void unstoredOfEarlierSession();
-    // How much of the list of requests not carried out the box shows.
-    static constexpr int UnstoredLinesShown = 3000;
 
     // --- adding, editing and removing objects -----------------------------
     QJsonDocument prepJSONObject(const GatewayDesc *desc) const;

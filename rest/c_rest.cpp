@@ -395,11 +395,11 @@ void c_rest::tellLetGo()
         QStringList told;
         if (!refused.isEmpty()) {
             told << tr("The service did not carry out these changes; it refused them or answered with an error:\n%1")
-                        .arg(ServiceText::bounded(refused.join(QLatin1Char('\n')), LetGoLinesShown));
+                        .arg(UnstoredWrites::shown(refused));
         }
         if (!unknown.isEmpty()) {
             told << tr("Whether the service carried out these changes is not known:\n%1")
-                        .arg(ServiceText::bounded(unknown.join(QLatin1Char('\n')), LetGoLinesShown));
+                        .arg(UnstoredWrites::shown(unknown));
         }
         // Closed by the end of the sign-in: told again at its operator's next.
         SignIn::tellOutcome(QMessageBox::Critical, QObject::tr("Error"), told.join(QStringLiteral("\n\n")));

@@ -185,7 +185,6 @@ private:
     // Those not told yet go to the untold list (unstored()), as an ended
     // session's are.
     void keepLetGo();
-    static constexpr int LetGoLinesShown = 3000;
     // Sent in a session whose entries were dropped (see sessionBegun()).
     bool ofDroppedSession(const ObjREST &request) const { return request.session < m_keptFrom; }
     void dropUnstored(const char *why);

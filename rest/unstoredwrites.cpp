@@ -1,6 +1,13 @@
 #include "unstoredwrites.h"
 
+#include "servicetext.h"
+
 #include <QDebug>
+
+QString UnstoredWrites::shown(const QStringList &lines)
+{
+    return ServiceText::bounded(lines.join(QLatin1Char('\n')), LinesShown);
+}
 
 void UnstoredWrites::noteIn(QStringList &lines, const QString &change, const char *what)
 {

@@ -87,6 +87,11 @@ public:
                   const QStringList &told, const QStringList &done, const QStringList &unshown,
                   const QList<Offer> &offers);
 
+    // A list of these lines as a box shows it under its heading: one a
+    // line, cut to a length a box can hold.
+    static QString shown(const QStringList &lines);
+    static constexpr int LinesShown = 3000;
+
 private:
     void noteIn(QStringList &lines, const QString &change, const char *what);
 
