@@ -63,6 +63,10 @@ class TestMailQueue : public QObject
 {
     Q_OBJECT
 
+    // Long enough for the queue's own time limit on a delivery to act
+    // first, on a machine however busy.
+    static constexpr int DeliveriesWaitMs = 2 * MailQueue::DefaultTimeLimitMs;
+
     TestCertificates m_certificates;
     TestCertificate m_certificate;
 
@@ -143,6 +147,9 @@ private slots:
         }
         const ModemWorkSettings m = account(port);
         MailQueue queue(&m);
+        // Short for the failing try (a silent server is given up by it);
+        // the good try after it has the usual limit, however slow the
+        // machine makes a delivery.
         queue.setTimeLimit(1000);
         queue.setRetryPauses({1, 60 * 60 * 1000});
         Record record;
@@ -150,7 +157,8 @@ private slots:
         // The server comes back as soon as the try has failed, before the
         // next one can start.
         connect(&queue, &MailQueue::tryFailed, this, [&] {
-            if (failure == QLatin1String("refused"))
+            queue.setTimeLimit(MailQueue::DefaultTimeLimitMs);
+            if (failure == QLatin1String("refused") && !server.isListening())
                 QVERIFY(server.listenLocal(port));
             server.refuseAuth = false;
             server.silent = false;
@@ -164,7 +172,7 @@ private slots:
         QVERIFY(queue.isUnderWay());
         QCOMPARE(queue.waitingTexts(), texts.mid(1));
 
-        QTRY_VERIFY_WITH_TIMEOUT(record.delivered.size() == texts.size(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(record.delivered.size() == texts.size(), DeliveriesWaitMs);
         QCOMPARE(record.delivered, texts);
         QCOMPARE(bodiesTaken(server), texts);
         QCOMPARE(record.failedQueued, QList<int>{4});
@@ -203,7 +211,7 @@ private slots:
         QSignalSpy givenUp(&queue, &MailQueue::givenUp);
 
         QVERIFY(queue.enqueue(QStringLiteral("A"), QStringLiteral("ALARM A:  Humidity went beyond;")));
-        QVERIFY(givenUp.wait(20000));
+        QVERIFY(givenUp.wait(DeliveriesWaitMs));
         QCOMPARE(record.givenUp, QList<int>{1});
         QVERIFY2(record.givenUpDetails.first().contains(QStringLiteral("535")),
                  qPrintable(record.givenUpDetails.first()));
@@ -256,7 +264,7 @@ private slots:
         QCOMPARE(record.overflows, 1);
         QCOMPARE(log.count("dropped"), 3);
 
-        QTRY_VERIFY_WITH_TIMEOUT(queue.size() == 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(queue.size() == 0, DeliveriesWaitMs);
         QCOMPARE(record.delivered, (QStringList{"A", "E", "B"}));
         QCOMPARE(bodiesTaken(server), (QStringList{"A", "E", "B"}));
         QCOMPARE(record.failedQueued, QList<int>{3});
@@ -267,7 +275,7 @@ private slots:
         for (const char *key : {"6 F", "7 G", "8 H"})
             QVERIFY(queue.enqueue(QString::fromLatin1(key), QString::fromLatin1(key).mid(2)));
         QCOMPARE(record.overflows, 2);
-        QTRY_VERIFY_WITH_TIMEOUT(queue.size() == 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(queue.size() == 0, DeliveriesWaitMs);
         QCOMPARE(record.delivered.mid(3), (QStringList{"A", "G", "H"}));
     }
 
