@@ -262,25 +262,12 @@ public:
 
     // The stream ids of the sink inputs that process `pid` has open and
     // plays (not corked).
-    QStringList streamsOf(qint64 pid) const
-    {
-        const auto listed = pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
-        QStringList streams;
-        QString current;
-        bool corked = false;
-        for (const QString &line : listed.second.split(QLatin1Char('\n'))) {
-            const QString text = line.trimmed();
-            if (text.startsWith(QLatin1String("Sink Input #"))) {
-                current = text.mid(12);
-                corked = false;
-            } else if (text.startsWith(QLatin1String("Corked: "))) {
-                corked = text != QLatin1String("Corked: no");
-            } else if (text == QStringLiteral("application.process.id = \"%1\"").arg(pid) && !corked) {
-                streams.append(current);
-            }
-        }
-        return streams;
-    }
+    QStringList streamsOf(qint64 pid) const { return playing(pid, false); }
+    // The server's client ids (one per connection) of those streams. ALSA's
+    // device of the server makes its stream anew on the same connection
+    // when it recovers from an underrun (its writer held up for a while,
+    // as on a busy machine); an output opened anew connects anew.
+    QStringList connectionsOf(qint64 pid) const { return playing(pid, true); }
 
     // Waits until process `pid` plays `count` streams on the server.
     bool awaitStreams(qint64 pid, int count, int ms = 30000) const
@@ -289,6 +276,30 @@ public:
     }
 
 private:
+    QStringList playing(qint64 pid, bool connections) const
+    {
+        const auto listed = pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        QStringList found;
+        QString stream;
+        QString client;
+        bool corked = false;
+        for (const QString &line : listed.second.split(QLatin1Char('\n'))) {
+            const QString text = line.trimmed();
+            if (text.startsWith(QLatin1String("Sink Input #"))) {
+                stream = text.mid(12);
+                client.clear();
+                corked = false;
+            } else if (text.startsWith(QLatin1String("Client: "))) {
+                client = text.mid(8);
+            } else if (text.startsWith(QLatin1String("Corked: "))) {
+                corked = text != QLatin1String("Corked: no");
+            } else if (text == QStringLiteral("application.process.id = \"%1\"").arg(pid) && !corked) {
+                found.append(connections ? client : stream);
+            }
+        }
+        return found;
+    }
+
     std::pair<bool, QString> pactl(const QStringList &args) const
     {
         QProcess p;
@@ -557,13 +568,19 @@ QByteArray alarmHeardOnOwnConnection(SoundServer &server, SoundClient &client)
     return heard;
 }
 
-// What the sound has told ("told" of the client) with one more unheard.
-QByteArray oneMoreUnheard(const QByteArray &told)
+// What the sound has told ("told" of the client: "heard N unheard M lost
+// L") with one more of field `field` (1 heard, 3 unheard).
+QByteArray oneMoreTold(const QByteArray &told, int field)
 {
     QByteArrayList fields = told.split(' ');
-    if (fields.size() > 3)
-        fields[3] = QByteArray::number(fields[3].toInt() + 1);
+    if (fields.size() > field)
+        fields[field] = QByteArray::number(fields[field].toInt() + 1);
     return fields.join(' ');
+}
+
+QByteArray oneMoreUnheard(const QByteArray &told)
+{
+    return oneMoreTold(told, 3);
 }
 
 } // namespace
@@ -630,13 +647,21 @@ void TestAlarmSound::soundServerIsHeardWhenItComes()
         // that it opened: heard once that has come.
         QVERIFY(client.awaitHeard());
     }
-    // A further alarm while it plays: the same stream goes on.
+    // A further alarm while it plays: the same output goes on, on its
+    // connection to the server (the stream itself may be made anew by
+    // ALSA should the machine hold the client up), nothing given up.
     const QByteArray heard = client.ask("state");
     QVERIFY2(SoundClient::isHeard(heard), heard.constData());
-    const QStringList streams = server.streamsOf(client.pid());
+    const QStringList connections = server.connectionsOf(client.pid());
+    QCOMPARE(connections.size(), 1);
+    const QByteArray told = client.ask("told");
     QCOMPARE(client.ask("alarm"), heard);
-    QVERIFY(client.awaitState(heard));
-    QCOMPARE(server.streamsOf(client.pid()), streams);
+    // Looked at once the sound thread has answered the alarm.
+    QVERIFY(QTest::qWaitFor([&] { return client.ask("told") == oneMoreTold(told, 1); }, 30000));
+    QCOMPARE(client.ask("state"), heard);
+    QVERIFY(server.awaitStreams(client.pid(), 1));
+    QCOMPARE(server.connectionsOf(client.pid()), connections);
+    QCOMPARE(client.linesNaming("is given up"), restarts);
 
     QCOMPARE(client.ask("mute"), silent);
     QVERIFY(server.awaitStreams(client.pid(), 0));
