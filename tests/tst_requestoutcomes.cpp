@@ -2418,6 +2418,10 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd_data()
                                                             << information;
     QTest::newRow("password change, ok, another operator") << int(Ok) << other << false << QString()
                                                            << int(BegunWrite::Password) << QByteArray() << 0 << none;
+    // Her "ok" comes once bob has signed in: he is not told of her
+    // password, and nothing is kept for her either.
+    QTest::newRow("password change, ok, another operator, after the sign-in")
+        << int(Ok) << other << true << QString() << int(BegunWrite::Password) << QByteArray() << 0 << none;
 }
 
 // The operator logs out while the answer to their change (a rename, their
@@ -2484,6 +2488,7 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
         QTRY_COMPARE(log.count(toldNothing), 2);
         f.server->releaseHeld();
         QTRY_COMPARE(answered(method, writePath), 1);
+        QVERIFY(allReplied(f.w->rest().networkManager()));
     }
     QVERIFY(timersDueWithin(0));
     if (told.isEmpty()) {
