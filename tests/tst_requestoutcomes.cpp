@@ -83,6 +83,19 @@ enum class LetGoRoad {
     Reload,     // the operator pressed Reload while the session holds
 };
 
+// Other changes under way that the same Reload lets go, and when they are
+// answered, relative to the box that tells the rename.
+enum class AlsoLetGo {
+    Nothing,
+    // "GW" renamed "GW-renamed", refused once the rename's box has closed
+    RefusedAfterTheBox,
+    // the same, refused while the rename's box is open
+    RefusedWhileTheBoxIsOpen,
+    // that, and "Site" renamed "Depot", answered with a proxy's HTTP 502,
+    // both while the rename's box is open
+    RefusedAndUnknownWhileTheBoxIsOpen,
+};
+
 // What the operator is shown when the request does not succeed.
 enum class Shown {
     Box,        // a box with the case's text
@@ -2043,6 +2056,8 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
 void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays_data()
 {
     QTest::addColumn<int>("road");          // what lets the rename go (LetGoRoad)
+    QTest::addColumn<int>("also");          // the other changes it lets go (AlsoLetGo)
+    QTest::addColumn<QString>("toldNext");  // the whole text of the box after the rename's; empty: none
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QByteArray>("body");   // the answer of Ok, RefusedWord and Http500
     QTest::addColumn<QString>("told");      // the box's heading|the line of the change; empty: no box
@@ -2067,7 +2082,7 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays_data()
     };
     for (const Headings &h : roads) {
         const auto row = [&h](const char *name) -> QTestData & {
-            return QTest::addRow("%s%s", h.prefix, name) << int(h.road);
+            return QTest::addRow("%s%s", h.prefix, name) << int(h.road) << int(AlsoLetGo::Nothing) << QString();
         };
         const QString refused = h.refused + "|" + line;
         const QString unknown = h.unknown + "|" + line;
@@ -2097,6 +2112,22 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays_data()
         row("a status word but ok, with an error") << int(Ok)
             << QByteArray(R"({"status":"queued","error":"disk full"})") << refused + " (disk full)" << 0;
     }
+    // The same Reload lets other changes go, answered after the rename: a
+    // box tells what had come when it opened, one box at a time, and what
+    // comes while it is open is told in the next, once it has closed.
+    const Headings &atOnce = roads[1];
+    const QString gatewayRefused = atOnce.refused + "\n\"Site\\GW-renamed\": name and place in the tree (not allowed)";
+    const auto alsoRow = [&](const char *name, AlsoLetGo also, const QString &toldNext) {
+        QTest::addRow("reload, refused, %s", name)
+            << int(LetGoRoad::Reload) << int(also) << toldNext << int(RefusedWord) << RefusedBody
+            << atOnce.refused + "|" + line + " (not allowed)" << 0;
+    };
+    alsoRow("then the gateway's rename refused after its box", AlsoLetGo::RefusedAfterTheBox, gatewayRefused);
+    alsoRow("the gateway's rename refused while its box is open", AlsoLetGo::RefusedWhileTheBoxIsOpen,
+            gatewayRefused);
+    alsoRow("the gateway's rename refused and the folder's unknown while its box is open",
+            AlsoLetGo::RefusedAndUnknownWhileTheBoxIsOpen,
+            gatewayRefused + "\n\n" + atOnce.unknown + "\n\"Depot\": name and place in the tree (HTTP 502)");
 }
 
 // A rename is under way when the tree is loaded again, which lets it go,
@@ -2106,10 +2137,13 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays_data()
 // The operator is told what the answer says, in one error box, at once:
 // nothing of one the service carried out, the service's reason for one it
 // refused or failed, and that nobody knows for one that got no answer or
-// one that says neither.
+// one that says neither. Other changes the same Reload let go are told
+// in boxes of their own, one after the other, none over another.
 void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
 {
     QFETCH(int, road);
+    QFETCH(int, also);
+    QFETCH(QString, toldNext);
     QFETCH(int, outcome);
     QFETCH(QByteArray, body);
     QFETCH(QString, told);
@@ -2143,6 +2177,29 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
         QTRY_COMPARE(f.server->count(QStringLiteral("PUT"), renamePath), 1);
     else
         QTRY_COMPARE(f.server->heldCount(), 1);
+    // The other changes, under way too: the gateway's rename, refused, and
+    // the folder's, answered by a proxy.
+    QStringList others;
+    if (also != int(AlsoLetGo::Nothing)) {
+        const QString gateway = Rest::PathObjects + QStringLiteral("/3");
+        FakeRestServer::Response refused{200, RefusedBody};
+        refused.held = true;
+        f.server->route(QStringLiteral("PUT"), gateway, refused);
+        others << gateway;
+        f.node(3)->name = QStringLiteral("GW-renamed");
+        f.w->editNode(f.node(3));
+    }
+    if (also == int(AlsoLetGo::RefusedAndUnknownWhileTheBoxIsOpen)) {
+        const QString folder = Rest::PathObjects + QStringLiteral("/2");
+        FakeRestServer::Response proxy{502, QByteArray()};
+        proxy.held = true;
+        f.server->route(QStringLiteral("PUT"), folder, proxy);
+        others << folder;
+        f.node(2)->name = QStringLiteral("Depot");
+        f.w->editNode(f.node(2));
+    }
+    if (!others.isEmpty())
+        QTRY_COMPARE(f.server->heldCount(), 1 + others.size());
 
     if (road == int(LetGoRoad::SessionEnd)) {
         // The service has ended the session: a poll says so, the background
@@ -2162,10 +2219,35 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
     QVERIFY(timersDueWithin(0));
     QCOMPARE(script->seen.size(), 0);
     QCOMPARE(answered(QStringLiteral("PUT"), renamePath), 0);
+    for (const QString &path : qAsConst(others))
+        QCOMPARE(answered(QStringLiteral("PUT"), path), 0);
 
-    if (!told.isEmpty())
+    // The other changes are answered, each once, and the client is done
+    // with their answers.
+    const auto answerTheOthers = [&] {
+        for (const QString &path : qAsConst(others))
+            f.server->releaseHeld(QStringLiteral("PUT"), path);
+        for (const QString &path : qAsConst(others))
+            QTRY_COMPARE(answered(QStringLiteral("PUT"), path), 1);
+        QVERIFY(allReplied(f.w->rest().networkManager()));
+        QVERIFY(timersDueWithin(0));
+    };
+    const bool whileTheBoxIsOpen = also == int(AlsoLetGo::RefusedWhileTheBoxIsOpen)
+                                   || also == int(AlsoLetGo::RefusedAndUnknownWhileTheBoxIsOpen);
+    if (whileTheBoxIsOpen) {
+        script->push(DialogScript::during(
+            [&](QDialog *) {
+                answerTheOthers();
+                // Not a box over the box.
+                QCOMPARE(script->seen.size(), 1);
+            },
+            DialogScript::button(QMessageBox::Ok)));
+    } else if (!told.isEmpty()) {
         script->push(DialogScript::button(QMessageBox::Ok));
-    f.server->releaseHeld();
+    }
+    if (!toldNext.isEmpty())
+        script->push(DialogScript::button(QMessageBox::Ok));
+    f.server->releaseHeld(QStringLiteral("PUT"), renamePath);
     if (outcome == NoAnswer) {
         // The answer never comes: the client's own deadline ends it.
         QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("PUT"), renamePath), 1, noAnswerDeadlineMs + 30000);
@@ -2173,12 +2255,18 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
                  qPrintable(log.all()));
     }
     QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+    if (also == int(AlsoLetGo::RefusedAfterTheBox)) {
+        // The rename's box comes and is answered; once it has closed, the
+        // gateway's rename is answered.
+        QTRY_COMPARE(script->seen.size(), 1);
+        answerTheOthers();
+    }
     QVERIFY(allReplied(f.w->rest().networkManager()));
     QVERIFY(timersDueWithin(0));
     if (told.isEmpty()) {
         QCOMPARE(script->seen.size(), 0);
     } else {
-        QTRY_COMPARE(script->seen.size(), 1);
+        QTRY_COMPARE(script->seen.size(), toldNext.isEmpty() ? 1 : 2);
         // The heading, then the change on a line of its own.
         const DialogScript::Seen &box = script->seen.first();
         const QString text = box.text;
@@ -2186,9 +2274,21 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
         QVERIFY2(text.startsWith(parts.first()) || text.contains(QStringLiteral(" ") + parts.first()),
                  qPrintable(text));
         QVERIFY2(text.split(QLatin1Char('\n')).contains(parts.last()), qPrintable(text));
+        // Told at once, it tells that change alone.
+        if (road == int(LetGoRoad::Reload))
+            QCOMPARE(text, parts.join(QLatin1Char('\n')));
         QCOMPARE(box.title, QStringLiteral("Error"));
         QCOMPARE(box.icon, int(QMessageBox::Critical));
+        if (!toldNext.isEmpty()) {
+            const DialogScript::Seen &next = script->seen.at(1);
+            QCOMPARE(next.text, toldNext);
+            QCOMPARE(next.title, QStringLiteral("Error"));
+            QCOMPARE(next.icon, int(QMessageBox::Critical));
+        }
     }
+    // Each change went out once.
+    for (const QString &path : qAsConst(others))
+        QCOMPARE(f.server->count(QStringLiteral("PUT"), path), 1);
     QCOMPARE(script->unexpected, 0);
     QVERIFY(f.w->rest().unstored().isEmpty());
 }
@@ -2318,6 +2418,10 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd_data()
                                                             << information;
     QTest::newRow("password change, ok, another operator") << int(Ok) << other << false << QString()
                                                            << int(BegunWrite::Password) << QByteArray() << 0 << none;
+    // Her "ok" comes once bob has signed in: he is not told of her
+    // password, and nothing is kept for her either.
+    QTest::newRow("password change, ok, another operator, after the sign-in")
+        << int(Ok) << other << true << QString() << int(BegunWrite::Password) << QByteArray() << 0 << none;
 }
 
 // The operator logs out while the answer to their change (a rename, their
@@ -2384,6 +2488,7 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
         QTRY_COMPARE(log.count(toldNothing), 2);
         f.server->releaseHeld();
         QTRY_COMPARE(answered(method, writePath), 1);
+        QVERIFY(allReplied(f.w->rest().networkManager()));
     }
     QVERIFY(timersDueWithin(0));
     if (told.isEmpty()) {

@@ -75,6 +75,10 @@ void addAccount(MainWindow &w, const QString &login, const QString &password)
     w.sltAddAcntUser(added);
 }
 
+// The heading under which an operator is told again, at their next
+// sign-in, the error boxes of theirs that the end of their sign-in closed.
+const QString ToldAgainHeading = QStringLiteral("Your earlier sign-in ended before you had answered these messages:\n");
+
 const QString Get = QStringLiteral("GET");
 const QString Put = QStringLiteral("PUT");
 const QString Post = QStringLiteral("POST");
@@ -273,7 +277,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore_data()
     // alice's modal run open at the end, the road of the end, and who
     // signs in next.
     addRoadAndNextRows("run", {"untold changes box", "offered password dialog", "error box",
-                               "password changed box", "users list failure box",
+                               "changes let go box", "password changed box", "users list failure box",
                                "users window, an error box over it, another queued",
                                "users window, an error box over it, an outcome queued",
                                "users window, deleting the administrator and another", "users window",
@@ -325,6 +329,8 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
     // The told-again box is an error box, but where it tells what was done.
     int toldIcon = QMessageBox::Critical;
     QString toldTitle = QStringLiteral("Error");
+    // toldAgain is all the box tells, under its heading.
+    bool toldWhole = false;
     bool dialogAgain = false;
     int endedAt = -1;       // requests before the end
     bool signedInNext = false;  // the next one's tree has come
@@ -362,6 +368,34 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
         toldAgain = QStringLiteral("Your password: change (Password not changed!)");
         w.sltChangePasswd(new passwdUser{QStringLiteral("old-a"), QStringLiteral("new-a"), QStringLiteral("new-a")});
+    } else if (run == QLatin1String("changes let go box")) {
+        // alice renames the host and presses Reload while the rename is
+        // out, which lets it go; the service refuses it then. The box that
+        // tells her so at once is open at the end.
+        FakeRestServer::Response refused{200, R"({"status":"error","error":"not allowed"})"};
+        refused.held = true;
+        server->route(Put, Rest::PathObjects + QStringLiteral("/3"), refused);
+        GatewayDesc *host = w.searchDesc(3);
+        QVERIFY(host);
+        host->name = QStringLiteral("Host-renamed");
+        w.editNode(host);
+        QTRY_COMPARE(server->heldCount(), 1);
+        const int loads = server->count(Get, Rest::PathObjDevice);
+        w.form()->actionReloadObjects->trigger();
+        QTRY_VERIFY(server->count(Get, Rest::PathObjDevice) == loads + 1 && w.rootTreeItem());
+        toldAgain = QStringLiteral("The service did not carry out these changes; it refused them or answered with an "
+                                   "error:\n\"Site A\\Host-renamed\": name and place in the tree (not allowed)");
+        toldWhole = true;
+        script.push(DialogScript::during(
+            [&](QDialog *box) {
+                const DialogScript::Seen shown = script.seen.last();
+                theEnd(box);
+                QCOMPARE(shown.text, toldAgain);
+                QCOMPARE(shown.title, QStringLiteral("Error"));
+                QCOMPARE(shown.icon, int(QMessageBox::Critical));
+            },
+            DialogScript::button(QMessageBox::Ok)));
+        server->releaseHeld();
     } else if (run == QLatin1String("password changed box")) {
         server->route(Put, Rest::PathUsers + QStringLiteral("/2"), 200, R"({"status":"ok"})");
         script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
@@ -632,6 +666,8 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
             const DialogScript::Seen &box = script.seen.at(script.seen.size() - after.size());
             QCOMPARE(box.icon, toldIcon);
             QCOMPARE(box.title, toldTitle);
+            if (toldWhole)
+                QCOMPARE(box.text, ToldAgainHeading + toldAgain);
             QVERIFY2(toldUnshown.isEmpty() || !after.first().contains(toldUnshown), qPrintable(after.first()));
             // The box that waited behind the one told again went with the sign-in.
             QVERIFY2(!after.first().contains(QLatin1String("Error loading users")), qPrintable(after.first()));

@@ -116,30 +116,50 @@ bool FakeRestServer::waitForRequests(int n, int timeoutMs)
 int FakeRestServer::heldOpen() const
 {
     int open = 0;
-    for (const auto &answer : m_held)
-        if (answer.first && answer.first->state() == QAbstractSocket::ConnectedState)
+    for (const Held &answer : m_held)
+        if (answer.socket && answer.socket->state() == QAbstractSocket::ConnectedState)
             ++open;
     return open;
 }
 
 void FakeRestServer::releaseHeld()
 {
-    const auto held = m_held;
+    const QList<Held> held = m_held;
     m_held.clear();
-    for (const auto &answer : held) {
-        QTcpSocket *socket = answer.first;
+    release(held);
+}
+
+void FakeRestServer::releaseHeld(const QString &method, const QString &path)
+{
+    const QString key = routeKey(method, path);
+    QList<Held> chosen;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (it->route == key) {
+            chosen.append(*it);
+            it = m_held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    release(chosen);
+}
+
+void FakeRestServer::release(const QList<Held> &held)
+{
+    for (const Held &answer : held) {
+        QTcpSocket *socket = answer.socket;
         if (!socket)
             continue;
-        if (answer.second.drop) {
+        if (answer.response.drop) {
             m_buffers.remove(socket);
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        if (answer.second.headFirst)
-            writeBody(socket, answer.second);
+        if (answer.response.headFirst)
+            writeBody(socket, answer.response);
         else
-            write(socket, answer.second);
+            write(socket, answer.response);
     }
 }
 
@@ -223,7 +243,7 @@ void FakeRestServer::answer(QTcpSocket *socket, const Request &request)
             socket->write(head(response));
             socket->flush();
         }
-        m_held.append({QPointer<QTcpSocket>(socket), response});
+        m_held.append({QPointer<QTcpSocket>(socket), response, routeKey(request.method, request.path)});
         return;
     }
     if (response.delayMs > 0) {

@@ -83,6 +83,9 @@ public:
     // Of those, the ones whose connection the client has not closed.
     int heldOpen() const;
     void releaseHeld();
+    // Only the held answers to `method` `path`, in the order their
+    // requests came; the others stay held.
+    void releaseHeld(const QString &method, const QString &path);
 
 signals:
     void requestReceived(const FakeRestServer::Request &request);
@@ -92,6 +95,12 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Request &request);
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        Response response;
+        QString route;                          // "METHOD path" of its request
+    };
+    void release(const QList<Held> &held);
     static QByteArray head(const Response &response);
     void write(QTcpSocket *socket, const Response &response);
     void writeBody(QTcpSocket *socket, const Response &response);
@@ -101,5 +110,5 @@ private:
     Handler m_fallback;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
-    QList<QPair<QPointer<QTcpSocket>, Response>> m_held;
+    QList<Held> m_held;
 };
