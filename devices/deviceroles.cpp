@@ -16,8 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <optional>
 
@@ -27,21 +27,8 @@ DeviceRoles::DeviceRoles(par_rest_interf *requester, ObjREST::Handler rolesHandl
       m_rolesHandler(rolesHandler),
       m_saveHandler(saveHandler),
       m_connectApply(std::move(connectApply)),
-      m_saveWatchMs(c_rest::TransferTimeoutMs + SaveWatchMarginMs),
       m_errors([this](const QString &text, const QString &about) { showErrorBox(text, about); })
 {
-}
-
-// Made when the first save goes out: most pages never save a role.
-QTimer *DeviceRoles::saveWatch()
-{
-    if (!m_saveWatch) {
-        m_saveWatch = new QTimer(this);
-        m_saveWatch->setSingleShot(true);
-        m_saveWatch->setInterval(m_saveWatchMs);
-        connect(m_saveWatch, &QTimer::timeout, this, &DeviceRoles::onSaveWatchTimeout);
-    }
-    return m_saveWatch;
 }
 
 DeviceRoles::~DeviceRoles()
@@ -57,21 +44,14 @@ DeviceRoles::~DeviceRoles()
     delete m_window.data();
 }
 
-void DeviceRoles::setSaveWatchMs(int ms)
-{
-    m_saveWatchMs = ms;
-    if (m_saveWatch)
-        m_saveWatch->setInterval(ms);
-}
-
 void DeviceRoles::open(const QString &deviceName, const QString &rolesPath, int deviceId,
                        int captionKind)
 {
     qCDebug(lcXolClient) << "sltAdminRole";
     delete m_window.data();
     ++m_generation;
-    // The saves of the old window, their watch and their reload belong to
-    // that window: none of them may touch the new one.
+    // The saves of the old window and their reload belong to that window:
+    // none of them may touch the new one.
     forgetSaves();
 
     m_window = new AdminRoleDialog(nullptr);
@@ -226,7 +206,6 @@ void DeviceRoles::save()
     if (!m_window)
         return;
     c_rest *client = m_requester->restClient();
-    bool sent = false;
     int row = 0;
     while (m_window->getChangeRow(&row)) {
         if (row < 0 || row >= m_userIds.size()) {
@@ -258,25 +237,14 @@ void DeviceRoles::save()
         m_pendingSaves.insert(request->number);
         m_sentRoles.insert(request->number, qMakePair(userId, role));
         client->put(request, QJsonDocument(body));
-        sent = true;
     }
-    if (sent)
-        saveWatch()->start();
 }
 
 void DeviceRoles::saveAnswered(ObjREST *request)
 {
     qCDebug(lcXolClient) << "putRESTAddRole";
-    const ReplyStatus::Reply reply = ReplyStatus::classify(request->body);
-    const auto warn = [&reply](const char *which) {
-        qWarning() << "ERROR" << "putRESTAddRole"
-                   << (reply.outcome == ReplyStatus::Outcome::NoAnswer ? QStringLiteral("no answer")
-                       : reply.outcome == ReplyStatus::Outcome::Malformed ? QStringLiteral("no status in the reply")
-                                                                          : QStringLiteral("status: ") + reply.word)
-                   << ServiceText::logged(reply.object.value(QStringLiteral("error")).toString()) << which;
-    };
     const QPair<int, int> sent = m_sentRoles.take(request->number);
-    if (reply.sessionEnded()) {
+    if (ReplyStatus::classify(request->body).sessionEnded()) {
         saveExpired(request, sent.first, sent.second);
         return;
     }
@@ -285,65 +253,52 @@ void DeviceRoles::saveAnswered(ObjREST *request)
         qCDebug(lcXolClient) << "putRESTAddRole" << "save of a closed window, forgotten";
         return;
     }
+    // Known once the client has it: the answer, or the transfer's end.
+    const c_rest::ChangeOutcome outcome = c_rest::changeOutcome(!request->failure.isEmpty(), request->httpStatus,
+                                                                request->body, request->refusedUnlessOk);
+    const bool refused = outcome.kind == c_rest::ChangeOutcome::Refused;
+    const bool unknown = outcome.kind == c_rest::ChangeOutcome::Unknown;
+    if (refused || unknown) {
+        qWarning() << "ERROR" << "putRESTAddRole" << (refused ? "refused:" : "outcome not known:")
+                   << ServiceText::logged(outcome.why)
+                   << (request->index != m_windowSerial ? "(earlier window)" : "");
+    }
     if (request->index != m_windowSerial) {
-        // A save of a window since replaced. Its failure is still told; the
+        // A save of a window since replaced. Its outcome is still told; the
         // window shown now keeps the operator's ticks.
-        if (!reply.ok()) {
-            warn("(earlier window)");
-            showSaveError();
-        }
+        if (refused || unknown)
+            showSaveError(refused, unknown);
         return;
     }
-    const bool awaited = m_pendingSaves.remove(request->number);
-    if (!awaited) {
-        // Given up by the watch, which has told it as failed already.
-        if (reply.ok())
-            m_reloadNeeded = true;      // saved after all: show what the service holds
-        else
-            warn("(told already)");
-    } else if (!reply.ok()) {
-        warn("");
-        m_saveFailed = true;
-    }
+    m_pendingSaves.remove(request->number);
+    m_saveRefused = m_saveRefused || refused;
+    m_saveUnknown = m_saveUnknown || unknown;
     if (m_pendingSaves.isEmpty())
         finishSaves();
 }
 
-void DeviceRoles::onSaveWatchTimeout()
-{
-    if (m_pendingSaves.isEmpty())
-        return;
-    qWarning() << "ERROR" << "putRESTAddRole" << m_pendingSaves.size() << "role change(s) not answered";
-    m_pendingSaves.clear();
-    m_saveFailed = true;
-    finishSaves();
-}
-
 void DeviceRoles::finishSaves()
 {
-    if (m_saveWatch)
-        m_saveWatch->stop();
-    if (m_saveFailed) {
-        m_saveFailed = false;
-        m_reloadNeeded = false;
-        reportSaveFailure();
-    } else if (m_reloadNeeded) {
-        m_reloadNeeded = false;
-        reload();
-    }
-}
-
-void DeviceRoles::reportSaveFailure()
-{
+    if (!m_saveRefused && !m_saveUnknown)
+        return;
+    const bool refused = m_saveRefused;
+    const bool unknown = m_saveUnknown;
+    m_saveRefused = false;
+    m_saveUnknown = false;
     // Load first: the box runs a nested event loop, and the window should
     // show the service's rights while the operator reads it.
     reload();
-    showSaveError();
+    showSaveError(refused, unknown);
 }
 
-void DeviceRoles::showSaveError()
+void DeviceRoles::showSaveError(bool refused, bool unknown)
 {
-    m_errors.tell(tr("Error edit user role!"),
+    QStringList told;
+    if (refused)
+        told << tr("Error edit user role!");
+    if (unknown)
+        told << tr("Whether the service changed the user rights is not known.");
+    m_errors.tell(told.join(QStringLiteral("\n\n")),
                   tr("\"%1\": user rights").arg(ServiceText::bounded(m_deviceName, 120)));
 }
 
@@ -394,8 +349,6 @@ void DeviceRoles::forgetSaves()
     ++m_windowSerial;
     m_pendingSaves.clear();
     m_takenBack.clear();
-    if (m_saveWatch)
-        m_saveWatch->stop();
-    m_saveFailed = false;
-    m_reloadNeeded = false;
+    m_saveRefused = false;
+    m_saveUnknown = false;
 }

@@ -13,8 +13,6 @@
 #include <QString>
 #include <functional>
 
-class QTimer;
-
 // Reading and saving the users' rights on one device, shared by every
 // device page that edits them. The page keeps one instance; it opens the
 // role window, loads it with GET on the page's user-list path and, on the
@@ -25,26 +23,24 @@ class QTimer;
 // request on to rolesReceived() and saveAnswered().
 //
 // Saving is checked: every PUT reply is read, and only "ok" is a save.
-// Any other word, a reply without a "status", an HTTP error, a dropped
-// connection and no answer within the client's transfer time-out are
-// failures; a watch timer over the PUTs still unanswered also gives them up
-// after that time-out plus a margin. When the PUTs of an Apply are all
-// answered or the watch runs out with a failure among them, the window is
-// loaded afresh from the service and the "Error" box is shown, so the
-// window never shows rights the service did not take. The saves, their
-// watch and that reload belong to the window the Apply came from: a window
-// opened in its place is never emptied by them, but every failure of such
-// a save is still told. Boxes come one at a time; a save's box has no
-// parent and outlives the page, and those still waiting behind an open
-// box when the page goes are told once it has gone (SignIn::tellLater).
+// A save is told by its outcome once the client has it (the answer, or
+// the transfer's end at the client's time-out or deadline), never before:
+// the service's refusal (a refusal word, an error it names, an HTTP error
+// status) as a failure, and an answer that says neither way (none came, a
+// gateway's 502 or 504, a reply without a "status") as of unknown outcome.
+// When the PUTs of an Apply are all answered with a failure or an unknown
+// outcome among them, the window is loaded afresh from the service and
+// one "Error" box tells them, so the window never shows rights the service
+// did not take. The saves and that reload belong to the window the Apply
+// came from: a window opened in its place is never emptied by them, but
+// every such outcome of its saves is still told. Boxes come one at a time;
+// a save's box has no parent and outlives the page, and those still
+// waiting behind an open box when the page goes are told once it has gone
+// (SignIn::tellLater).
 class DeviceRoles : public QObject
 {
     Q_OBJECT
 public:
-    // Margin after the client's transfer time-out before an unanswered PUT
-    // counts as failed.
-    static constexpr int SaveWatchMarginMs = 1000;
-
     // `page` sends the requests; its `rolesHandler` and `saveHandler` are
     // the reply handlers that forward to rolesReceived() and
     // saveAnswered(); its `applySlot` is connected to the window's Apply.
@@ -83,9 +79,6 @@ public:
     // Saves sent and not yet answered.
     int pendingSaves() const { return m_pendingSaves.size(); }
 
-    // How long the PUTs of an Apply may stay unanswered (tests shorten it).
-    void setSaveWatchMs(int ms);
-
     // The rights `role` of user `userId` that a save could not store (the
     // session had ended) show again in the window being loaded, marked
     // for the next Apply. Nothing while no window is open.
@@ -106,17 +99,15 @@ private:
     // Empties the window and loads it again from the service.
     void reload();
     void requestRoles();
-    void onSaveWatchTimeout();
     // All saves of the last Apply are accounted for.
     void finishSaves();
-    QTimer *saveWatch();
-    void reportSaveFailure();
-    void showSaveError();
+    // Tells saves refused by the service and saves of unknown outcome.
+    void showSaveError(bool refused, bool unknown);
     // `about` names the change whose outcome the box tells; empty for a
     // load that failed.
     void showErrorBox(const QString &text, const QString &about);
     // Lets go of the saves of the window being closed or replaced: their
-    // watch stops, and their late replies reload nothing.
+    // late replies reload nothing.
     void forgetSaves();
     // A save or load the service answered with the logout body.
     void saveExpired(ObjREST *request, int userId, int role);
@@ -150,10 +141,8 @@ private:
     QHash<int, QPair<int, int>> m_sentRoles;
     // Rights to show again once the window is loaded, by user id.
     QHash<int, int> m_takenBack;
-    bool m_saveFailed = false;      // a save of the pending ones failed
-    bool m_reloadNeeded = false;    // a save was answered after it was given up
-    int m_saveWatchMs;
-    QTimer *m_saveWatch = nullptr;
+    bool m_saveRefused = false;     // the service refused a save of the pending ones
+    bool m_saveUnknown = false;     // a save of the pending ones is of unknown outcome
     ErrorBoxes m_errors;
 };
 

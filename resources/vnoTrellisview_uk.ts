@@ -434,6 +434,10 @@ Open the window again to try once more.</source>
         <source>&quot;%1&quot;: user rights</source>
         <translation>&quot;%1&quot;: права користувачів</translation>
     </message>
+    <message>
+        <source>Whether the service changed the user rights is not known.</source>
+        <translation>Невідомо, чи змінив сервіс права користувачів.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceTab</name>

@@ -178,6 +178,7 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     QObject::disconnect(request->connection);
     request->transfer = nullptr;
     const bool failed = reply->error() != QNetworkReply::NoError;
+    request->httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (failed && request->failure.isEmpty()) {
         // (A transfer stopped at the end of its sign-in says so already.)
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -309,57 +310,25 @@ void c_rest::letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool fa
     // was loaded again, its device removed); a query tells nothing.
     if (request.query)
         return;
-    // Only the service's refusal (a refusal word, or any word but "ok" to a
-    // write that only "ok" carries out; an error it names; an HTTP error
-    // status but a gateway's 502 or 504) says that it was not carried out;
-    // the reason is the service's own words where it gave some, else the
-    // HTTP status.
-    // Without an answer that says either way (none came, it broke off
-    // after a good status, or it holds no refusal) nobody knows.
-    QString refusal;
-    QString unknown;
-    if (!failed) {
-        const ReplyStatus::Reply answer = ReplyStatus::classify(body);
-        if (answer.ok()) {
-            // Carried out: the tree or the window shows it, but for a
-            // change nothing else shows.
-            if (ended && !request.doneAfterEnd.isEmpty() && !ofDroppedSession(request)) {
-                m_unstored.noteDone(request.doneAfterEnd);
-                emit sgnUnstoredOfEarlierSession();
-            }
-            return;
+    const ChangeOutcome outcome = changeOutcome(failed, request.httpStatus, body, request.refusedUnlessOk);
+    if (outcome.kind == ChangeOutcome::Done) {
+        // Carried out: the tree or the window shows it, but for a change
+        // nothing else shows.
+        if (ended && !request.doneAfterEnd.isEmpty() && !ofDroppedSession(request)) {
+            m_unstored.noteDone(request.doneAfterEnd);
+            emit sgnUnstoredOfEarlierSession();
         }
-        const QJsonValue error = answer.object.value(QLatin1String("error"));
-        if (error.isString() && !error.toString().trimmed().isEmpty())
-            refusal = ServiceText::bounded(error.toString().trimmed(), RefusalReasonShown);
-        else if (ReplyStatus::isRefusalWord(answer.word) || (request.refusedUnlessOk && !answer.word.isEmpty()))
-            refusal = ServiceText::bounded(answer.word, RefusalReasonShown);
-        else if (!answer.word.isEmpty())
-            unknown = ServiceText::bounded(answer.word, RefusalReasonShown);
-        else
-            unknown = tr("the answer holds no status");
-    } else {
-        const QVariant httpStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const int status = httpStatus.toInt();
-        if (!httpStatus.isValid())
-            unknown = tr("no answer");
-        else if (status == 502 || status == 504)
-            // A gateway on the way answered for the service, which may
-            // have carried the change out or never seen it.
-            unknown = QStringLiteral("HTTP %1").arg(status);
-        else if (status >= 400)
-            refusal = QStringLiteral("HTTP %1").arg(status);
-        else
-            unknown = tr("the answer broke off");
+        return;
     }
+    const bool refused = outcome.kind == ChangeOutcome::Refused;
     if (ofDroppedSession(request)) {
-        qWarning() << "onReply" << (refusal.isNull() ? "outcome not known" : "not carried out")
+        qWarning() << "onReply" << (refused ? "not carried out" : "outcome not known")
                    << "of a session whose entries were dropped; dropped too:" << request.path();
         return;
     }
     if (!ended) {
         // The operator who made it is signed in: told now.
-        m_letGo.append(LetGo{request.change, refusal.isNull() ? unknown : refusal, !refusal.isNull()});
+        m_letGo.append(LetGo{request.change, outcome.why, refused});
         if (!m_signIn) {
             keepLetGo();
             return;
@@ -368,11 +337,47 @@ void c_rest::letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool fa
             QTimer::singleShot(0, m_signIn, [this] { tellLetGo(); });
         return;
     }
-    if (refusal.isNull())
-        m_unstored.noteUnanswered(request.change, unknown);
+    if (refused)
+        m_unstored.noteRefused(request.change, outcome.why);
     else
-        m_unstored.noteRefused(request.change, refusal);
+        m_unstored.noteUnanswered(request.change, outcome.why);
     emit sgnUnstoredOfEarlierSession();
+}
+
+c_rest::ChangeOutcome c_rest::changeOutcome(bool failed, int httpStatus, const QByteArray &body,
+                                            bool refusedUnlessOk)
+{
+    // Only the service's refusal (a refusal word, or any word but "ok" to a
+    // write that only "ok" carries out; an error it names; an HTTP error
+    // status but a gateway's 502 or 504) says that it was not carried out;
+    // the reason is the service's own words where it gave some, else the
+    // HTTP status.
+    // Without an answer that says either way (none came, it broke off
+    // after a good status, or it holds no refusal) nobody knows.
+    using Kind = ChangeOutcome::Kind;
+    if (!failed) {
+        const ReplyStatus::Reply answer = ReplyStatus::classify(body);
+        if (answer.ok())
+            return {Kind::Done, QString()};
+        const QJsonValue error = answer.object.value(QLatin1String("error"));
+        if (error.isString() && !error.toString().trimmed().isEmpty())
+            return {Kind::Refused, ServiceText::bounded(error.toString().trimmed(), RefusalReasonShown)};
+        if (ReplyStatus::isRefusalWord(answer.word) || (refusedUnlessOk && !answer.word.isEmpty()))
+            return {Kind::Refused, ServiceText::bounded(answer.word, RefusalReasonShown)};
+        if (!answer.word.isEmpty())
+            return {Kind::Unknown, ServiceText::bounded(answer.word, RefusalReasonShown)};
+        return {Kind::Unknown, tr("the answer holds no status")};
+    }
+    if (httpStatus == 0)
+        return {Kind::Unknown, tr("no answer")};
+    if (httpStatus == 502 || httpStatus == 504) {
+        // A gateway on the way answered for the service, which may have
+        // carried the change out or never seen it.
+        return {Kind::Unknown, QStringLiteral("HTTP %1").arg(httpStatus)};
+    }
+    if (httpStatus >= 400)
+        return {Kind::Refused, QStringLiteral("HTTP %1").arg(httpStatus)};
+    return {Kind::Unknown, tr("the answer broke off")};
 }
 
 void c_rest::tellLetGo()

@@ -124,6 +124,18 @@ public:
     // dialog; its owner still gets it.
     bool ofEndedSession(const ObjREST &request) const { return request.session != m_session; }
 
+    // What the answer to a change says of it: carried out; refused, `why`
+    // the service's reason (its error text or refusal word, else the HTTP
+    // status); or of unknown outcome, `why` saying why (no answer came, it
+    // broke off after a good status, a gateway on the way answered, or it
+    // says neither). `failed`: the transfer failed (ObjREST::failure).
+    struct ChangeOutcome {
+        enum Kind { Done, Refused, Unknown };
+        Kind kind = Unknown;
+        QString why;
+    };
+    static ChangeOutcome changeOutcome(bool failed, int httpStatus, const QByteArray &body, bool refusedUnlessOk);
+
     // The URL a request path goes to: the base address with its path
     // replaced by the request's. A base typed without a scheme is plain HTTP.
     QUrl requestUrl(const QString &path) const;

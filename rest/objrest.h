@@ -74,6 +74,9 @@ public:
     // status, when one came), for the requester's diagnostics; empty for
     // a reply that came.
     QString failure;
+    // The HTTP status of the answer, as a failure or a reply; 0 when none
+    // came.
+    int httpStatus = 0;
     Handler handler = nullptr;
     Handler failHandler = nullptr;      // optional, see setFailHandler()
     Handler expiredHandler = nullptr;   // optional, see setExpiredHandler()

@@ -23,6 +23,11 @@
 
 namespace {
 
+// What the window tells of an Apply: the service refused a save, or did
+// not say whether it carried one out.
+const QString Refused = QStringLiteral("Error edit user role!");
+const QString Unknown = QStringLiteral("Whether the service changed the user rights is not known.");
+
 const QByteArray Users = R"([{"role":5,"user_id":12,"name":"anna"},
                              {"role":1,"user_id":13,"name":"bob"},
                              {"role":0,"user_id":14,"name":"carl"}])";
@@ -65,7 +70,8 @@ private slots:
     void applySendsOnePutPerChangedRow();
     void failedSaveShowsErrorAndReloads_data();
     void failedSaveShowsErrorAndReloads();
-    void saveAnsweredAfterTheWatchReloadsAgain();
+    void slowSaveIsToldOnceByItsOutcome_data();
+    void slowSaveIsToldOnceByItsOutcome();
     void replacedWindowIgnoresTheOldReply();
     void closeForgetsWindowAndPendingSaves();
     void reopenedWindowKeepsItsTicksWhenAnOldSaveEnds_data();
@@ -419,11 +425,13 @@ void TestDeviceRoles::failedSaveShowsErrorAndReloads_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("drop");
-    QTest::newRow("deny") << 200 << QByteArray(R"({"status":"deny","error":"denied"})") << false;
-    QTest::newRow("norole") << 200 << QByteArray(R"({"status":"norole"})") << false;
-    QTest::newRow("no status") << 200 << QByteArray("{}") << false;
-    QTest::newRow("HTTP error") << 500 << QByteArray(R"({"status":"ok"})") << false;
-    QTest::newRow("connection dropped") << 200 << QByteArray() << true;
+    QTest::addColumn<QString>("told");
+    QTest::newRow("deny") << 200 << QByteArray(R"({"status":"deny","error":"denied"})") << false << Refused;
+    QTest::newRow("norole") << 200 << QByteArray(R"({"status":"norole"})") << false << Refused;
+    QTest::newRow("HTTP error") << 500 << QByteArray(R"({"status":"ok"})") << false << Refused;
+    QTest::newRow("no status") << 200 << QByteArray("{}") << false << Unknown;
+    QTest::newRow("a gateway's HTTP 502") << 502 << QByteArray() << false << Unknown;
+    QTest::newRow("connection dropped") << 200 << QByteArray() << true << Unknown;
 }
 
 void TestDeviceRoles::failedSaveShowsErrorAndReloads()
@@ -431,10 +439,10 @@ void TestDeviceRoles::failedSaveShowsErrorAndReloads()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(bool, drop);
+    QFETCH(QString, told);
     FakeRestServer::Response refused{status, body};
     refused.drop = drop;
     routePuts(refused);
-    page->roles.setSaveWatchMs(300);
 
     DialogScript script;
     script.push(DialogScript::button(QMessageBox::Ok));
@@ -448,7 +456,7 @@ void TestDeviceRoles::failedSaveShowsErrorAndReloads()
     QTRY_COMPARE(script.seen.size(), 1);
     QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
     QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
-    QCOMPARE(script.seen.first().text, QStringLiteral("Error edit user role!"));
+    QCOMPARE(script.seen.first().text, told);
     QCOMPARE(script.unexpected, 0);
     QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
     QTRY_COMPARE(w->table()->rowCount(), 3);
@@ -461,29 +469,97 @@ void TestDeviceRoles::failedSaveShowsErrorAndReloads()
     QCOMPARE(script.seen.size(), 1);
 }
 
-void TestDeviceRoles::saveAnsweredAfterTheWatchReloadsAgain()
+void TestDeviceRoles::slowSaveIsToldOnceByItsOutcome_data()
 {
-    // The "ok" is held back until the watch has given up on it.
-    FakeRestServer::Response slow{200, R"({"status":"ok"})"};
-    slow.held = true;
-    routePuts(slow);
-    page->roles.setSaveWatchMs(100);
+    QTest::addColumn<QByteArray>("body");       // empty: the answer breaks off after its status line
+    QTest::addColumn<bool>("pageGoes");
+    QTest::addColumn<QString>("told");          // empty: no box
+    const QString change = QStringLiteral("\"gw1\": rights of user \"anna\"");
+    QTest::newRow("carried out, the window shown") << QByteArray(R"({"status":"ok"})") << false << QString();
+    QTest::newRow("refused, the window shown") << QByteArray(R"({"status":"deny"})") << false << Refused;
+    QTest::newRow("broken off, the window shown") << QByteArray() << false << Unknown;
+    QTest::newRow("carried out, the page gone meanwhile") << QByteArray(R"({"status":"ok"})") << true << QString();
+    QTest::newRow("refused, the page gone meanwhile")
+        << QByteArray(R"({"status":"deny"})") << true
+        << QStringLiteral("The service did not carry out these changes; it refused them or answered with an error:\n")
+               + change + QStringLiteral(" (deny)");
+}
 
+// A save whose answer takes longer than the client's usual time-out to
+// come whole (its status line at once, the body a byte at a time, the
+// client waiting for it): the role window tells nothing before the client
+// has the outcome, and then tells it once as it is. Carried out, nothing
+// is told and the window keeps the operator's ticks; refused, the window
+// tells it, or, its page gone with a Reload meanwhile, the client does;
+// an answer that breaks off at the client's time-out is of unknown outcome.
+void TestDeviceRoles::slowSaveIsToldOnceByItsOutcome()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, pageGoes);
+    QFETCH(QString, told);
+    rest->beginSignIn();
+    // Past the client's usual transfer time-out, with room for a loaded
+    // machine before its deadline.
+    constexpr int SlowMs = 2 * c_rest::TransferTimeoutMs;
+    rest->setDeadlines(10 * SlowMs, 10 * SlowMs);
+    FakeRestServer::Response slow{200, body};
+    if (body.isEmpty()) {
+        // The status line and nothing more: the client's transfer time-out,
+        // made as long as the others' answers take, ends it.
+        rest->setTransferTimeout(SlowMs);
+        slow.held = true;
+        slow.headFirst = true;
+    } else {
+        slow.trickleMs = SlowMs / body.size();
+    }
+    routePuts(slow);
     DialogScript script;
-    script.push(DialogScript::button(QMessageBox::Ok));
+    if (!told.isEmpty())
+        script.push(DialogScript::button(QMessageBox::Ok));
     AdminRoleDialog *w = loadedWindow();
     QVERIFY(w);
-    w->table()->item(0, 2)->setCheckState(Qt::Checked);
+    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
     page->sltOkAdminRole();
+    QTRY_COMPARE(server->count(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12")), 1);
+    const auto replies = rest->networkManager()->findChildren<QNetworkReply *>();
+    QCOMPARE(replies.size(), 1);
+    QPointer<QNetworkReply> save = replies.first();
+    if (pageGoes) {
+        // A Reload takes the page once all but the last byte have come.
+        connect(save, &QNetworkReply::downloadProgress, this, [this, &body](qint64 received, qint64) {
+            if (page && received >= body.size() - 1) {
+                page->roles.close();
+                page.reset();
+            }
+        });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!save, 20 * SlowMs);
+    QVERIFY(allReplied(rest->networkManager()));
+    QVERIFY(timersDueWithin(0));
 
-    QTRY_COMPARE(script.seen.size(), 1);
-    QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
-    QTRY_COMPARE(server->heldCount(), 1);
-    server->releaseHeld();
-    // The late "ok": saved after all, so the window is loaded once more.
-    QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 3);
-    QTRY_COMPARE(w->table()->rowCount(), 3);
-    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
+        QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
+        QCOMPARE(script.seen.first().text, told);
+    }
+    QCOMPARE(script.unexpected, 0);
+    QVERIFY(rest->unstored().isEmpty());
+    if (pageGoes) {
+        QVERIFY(!page);
+        return;
+    }
+    QCOMPARE(page->roles.pendingSaves(), 0);
+    if (told.isEmpty()) {
+        // Saved: the window stays as it is, no reload.
+        QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 1);
+        QCOMPARE(w->getRowRole(0), 7);
+    } else {
+        // The window shows what the service holds.
+        QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
+        QTRY_COMPARE(w->table()->rowCount(), 3);
+        QCOMPARE(w->getRowRole(0), 5);
+    }
 }
 
 void TestDeviceRoles::replacedWindowIgnoresTheOldReply()
@@ -518,7 +594,6 @@ void TestDeviceRoles::closeForgetsWindowAndPendingSaves()
     FakeRestServer::Response hang{200, QByteArray()};
     hang.hang = true;
     routePuts(hang);
-    page->roles.setSaveWatchMs(50);
     DialogScript script;
     AdminRoleDialog *w = loadedWindow();
     QVERIFY(w);
@@ -531,8 +606,8 @@ void TestDeviceRoles::closeForgetsWindowAndPendingSaves()
     page->roles.close();
     QVERIFY(gone.isNull());
     QCOMPARE(page->roles.pendingSaves(), 0);
-    // Past the watch and the client's time-out: the save of a window closed
-    // with its device is forgotten, not reported.
+    // Past the client's time-out: the save of a window closed with its
+    // device is forgotten, not reported.
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("save of a closed window, forgotten")),
                              4 * c_rest::TransferTimeoutMs);
     QVERIFY(script.seen.isEmpty());
@@ -542,22 +617,21 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("hang");
-    QTest::addColumn<int>("boxes");
-    QTest::newRow("never answered") << QByteArray() << true << 1;
-    QTest::newRow("refused late") << QByteArray(R"({"status":"deny"})") << false << 1;
-    QTest::newRow("saved late") << QByteArray(R"({"status":"ok"})") << false << 0;
+    QTest::addColumn<QString>("told");      // empty: no box
+    QTest::newRow("never answered") << QByteArray() << true << Unknown;
+    QTest::newRow("refused late") << QByteArray(R"({"status":"deny"})") << false << Refused;
+    QTest::newRow("saved late") << QByteArray(R"({"status":"ok"})") << false << QString();
 }
 
 void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
 {
     QFETCH(QByteArray, body);
     QFETCH(bool, hang);
-    QFETCH(int, boxes);
+    QFETCH(QString, told);
     FakeRestServer::Response late{200, body};
     late.hang = hang;
     late.held = !hang;      // answered only once the second window is shown
     routePuts(late);
-    page->roles.setSaveWatchMs(100);
     DialogScript script;
     script.push(DialogScript::button(QMessageBox::Ok));
     AdminRoleDialog *first = loadedWindow();
@@ -578,9 +652,9 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
 
     // The old save ends: answered late, or given up by the client's time-out.
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("putRESTAddRole")), 4 * c_rest::TransferTimeoutMs);
-    QCOMPARE(script.seen.size(), boxes);
-    if (boxes)
-        QCOMPARE(script.seen.first().text, QStringLiteral("Error edit user role!"));
+    QCOMPARE(script.seen.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QCOMPARE(script.seen.first().text, told);
     // The second window was neither emptied nor loaded again.
     QCOMPARE(page->roles.window(), second);
     QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
@@ -654,7 +728,9 @@ void TestDeviceRoles::everySaveIsStoredOrTold()
         QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, 4 * c_rest::TransferTimeoutMs);
         QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
         QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
-        QCOMPARE(script.seen.first().text, QStringLiteral("Error edit user role!"));
+        // No answer leaves it open whether the service carried it out.
+        const bool noAnswer = outcome == Outcomes::Dropped || outcome == Outcomes::NoAnswer;
+        QCOMPARE(script.seen.first().text, noAnswer ? Unknown : Refused);
         bool warned = false;
         for (const LogCapture::Entry &e : log.entries())
             warned = warned || (e.type == QtWarningMsg && e.text.contains("ERROR"));

@@ -256,6 +256,9 @@ struct RequestCase
     // the request (no answer, or one without a status word), when it
     // differs from boxText.
     QString unsureBoxText;
+    // The box when no answer came at all (the connection dropped, or the
+    // client's time-out), when it differs from those.
+    QString noAnswerBoxText;
     // A box the request's own success does not spare (the failure that
     // made the client send it).
     QString alsoShown;
@@ -808,6 +811,7 @@ QList<RequestCase> requestCases()
             QTRY_COMPARE(f.gateway()->roles()->userIds(), (QList<int>{12, 13}));
             f.gateway()->roles()->window()->setRowRole(0, 3);    // anna may manage the gateway
         };
+        c.noAnswerBoxText = QStringLiteral("Whether the service changed the user rights is not known.");
         c.send = [](Fixture &f) { f.gateway()->roles()->save(); };
         c.checkDone = [](Fixture &f) { QCOMPARE(f.gateway()->roles()->pendingSaves(), 0); };
         c.checkNotLost = [roles](Fixture &f) {
@@ -1163,7 +1167,9 @@ void TestRequestOutcomes::everyRequestEveryOutcome()
         for (int i = boxesBefore; i < script->seen.size(); ++i)
             texts << script->seen.at(i).text;
         const bool unsure = transferFailed(outcome) || outcome == ErrorObject;
-        const QString boxText = unsure && !c.unsureBoxText.isEmpty() ? c.unsureBoxText : c.boxText;
+        QString boxText = unsure && !c.unsureBoxText.isEmpty() ? c.unsureBoxText : c.boxText;
+        if ((outcome == Dropped || outcome == NoAnswer) && !c.noAnswerBoxText.isEmpty())
+            boxText = c.noAnswerBoxText;
         QVERIFY2(texts.filter(boxText).size() == 1, qPrintable(texts.join(QLatin1String(" | "))));
         break;
     }
