@@ -1604,7 +1604,6 @@ void TestXolBoards::readingsLiveWhileTheBoardIsEditedOrWritten()
     QFETCH(QString, before);
     QFETCH(QString, after);
     XolForm &p = *f.page;
-    p.writeAnswerMs = 600000;
     // The board as the device reports it; only readings differ between
     // the two replies of the test.
     auto board = [](int loopState, int current, int outputState, int power, bool lost) {

@@ -756,7 +756,6 @@ void TestXolPage::boardsRefreshWhileSettingsAreEditedOrSaved()
 {
     QFETCH(bool, saving);
     makePage(DeviceTypeXol3);
-    page->writeAnswerMs = 600000;
     const QString board1 = QStringLiteral("/api/devices/xol/31/params/1");
     const QJsonObject brd{{"brd", QJsonArray{QJsonObject{{"id", 1}, {"state", 1}, {"mode", 1}}}}};
     QJsonObject record = brd;
@@ -1250,10 +1249,6 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits()
     QFETCH(QByteArray, body);
     QFETCH(bool, told);
     makePage(DeviceTypeXol3);
-    // The page's own watch on the answer is longer than any test: only the
-    // answer can tell.
-    constexpr int NeverMs = 24 * 3600 * 1000;
-    page->writeAnswerMs = NeverMs;
     feed(QJsonObject{{"dev", revision3Dev()}});
     FakeRestServer::Response answer;
     answer.status = status;
@@ -1283,7 +1278,6 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits()
     QVERIFY(page->settingsPutsPending.isEmpty());
 
     // Sent again with the next Save, and stored this time.
-    page->writeAnswerMs = NeverMs;
     server->route(Put, ParamsAll, 200, "{\"status\":\"ok\"}");
     page->on_pushButton_SettSave_R3_pressed();
     QTRY_COMPARE(server->count(Put, ParamsAll), 2);

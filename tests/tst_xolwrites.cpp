@@ -31,11 +31,11 @@ private slots:
     void failureBoxClosedByTheEndIsToldToItsOperatorOnly();
     void writeOutWhenThePageGoesIsToldAtOnce_data();
     void writeOutWhenThePageGoesIsToldAtOnce();
+    void slowAnswerIsWaitedFor();
 
 private:
     bool showAll();
-    void send(int write, const FakeRestServer::Response &reply, const std::function<void()> &beforeSend,
-              QString *failure);
+    void send(int write, const FakeRestServer::Response &reply, QString *failure);
 
     XolOutcomeFixture f;
 };
@@ -72,20 +72,13 @@ void TestXolWrites::writes()
     const QPointer<XolForm> alive(&p);
     const bool saved = outcome == Ok;
     const bool expired = outcome == SessionExpired;
-    // Set just before the write under test: the page's own limit on an
-    // answer that never comes, instead of the transfer's. Writes made on
-    // the way there keep the long one, however slow their answer.
-    const auto watchTheWrite = [&] {
-        if (outcome == NoAnswer)
-            p.writeAnswerMs = 300;
-    };
     QVERIFY(showAll());
     const FakeRestServer::Response reply = answer(outcome, R"({"status":"ok"})");
     QString failure;
     // The answer to the box, should one come (a success shows none).
     f.dialogs->push(DialogScript::button(QMessageBox::Ok));
 
-    send(write, reply, watchTheWrite, &failure);
+    send(write, reply, &failure);
     QVERIFY(!QTest::currentTestFailed());
 
     if (saved) {
@@ -171,10 +164,32 @@ bool TestXolWrites::showAll()
     return true;
 }
 
+// A settings save whose answer takes longer than the client's usual
+// deadline to come whole (its status line at once, the body a byte at a
+// time, the client set to wait that long): the page tells nothing before
+// the client has the answer, and its "ok" tells nothing at all.
+void TestXolWrites::slowAnswerIsWaitedFor()
+{
+    XolForm &p = *f.page;
+    constexpr int SlowMs = c_rest::DeadlineMs + 2000;
+    f.rest->setDeadlines(4 * SlowMs, 4 * SlowMs);
+    QVERIFY(showAll());
+    const QByteArray ok = R"({"status":"ok"})";
+    FakeRestServer::Response slow{200, ok};
+    slow.trickleMs = SlowMs / ok.size();
+    QString failure;
+    send(SettingsPut, slow, &failure);
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_VERIFY_WITH_TIMEOUT(p.settingsPutsPending.isEmpty(), 4 * SlowMs);
+    QVERIFY(f.settled());
+    QVERIFY(f.dialogs->seen.isEmpty());
+    QVERIFY(!p.settingsEditMode);
+    QCOMPARE(p.ui->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
+}
+
 // Sends `write` (the service answers `reply`), with what a failure's box
-// then says in `failure`; `beforeSend` runs just before the write goes out.
-void TestXolWrites::send(int write, const FakeRestServer::Response &reply, const std::function<void()> &beforeSend,
-                         QString *failure)
+// then says in `failure`.
+void TestXolWrites::send(int write, const FakeRestServer::Response &reply, QString *failure)
 {
     XolForm &p = *f.page;
     switch (write) {
@@ -183,7 +198,6 @@ void TestXolWrites::send(int write, const FakeRestServer::Response &reply, const
         p.on_pushButton_SettEdit_R3_pressed();
         p.ui->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
         emit p.ui->lineEditTrapSrv_2->editingFinished();
-        beforeSend();
         p.on_pushButton_SettSave_R3_pressed();
         QVERIFY(f.waitFor(Put, ParamsAll));
         *failure = SettingsNotSaved;
@@ -193,14 +207,12 @@ void TestXolWrites::send(int write, const FakeRestServer::Response &reply, const
         p.on_pushButton_Edit_pressed();
         p.ui->loopRows[0].nameEdit->setText(QStringLiteral("front door"));
         emit p.ui->loopRows[0].nameEdit->editingFinished();
-        beforeSend();
         p.on_pushButton_Save_pressed();
         QVERIFY(f.waitFor(Put, Board1));
         *failure = ModuleNotSaved;
         break;
     case LoopPower:
         f.server->route(Put, Board1, reply);
-        beforeSend();
         p.on_ButtonDisconPower_1_pressed();
         QVERIFY(f.waitFor(Put, Board1));
         QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("StubsPower")).toInt(), 2);
@@ -208,7 +220,6 @@ void TestXolWrites::send(int write, const FakeRestServer::Response &reply, const
         break;
     case OutputSwitch:
         f.server->route(Put, Board1, reply);
-        beforeSend();
         p.ui->doRows[0].switchButton->click();
         QVERIFY(f.waitFor(Put, Board1));
         QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("do")).toArray().at(0).toObject().value("state").toInt(),
@@ -219,7 +230,6 @@ void TestXolWrites::send(int write, const FakeRestServer::Response &reply, const
         f.server->route(Put, modulePath(13), reply);
         f.choose(2);
         p.ui->lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
-        beforeSend();
         emit p.ui->pushButton_CAN_Save->pressed();
         QVERIFY(f.waitFor(Put, modulePath(13)));
         *failure = ModuleNotSaved;
@@ -229,14 +239,12 @@ void TestXolWrites::send(int write, const FakeRestServer::Response &reply, const
         p.on_pushButton_Change_pressed();
         QVERIFY(f.settled());
         f.choose(1);
-        beforeSend();
         emit p.ui->pushButton_Down->pressed();
         QVERIFY(f.waitFor(Post, modulePath(12)));
         *failure = ActionNotDone;
         break;
     case ModuleEditMode:
         f.server->route(Post, ModulesAll, reply);
-        beforeSend();
         p.on_pushButton_Change_pressed();
         QVERIFY(f.waitFor(Post, ModulesAll));
         *failure = ActionNotDone;
@@ -260,8 +268,6 @@ void TestXolWrites::refusedRenameOfAModuleLeftBehind()
 {
     QFETCH(int, outcome);
     XolForm &p = *f.page;
-    if (outcome == NoAnswer)
-        p.writeAnswerMs = 300;
     p.show();
     f.showModules();
     f.choose(1);
@@ -281,9 +287,7 @@ void TestXolWrites::refusedRenameOfAModuleLeftBehind()
     QVERIFY(p.canNameChanged);
     QVERIFY(p.ui->tableViewCanDevs->selectionModel()->isRowSelected(1, QModelIndex()));
 
-    // Saved again from there: the typed name goes out once more, and its
-    // answer is waited for however long it takes.
-    p.writeAnswerMs = 24 * 3600 * 1000;
+    // Saved again from there: the typed name goes out once more.
     f.server->route(Put, modulePath(12), 200, R"({"status":"ok"})");
     emit p.ui->pushButton_CAN_Save->pressed();
     QVERIFY(f.waitFor(Put, modulePath(12), 2));
@@ -330,7 +334,7 @@ void TestXolWrites::failureBoxClosedByTheEndIsToldToItsOperatorOnly()
         },
         DialogScript::button(QMessageBox::Ok)));
     QString failure;
-    send(write, answer(outcome, R"({"status":"ok"})"), [] {}, &failure);
+    send(write, answer(outcome, R"({"status":"ok"})"), &failure);
     QVERIFY(!QTest::currentTestFailed());
     QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
     QCOMPARE(f.dialogs->seen.size(), 1);
@@ -379,7 +383,7 @@ void TestXolWrites::writeOutWhenThePageGoesIsToldAtOnce()
     FakeRestServer::Response reply{status, body};
     reply.held = true;
     QString failure;
-    send(write, reply, [] {}, &failure);
+    send(write, reply, &failure);
     QVERIFY(!QTest::currentTestFailed());
     QTRY_COMPARE(f.server->heldCount(), 1);
     if (!told.isEmpty())

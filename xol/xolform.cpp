@@ -1804,10 +1804,6 @@ void XolForm::putDeviceParams()
     request->number = put;
     settingsPutsPending.insert(put, sent);
     m_rest->put(request, QJsonDocument(body));
-    QTimer::singleShot(writeAnswerMs, this, [this, put] {
-        if (settingsPutsPending.contains(put))
-            settingsSaveFailed(put);
-    });
 }
 
 void XolForm::putRESTdevparams(ObjREST *request)

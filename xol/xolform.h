@@ -269,12 +269,11 @@ public:
     void putRESTdevparams(ObjREST *request);
     void putRESTdevparamsFailed(ObjREST *request);
     // Settings PUTs without an answer: the entries each sent, one bit per
-    // entry, by request number.
+    // entry, by request number. A write is told once the client has its
+    // outcome: the answer, or the transfer's end at the client's time-out
+    // or deadline.
     QHash<int, quint32> settingsPutsPending;
     int nextSettingsPut = 0;
-    // A write without any answer after this long counts as failed (the
-    // client leaves a write unanswered while it asks to reconnect).
-    int writeAnswerMs = 15000;
     void settingsSaveFailed(int put, WriteAnswer answer = WriteAnswer::Failed);
     // Reply handler of the board PUTs; the failure handler tells the
     // operator and marks the rows sent as edited again.

@@ -314,11 +314,6 @@ void sendBoardPut(XolForm *page, int board, const QJsonObject &body, XolForm::Se
     sent.board = board;
     page->boardPutsPending.insert(put, sent);
     page->m_rest->put(request, QJsonDocument(body));
-    QPointer<XolForm> guard(page);
-    QTimer::singleShot(page->writeAnswerMs, page, [guard, put] {
-        if (guard && guard->boardPutsPending.contains(put))
-            guard->boardSaveFailed(put);
-    });
 }
 
 // Rows of one kind that a reply holds beyond the form's rows: skipped, and

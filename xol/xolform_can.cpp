@@ -140,11 +140,6 @@ void XolForm::putDeviceModules(int index, const QString &name, int mode)
     request->number = put;
     canPutsPending.insert(put, SentModule{index, name, mode, canNameChanged, canModeChanged});
     m_rest->put(request, QJsonDocument(body));
-    QPointer<XolForm> guard(this);
-    QTimer::singleShot(writeAnswerMs, this, [guard, put] {
-        if (guard && guard->canPutsPending.contains(put))
-            guard->moduleSaveFailed(put, WriteAnswer::Failed);
-    });
 }
 
 // --- replies -------------------------------------------------------------------------------
