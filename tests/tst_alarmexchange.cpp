@@ -269,10 +269,12 @@ void TestAlarmExchange::bringAlarms(const QJsonArray &rows)
     const int posts = count("POST", "/api/arch_alarms/");
     reply(QString::number(++hash));
     QTRY_COMPARE(count("GET", "/api/alarms/"), gets + 1);
-    QTRY_COMPARE(dlg->currentRows().size(), rows.size());
+    // The lists may come a byte at a time (trickleMs): each is waited for
+    // as long as the long deadline of slowLongListsAreTaken lets it come.
+    QTRY_COMPARE_WITH_TIMEOUT(dlg->currentRows().size(), rows.size(), 30000);
     // The archive of today follows every reload of the current alarms.
     QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
-    QVERIFY(allReplied(w->rest().networkManager()));
+    QVERIFY(allReplied(w->rest().networkManager(), 30000));
 }
 
 void TestAlarmExchange::newAlarmsReloadShowAndSound()

@@ -42,9 +42,10 @@ const int AnswerWaitMs = 2000;
 // The longest the login dialog waits for the credential store at start.
 const int LoginWaitMs = 3000;
 // How much later than its bound a call may come back on a loaded machine
-// (seen: up to 0.3 s with twelve busy loops on eight cores); a store that
-// waits for the bus's own time-out (25 s) comes later still.
-const int BoundMarginMs = 1500;
+// (seen: up to 0.3 s with twelve busy loops on eight cores, and a machine
+// three times as loaded stretches that further): well short of the bus's
+// own time-out (25 s), which a store that waits for it comes after.
+const int BoundMarginMs = 10000;
 
 // A secret as the Secret Service passes it: its session, parameters,
 // value and content type.

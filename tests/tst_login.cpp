@@ -1101,6 +1101,12 @@ void TestLogin::nothingOfAnEndedSignInReachesTheNext()
     DialogScript script;
     MainWindow &w = SignInRoads::aliceSignsIn(*fx, script);
     QVERIFY(!QTest::currentTestFailed());
+    // Her request waits for the test, however slow the machine: the road
+    // of the failing background login alone takes its tries and their
+    // pauses before bob can sign in, and the client's own transfer
+    // time-out would end the request first on a loaded machine.
+    w.rest().setTransferTimeout(60000);
+    w.rest().setDeadlines(60000, 60000);
 
     // What alice has under way; its answer is held until bob has signed in.
     const auto held = [](const QByteArray &body) {

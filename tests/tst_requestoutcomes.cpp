@@ -1295,7 +1295,8 @@ void TestRequestOutcomes::treeGetFailsOnceThenReload()
     back = true;
     f.w->rest().setDeadlines(c_rest::DeadlineMs, c_rest::LargeReplyDeadlineMs);
     f.w->form()->actionReloadObjects->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2, c_rest::DeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2,
+                              c_rest::LargeReplyDeadlineMs);
     QVERIFY(f.w->rootTreeItem());
     QCOMPARE(f.rows(), 4);
     QCOMPARE(f.w->treeLoadFailures(), 1);
@@ -2169,8 +2170,9 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
     });
     // The rename waits for the test, however slow the machine; the one
     // that gets no answer waits for its deadline, which comes long after
-    // the reload that lets it go.
-    const int noAnswerDeadlineMs = 5000;
+    // the reload that lets it go (well under a second alone, a few seconds
+    // on a loaded machine), and bounds the reload's own requests as well.
+    const int noAnswerDeadlineMs = 15000;
     f.w->rest().setTransferTimeout(60000);
     if (outcome == NoAnswer)
         f.w->rest().setDeadlines(noAnswerDeadlineMs, noAnswerDeadlineMs);

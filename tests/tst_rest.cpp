@@ -678,10 +678,6 @@ void TestRest::boxOfAnEndedTransferOpensOnceItHasStopped()
     server->route(method, path, held);
     server->route(QStringLiteral("GET"), QStringLiteral("/api/bad"), 500, "{}");
     server->route(QStringLiteral("GET"), QStringLiteral("/api/after"), 200, "[]");
-    if (endedBy == QLatin1String("deadline"))
-        rest->setDeadlines(300, 300);
-    else
-        rest->setTransferTimeout(300);
 
     struct Telling : Requester {
         using Requester::Requester;
@@ -724,6 +720,12 @@ void TestRest::boxOfAnEndedTransferOpensOnceItHasStopped()
         request->setFailHandler(&Telling::tell);
     else if (box == QLatin1String("handler"))
         request->setHandler(&Telling::tell);
+    // The short limit is the unanswered request's alone: the requests
+    // before and after it are answered, however slow the machine.
+    if (endedBy == QLatin1String("deadline"))
+        rest->setDeadlines(300, 300);
+    else
+        rest->setTransferTimeout(300);
     if (method == QLatin1String("GET"))
         rest->get(request);
     else if (method == QLatin1String("POST"))
@@ -732,6 +734,8 @@ void TestRest::boxOfAnEndedTransferOpensOnceItHasStopped()
         rest->put(request, QJsonDocument(QJsonObject()));
     else
         rest->delt(request);
+    rest->setDeadlines(c_rest::DeadlineMs, c_rest::LargeReplyDeadlineMs);
+    rest->setTransferTimeout(c_rest::TransferTimeoutMs);
     QVERIFY(QTest::qWaitFor([&] { return !script.seen.isEmpty() && script.pendingAnswers() == 0; }, 20000));
     QVERIFY(stoppedWhileOpen);
     // Sent once: a request made after the box is answered before anything

@@ -1330,10 +1330,12 @@ void TestSignInEnd::reconnectBoxOvertakenByASignInChangesNothing()
         QVERIFY(w.isPolling());
         QVERIFY(w.rest().signIn());
         // The poll goes on, under the session of the sign-in that holds.
+        // (Its own timer goes on too: it may add a poll while this one is
+        // answered.)
         const int polls = server->count(Get, Rest::PathDevicesStatus);
         w.slotTimerStatusAll();
         QVERIFY(allReplied(w.rest().networkManager()));
-        QCOMPARE(server->count(Get, Rest::PathDevicesStatus), polls + 1);
+        QVERIFY(server->count(Get, Rest::PathDevicesStatus) > polls);
         QVERIFY(server->requests().last().cookies.value("xolsession").startsWith(who.toUtf8() + '-'));
         // Nothing of the service given up outlives the sign-in: it logs
         // out from the tool bar.

@@ -931,7 +931,15 @@ void TestXolLegacy::stalledDataTailIsNoInfo()
 void TestXolLegacy::countedLogWritesOncePerWindow()
 {
     QList<qint64> lines;
-    CountedLog log([&lines](qint64 amount) { lines << amount; }, 100);
+    CountedLog *counted = nullptr;
+    CountedLog log([&lines, &counted](qint64 amount) {
+        lines << amount;
+        // The window after the line with the sum is made longer than the
+        // test can take to look, however slow the machine.
+        if (lines.size() == 2)
+            counted->setWindow(60 * 60 * 1000);
+    }, 100);
+    counted = &log;
     log.add(5);
     log.add(3);
     log.add(4);
@@ -941,6 +949,7 @@ void TestXolLegacy::countedLogWritesOncePerWindow()
     // The window after a line with a sum is a window too.
     log.add(2);
     QCOMPARE(lines.size(), 2);
+    log.setWindow(100);     // it ends 100 ms after its start
     QTRY_COMPARE(lines, (QList<qint64>{5, 7, 2}));
     QCOMPARE(log.pending(), qint64(0));
 
