@@ -669,13 +669,14 @@ void MainWindow::tellUnstoredOnce()
     QStringList refused = unstored.takeRefused();
     QStringList boxes = unstored.takeTold();
     QStringList done = unstored.takeDone();
+    QStringList doneAfterEnd = unstored.takeDoneAfterEnd();
     QStringList unshown = unstored.takeUnshown();
     QList<UnstoredWrites::Offer> offers = unstored.takeOffers();
     qCDebug(lcXolClient) << "tellUnstoredOnce" << lines.size() << "change(s) not carried out," << offers.size()
                          << "window(s) to show again;" << unanswered.size() << "change(s) never answered,"
                          << refused.size() << "refused;" << boxes.size() << "box(es) told again,"
-                         << done.size() << "box(es) of changes carried out told again," << unshown.size()
-                         << "never shown";
+                         << done.size() << "box(es) of changes carried out told again," << doneAfterEnd.size()
+                         << "change(s) carried out after the end," << unshown.size() << "never shown";
     const QPointer<MainWindow> self(this);
     // Should the sign-in end while it is being told, what is left goes
     // back to its operator's list, and nothing more is told.
@@ -684,7 +685,7 @@ void MainWindow::tellUnstoredOnce()
         if (!signIn.ended())
             return false;
         if (UnstoredWrites *back = signIn.untold()) {
-            back->giveBack(lines, unanswered, refused, boxes, done, unshown, offers);
+            back->giveBack(lines, unanswered, refused, boxes, done, doneAfterEnd, unshown, offers);
             signIn.kept();
         }
         return true;
@@ -723,13 +724,21 @@ void MainWindow::tellUnstoredOnce()
         unshown.clear();
     }
     // What was carried out is no error: told apart, as information.
+    QStringList carriedOut;
     if (!done.isEmpty()) {
-        showPlainTextBox(QMessageBox::Information, tr("Information"),
-                         tr("Your earlier sign-in ended before you had answered these messages:\n%1")
-                             .arg(UnstoredWrites::shown(done)));
+        carriedOut << tr("Your earlier sign-in ended before you had answered these messages:\n%1")
+                          .arg(UnstoredWrites::shown(done));
+    }
+    if (!doneAfterEnd.isEmpty()) {
+        carriedOut << tr("These changes of your earlier sign-in were carried out after it had ended:\n%1")
+                          .arg(UnstoredWrites::shown(doneAfterEnd));
+    }
+    if (!carriedOut.isEmpty()) {
+        showPlainTextBox(QMessageBox::Information, tr("Information"), carriedOut.join(QStringLiteral("\n\n")));
         if (endedGivingBack())
             return;
         done.clear();
+        doneAfterEnd.clear();
     }
     // Then the windows that held the operator's entries show them again,
     // on the pages of this tree.

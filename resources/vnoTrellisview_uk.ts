@@ -1321,6 +1321,12 @@ The subscriber lists keep what they showed before; log in again or press Reload 
         <source>Information</source>
         <translation>Інформація</translation>
     </message>
+    <message>
+        <source>These changes of your earlier sign-in were carried out after it had ended:
+%1</source>
+        <translation>Ці зміни вашого попереднього входу сервіс виконав уже після його завершення:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>PingForm</name>

@@ -315,7 +315,7 @@ void c_rest::letGoAnswered(QNetworkReply &reply, const ObjREST &request, bool fa
         // Carried out: the tree or the window shows it, but for a change
         // nothing else shows.
         if (ended && !request.doneAfterEnd.isEmpty() && !ofDroppedSession(request)) {
-            m_unstored.noteDone(request.doneAfterEnd);
+            m_unstored.noteDoneAfterEnd(request.doneAfterEnd);
             emit sgnUnstoredOfEarlierSession();
         }
         return;
@@ -397,6 +397,8 @@ void c_rest::tellLetGo()
                 lines.append(line);
         }
         m_letGo.clear();
+        qWarning().nospace() << "tellLetGo: told at once: " << refused.size() << " change(s) refused, "
+                             << unknown.size() << " change(s) of unknown outcome";
         QStringList told;
         if (!refused.isEmpty()) {
             told << tr("The service did not carry out these changes; it refused them or answered with an error:\n%1")

@@ -46,6 +46,11 @@ void UnstoredWrites::noteDone(const QString &text)
     noteIn(m_done, text, "a box of a change carried out, closed by the end of the sign-in, told again:");
 }
 
+void UnstoredWrites::noteDoneAfterEnd(const QString &text)
+{
+    noteIn(m_doneAfterEnd, text, "a change carried out after the end of its sign-in, told at the next:");
+}
+
 void UnstoredWrites::noteUnshown(const QString &text)
 {
     noteIn(m_unshown, text, "a notice the end of the sign-in kept from opening, told later:");
@@ -105,6 +110,13 @@ QStringList UnstoredWrites::takeDone()
     return lines;
 }
 
+QStringList UnstoredWrites::takeDoneAfterEnd()
+{
+    QStringList lines;
+    lines.swap(m_doneAfterEnd);
+    return lines;
+}
+
 QStringList UnstoredWrites::takeUnshown()
 {
     QStringList lines;
@@ -113,7 +125,8 @@ QStringList UnstoredWrites::takeUnshown()
 }
 
 void UnstoredWrites::giveBack(const QStringList &lines, const QStringList &unanswered, const QStringList &refused,
-                              const QStringList &told, const QStringList &done, const QStringList &unshown,
+                              const QStringList &told, const QStringList &done,
+                              const QStringList &doneAfterEnd, const QStringList &unshown,
                               const QList<Offer> &offers)
 {
     const auto before = [](QStringList &list, const QStringList &back) {
@@ -128,6 +141,7 @@ void UnstoredWrites::giveBack(const QStringList &lines, const QStringList &unans
     before(m_refused, refused);
     before(m_told, told);
     before(m_done, done);
+    before(m_doneAfterEnd, doneAfterEnd);
     before(m_unshown, unshown);
     m_offers = offers + m_offers;
 }
@@ -140,5 +154,6 @@ void UnstoredWrites::drop()
     m_offers.clear();
     m_told.clear();
     m_done.clear();
+    m_doneAfterEnd.clear();
     m_unshown.clear();
 }

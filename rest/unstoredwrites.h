@@ -43,6 +43,10 @@ public:
     // The same for a box that told them their change was carried out: told
     // again as information, in a box of its own.
     void noteDone(const QString &text);
+    // A change of the operator's that nothing else shows once carried out
+    // (ObjREST::doneAfterEnd), whose "ok" came after their sign-in had
+    // ended: told as information, under a heading of its own.
+    void noteDoneAfterEnd(const QString &text);
     // A notice of the operator's that was to open once its caller had
     // returned (SignIn::tellLater) and never did before their sign-in
     // ended: told with the others, apart from them.
@@ -63,7 +67,7 @@ public:
     bool isEmpty() const
     {
         return m_lines.isEmpty() && m_offers.isEmpty() && m_unanswered.isEmpty() && m_refused.isEmpty()
-               && m_told.isEmpty() && m_done.isEmpty() && m_unshown.isEmpty();
+               && m_told.isEmpty() && m_done.isEmpty() && m_doneAfterEnd.isEmpty() && m_unshown.isEmpty();
     }
     const QStringList &lines() const { return m_lines; }
     // Each line of these two names the change and, in brackets, why.
@@ -80,12 +84,13 @@ public:
     QList<Offer> takeOffers();
     QStringList takeTold();
     QStringList takeDone();
+    QStringList takeDoneAfterEnd();
     QStringList takeUnshown();
     // What was taken to be told and could not be (the sign-in ended while
     // it was being told): back in front of what was noted since.
     void giveBack(const QStringList &lines, const QStringList &unanswered, const QStringList &refused,
-                  const QStringList &told, const QStringList &done, const QStringList &unshown,
-                  const QList<Offer> &offers);
+                  const QStringList &told, const QStringList &done, const QStringList &doneAfterEnd,
+                  const QStringList &unshown, const QList<Offer> &offers);
 
     // A list of these lines as a box shows it under its heading: one a
     // line, cut to a length a box can hold.
@@ -101,6 +106,7 @@ private:
     QList<Offer> m_offers;
     QStringList m_told;
     QStringList m_done;
+    QStringList m_doneAfterEnd;
     QStringList m_unshown;
     bool m_dropping = false;
 };

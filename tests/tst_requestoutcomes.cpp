@@ -2275,6 +2275,9 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
         QCOMPARE(script->seen.size(), 0);
     } else {
         QTRY_COMPARE(script->seen.size(), toldNext.isEmpty() ? 1 : 2);
+        // Told at once, each box has its line in the log.
+        if (road == int(LetGoRoad::Reload))
+            QCOMPARE(log.count(QStringLiteral("tellLetGo: told at once")), script->seen.size());
         // The heading, then the change on a line of its own.
         const DialogScript::Seen &box = script->seen.first();
         const QString text = box.text;
@@ -2415,9 +2418,9 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd_data()
     QTest::newRow("broken off, another operator") << int(Dropped) << other << false << QString() << rename
                                                   << QByteArray() << 0 << none;
     // The operator's own password, changed after the end: told as done at
-    // their next sign-in, and to nobody else.
-    const QString passwordChanged =
-        QStringLiteral("Your earlier sign-in ended before you had answered these messages:|Your password was changed.");
+    // their next sign-in, under a heading that says so, and to nobody else.
+    const QString passwordChanged = QStringLiteral(
+        "These changes of your earlier sign-in were carried out after it had ended:|Your password was changed.");
     const int information = int(QMessageBox::Information);
     QTest::newRow("password change, ok") << int(Ok) << same << false << passwordChanged
                                          << int(BegunWrite::Password) << QByteArray() << 0 << information;
