@@ -32,6 +32,19 @@ const QByteArray Users = R"([{"role":5,"user_id":12,"name":"anna"},
                              {"role":1,"user_id":13,"name":"bob"},
                              {"role":0,"user_id":14,"name":"carl"}])";
 
+// The boxes shown: one error box that tells `told`, or none when it is
+// empty.
+void toldInOneErrorBox(const DialogScript &script, const QString &told)
+{
+    QCOMPARE(script.seen.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
+        QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
+        QCOMPARE(script.seen.first().text, told);
+    }
+    QCOMPARE(script.unexpected, 0);
+}
+
 } // namespace
 
 // A page that edits the rights on a gateway, as the gateway page does:
@@ -410,13 +423,8 @@ void TestDeviceRoles::saveOutWhenThePageGoesIsToldAtOnce()
     }
     QVERIFY(rest->signIn());
 
-    QCOMPARE(script.seen.size(), told.isEmpty() ? 0 : 1);
-    if (!told.isEmpty()) {
-        QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
-        QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
-        QCOMPARE(script.seen.first().text, told);
-    }
-    QCOMPARE(script.unexpected, 0);
+    toldInOneErrorBox(script, told);
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY(rest->unstored().isEmpty());
 }
 
@@ -537,13 +545,8 @@ void TestDeviceRoles::slowSaveIsToldOnceByItsOutcome()
     QVERIFY(allReplied(rest->networkManager()));
     QVERIFY(timersDueWithin(0));
 
-    QCOMPARE(script.seen.size(), told.isEmpty() ? 0 : 1);
-    if (!told.isEmpty()) {
-        QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
-        QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
-        QCOMPARE(script.seen.first().text, told);
-    }
-    QCOMPARE(script.unexpected, 0);
+    toldInOneErrorBox(script, told);
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY(rest->unstored().isEmpty());
     if (pageGoes) {
         QVERIFY(!page);
