@@ -1279,9 +1279,12 @@ void TestHistoryWindow::pdfShowsServiceTextsLiterally()
     QVERIFY(reader.waitForFinished(30000));
     QCOMPARE(reader.exitCode(), 0);
     // The report shows the text as the table does, and everything after it
-    // is still there. Line breaks and spacing are the layout's.
+    // is still there. Line breaks and spacing are the layout's, and so are
+    // ligatures (the "ff" a temporary folder's name may hold is read back
+    // as one letter).
     const auto squeezed = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
-    const QString printed = squeezed(QString::fromUtf8(reader.readAllStandardOutput()));
+    const QString printed = squeezed(
+        QString::fromUtf8(reader.readAllStandardOutput()).normalized(QString::NormalizationForm_KC));
     QVERIFY2(printed.contains(squeezed(text)), qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("d2after")), qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("Printdate:")), qPrintable(printed));
