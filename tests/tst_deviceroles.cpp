@@ -479,16 +479,21 @@ void TestDeviceRoles::failedSaveShowsErrorAndReloads()
 
 void TestDeviceRoles::slowSaveIsToldOnceByItsOutcome_data()
 {
-    QTest::addColumn<QByteArray>("body");       // empty: the answer breaks off after its status line
+    QTest::addColumn<QByteArray>("body");
+    // Its status line comes, its body never: the client's transfer time-out
+    // ends it.
+    QTest::addColumn<bool>("breaksOff");
     QTest::addColumn<bool>("pageGoes");
     QTest::addColumn<QString>("told");          // empty: no box
     const QString change = QStringLiteral("\"gw1\": rights of user \"anna\"");
-    QTest::newRow("carried out, the window shown") << QByteArray(R"({"status":"ok"})") << false << QString();
-    QTest::newRow("refused, the window shown") << QByteArray(R"({"status":"deny"})") << false << Refused;
-    QTest::newRow("broken off, the window shown") << QByteArray() << false << Unknown;
-    QTest::newRow("carried out, the page gone meanwhile") << QByteArray(R"({"status":"ok"})") << true << QString();
+    const QByteArray ok = R"({"status":"ok"})";
+    const QByteArray deny = R"({"status":"deny"})";
+    QTest::newRow("carried out, the window shown") << ok << false << false << QString();
+    QTest::newRow("refused, the window shown") << deny << false << false << Refused;
+    QTest::newRow("broken off, the window shown") << ok << true << false << Unknown;
+    QTest::newRow("carried out, the page gone meanwhile") << ok << false << true << QString();
     QTest::newRow("refused, the page gone meanwhile")
-        << QByteArray(R"({"status":"deny"})") << true
+        << deny << false << true
         << QStringLiteral("The service did not carry out these changes; it refused them or answered with an error:\n")
                + change + QStringLiteral(" (deny)");
 }
@@ -503,6 +508,7 @@ void TestDeviceRoles::slowSaveIsToldOnceByItsOutcome_data()
 void TestDeviceRoles::slowSaveIsToldOnceByItsOutcome()
 {
     QFETCH(QByteArray, body);
+    QFETCH(bool, breaksOff);
     QFETCH(bool, pageGoes);
     QFETCH(QString, told);
     rest->beginSignIn();
@@ -511,7 +517,7 @@ void TestDeviceRoles::slowSaveIsToldOnceByItsOutcome()
     constexpr int SlowMs = 2 * c_rest::TransferTimeoutMs;
     rest->setDeadlines(10 * SlowMs, 10 * SlowMs);
     FakeRestServer::Response slow{200, body};
-    if (body.isEmpty()) {
+    if (breaksOff) {
         // The status line and nothing more: the client's transfer time-out,
         // made as long as the others' answers take, ends it.
         rest->setTransferTimeout(SlowMs);
