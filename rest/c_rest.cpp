@@ -181,9 +181,8 @@ void c_rest::onReply(Op op, QNetworkReply *reply, ObjREST *request)
     request->httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (failed && request->failure.isEmpty()) {
         // (A transfer stopped at the end of its sign-in says so already.)
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid())
-            request->failure = QStringLiteral("HTTP %1: %2").arg(status.toInt()).arg(reply->errorString());
+        if (request->httpStatus != 0)
+            request->failure = QStringLiteral("HTTP %1: %2").arg(request->httpStatus).arg(reply->errorString());
         else if (reply->error() == QNetworkReply::OperationCanceledError)
             request->failure = QStringLiteral("no answer in time (%1)").arg(reply->errorString());
         else
