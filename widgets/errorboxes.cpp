@@ -1,5 +1,7 @@
 #include "errorboxes.h"
 
+#include <QRegularExpression>
+
 #include <utility>
 
 ErrorBoxes::ErrorBoxes(Show show)
@@ -55,5 +57,10 @@ QStringList ErrorBoxes::drop()
 
 QString ErrorBoxes::aboutText(const QString &text, const QString &about)
 {
-    return about.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(about, text);
+    if (about.isEmpty())
+        return text;
+    // One line, as the other entries of the list it goes to: a box of
+    // several paragraphs tells them one after the other.
+    static const QRegularExpression lineBreaks(QStringLiteral("\\s*\\n\\s*"));
+    return QStringLiteral("%1 (%2)").arg(about, text.trimmed().replace(lineBreaks, QStringLiteral(" ")));
 }

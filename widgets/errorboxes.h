@@ -36,7 +36,8 @@ public:
     // name what they are about, as "<about> (<text>)": whoever they were
     // for has not learnt them.
     QStringList drop();
-    // How a box about something is told where it cannot be shown.
+    // How a box about something is told where it cannot be shown: one
+    // line, "<about> (<text>)".
     static QString aboutText(const QString &text, const QString &about);
 
 private:
