@@ -35,7 +35,9 @@ DeviceRoles::~DeviceRoles()
 {
     // The page goes (its device left the tree, the tree was loaded again,
     // the sign-in ended): the outcomes waiting behind an open box are told
-    // all the same, at once or at the operator's next sign-in.
+    // all the same, at once or at the operator's next sign-in, and so are
+    // the failed saves of an Apply whose other saves are still out.
+    tellOpenApply();
     const QStringList waiting = m_errors.drop();
     if (c_rest *client = m_requester->restClient()) {
         for (const QString &text : waiting)
@@ -264,8 +266,16 @@ void DeviceRoles::saveAnswered(ObjREST *request)
                    << (request->index != m_windowSerial ? "(earlier window)" : "");
     }
     if (request->index != m_windowSerial) {
-        // A save of a window since replaced. Its outcome is still told; the
-        // window shown now keeps the operator's ticks.
+        // A save of a window since replaced. Its outcome is still told. One
+        // the service may have carried out may have changed what the window
+        // shown now holds: it is loaded again (once its own Apply is
+        // answered), with the operator's ticks not yet applied.
+        if (!refused) {
+            if (m_pendingSaves.isEmpty())
+                reload();
+            else
+                m_reloadOwed = true;
+        }
         if (refused || unknown)
             showSaveError(refused, unknown);
         return;
@@ -279,27 +289,51 @@ void DeviceRoles::saveAnswered(ObjREST *request)
 
 void DeviceRoles::finishSaves()
 {
-    if (!m_saveRefused && !m_saveUnknown)
-        return;
     const bool refused = m_saveRefused;
     const bool unknown = m_saveUnknown;
+    const bool owed = m_reloadOwed;
     m_saveRefused = false;
     m_saveUnknown = false;
+    m_reloadOwed = false;
     // Load first: the box runs a nested event loop, and the window should
     // show the service's rights while the operator reads it.
-    reload();
-    showSaveError(refused, unknown);
+    if (refused || unknown || owed)
+        reload();
+    if (refused || unknown)
+        showSaveError(refused, unknown);
 }
 
-void DeviceRoles::showSaveError(bool refused, bool unknown)
+QString DeviceRoles::saveErrorText(bool refused, bool unknown)
 {
     QStringList told;
     if (refused)
         told << tr("Error edit user role!");
     if (unknown)
         told << tr("Whether the service changed the user rights is not known.");
-    m_errors.tell(told.join(QStringLiteral("\n\n")),
-                  tr("\"%1\": user rights").arg(ServiceText::bounded(m_deviceName, 120)));
+    return told.join(QStringLiteral("\n\n"));
+}
+
+QString DeviceRoles::savesAbout() const
+{
+    return tr("\"%1\": user rights").arg(ServiceText::bounded(m_deviceName, 120));
+}
+
+void DeviceRoles::showSaveError(bool refused, bool unknown)
+{
+    m_errors.tell(saveErrorText(refused, unknown), savesAbout());
+}
+
+void DeviceRoles::tellOpenApply()
+{
+    if (!m_saveRefused && !m_saveUnknown)
+        return;
+    const QString text = ErrorBoxes::aboutText(saveErrorText(m_saveRefused, m_saveUnknown), savesAbout());
+    m_saveRefused = false;
+    m_saveUnknown = false;
+    // Once the caller has returned, or at the same operator's next sign-in
+    // when theirs has ended.
+    if (c_rest *client = m_requester->restClient())
+        SignIn::tellLater(*client, text);
 }
 
 void DeviceRoles::showErrorBox(const QString &text, const QString &about)
@@ -324,6 +358,13 @@ void DeviceRoles::reload()
 {
     if (!m_window)
         return;
+    // The ticks the operator has made and not applied stay, marked for the
+    // next Apply.
+    int row = 0;
+    while (m_window->getChangeRow(&row)) {
+        if (row >= 0 && row < m_userIds.size())
+            m_takenBack.insert(m_userIds.at(row), m_window->getRowRole(row));
+    }
     ++m_generation;
     m_window->clearRows();
     m_userIds.clear();
@@ -346,9 +387,11 @@ void DeviceRoles::forgetSaves()
 {
     if (!m_pendingSaves.isEmpty())
         qCDebug(lcXolClient) << "sltAdminRole" << m_pendingSaves.size() << "role change(s) of the closed window unanswered";
+    // What its Apply has learnt so far is told now: the saves still out are
+    // told by their own answers.
+    tellOpenApply();
     ++m_windowSerial;
     m_pendingSaves.clear();
     m_takenBack.clear();
-    m_saveRefused = false;
-    m_saveUnknown = false;
+    m_reloadOwed = false;
 }

@@ -31,9 +31,14 @@
 // When the PUTs of an Apply are all answered with a failure or an unknown
 // outcome among them, the window is loaded afresh from the service and
 // one "Error" box tells them, so the window never shows rights the service
-// did not take. The saves and that reload belong to the window the Apply
-// came from: a window opened in its place is never emptied by them, but
-// every such outcome of its saves is still told. Boxes come one at a time;
+// did not take. Every such outcome is told once, whatever becomes of the
+// window: when it is replaced, or the page goes, before the Apply is all
+// answered, what is known by then is told at once, naming the device (or
+// at the same operator's next sign-in when theirs has ended), and each
+// save still out is told by its own answer. A window opened in place of
+// the one the Apply came from keeps the operator's ticks: a save of the
+// earlier window that the service may have carried out loads it again,
+// the ticks not yet applied marked as before. Boxes come one at a time;
 // a save's box has no parent and outlives the page, and those still
 // waiting behind an open box when the page goes are told once it has gone
 // (SignIn::tellLater).
@@ -70,7 +75,8 @@ public:
     // A PUT reply.
     void saveAnswered(ObjREST *request);
     // Hides and deletes the role window (its device leaves the tree); the
-    // saves it sent are forgotten.
+    // saves it sent are forgotten, but for what is known of them already,
+    // which is told (tellOpenApply()).
     void close();
 
     AdminRoleDialog *window() const { return m_window; }
@@ -103,6 +109,13 @@ private:
     void finishSaves();
     // Tells saves refused by the service and saves of unknown outcome.
     void showSaveError(bool refused, bool unknown);
+    static QString saveErrorText(bool refused, bool unknown);
+    // What a save's box is about: the rights on the device.
+    QString savesAbout() const;
+    // The saves of the last Apply refused or of unknown outcome while others
+    // of it are still out, told as the window or page goes: once the
+    // caller has returned, naming the device.
+    void tellOpenApply();
     // `about` names the change whose outcome the box tells; empty for a
     // load that failed.
     void showErrorBox(const QString &text, const QString &about);
@@ -143,6 +156,10 @@ private:
     QHash<int, int> m_takenBack;
     bool m_saveRefused = false;     // the service refused a save of the pending ones
     bool m_saveUnknown = false;     // a save of the pending ones is of unknown outcome
+    // A save of an earlier window the service may have carried out was
+    // answered while the window's own Apply is out: the window is loaded
+    // again once that Apply is answered.
+    bool m_reloadOwed = false;
     ErrorBoxes m_errors;
 };
 

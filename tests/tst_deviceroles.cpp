@@ -100,6 +100,10 @@ private slots:
     void refusalWaitingWhenThePageGoesIsTold();
     void saveOutWhenThePageGoesIsToldAtOnce_data();
     void saveOutWhenThePageGoesIsToldAtOnce();
+    void applyEndingApartIsToldWhateverBecomesOfItsWindow_data();
+    void applyEndingApartIsToldWhateverBecomesOfItsWindow();
+    void boxClosedByTheEndIsToldAgainOnOneLine();
+    void earlierSaveLoadsTheWindowOnceItsOwnApplyIsAnswered();
 
 private:
     static const QString RolesPath;
@@ -428,6 +432,177 @@ void TestDeviceRoles::saveOutWhenThePageGoesIsToldAtOnce()
     QVERIFY(rest->unstored().isEmpty());
 }
 
+namespace {
+// What becomes of the role window while a save of its Apply is out.
+enum class Meanwhile { Nothing, Reopened, PageGone, SignInEnded };
+const QByteArray Denied = R"({"status":"deny","error":"denied"})";
+} // namespace
+
+void TestDeviceRoles::applyEndingApartIsToldWhateverBecomesOfItsWindow_data()
+{
+    // How anna's save is answered.
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("meanwhile");
+    QTest::addColumn<QString>("told");
+    const QString about = QStringLiteral("\"gw1\": user rights (%1)");
+    QTest::newRow("refused, then ok, the window kept") << 200 << Denied << int(Meanwhile::Nothing) << Refused;
+    QTest::newRow("unknown, then ok, the window kept") << 502 << QByteArray() << int(Meanwhile::Nothing) << Unknown;
+    QTest::newRow("refused, the window opened again, then ok")
+        << 200 << Denied << int(Meanwhile::Reopened) << about.arg(Refused);
+    QTest::newRow("unknown, the window opened again, then ok")
+        << 502 << QByteArray() << int(Meanwhile::Reopened) << about.arg(Unknown);
+    QTest::newRow("refused, the page gone with a Reload, then ok")
+        << 200 << Denied << int(Meanwhile::PageGone) << about.arg(Refused);
+    QTest::newRow("unknown, the page gone with a Reload, then ok")
+        << 502 << QByteArray() << int(Meanwhile::PageGone) << about.arg(Unknown);
+    QTest::newRow("refused, the sign-in ended, then ok")
+        << 200 << Denied << int(Meanwhile::SignInEnded) << about.arg(Refused);
+    QTest::newRow("unknown, the sign-in ended, then ok")
+        << 502 << QByteArray() << int(Meanwhile::SignInEnded) << about.arg(Unknown);
+}
+
+// One Apply, two saves: anna's ends first (refused, or of unknown
+// outcome), carl's is still out, and is carried out later. Whatever
+// becomes of the window meanwhile, anna's outcome is told once, to the
+// operator who made it: in the Apply's one box when the window stays; at
+// once, naming the device, when it is opened again or its page goes; at
+// the same operator's next sign-in when theirs has ended. Carl's save,
+// carried out, is never told.
+void TestDeviceRoles::applyEndingApartIsToldWhateverBecomesOfItsWindow()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(int, meanwhile);
+    QFETCH(QString, told);
+    const auto what = Meanwhile(meanwhile);
+    rest->beginSignIn();
+    server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12"), FakeRestServer::Response{status, body});
+    FakeRestServer::Response ok{200, R"({"status":"ok"})"};
+    ok.held = true;
+    server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/14"), ok);
+    DialogScript script;
+    if (what != Meanwhile::SignInEnded)
+        script.push(DialogScript::button(QMessageBox::Ok));
+    AdminRoleDialog *w = loadedWindow();
+    QVERIFY(w);
+    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
+    w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
+    page->sltOkAdminRole();
+    QCOMPARE(page->roles.pendingSaves(), 2);
+    QTRY_COMPARE(page->roles.pendingSaves(), 1);
+    QTRY_COMPARE(server->heldCount(), 1);
+    // Nothing is told before the Apply is all answered, or its window goes.
+    QVERIFY(timersDueWithin(0));
+    QCOMPARE(script.seen.size(), 0);
+
+    switch (what) {
+    case Meanwhile::Nothing:
+        break;
+    case Meanwhile::Reopened:
+        QVERIFY(loadedWindow());
+        break;
+    case Meanwhile::SignInEnded:
+        // As the main window ends a sign-in: the sign-in first, then the
+        // tree with its pages.
+        rest->endSignIn();
+        Q_FALLTHROUGH();
+    case Meanwhile::PageGone:
+        // As gatewayForm::removeObjRest() does, then the page is deleted.
+        page->roles.close();
+        page->dropPendingRequests();
+        page.reset();
+        break;
+    }
+    server->releaseHeld();
+    QVERIFY(allReplied(rest->networkManager()));
+    QVERIFY(timersDueWithin(0));
+    if (page)
+        QCOMPARE(page->roles.pendingSaves(), 0);
+
+    if (what == Meanwhile::SignInEnded) {
+        QCOMPARE(script.seen.size(), 0);
+        QCOMPARE(rest->unstored().unshown(), QStringList{told});
+        QVERIFY(rest->unstored().refused().isEmpty());
+        QVERIFY(rest->unstored().unanswered().isEmpty());
+        QCOMPARE(script.unexpected, 0);
+        return;
+    }
+    toldInOneErrorBox(script, told);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(rest->unstored().isEmpty());
+    if (what == Meanwhile::PageGone)
+        return;
+    // The window shown shows what the service holds: loaded again after
+    // the Apply, or after carl's save of the window it replaced.
+    QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), what == Meanwhile::Reopened ? 3 : 2);
+    QTRY_COMPARE(page->roles.window()->table()->rowCount(), 3);
+    QVERIFY(allReplied(rest->networkManager()));
+    QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), what == Meanwhile::Reopened ? 3 : 2);
+    QCOMPARE(script.seen.size(), 1);
+}
+
+// An Apply with a save refused and one of unknown outcome is told in one
+// box. Closed by the end of the sign-in before it was answered, it is
+// kept for the operator's next sign-in as one entry of one line.
+void TestDeviceRoles::boxClosedByTheEndIsToldAgainOnOneLine()
+{
+    rest->beginSignIn();
+    server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12"),
+                  FakeRestServer::Response{200, R"({"status":"deny","error":"denied"})"});
+    server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/14"), FakeRestServer::Response{504, QByteArray()});
+    DialogScript script;
+    script.push(DialogScript::during([this](QDialog *) { rest->endSignIn(); }, DialogScript::reject()));
+    AdminRoleDialog *w = loadedWindow();
+    QVERIFY(w);
+    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
+    w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
+    page->sltOkAdminRole();
+    QTRY_COMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen.first().text, Refused + QStringLiteral("\n\n") + Unknown);
+    QCOMPARE(rest->unstored().told(),
+             QStringList{QStringLiteral("\"gw1\": user rights (") + Refused + QLatin1Char(' ') + Unknown
+                         + QLatin1Char(')')});
+    QCOMPARE(script.unexpected, 0);
+}
+
+// A save of the first window is carried out while the window opened in
+// its place has an Apply of its own out: loaded at once, the window could
+// get the rights before that Apply is stored and go on showing them. It
+// is loaded again once that Apply is answered.
+void TestDeviceRoles::earlierSaveLoadsTheWindowOnceItsOwnApplyIsAnswered()
+{
+    FakeRestServer::Response ok{200, R"({"status":"ok"})"};
+    ok.held = true;
+    routePuts(ok);
+    DialogScript script;
+    AdminRoleDialog *first = loadedWindow();
+    QVERIFY(first);
+    first->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
+    page->sltOkAdminRole();
+    AdminRoleDialog *second = loadedWindow();
+    QVERIFY(second);
+    second->table()->item(2, 1)->setCheckState(Qt::Checked);    // carl 0 -> 1
+    page->sltOkAdminRole();
+    QTRY_COMPARE(server->heldCount(), 2);
+
+    LogCapture log;
+    server->releaseHeld(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12"));
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("putRESTAddRole")), c_rest::DeadlineMs);
+    QVERIFY(timersDueWithin(0));
+    // Neither emptied nor loaded yet.
+    QCOMPARE(second->table()->rowCount(), 3);
+    QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
+    QCOMPARE(page->roles.pendingSaves(), 1);
+
+    server->releaseHeld();
+    QTRY_COMPARE(page->roles.pendingSaves(), 0);
+    QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 3);
+    QTRY_COMPARE(second->table()->rowCount(), 3);
+    QCOMPARE(page->roles.window(), second);
+    QVERIFY(script.seen.isEmpty());
+}
+
 void TestDeviceRoles::failedSaveShowsErrorAndReloads_data()
 {
     QTest::addColumn<int>("status");
@@ -627,16 +802,33 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("hang");
     QTest::addColumn<QString>("told");      // empty: no box
-    QTest::newRow("never answered") << QByteArray() << true << Unknown;
-    QTest::newRow("refused late") << QByteArray(R"({"status":"deny"})") << false << Refused;
-    QTest::newRow("saved late") << QByteArray(R"({"status":"ok"})") << false << QString();
+    // The old save may have changed what the window shown holds: it is
+    // loaded again.
+    QTest::addColumn<bool>("reloaded");
+    QTest::newRow("never answered") << QByteArray() << true << Unknown << true;
+    QTest::newRow("refused late") << QByteArray(R"({"status":"deny"})") << false << Refused << false;
+    QTest::newRow("saved late") << QByteArray(R"({"status":"ok"})") << false << QString() << true;
 }
 
+// The operator opens the role window again while a save of the first one
+// is out, and ticks a box in the new one. When the old save ends, the
+// window shown keeps that tick, marked for the next Apply; if the service
+// carried the old save out, or may have, the window is loaded again and
+// shows what the service holds now.
 void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
 {
     QFETCH(QByteArray, body);
     QFETCH(bool, hang);
     QFETCH(QString, told);
+    QFETCH(bool, reloaded);
+    // Once the old save is stored, the service lists anna with it.
+    bool stored = false;
+    server->route(QStringLiteral("GET"), RolesPath, [&stored](const FakeRestServer::Request &) {
+        QByteArray users = Users;
+        if (stored)
+            users.replace(R"("role":5)", R"("role":7)");
+        return FakeRestServer::Response{200, users};
+    });
     FakeRestServer::Response late{200, body};
     late.hang = hang;
     late.held = !hang;      // answered only once the second window is shown
@@ -656,6 +848,7 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
     second->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
     if (!hang) {
         QTRY_COMPARE(server->heldCount(), 1);
+        stored = body.contains("ok");
         server->releaseHeld();
     }
 
@@ -664,20 +857,26 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
     QCOMPARE(script.seen.size(), told.isEmpty() ? 0 : 1);
     if (!told.isEmpty())
         QCOMPARE(script.seen.first().text, told);
-    // The second window was neither emptied nor loaded again.
     QCOMPARE(page->roles.window(), second);
-    QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
+    QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), reloaded ? 3 : 2);
+    QTRY_COMPARE(second->table()->rowCount(), 3);
+    QVERIFY(allReplied(rest->networkManager()));
+    QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), reloaded ? 3 : 2);
     QCOMPARE(second->table()->rowCount(), 3);
+    QCOMPARE(second->getRowRole(0), stored ? 7 : 5);
+    // The tick made in the second window stays, marked.
     QCOMPARE(second->getRowRole(2), 1);
     int row = -1;
     QVERIFY(second->getChangeRow(&row));
     QCOMPARE(row, 2);
+    QVERIFY(!second->getChangeRow(&row));
 }
 
 // Every way a role save can end, from the window shown and from a window
 // that was opened again meanwhile: only "ok" stores it, and every other end
 // is told, once. The window the save came from shows the service's rights
-// again; a window opened in its place keeps the operator's ticks. The end
+// again; a window opened in its place keeps the operator's ticks, and is
+// loaded again when the service carried the save out or may have. The end
 // of the session is no refusal: nothing is told now, the save is noted for
 // the box that comes once signed in again, with the device's role window
 // to open again then, and the window shown keeps the operator's ticks.
@@ -731,6 +930,10 @@ void TestDeviceRoles::everySaveIsStoredOrTold()
         QCOMPARE(page->roles.pendingSaves(), 0);
         QCOMPARE(script.seen.size(), 0);
         QCOMPARE(script.unexpected, 0);
+        if (reopened) {
+            QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 3);
+            QTRY_COMPARE(shown->table()->rowCount(), 3);
+        }
         QCOMPARE(shown->getRowRole(0), reopened ? 5 : 7);
     } else {
         // No answer ends with the client's transfer time-out.
@@ -753,9 +956,13 @@ void TestDeviceRoles::everySaveIsStoredOrTold()
     }
     QCOMPARE(page->roles.window(), shown);
     if (reopened) {
-        // The window opened meanwhile was neither emptied nor loaded again.
-        QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
-        QCOMPARE(shown->table()->rowCount(), 3);
+        // The window opened meanwhile keeps the operator's ticks. A save the
+        // service carried out, or may have, loads it again.
+        const bool mayHaveChanged = stored || outcome == Outcomes::Dropped || outcome == Outcomes::NoAnswer;
+        QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), mayHaveChanged ? 3 : 2);
+        QTRY_COMPARE(shown->table()->rowCount(), 3);
+        QVERIFY(allReplied(rest->networkManager()));
+        QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), mayHaveChanged ? 3 : 2);
         QCOMPARE(shown->getRowRole(2), 1);
         int row = -1;
         QVERIFY(shown->getChangeRow(&row));
