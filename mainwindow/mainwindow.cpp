@@ -730,7 +730,8 @@ void MainWindow::tellUnstoredOnce()
                           .arg(UnstoredWrites::shown(done));
     }
     if (!doneAfterEnd.isEmpty()) {
-        carriedOut << tr("These changes of your earlier sign-in were carried out after it had ended:\n%1")
+        carriedOut << tr("The service carried out these changes of your earlier sign-in; its answer came after the "
+                            "sign-in had ended:\n%1")
                           .arg(UnstoredWrites::shown(doneAfterEnd));
     }
     if (!carriedOut.isEmpty()) {

@@ -1322,9 +1322,9 @@ The subscriber lists keep what they showed before; log in again or press Reload 
         <translation>Інформація</translation>
     </message>
     <message>
-        <source>These changes of your earlier sign-in were carried out after it had ended:
+        <source>The service carried out these changes of your earlier sign-in; its answer came after the sign-in had ended:
 %1</source>
-        <translation>Ці зміни вашого попереднього входу сервіс виконав уже після його завершення:
+        <translation>Сервіс виконав ці зміни вашого попереднього входу; його відповідь надійшла вже після завершення входу:
 %1</translation>
     </message>
 </context>

@@ -2420,7 +2420,8 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd_data()
     // The operator's own password, changed after the end: told as done at
     // their next sign-in, under a heading that says so, and to nobody else.
     const QString passwordChanged = QStringLiteral(
-        "These changes of your earlier sign-in were carried out after it had ended:|Your password was changed.");
+        "The service carried out these changes of your earlier sign-in; its answer came after the sign-in had "
+        "ended:|Your password was changed.");
     const int information = int(QMessageBox::Information);
     QTest::newRow("password change, ok") << int(Ok) << same << false << passwordChanged
                                          << int(BegunWrite::Password) << QByteArray() << 0 << information;
