@@ -16,6 +16,7 @@
 #include "settingdialog.h"
 #include "ui_AlarmsDialog.h"
 #include "ui_MainWindow.h"
+#include "waitlimits.h"
 
 #include <QElapsedTimer>
 #include <QDialog>
@@ -259,7 +260,7 @@ bool TestAlarmExchange::soundSettled()
 {
     QSignalSpy probed(w->alarmSound(), &AlarmSound::probed);
     w->alarmSound()->probe();
-    return probed.wait();
+    return probed.wait(SoundWaitMs);
 }
 
 void TestAlarmExchange::bringAlarms(const QJsonArray &rows)
@@ -462,7 +463,7 @@ void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
     build();
     reply();
     QTRY_VERIFY(w->eventsLoaded());
-    QTRY_COMPARE(asked->load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asked->load(), 1, SoundWaitMs);
     QVERIFY(w->alarmSound()->outputName().isEmpty());
     LogCapture log;
 
@@ -470,7 +471,7 @@ void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
     bringAlarms({alarm(1, 20, 0)});
     reply();
     QVERIFY(w->isAlarmSoundPlaying());
-    QTRY_COMPARE(w->statusBar()->currentMessage(), MainWindow::noSoundText());
+    QTRY_COMPARE_WITH_TIMEOUT(w->statusBar()->currentMessage(), MainWindow::noSoundText(), SoundWaitMs);
     QCOMPARE(asked->load(), 2);
     // Status replies while it loops ask nothing.
     reply();
@@ -482,9 +483,9 @@ void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
     // find none: nothing is told again.
     w->statusBar()->clearMessage();
     bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0)});
-    QTRY_COMPARE(asked->load(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(asked->load(), 4, SoundWaitMs);
     w->playAlarm(w->searchDescByDevId(20));
-    QTRY_COMPARE(asked->load(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(asked->load(), 5, SoundWaitMs);
     QVERIFY(soundSettled());
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
     QCOMPARE(log.count(QStringLiteral("an alarm without sound")), 1);
@@ -493,7 +494,7 @@ void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
     *output = true;
     w->statusBar()->showMessage(MainWindow::noSoundText());
     bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0), alarm(3, 20, 0)});
-    QTRY_COMPARE(w->alarmSound()->outputName(), QStringLiteral("fake/output"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->alarmSound()->outputName(), QStringLiteral("fake/output"), SoundWaitMs);
     QCOMPARE(asked->load(), 7);
     QVERIFY(w->isAlarmSoundPlaying());
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
