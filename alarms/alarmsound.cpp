@@ -43,11 +43,6 @@ std::atomic<int> s_retryMs{RetryMs};
 // fast alarms come, looks come no faster.
 constexpr int LookGapMs = 3000;
 std::atomic<int> s_lookGapMs{LookGapMs};
-// While the sound is on and nothing is heard for this long after a start
-// (a look, or an open, that has not answered: a sound server that hangs),
-// the operator is told, as when a look finds no output. (An open on a
-// loaded machine may take a few seconds.)
-constexpr int UnheardMs = 8000;
 // The back end's own PulseAudio connection ends a wait on a server that
 // hangs after 30 s, but an open whose wait ended so waits on without end:
 // an open held up there for longer (with room for a loaded machine) never

@@ -81,6 +81,12 @@ class AlarmSound : public QObject
 {
     Q_OBJECT
 public:
+    // While the sound is on and nothing is heard for this long after a start
+    // (a look, or an open, that has not answered: a sound server that hangs),
+    // the operator is told, as when a look finds no output. (An open on a
+    // loaded machine may take a few seconds.)
+    static constexpr int UnheardMs = 8000;
+
     // Without `fakeOutput` the audio back end plays the sound. With it, no
     // back end is used: an output opens when it answers true (asked on the
     // sound thread) and plays until stopped. For tests.

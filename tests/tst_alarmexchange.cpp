@@ -16,6 +16,7 @@
 #include "settingdialog.h"
 #include "ui_AlarmsDialog.h"
 #include "ui_MainWindow.h"
+#include "waitlimits.h"
 
 #include <QElapsedTimer>
 #include <QDialog>
@@ -222,8 +223,8 @@ void TestAlarmExchange::init()
     build();
     // Until the event kinds arrive, every status reply asks for them again.
     reply();
-    QTRY_VERIFY(w->eventsLoaded());
-    QTRY_VERIFY(dlg->getUserName(5) == QLatin1String("night"));
+    QTRY_VERIFY_WITH_TIMEOUT(w->eventsLoaded(), TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(dlg->getUserName(5) == QLatin1String("night"), TransferWaitMs);
     QVERIFY(!dlg->isVisible());
 }
 
@@ -259,7 +260,7 @@ bool TestAlarmExchange::soundSettled()
 {
     QSignalSpy probed(w->alarmSound(), &AlarmSound::probed);
     w->alarmSound()->probe();
-    return probed.wait();
+    return probed.wait(SoundWaitMs);
 }
 
 void TestAlarmExchange::bringAlarms(const QJsonArray &rows)
@@ -268,13 +269,13 @@ void TestAlarmExchange::bringAlarms(const QJsonArray &rows)
     const int gets = count("GET", "/api/alarms/");
     const int posts = count("POST", "/api/arch_alarms/");
     reply(QString::number(++hash));
-    QTRY_COMPARE(count("GET", "/api/alarms/"), gets + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count("GET", "/api/alarms/"), gets + 1, TransferWaitMs);
     // The lists may come a byte at a time (trickleMs): each is waited for
-    // as long as the long deadline of slowLongListsAreTaken lets it come.
-    QTRY_COMPARE_WITH_TIMEOUT(dlg->currentRows().size(), rows.size(), 30000);
+    // as long as the client's long deadline of a large reply lets it come.
+    QTRY_COMPARE_WITH_TIMEOUT(dlg->currentRows().size(), rows.size(), TransferWaitMs);
     // The archive of today follows every reload of the current alarms.
-    QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
-    QVERIFY(allReplied(w->rest().networkManager(), 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(count("POST", "/api/arch_alarms/"), posts + 1, TransferWaitMs);
+    QVERIFY(allReplied(w->rest().networkManager()));
 }
 
 void TestAlarmExchange::newAlarmsReloadShowAndSound()
@@ -331,7 +332,7 @@ void TestAlarmExchange::alarmKindsAreNamedWhenTheyCome()
     DialogScript script;
     build();
     reply(QString::number(++hash));
-    QTRY_VERIFY(w->alarmCheckArmed());
+    QTRY_VERIFY_WITH_TIMEOUT(w->alarmCheckArmed(), TransferWaitMs);
     QVERIFY(!w->eventsLoaded());
     QCOMPARE(script.seen.size(), 1);    // told once
 
@@ -354,7 +355,7 @@ void TestAlarmExchange::alarmKindsAreNamedWhenTheyCome()
     QSignalSpy shown(dlg->currentModel(), &QAbstractItemModel::dataChanged);
     server->route("GET", "/api/log/events", 200, AlarmKinds);
     reply();
-    QTRY_VERIFY(w->eventsLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(w->eventsLoaded(), TransferWaitMs);
     QCOMPARE(count("GET", "/api/log/events"), kindRequests + 1);
     QCOMPARE(dlg->currentModel()->text(0, 2), QStringLiteral("Loop alarm"));
     QCOMPARE(dlg->currentModel()->text(1, 2), QStringLiteral("<undef>"));
@@ -383,7 +384,7 @@ void TestAlarmExchange::alarmDevicesAreNamedWhenTheTreeComes()
     script.push(DialogScript::button(QMessageBox::Ok));
     server->route("GET", Rest::PathObjDevice, 500, QByteArray());
     w->sltReloadObjects();
-    QTRY_COMPARE(script.seen.size(), 1);   // the tree could not be loaded
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);   // the tree could not be loaded
     QVERIFY(!w->searchDescByDevId(20));
 
     // Device 20 is in the next tree, 77 only in the one after it; device 0
@@ -407,7 +408,7 @@ void TestAlarmExchange::alarmDevicesAreNamedWhenTheTreeComes()
     const auto reload = [this](const QByteArray &tree) {
         server->route("GET", Rest::PathObjDevice, 200, tree);
         w->sltReloadObjects();
-        QTRY_VERIFY(w->rootTreeItem());
+        QTRY_VERIFY_WITH_TIMEOUT(w->rootTreeItem(), TransferWaitMs);
         w->statusTimer()->stop();
         QVERIFY(allReplied(w->rest().networkManager()));
     };
@@ -461,8 +462,8 @@ void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
     };
     build();
     reply();
-    QTRY_VERIFY(w->eventsLoaded());
-    QTRY_COMPARE(asked->load(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(w->eventsLoaded(), TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(asked->load(), 1, SoundWaitMs);
     QVERIFY(w->alarmSound()->outputName().isEmpty());
     LogCapture log;
 
@@ -470,7 +471,7 @@ void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
     bringAlarms({alarm(1, 20, 0)});
     reply();
     QVERIFY(w->isAlarmSoundPlaying());
-    QTRY_COMPARE(w->statusBar()->currentMessage(), MainWindow::noSoundText());
+    QTRY_COMPARE_WITH_TIMEOUT(w->statusBar()->currentMessage(), MainWindow::noSoundText(), SoundWaitMs);
     QCOMPARE(asked->load(), 2);
     // Status replies while it loops ask nothing.
     reply();
@@ -482,9 +483,9 @@ void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
     // find none: nothing is told again.
     w->statusBar()->clearMessage();
     bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0)});
-    QTRY_COMPARE(asked->load(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(asked->load(), 4, SoundWaitMs);
     w->playAlarm(w->searchDescByDevId(20));
-    QTRY_COMPARE(asked->load(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(asked->load(), 5, SoundWaitMs);
     QVERIFY(soundSettled());
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
     QCOMPARE(log.count(QStringLiteral("an alarm without sound")), 1);
@@ -493,7 +494,7 @@ void TestAlarmExchange::soundOutputIsLookedForWhenAnAlarmStarts()
     *output = true;
     w->statusBar()->showMessage(MainWindow::noSoundText());
     bringAlarms({alarm(1, 20, 0), alarm(2, 20, 0), alarm(3, 20, 0)});
-    QTRY_COMPARE(w->alarmSound()->outputName(), QStringLiteral("fake/output"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->alarmSound()->outputName(), QStringLiteral("fake/output"), SoundWaitMs);
     QCOMPARE(asked->load(), 7);
     QVERIFY(w->isAlarmSoundPlaying());
     QVERIFY(w->statusBar()->currentMessage().isEmpty());
@@ -561,10 +562,10 @@ void TestAlarmExchange::failedListKeepsTheAlarms()
     QComboBox *device = dlg->form()->comboBoxDeviceAlarms;
     device->setCurrentIndex(device->findData(20));
     reply(QString::number(hash));
-    QTRY_COMPARE(count("GET", "/api/alarms/"), failedGets + 1);
-    QTRY_COMPARE(dlg->currentRows().size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(count("GET", "/api/alarms/"), failedGets + 1, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(dlg->currentRows().size(), 3, TransferWaitMs);
     QCOMPARE(device->currentData().toInt(), 20);
-    QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count("POST", "/api/arch_alarms/"), posts + 1, TransferWaitMs);
     // And once loaded, the hash is nothing new any more.
     QVERIFY(allReplied(w->rest().networkManager()));
     reply(QString::number(hash));
@@ -637,10 +638,10 @@ void TestAlarmExchange::controlOfCurrentAlarms()
     QCOMPARE(dlg->selectedAlarm(ALARM_TAB_CURRENT), 8);
     const int gets = count("GET", "/api/alarms/");
     dlg->form()->btnAcceptAlarms->click();
-    QTRY_COMPARE(count("PUT", "/api/alarms/8"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count("PUT", "/api/alarms/8"), 1, TransferWaitMs);
     QCOMPARE(bodyOf(server->requests("PUT", "/api/alarms/8").first()), (QJsonObject{{"user_id", 2}}));
     // "ok": the current alarms are read again.
-    QTRY_COMPARE(count("GET", "/api/alarms/"), gets + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count("GET", "/api/alarms/"), gets + 1, TransferWaitMs);
     QCOMPARE(count("PUT", "/api/alarms/0"), 0);
 }
 
@@ -684,9 +685,9 @@ void TestAlarmExchange::controlRepliesShowBoxes()
     });
     const int gets = count("GET", "/api/alarms/");
     dlg->form()->btnAcceptAlarms->click();
-    QTRY_COMPARE(count("PUT", "/api/alarms/7"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count("PUT", "/api/alarms/7"), 1, TransferWaitMs);
     if (icon) {
-        QTRY_COMPARE(script.seen.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
         QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
         QCOMPARE(script.seen.first().text, text);
         QCOMPARE(script.seen.first().icon, icon);
@@ -730,7 +731,7 @@ void TestAlarmExchange::controlSendsNothingForAnAlarmNotShown()
         dlg->form()->lineEditDescAlarms->clear();
     chooseCurrentRow(0);
     dlg->form()->btnAcceptAlarms->click();
-    QTRY_COMPARE(count("PUT", "/api/alarms/7"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count("PUT", "/api/alarms/7"), 1, TransferWaitMs);
 }
 
 void TestAlarmExchange::controlOfArchiveAlarms()
@@ -753,11 +754,11 @@ void TestAlarmExchange::controlOfArchiveAlarms()
     dlg->archiveTable()->selectAll();
     const int posts = count("POST", "/api/arch_alarms/");
     dlg->form()->btnControlArchive->click();
-    QTRY_COMPARE(count("PUT", "/api/arch_alarms/0"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count("PUT", "/api/arch_alarms/0"), 1, TransferWaitMs);
     QCOMPARE(bodyOf(server->requests("PUT", "/api/arch_alarms/0").last()),
              (QJsonObject{{"user_id", 2}, {"range", QJsonArray{11, 13}}}));
     // "ok": the archive is queried again.
-    QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count("POST", "/api/arch_alarms/"), posts + 1, TransferWaitMs);
 }
 
 void TestAlarmExchange::archiveQueryUsesTheArchiveFilters()
@@ -766,7 +767,7 @@ void TestAlarmExchange::archiveQueryUsesTheArchiveFilters()
     // Turning to the archive queries it at once.
     int posts = count("POST", "/api/arch_alarms/");
     f->tabWidgetAlarms->setCurrentIndex(ALARM_TAB_ARCHIVE);
-    QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count("POST", "/api/arch_alarms/"), posts + 1, TransferWaitMs);
     f->comboBoxDeviceArchive->setCurrentIndex(f->comboBoxDeviceArchive->findData(20));
     f->comboBoxUserArch->setCurrentIndex(f->comboBoxUserArch->findData(5));
     f->lineEditDescArchive->setText(QStringLiteral("door"));
@@ -775,7 +776,7 @@ void TestAlarmExchange::archiveQueryUsesTheArchiveFilters()
     const QDate dayBefore = QDate::currentDate();
     f->btnFilterArchive->click();
     const QDate dayAfter = QDate::currentDate();
-    QTRY_COMPARE(count("POST", "/api/arch_alarms/"), posts + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count("POST", "/api/arch_alarms/"), posts + 1, TransferWaitMs);
     const QJsonObject body = bodyOf(server->requests("POST", "/api/arch_alarms/").last());
     // The program's today: the day before or after the click (they differ
     // only across midnight).
@@ -1093,7 +1094,7 @@ void TestAlarmExchange::manyAlarmsInOneReply()
         archiveAlarms = json(rows(counts[i]));
         LogCapture log;
         bringAlarms(rows(counts[i]));
-        QTRY_COMPARE(dlg->archiveModel()->rowCount(), counts[i]);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->archiveModel()->rowCount(), counts[i], TransferWaitMs);
         QVERIFY(soundSettled());
         // The program's own lines (they carry their source file); the
         // platform's notes, as on a raise of a window, are not counted.
@@ -1129,7 +1130,7 @@ void TestAlarmExchange::slowLongListsAreTaken()
     QElapsedTimer took;
     took.start();
     bringAlarms({alarm(1, 20, 0), alarm(2, 20, 5)});
-    QTRY_COMPARE(dlg->archiveRows().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(dlg->archiveRows().size(), 2, TransferWaitMs);
     QVERIFY2(took.elapsed() > 300, "the lists came too fast to show the deadline");
 }
 

@@ -41,11 +41,6 @@ const QString ItemPath = QStringLiteral("/org/freedesktop/secrets/collection/log
 const int AnswerWaitMs = 2000;
 // The longest the login dialog waits for the credential store at start.
 const int LoginWaitMs = 3000;
-// How much later than its bound a call may come back on a loaded machine
-// (seen: up to 0.3 s with twelve busy loops on eight cores, and a machine
-// three times as loaded stretches that further): well short of the bus's
-// own time-out (25 s), which a store that waits for it comes after.
-const int BoundMarginMs = 10000;
 
 // A secret as the Secret Service passes it: its session, parameters,
 // value and content type.
@@ -228,12 +223,17 @@ private:
     QStringList m_written;
 };
 
-// Empty when a call came back once its bound had passed, and not long
-// after; else what was wrong. A coarse timer may fire 5 % early.
+// Empty when a call came back once its bound had passed, and before the
+// bound had passed a second time; else what was wrong. A coarse timer may
+// fire 5 % early. A loaded machine holds a call up far less than a bound
+// more (seen: at most 0.25 s past a bound of 2 s with twelve busy loops on
+// each core, 0.1 s with four, 0.3 s with twelve on eight cores), while a
+// store that waits several times its bound, let alone for the bus's own
+// time-out (25 s), comes back later.
 QString outsideBound(const QElapsedTimer &call, int boundMs)
 {
     const qint64 ms = call.elapsed();
-    if (ms >= boundMs - boundMs / 20 && ms < boundMs + BoundMarginMs)
+    if (ms >= boundMs - boundMs / 20 && ms < 2 * boundMs)
         return QString();
     return QStringLiteral("came back after %1 ms; the bound is %2 ms").arg(ms).arg(boundMs);
 }

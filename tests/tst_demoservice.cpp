@@ -1,5 +1,6 @@
 #include "demonetwork.h"
 #include "fakerestserver.h"
+#include "waitlimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -106,7 +107,7 @@ Reply TestDemoService::send(QNetworkAccessManager &manager, const QByteArray &ve
     std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, verb, data));
     QSignalSpy finished(reply.get(), &QNetworkReply::finished);
     Reply r;
-    r.finished = reply->isFinished() || finished.wait(5000);
+    r.finished = reply->isFinished() || finished.wait(TransferWaitMs);
     r.body = reply->readAll();
     r.setCookie = reply->rawHeader("Set-Cookie");
     return r;

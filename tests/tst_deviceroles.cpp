@@ -9,6 +9,7 @@
 #include "outcometable.h"
 #include "settled.h"
 #include "signin.h"
+#include "waitlimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -146,7 +147,7 @@ AdminRoleDialog *TestDeviceRoles::loadedWindow()
 {
     page->sltAdminRole();
     AdminRoleDialog *w = page->roles.window();
-    if (w && !QTest::qWaitFor([w] { return w->table()->rowCount() == 3; }))
+    if (w && !QTest::qWaitFor([w] { return w->table()->rowCount() == 3; }, TransferWaitMs))
         return nullptr;
     return w;
 }
@@ -182,7 +183,7 @@ void TestDeviceRoles::longReplyFillsEveryRowWithOneLogLine()
     LogCapture log;
     page->sltAdminRole();
     AdminRoleDialog *w = page->roles.window();
-    QTRY_COMPARE(w->table()->rowCount(), users);
+    QTRY_COMPARE_WITH_TIMEOUT(w->table()->rowCount(), users, TransferWaitMs);
     QCOMPARE(page->roles.userIds().size(), users);
     for (const int row : {0, 1, 977, users - 1}) {
         QCOMPARE(page->roles.userIds().at(row), 100 + row);
@@ -210,7 +211,7 @@ void TestDeviceRoles::replyThatIsNoArrayAddsNoRows()
     DialogScript script;
     LogCapture log;
     page->sltAdminRole();
-    QTRY_VERIFY(log.contains(QStringLiteral("getRESTRoles")));
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("getRESTRoles")), TransferWaitMs);
     QCOMPARE(page->roles.window()->table()->rowCount(), 0);
     QVERIFY(page->roles.userIds().isEmpty());
     // Not shown empty, as if nobody had a right: told instead.
@@ -229,7 +230,7 @@ void TestDeviceRoles::applySendsOnePutPerChangedRow()
 
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("pushButton_apply")), Qt::LeftButton);
     QCOMPARE(page->roles.pendingSaves(), 2);
-    QTRY_COMPARE(page->roles.pendingSaves(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(page->roles.pendingSaves(), 0, TransferWaitMs);
 
     QCOMPARE(server->count(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12")), 1);
     QCOMPARE(server->count(QStringLiteral("PUT"), RolesPath + QStringLiteral("/13")), 1);
@@ -281,11 +282,11 @@ void TestDeviceRoles::pageGoneWhileTheSaveBoxIsOpen()
     w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
     page->sltOkAdminRole();
     QCOMPARE(page->roles.pendingSaves(), 2);
-    QTRY_COMPARE(page->roles.pendingSaves(), 1);
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(page->roles.pendingSaves(), 1, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
     QVERIFY(script.seen.isEmpty());
     server->releaseHeld();
-    QTRY_VERIFY(!page);
+    QTRY_VERIFY_WITH_TIMEOUT(!page, TransferWaitMs);
     QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(script.seen.size(), 1);
     QCOMPARE(script.seen.first().text, QStringLiteral("Error edit user role!"));
@@ -318,7 +319,7 @@ void TestDeviceRoles::refusalWaitingWhenThePageGoesIsTold()
     QVERIFY(w);
     w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
     page->sltOkAdminRole();
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
 
     server->route(QStringLiteral("GET"), RolesPath, 200, R"({"status":"error"})");
     script.push(DialogScript::during(
@@ -334,7 +335,7 @@ void TestDeviceRoles::refusalWaitingWhenThePageGoesIsTold()
     if (signedIn)
         script.push(DialogScript::button(QMessageBox::Ok));
     page->sltAdminRole();
-    QTRY_VERIFY(!page);
+    QTRY_VERIFY_WITH_TIMEOUT(!page, TransferWaitMs);
     QVERIFY(timersDueWithin(0));
     QVERIFY(!QTest::currentTestFailed());
 
@@ -400,7 +401,7 @@ void TestDeviceRoles::saveOutWhenThePageGoesIsToldAtOnce()
     QVERIFY(w);
     w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
     page->sltOkAdminRole();
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
     // As gatewayForm::removeObjRest() does, then the page is deleted.
     page->roles.close();
     page.reset();
@@ -490,8 +491,8 @@ void TestDeviceRoles::applyEndingApartIsToldWhateverBecomesOfItsWindow()
     w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
     page->sltOkAdminRole();
     QCOMPARE(page->roles.pendingSaves(), 2);
-    QTRY_COMPARE(page->roles.pendingSaves(), 1);
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(page->roles.pendingSaves(), 1, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
     // Nothing is told before the Apply is all answered, or its window goes.
     QVERIFY(timersDueWithin(0));
     QCOMPARE(script.seen.size(), 0);
@@ -535,10 +536,11 @@ void TestDeviceRoles::applyEndingApartIsToldWhateverBecomesOfItsWindow()
         return;
     // The window shown shows what the service holds: loaded again after
     // the Apply, or after carl's save of the window it replaced.
-    QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), what == Meanwhile::Reopened ? 3 : 2);
-    QTRY_COMPARE(page->roles.window()->table()->rowCount(), 3);
+    const int loads = what == Meanwhile::Reopened ? 3 : 2;
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("GET"), RolesPath), loads, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(page->roles.window()->table()->rowCount(), 3, TransferWaitMs);
     QVERIFY(allReplied(rest->networkManager()));
-    QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), what == Meanwhile::Reopened ? 3 : 2);
+    QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), loads);
     QCOMPARE(script.seen.size(), 1);
 }
 
@@ -550,7 +552,8 @@ void TestDeviceRoles::boxClosedByTheEndIsToldAgainOnOneLine()
     rest->beginSignIn();
     server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12"),
                   FakeRestServer::Response{200, R"({"status":"deny","error":"denied"})"});
-    server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/14"), FakeRestServer::Response{504, QByteArray()});
+    server->route(QStringLiteral("PUT"), RolesPath + QStringLiteral("/14"),
+                  FakeRestServer::Response{504, QByteArray()});
     DialogScript script;
     script.push(DialogScript::during([this](QDialog *) { rest->endSignIn(); }, DialogScript::reject()));
     AdminRoleDialog *w = loadedWindow();
@@ -558,7 +561,7 @@ void TestDeviceRoles::boxClosedByTheEndIsToldAgainOnOneLine()
     w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
     w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
     page->sltOkAdminRole();
-    QTRY_COMPARE(script.seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
     QCOMPARE(script.seen.first().text, Refused + QStringLiteral("\n\n") + Unknown);
     QCOMPARE(rest->unstored().told(),
              QStringList{QStringLiteral("\"gw1\": user rights (") + Refused + QLatin1Char(' ') + Unknown
@@ -584,11 +587,11 @@ void TestDeviceRoles::earlierSaveLoadsTheWindowOnceItsOwnApplyIsAnswered()
     QVERIFY(second);
     second->table()->item(2, 1)->setCheckState(Qt::Checked);    // carl 0 -> 1
     page->sltOkAdminRole();
-    QTRY_COMPARE(server->heldCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 2, TransferWaitMs);
 
     LogCapture log;
     server->releaseHeld(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12"));
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("putRESTAddRole")), c_rest::DeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("putRESTAddRole")), TransferWaitMs);
     QVERIFY(timersDueWithin(0));
     // Neither emptied nor loaded yet.
     QCOMPARE(second->table()->rowCount(), 3);
@@ -596,9 +599,9 @@ void TestDeviceRoles::earlierSaveLoadsTheWindowOnceItsOwnApplyIsAnswered()
     QCOMPARE(page->roles.pendingSaves(), 1);
 
     server->releaseHeld();
-    QTRY_COMPARE(page->roles.pendingSaves(), 0);
-    QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 3);
-    QTRY_COMPARE(second->table()->rowCount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(page->roles.pendingSaves(), 0, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("GET"), RolesPath), 3, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(second->table()->rowCount(), 3, TransferWaitMs);
     QCOMPARE(page->roles.window(), second);
     QVERIFY(script.seen.isEmpty());
 }
@@ -636,13 +639,13 @@ void TestDeviceRoles::failedSaveShowsErrorAndReloads()
     page->sltOkAdminRole();
 
     // One box for the whole Apply, then the service's rights come back.
-    QTRY_COMPARE(script.seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
     QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
     QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
     QCOMPARE(script.seen.first().text, told);
     QCOMPARE(script.unexpected, 0);
-    QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
-    QTRY_COMPARE(w->table()->rowCount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("GET"), RolesPath), 2, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(w->table()->rowCount(), 3, TransferWaitMs);
     QCOMPARE(page->roles.window(), w);
     QCOMPARE(w->getRowRole(0), 5);
     QCOMPARE(w->getRowRole(2), 0);
@@ -709,7 +712,8 @@ void TestDeviceRoles::slowSaveIsToldOnceByItsOutcome()
     QVERIFY(w);
     w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
     page->sltOkAdminRole();
-    QTRY_COMPARE(server->count(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12")), 1,
+                              TransferWaitMs);
     const auto replies = rest->networkManager()->findChildren<QNetworkReply *>();
     QCOMPARE(replies.size(), 1);
     QPointer<QNetworkReply> save = replies.first();
@@ -740,8 +744,8 @@ void TestDeviceRoles::slowSaveIsToldOnceByItsOutcome()
         QCOMPARE(w->getRowRole(0), 7);
     } else {
         // The window shows what the service holds.
-        QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
-        QTRY_COMPARE(w->table()->rowCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("GET"), RolesPath), 2, TransferWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(w->table()->rowCount(), 3, TransferWaitMs);
         QCOMPARE(w->getRowRole(0), 5);
     }
 }
@@ -766,7 +770,8 @@ void TestDeviceRoles::replacedWindowIgnoresTheOldReply()
 
     // Both replies have come: the second window's, and the first one's,
     // which was dropped.
-    QTRY_VERIFY(log.contains(QStringLiteral("no longer shown")) && log.contains(QStringLiteral("addRowRole")));
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("no longer shown")) && log.contains(QStringLiteral("addRowRole")),
+                             TransferWaitMs);
     QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
     QCOMPARE(second->table()->rowCount(), 3);
@@ -847,7 +852,7 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
     QVERIFY(second);
     second->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
     if (!hang) {
-        QTRY_COMPARE(server->heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
         stored = body.contains("ok");
         server->releaseHeld();
     }
@@ -858,8 +863,8 @@ void TestDeviceRoles::reopenedWindowKeepsItsTicksWhenAnOldSaveEnds()
     if (!told.isEmpty())
         QCOMPARE(script.seen.first().text, told);
     QCOMPARE(page->roles.window(), second);
-    QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), reloaded ? 3 : 2);
-    QTRY_COMPARE(second->table()->rowCount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("GET"), RolesPath), reloaded ? 3 : 2, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(second->table()->rowCount(), 3, TransferWaitMs);
     QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), reloaded ? 3 : 2);
     QCOMPARE(second->table()->rowCount(), 3);
@@ -915,10 +920,11 @@ void TestDeviceRoles::everySaveIsStoredOrTold()
         shown->table()->item(2, 1)->setCheckState(Qt::Checked);  // carl 0 -> 1
     }
     // (The network layer may itself send a request again on a dropped connection.)
-    QTRY_VERIFY(server->count(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12")) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(QStringLiteral("PUT"), RolesPath + QStringLiteral("/12")) >= 1,
+                             TransferWaitMs);
 
     if (expired) {
-        QTRY_VERIFY(!rest->unstored().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!rest->unstored().isEmpty(), TransferWaitMs);
         QCOMPARE(page->roles.pendingSaves(), 0);
         QCOMPARE(rest->unstored().lines(), QStringList{QStringLiteral("\"gw1\": rights of user \"anna\"")});
         QCOMPARE(rest->unstored().offers().size(), 1);
@@ -926,13 +932,13 @@ void TestDeviceRoles::everySaveIsStoredOrTold()
         QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), reopened ? 2 : 1);
         QCOMPARE(shown->getRowRole(0), reopened ? 5 : 7);
     } else if (stored) {
-        QTRY_VERIFY(log.contains(QStringLiteral("putRESTAddRole")));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("putRESTAddRole")), TransferWaitMs);
         QCOMPARE(page->roles.pendingSaves(), 0);
         QCOMPARE(script.seen.size(), 0);
         QCOMPARE(script.unexpected, 0);
         if (reopened) {
-            QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 3);
-            QTRY_COMPARE(shown->table()->rowCount(), 3);
+            QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("GET"), RolesPath), 3, TransferWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(shown->table()->rowCount(), 3, TransferWaitMs);
         }
         QCOMPARE(shown->getRowRole(0), reopened ? 5 : 7);
     } else {
@@ -949,8 +955,8 @@ void TestDeviceRoles::everySaveIsStoredOrTold()
         QVERIFY(warned);
         if (!reopened) {
             // The window shows what the service holds.
-            QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), 2);
-            QTRY_COMPARE(shown->table()->rowCount(), 3);
+            QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("GET"), RolesPath), 2, TransferWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(shown->table()->rowCount(), 3, TransferWaitMs);
             QCOMPARE(shown->getRowRole(0), 5);
         }
     }
@@ -959,8 +965,9 @@ void TestDeviceRoles::everySaveIsStoredOrTold()
         // The window opened meanwhile keeps the operator's ticks. A save the
         // service carried out, or may have, loads it again.
         const bool mayHaveChanged = stored || outcome == Outcomes::Dropped || outcome == Outcomes::NoAnswer;
-        QTRY_COMPARE(server->count(QStringLiteral("GET"), RolesPath), mayHaveChanged ? 3 : 2);
-        QTRY_COMPARE(shown->table()->rowCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("GET"), RolesPath), mayHaveChanged ? 3 : 2,
+                                  TransferWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shown->table()->rowCount(), 3, TransferWaitMs);
         QVERIFY(allReplied(rest->networkManager()));
         QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), mayHaveChanged ? 3 : 2);
         QCOMPARE(shown->getRowRole(2), 1);
@@ -1055,7 +1062,7 @@ void TestDeviceRoles::unreadableNumbersGiveNoUserAndNoRight()
     page->sltAdminRole();
     AdminRoleDialog *w = page->roles.window();
     QVERIFY(w);
-    QTRY_VERIFY(w->table()->rowCount() > 0);     // the rows of a reply come at once
+    QTRY_VERIFY_WITH_TIMEOUT(w->table()->rowCount() > 0, TransferWaitMs);     // the rows of a reply come at once
     QStringList names;
     for (int r = 0; r < w->table()->rowCount(); ++r)
         names << w->table()->item(r, 0)->text();

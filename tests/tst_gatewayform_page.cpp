@@ -13,6 +13,7 @@
 #include "pageservice.h"
 #include "settingdialog.h"
 #include "sipsubscrib.h"
+#include "waitlimits.h"
 
 #include <QGroupBox>
 #include <QJsonArray>
@@ -175,8 +176,8 @@ void TestGatewayFormPage::answer(int tab, const QString &path, const QByteArray 
     const int before = server->count(Get, path);
     page->tabSelected(tab);
     page->stopRequests();
-    QTRY_VERIFY(server->count(Get, path) > before);
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, path) > before, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
 }
 
 void TestGatewayFormPage::paintAllLamps(const QColor &color)
@@ -327,23 +328,23 @@ void TestGatewayFormPage::pollsOnlyTheSelectedPageOfAShownPage()
     QVERIFY(page->isPolling());
     QVERIFY(page->pollTimer()->isActive());
     QCOMPARE(page->pollTimer()->interval(), 200);
-    QTRY_VERIFY(server->count(Get, Params) >= 3);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, Params) >= 3, TransferWaitMs);
     QCOMPARE(server->count(Get, E1Ports), 0);
 
     // Switching the inner page: the E1 request at once, no more parameters.
     page->setCurrentPage(gatewayForm::PageE1);
     const int paramsSent = log.count(QStringLiteral("getDeviceParams"));
     QCOMPARE(log.count(QStringLiteral("sendE1status")), 1);
-    QTRY_VERIFY(server->count(Get, E1Ports) >= 3);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, E1Ports) >= 3, TransferWaitMs);
     QCOMPARE(log.count(QStringLiteral("getDeviceParams")), paramsSent);
     QCOMPARE(server->count(Get, SipChans), 0);
 
     // The TDM page also asks for the link names half a second later.
     page->setCurrentPage(gatewayForm::PageTdm);
-    QTRY_VERIFY(server->count(Get, TdmChans) >= 1);
-    QTRY_VERIFY(server->count(Get, TdmNames) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, TdmChans) >= 1, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, TdmNames) >= 1, TransferWaitMs);
     page->setCurrentPage(gatewayForm::PageSip);
-    QTRY_VERIFY(server->count(Get, SipChans) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, SipChans) >= 1, TransferWaitMs);
     QCOMPARE(page->currentPage(), int(gatewayForm::PageSip));
 }
 
@@ -362,17 +363,17 @@ void TestGatewayFormPage::hiddenPageDoesNotPoll()
     page->tabSelected(gatewayForm::PageE1);
     QVERIFY(page->isPolling());
     page->stopRequests();
-    QTRY_COMPARE(server->count(Get, E1Ports), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, E1Ports), 1, TransferWaitMs);
 }
 
 void TestGatewayFormPage::stopRequestsEndsPollingAtTheNextTick()
 {
     page->tabSelected(gatewayForm::PageSip);
-    QTRY_VERIFY(server->count(Get, SipChans) >= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, SipChans) >= 2, TransferWaitMs);
     page->stopRequests();
     QVERIFY(!page->isPolling());
     QTRY_VERIFY(!page->pollTimer()->isActive());
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
     const int sent = server->count(Get, SipChans);
     // Past the next tick the poll would have had.
     QVERIFY(timersDueWithin(2 * page->pollInterval * page->pollUnitMs));
@@ -503,15 +504,15 @@ void TestGatewayFormPage::linkNames()
     server->route(Get, TdmNames, 200,
                   QJsonDocument(QJsonObject{{"link_name", names}}).toJson(QJsonDocument::Compact));
     answer(gatewayForm::PageTdm, TdmChans, rowsJson({repeat(0, 32)}));
-    QTRY_COMPARE(page->pcmCaption(15)->text(), QStringLiteral("L15"));
+    QTRY_COMPARE_WITH_TIMEOUT(page->pcmCaption(15)->text(), QStringLiteral("L15"), TransferWaitMs);
     QCOMPARE(page->pcmCaption(3)->text(), QStringLiteral("L3"));
 
     // A "wait" object carries no names and changes nothing.
     server->route(Get, TdmNames, 200, R"({"status":"wait"})");
     const int before = server->count(Get, TdmNames);
     page->getTdmLinkName();
-    QTRY_COMPARE(server->count(Get, TdmNames), before + 1);
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, TdmNames), before + 1, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
     QCOMPARE(page->pcmCaption(0)->text(), QStringLiteral("L0"));
 }
 
@@ -1013,7 +1014,7 @@ void TestGatewayFormPage::garbageRepliesAreHarmless()
         if (tab == gatewayForm::PageTdm) {
             // The link-name reply, without waiting for its timer.
             page->getTdmLinkName();
-            QTRY_VERIFY(page->listObjRest.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
         }
 
         // Every lamp shows a colour of its tables or the one it had.
@@ -1035,7 +1036,7 @@ void TestGatewayFormPage::garbageRepliesAreHarmless()
     QVERIFY(settled());
     QCOMPARE(server->count(Get, path), junk.size());
     if (tab == gatewayForm::PageTdm)
-        QTRY_COMPARE(server->count(Get, TdmNames), 2 * junk.size());
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, TdmNames), 2 * junk.size(), TransferWaitMs);
 }
 
 void TestGatewayFormPage::failedGetLeavesLampsAsTheyWere()
@@ -1073,13 +1074,13 @@ void TestGatewayFormPage::waitIsResentOnce()
     server->route(Get, path, 200, R"({"status":"wait"})");
     page->tabSelected(tab);
     page->stopRequests();
-    QTRY_COMPARE(server->count(Get, path), 2);
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, path), 2, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
 
     // The next "wait" of the same kind brings no resend.
     page->tabSelected(tab);
     page->stopRequests();
-    QTRY_COMPARE(server->count(Get, path), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, path), 3, TransferWaitMs);
     QVERIFY(timersDueWithin(4 * ShortDelayMs));
     QVERIFY(settled());
     QCOMPARE(server->count(Get, path), 3);
@@ -1092,7 +1093,7 @@ void TestGatewayFormPage::waitIsResentOnce()
     QCOMPARE(rgb(page->sipLamp(0, 0)->color()), rgb(Marker));
     // Every TDM request, the resend too, asks for the link names.
     if (tab == gatewayForm::PageTdm)
-        QTRY_COMPARE(server->count(Get, TdmNames), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, TdmNames), 3, TransferWaitMs);
 }
 
 void TestGatewayFormPage::waitResendWaitsForItsDelay_data()
@@ -1113,7 +1114,7 @@ void TestGatewayFormPage::waitResendWaitsForItsDelay()
     page->setDelays(delays);
     page->tabSelected(tab);
     page->stopRequests();
-    QTRY_COMPARE(server->count(Get, path), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, path), 1, TransferWaitMs);
     QVERIFY(settled());
     QVERIFY(timersDueWithin(4 * ShortDelayMs));     // the link names of a TDM request too
     QVERIFY(settled());
@@ -1234,7 +1235,7 @@ void TestGatewayFormPage::roleWindowOnTheGatewayPath()
     QVERIFY(w);
     QVERIFY(!w->parentWidget());
     QCOMPARE(w->windowTitle(), QStringLiteral("User Roles on gw-north"));
-    QTRY_COMPARE(w->table()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(w->table()->rowCount(), 2, TransferWaitMs);
     QCOMPARE(server->count(Get, Roles), 1);
     QCOMPARE(w->table()->item(1, 1)->text(), QStringLiteral("View Subscr."));
     QCOMPARE(page->roles()->userIds(), (QList<int>{2, 9}));
@@ -1275,8 +1276,9 @@ void TestGatewayFormPage::reloadFromGateway()
     page->enToolButton(5);
     page->sltReloadSIPsubscrib();
     QVERIFY(!page->ui->toolButton_reloadSIP->isEnabled());
-    QTRY_COMPARE(server->count(Get, QStringLiteral("/api/devices/rk24/17/read-subscrib")), 1);
-    QTRY_VERIFY(log.contains(QStringLiteral("getRESTsubscribRead")));
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, QStringLiteral("/api/devices/rk24/17/read-subscrib")), 1,
+                              TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("getRESTsubscribRead")), TransferWaitMs);
     QVERIFY(!page->ui->toolButton_reloadSIP->isEnabled());
 }
 
@@ -1366,8 +1368,8 @@ void TestGatewayFormPage::lockReply()
     QCOMPARE(reload.count(), reloaded ? 1 : 0);
     const QString regPath = QStringLiteral("/api/devices/rk24/17/subscrib-reg");
     if (regAsked)
-        QTRY_COMPARE(server->count(Get, regPath), 1);
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, regPath), 1, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
     QCOMPARE(server->count(Get, regPath), regAsked ? 1 : 0);
     if (reply.contains("lock"))
         QVERIFY(log.contains(QStringLiteral("ph_id: 4")));
@@ -1376,7 +1378,7 @@ void TestGatewayFormPage::lockReply()
     page->closeAdminRoleSubs();
     DevicePages::handleSubsLockReply(page.get(), QJsonDocument::fromJson(reply).object());
     DevicePages::handleSubsLockReply(nullptr, QJsonObject{{"status", "ok"}});
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
 }
 
 QTEST_MAIN(TestGatewayFormPage)

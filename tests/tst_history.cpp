@@ -29,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include "logtablemodel.h"
+#include "waitlimits.h"
 #include <QtTest>
 
 #include <memory>
@@ -106,14 +107,14 @@ private:
     LogDialog *openHistory();
     // Waits until every request of the main window has been answered
     // (replies that send further requests included).
-    bool settle() { return QTest::qWaitFor([this] { return w->listObjRest.isEmpty(); }); }
+    bool settle() { return QTest::qWaitFor([this] { return w->listObjRest.isEmpty(); }, TransferWaitMs); }
     // The client has signed in again in the background and loaded the tree.
     bool signedInAgain()
     {
         return QTest::qWaitFor([this] {
             return server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && w->rootTreeItem()
                    && !w->loginDialog()->resendDone();
-        });
+        }, TransferWaitMs);
     }
     void reply(void (MainWindow::*handler)(ObjREST *), const QByteArray &body);
 
@@ -189,7 +190,7 @@ void TestHistory::viewHistoryCreatesOnceAndAsks()
     QVERIFY(w->eventsLoaded());
     QCOMPARE(comboTexts(log->form()->comboBoxEventCallStat), (QStringList{"All", "Incoming call", "Outgoing call"}));
     // The users log reply ("[]" from the service) filled the users table.
-    QVERIFY(QTest::qWaitFor([log] { return !log->isBusy(); }));
+    QVERIFY(QTest::qWaitFor([log] { return !log->isBusy(); }, TransferWaitMs));
     QCOMPARE(log->model(0)->rowCount(), 0);
 }
 
@@ -285,11 +286,11 @@ void TestHistory::eventKindsFeedBothWindows()
     server->route(QStringLiteral("GET"), Rest::PathLogEvents, response);
     server->clearRequests();
     log->show();
-    QTRY_COMPARE(server->heldCount(), 1);
-    QTRY_COMPARE(server->count(QStringLiteral("POST"), Rest::PathLogUsers), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("POST"), Rest::PathLogUsers), 1, TransferWaitMs);
     server->clearRequests();
     server->releaseHeld();
-    QVERIFY(QTest::qWaitFor([this] { return w->eventsLoaded(); }));
+    QVERIFY(QTest::qWaitFor([this] { return w->eventsLoaded(); }, TransferWaitMs));
     QCOMPARE(comboTexts(log->form()->comboBoxEventDevices), devicesChoice);
     QCOMPARE(w->eventList().size(), devicesChoice.size() == 1 ? 0 : 6);
     // The history window is open: the users log is asked for again.
@@ -363,7 +364,7 @@ void TestHistory::eventKindsArmTheAlarmHashCheck()
     server->clearRequests();
     status(QStringLiteral("111"));
     QVERIFY(!log.contains(QStringLiteral("New Alarms!")));
-    QVERIFY(QTest::qWaitFor([this] { return w->eventsLoaded(); }));
+    QVERIFY(QTest::qWaitFor([this] { return w->eventsLoaded(); }, TransferWaitMs));
     QVERIFY(w->alarmCheckArmed());
     QVERIFY(server->count(QStringLiteral("GET"), Rest::PathLogEvents) >= 1);
     QCOMPARE(w->eventList().size(), 6);
@@ -419,13 +420,14 @@ void TestHistory::failedEventKindsAreToldAndAskedForAgain()
     if (outcome == Outcomes::SessionExpired) {
         // Not told: the status replies after signing in again ask again.
         QVERIFY(signedInAgain());
-        QTRY_VERIFY(server->count(QStringLiteral("GET"), Rest::PathLogEvents) >= asked + 2);
+        QTRY_VERIFY_WITH_TIMEOUT(server->count(QStringLiteral("GET"), Rest::PathLogEvents) >= asked + 2,
+                                 TransferWaitMs);
         QCOMPARE(script.seen.size(), 0);
         QCOMPARE(comboTexts(history->form()->comboBoxEventDevices), kinds);
         return;
     }
     if (outcome == Outcomes::Ok) {
-        QTRY_VERIFY(w->eventsLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(w->eventsLoaded(), TransferWaitMs);
         QCOMPARE(script.seen.size(), 0);
         return;
     }
@@ -450,7 +452,7 @@ void TestHistory::failedEventKindsAreToldAndAskedForAgain()
     // hash is no new alarm, the next one is.
     server->route(QStringLiteral("GET"), Rest::PathLogEvents, 200, EventKinds);
     status(QStringLiteral("111"));
-    QTRY_VERIFY(w->eventsLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(w->eventsLoaded(), TransferWaitMs);
     QCOMPARE(log.count(QStringLiteral("New Alarms!")), 1);
     status(QStringLiteral("222"));
     QCOMPARE(log.count(QStringLiteral("New Alarms!")), 2);
@@ -610,7 +612,7 @@ void TestHistory::usersLogStatus()
 {
     LogDialog *log = openHistory();
     QVERIFY(log);
-    QVERIFY(QTest::qWaitFor([log] { return !log->isBusy(); }));
+    QVERIFY(QTest::qWaitFor([log] { return !log->isBusy(); }, TransferWaitMs));
     LogCapture capture;
     reply(&MainWindow::postRESTLogUsers, R"([{"date_time":"d","desc":"a"},{"date_time":"e","desc":"b"}])");
     QCOMPARE(log->model(0)->rowCount(), 2);
@@ -689,11 +691,12 @@ void TestHistory::failedQueryEndsTheBusyState()
     script.push(DialogScript::button(QMessageBox::Ok));
     log->form()->tabWidgetLog->setCurrentIndex(1);
     QVERIFY(log->isBusy());
-    QVERIFY(QTest::qWaitFor([this] { return server->count(QStringLiteral("POST"), Rest::PathLogAllDeviceEvents) == 1; }));
-    QVERIFY(QTest::qWaitFor([log] { return !log->isBusy(); }));
+    QVERIFY(QTest::qWaitFor([this] { return server->count(QStringLiteral("POST"), Rest::PathLogAllDeviceEvents) == 1; },
+                            TransferWaitMs));
+    QVERIFY(QTest::qWaitFor([log] { return !log->isBusy(); }, TransferWaitMs));
     QVERIFY(log->form()->btnFilter->isEnabled());
     QVERIFY(log->form()->tabDevices->isEnabled());
-    QTRY_COMPARE(script.seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
 }
 
 void TestHistory::loginEmptiesTheTables()
@@ -864,14 +867,14 @@ void TestHistory::everyQueryAndSaveIsShownOrTold()
     ui->tabWidgetLog->setCurrentIndex(kind);
     QVERIFY(log->isBusy());
     // (The network layer may itself send a request again on a dropped connection.)
-    QTRY_VERIFY(server->count(QStringLiteral("POST"), paths[kind]) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(QStringLiteral("POST"), paths[kind]) >= 1, TransferWaitMs);
 
     if (expired) {
         // Usable at once; told once signed in again in the background.
-        QTRY_VERIFY(!log->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!log->isBusy(), TransferWaitMs);
         QVERIFY(ui->btnFilter->isEnabled());
         QVERIFY(signedInAgain());
-        QTRY_COMPARE(script.seen.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
         const DialogScript::Seen box = script.seen.first();
         QCOMPARE(box.title, QStringLiteral("Error"));
         QCOMPARE(box.icon, int(QMessageBox::Critical));
@@ -880,7 +883,7 @@ void TestHistory::everyQueryAndSaveIsShownOrTold()
         QCOMPARE(log->model(kind)->rowCount(), 2);
         QCOMPARE(server->count(QStringLiteral("POST"), paths[kind]), 1);
     } else if (told.isEmpty()) {
-        QTRY_COMPARE(log->model(kind)->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(log->model(kind)->rowCount(), 1, TransferWaitMs);
         QCOMPARE(log->model(kind)->index(0, 0).data().toString(), QStringLiteral("new"));
         QVERIFY(settle());
         QCOMPARE(script.seen.size(), 0);

@@ -21,6 +21,7 @@
 #include "ui_Login.h"
 #include "ui_MainWindow.h"
 #include "usersdialog.h"
+#include "waitlimits.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,7 +143,7 @@ MainWindow &TestLogin::loggedIn()
     DialogScript script;
     script.push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
     w.slotLogin(false);
-    [&] { QVERIFY(QTest::qWaitFor([&] { return w.rootTreeItem() != nullptr; })); }();
+    [&] { QVERIFY(QTest::qWaitFor([&] { return w.rootTreeItem() != nullptr; }, TransferWaitMs)); }();
     return w;
 }
 
@@ -166,7 +167,7 @@ void TestLogin::fullLogin()
     QCOMPARE(body.value("leng").toInt(-1), 0);
 
     // The tree request waits for the login, then goes out with the cookie.
-    QVERIFY(QTest::qWaitFor([&] { return w.rootTreeItem() != nullptr; }));
+    QVERIFY(QTest::qWaitFor([&] { return w.rootTreeItem() != nullptr; }, TransferWaitMs));
     const auto trees = server->requests(QStringLiteral("GET"), Rest::PathObjDevice);
     QCOMPARE(trees.size(), 1);
     QCOMPARE(trees.first().cookies.value("xolsession"), QByteArray("abc123"));
@@ -290,7 +291,7 @@ void TestLogin::everyLoginAnswerIsShownOrTold()
 
     if (outcome == Outcomes::Ok) {
         QVERIFY(!stillOpen);
-        QTRY_VERIFY(w.rootTreeItem() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(w.rootTreeItem() != nullptr, TransferWaitMs);
         QVERIFY(w.isLoggedIn());
         QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
         QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), 1);
@@ -306,7 +307,7 @@ void TestLogin::everyLoginAnswerIsShownOrTold()
     QCOMPARE(treesWhileOpen, 0);
     // Signed in at the second try: one tree request, and no problem left
     // in the dialog.
-    QTRY_VERIFY(w.rootTreeItem() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(w.rootTreeItem() != nullptr, TransferWaitMs);
     QVERIFY(w.isLoggedIn());
     QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathObjDevice), 1);
     QVERIFY(w.loginDialog()->shownMessage().isEmpty());
@@ -358,7 +359,7 @@ void TestLogin::returnKeyRule()
         [&] { QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 0); }();
         QTest::keyClicks(ui->lineEdit_password, QStringLiteral("pw"));
         QTest::keyClick(ui->lineEdit_password, Qt::Key_Return);
-        [&] { QVERIFY(QTest::qWaitFor([&] { return !login->isVisible(); })); }();
+        [&] { QVERIFY(QTest::qWaitFor([&] { return !login->isVisible(); }, TransferWaitMs)); }();
         return login->result();
     });
     w.slotLogin(false);
@@ -384,7 +385,8 @@ void TestLogin::addressWithoutScheme()
     w.slotLogin(false);
     QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
     QCOMPARE(w.settingDialog()->settings().servAddr, server->baseUrl());
-    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathObjDevice) == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathObjDevice) == 1; },
+                            TransferWaitMs));
 }
 
 void TestLogin::oneBackgroundReloginPerTreeLoad()
@@ -401,13 +403,14 @@ void TestLogin::oneBackgroundReloginPerTreeLoad()
     server->route(QStringLiteral("POST"), Rest::PathLogin, hang);
     for (int i = 0; i < 3; ++i)
         w.slotTimerStatusAll();
-    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathDevicesStatus) >= 3; }));
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathDevicesStatus) >= 3; },
+                            TransferWaitMs));
     // Every status reply has been handled: what is still awaited is the
     // unanswered background login.
     QVERIFY(QTest::qWaitFor([&] {
         const int logins = server->count(QStringLiteral("POST"), Rest::PathLogin);
         return logins >= 1 && repliesAwaited(w.rest().networkManager()) == logins;
-    }));
+    }, TransferWaitMs));
     QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
     const QJsonObject body = QJsonDocument::fromJson(
         server->requests(QStringLiteral("POST"), Rest::PathLogin).first().body).object();
@@ -476,7 +479,7 @@ void TestLogin::lostSessionStopsMonitoringAndAsks()
         w->slotLogin(false);
     else
         w->slotTimerStatusAll();
-    QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(asked, TransferWaitMs);
 
     QVERIFY(!shown.isEmpty());   // the reason is in the dialog, not only its title
     QVERIFY(!w->isLoggedIn());
@@ -509,7 +512,7 @@ void TestLogin::lostSessionStopsMonitoringAndAsks()
     routeLogin();
     script.push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
     w->slotLogin(false);
-    QTRY_VERIFY(w->rootTreeItem() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(w->rootTreeItem() != nullptr, TransferWaitMs);
     QVERIFY(w->isLoggedIn());
     QVERIFY(w->statusTimer()->isActive());
     QVERIFY(w->loginDialog()->shownMessage().isEmpty());
@@ -545,9 +548,10 @@ void TestLogin::backgroundLoginTakesWhatRefusesNothing()
     });
     DialogScript script;
     w.slotTimerStatusAll();
-    QTRY_VERIFY(server->count(QStringLiteral("GET"), Rest::PathObjDevice) == 2 && w.rootTreeItem());
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(QStringLiteral("GET"), Rest::PathObjDevice) == 2 && w.rootTreeItem(),
+                             TransferWaitMs);
     QCOMPARE(server->count(QStringLiteral("POST"), Rest::PathLogin), 2);
-    QTRY_VERIFY(!w.loginDialog()->resendDone());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.loginDialog()->resendDone(), TransferWaitMs);
     QVERIFY(w.isLoggedIn());
     QVERIFY(w.isPolling());
     QVERIFY(w.statusTimer()->isActive());
@@ -629,7 +633,7 @@ void TestLogin::signInThenReleaseHeld(MainWindow &w, DialogScript &script, Sessi
         script.push(typeLogin(name, QStringLiteral("pw-") + name));
         w.slotLogin(false);
         QVERIFY(!QTest::currentTestFailed());
-        QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(w.rootTreeItem() && w.isLoggedIn(), TransferWaitMs);
     }
     server->releaseHeld();
     QVERIFY(allReplied(w.rest().networkManager()));
@@ -677,7 +681,7 @@ void TestLogin::lateBackgroundLoginSignsNobodyIn()
     sessions.hold = true;
     server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, Rest::LogoutBody);
     w.slotTimerStatusAll();
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
     server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
     const QByteArray late = "alice-2";   // the session the held answer opens
 
@@ -685,7 +689,8 @@ void TestLogin::lateBackgroundLoginSignsNobodyIn()
     const int atLogout = server->requests().size();
     QVERIFY(w.form()->actionLogin->isChecked());
     w.form()->actionLogin->trigger();
-    QTRY_VERIFY(server->count(QStringLiteral("GET"), Rest::PathLogout) == 1 && !w.isLoggedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(QStringLiteral("GET"), Rest::PathLogout) == 1 && !w.isLoggedIn(),
+                             TransferWaitMs);
 
     signInThenReleaseHeld(w, script, sessions, next, nextHeld);
     QCOMPARE(script.seen.size(), next.isEmpty() ? 1 : 2);
@@ -723,7 +728,7 @@ void TestLogin::replacedLoginAnswerSignsNobodyIn()
     // one waited for).
     script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a"), QString(), QStringLiteral("XOL Zevaved")));
     w.slotLogin(false);
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
     QVERIFY(!w.isLoggedIn());
 
     signInThenReleaseHeld(w, script, sessions, QStringLiteral("bob"), nextHeld);
@@ -777,11 +782,11 @@ void TestLogin::logoutIsFinal()
     tree.held = true;
     server->route(get, Rest::PathObjDevice, tree);
     w.slotTimerStatusAll();
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
     w.slotTimerStatusAll();
     w.statusTimer()->stop();    // no poll but these come before the logout
     w.sltReloadObjects();
-    QTRY_COMPARE(server->heldCount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 3, TransferWaitMs);
     server->route(get, Rest::PathDevicesStatus, 200, "[]");
     server->route(get, Rest::PathObjDevice, 200, TreeReply);
     FakeRestServer::Response logout = Outcomes::answer(outcome, R"({"status":"ok"})");
@@ -804,7 +809,7 @@ void TestLogin::logoutIsFinal()
     QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved"));
     QVERIFY(!w.rootTreeItem());
     QVERIFY(!w.statusTimer()->isActive());
-    QTRY_COMPARE(server->heldCount(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 4, TransferWaitMs);
     const int afterLogout = server->requests().size();
     QCOMPARE(server->requests().last().path, Rest::PathLogout);
     // The logout names the session it ends.
@@ -820,7 +825,7 @@ void TestLogin::logoutIsFinal()
     QCOMPARE(script.seen.size(), dialogs + 1);
     QCOMPARE(script.seen.last().className, QStringLiteral("Login"));
     if (!next.isEmpty())
-        QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(w.rootTreeItem() && w.isLoggedIn(), TransferWaitMs);
     const QTreeWidgetItem *shownTree = w.rootTreeItem();
 
     // The answers come: the polls', the tree's, the logout's. A failed
@@ -851,7 +856,7 @@ void TestLogin::logoutIsFinal()
         // Only the dialog signs in again, and the Login action still opens it.
         script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
         w.form()->actionLogin->trigger();
-        QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(w.rootTreeItem() && w.isLoggedIn(), TransferWaitMs);
         signedInOnlyAs(w, QStringLiteral("alice"), "alice-2", 3);
     } else {
         // The next operator stays signed in and polled, under their own
@@ -910,7 +915,7 @@ void TestLogin::cancelEndsTheSignIn()
         if (!login)
             return int(QDialog::Rejected);
         Ui::Login *ui = login->form();
-        [&] { QVERIFY(QTest::qWaitFor([&] { return server->heldCount() == 1; })); }();
+        [&] { QVERIFY(QTest::qWaitFor([&] { return server->heldCount() == 1; }, TransferWaitMs)); }();
         if (otherServer) {
             ui->pushButtonHide->click();
             ui->comboBox_srv_ip->setFocus();
@@ -952,7 +957,7 @@ void TestLogin::cancelEndsTheSignIn()
     routeSessions(sessions);
     script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a"), server->baseUrl()));
     w.slotLogin(false);
-    QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(w.rootTreeItem() && w.isLoggedIn(), TransferWaitMs);
     signedInOnlyAs(w, QStringLiteral("alice"), taken ? "alice-2" : "alice-1", 1);
 }
 
@@ -985,7 +990,7 @@ void TestLogin::replacedTreeLoadActsNoMore()
     slow.held = true;
     server->route(get, Rest::PathObjDevice, slow);
     w.sltReloadObjects();
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
     server->route(get, Rest::PathObjDevice, 200, TreeReply);
 
     if (givenUp) {
@@ -1009,7 +1014,7 @@ void TestLogin::replacedTreeLoadActsNoMore()
     }
     QTRY_VERIFY_WITH_TIMEOUT(server->count(get, Rest::PathObjDevice) == 3 && w.rootTreeItem() && w.isLoggedIn()
                                  && !w.loginDialog()->resendDone(),
-                             20000);
+                             TransferWaitMs);
     QCOMPARE(sessions.logins, 2);
     const QTreeWidgetItem *built = w.rootTreeItem();
     const int nodes = w.descriptors().size();
@@ -1040,8 +1045,9 @@ void TestLogin::logoutOnlyWhenLoggedIn()
     w.sltLogInOut(false);
     QVERIFY(!w.rootTreeItem());
     QCOMPARE(w.descriptors().size(), 0);
-    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathLogout) == 1; }));
-    QVERIFY(QTest::qWaitFor([&] { return !w.isLoggedIn(); }));
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathLogout) == 1; },
+                            TransferWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return !w.isLoggedIn(); }, TransferWaitMs));
     QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login"));
     // Logged out: no longer "connected".
     QCOMPARE(w.windowTitle(), QStringLiteral("XOL Zevaved"));
@@ -1153,7 +1159,7 @@ void TestLogin::nothingOfAnEndedSignInReachesTheNext()
         SignInRoads::nextPollEndsTheSession(*server);
         w.slotTimerStatusAll();
     }
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
     server->route(get, Rest::PathUsers, 200, "[]");
     server->route(post, Rest::PathLogUsers, 200, "[]");
     server->route(get, Rest::PathLogEvents, 200, "[]");
@@ -1165,7 +1171,7 @@ void TestLogin::nothingOfAnEndedSignInReachesTheNext()
         server->route(get, Rest::PathObjDevice, 500, "");
         script.push(DialogScript::button(QMessageBox::Ok));
         w.sltReloadObjects();
-        QTRY_VERIFY(w.treeLoadFailures() == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(w.treeLoadFailures() == 1, TransferWaitMs);
         QVERIFY(!w.rootTreeItem());
         server->route(get, Rest::PathObjDevice, 200, TreeReply);
         expected << QStringLiteral("no tree");
@@ -1183,7 +1189,7 @@ void TestLogin::nothingOfAnEndedSignInReachesTheNext()
     expected << QStringLiteral("Login");
     QTRY_VERIFY_WITH_TIMEOUT(w.rootTreeItem() && w.isLoggedIn()
                                  && w.form()->actionLogin->text() == QLatin1String("Login: bob"),
-                             20000);
+                             TransferWaitMs);
     int bobLogin = -1;
     for (int i = 0; i < server->requests().size(); ++i)
         if (server->requests().at(i).path == Rest::PathLogin && server->requests().at(i).body.contains("\"bob\""))
@@ -1293,7 +1299,7 @@ void TestLogin::modalWindowsOfAnEndedSignInClose()
             edit->row = 0;
             edit->isNew = false;
             w.sltAddAcntUser(edit);
-            QTRY_COMPARE(server->heldCount(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
             QMetaObject::invokeMethod(w.usersDialog(), "sltAddUser");
             typed = w.usersDialog()->userDialog();
             QVERIFY(typed && typed->isVisible());
@@ -1307,7 +1313,7 @@ void TestLogin::modalWindowsOfAnEndedSignInClose()
             }
             // bob signs in while alice's window's run has not returned yet.
             QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.form()->actionLogin->text() == QLatin1String("Login: bob"),
-                                     20000);
+                                     TransferWaitMs);
             QVERIFY(!users->isVisible());
             server->releaseHeld();
             QVERIFY(allReplied(w.rest().networkManager()));
@@ -1346,7 +1352,7 @@ void TestLogin::lateReplyLeavesTheSignInDialogAsItWas()
     late.held = true;
     server->route(QStringLiteral("GET"), Rest::PathUsers, late);
     w.sltReloadUsers();
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
 
     QString title;
     QString message;
@@ -1369,7 +1375,7 @@ void TestLogin::lateReplyLeavesTheSignInDialogAsItWas()
         DialogScript::reject()));
     SignInRoads::nextPollEndsTheSession(*server);
     w.slotTimerStatusAll();
-    QTRY_COMPARE(script.seen.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 2, TransferWaitMs);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(title, QStringLiteral("XOL Zevaved"));
     QCOMPARE(script.unexpected, 0);
@@ -1411,7 +1417,7 @@ void TestLogin::nothingGoesOutAfterTheEnd()
         host->name = QStringLiteral("Host-renamed");
         w.editNode(host);
     }
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
     w.statusTimer()->stop();
     // The held one among them.
     const int sentBeforeTheEnd = server->count(method, path);
@@ -1424,11 +1430,11 @@ void TestLogin::nothingGoesOutAfterTheEnd()
         script.push(DialogScript::reject());
         for (int i = 0; i <= c_rest::GetAllowance; ++i)
             w.slotTimerStatusAll();
-        QTRY_VERIFY(atEnd > 0 && !w.isLoggedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(atEnd > 0 && !w.isLoggedIn(), TransferWaitMs);
     } else {
         w.form()->actionLogin->trigger();
         QVERIFY(!w.isLoggedIn());
-        QTRY_COMPARE(server->count(get, Rest::PathLogout), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(get, Rest::PathLogout), 1, TransferWaitMs);
         atEnd = server->requests().size();
     }
     // The service closes the held connection unanswered.
@@ -1457,7 +1463,7 @@ void TestLogin::logoutDuringTheTreeLoadOfASignIn()
     DialogScript script;
     script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
     w.slotLogin(false);
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
     QVERIFY(w.isLoggedIn());
     QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login: alice"));
     // The Login action shows that it logs out.
@@ -1465,7 +1471,7 @@ void TestLogin::logoutDuringTheTreeLoadOfASignIn()
 
     w.form()->actionLogin->trigger();
     QVERIFY(!w.isLoggedIn());
-    QTRY_COMPARE(server->count(get, Rest::PathLogout), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(get, Rest::PathLogout), 1, TransferWaitMs);
     QCOMPARE(server->requests(get, Rest::PathLogout).last().cookies.value("xolsession"), QByteArray("alice-1"));
     const int afterLogout = server->requests().size();
     server->releaseHeld();
@@ -1494,7 +1500,7 @@ void TestLogin::failedLogoutIsToldAboveTheSignInDialog()
     logout.held = true;
     server->route(get, Rest::PathLogout, logout);
     w.form()->actionLogin->trigger();
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
 
     LogCapture log;
     bool above = false;
@@ -1520,7 +1526,7 @@ void TestLogin::failedLogoutIsToldAboveTheSignInDialog()
                 return int(QMessageBox::Ok);
             });
             server->releaseHeld();
-            QTRY_COMPARE(script.seen.size(), 3);
+            QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 3, TransferWaitMs);
         },
         DialogScript::reject()));
     w.form()->actionLogin->trigger();

@@ -7,6 +7,7 @@
 #include "programsettings.h"
 #include "settingdialog.h"
 #include "ui_MainWindow.h"
+#include "waitlimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,7 +99,7 @@ void TestMainWindow::missingSoundOutputIsToldOnce()
     // The window's question was asked first: its answer comes first.
     QSignalSpy probed(w.alarmSound(), &AlarmSound::probed);
     w.alarmSound()->probe();
-    QVERIFY(probed.wait());
+    QVERIFY(probed.wait(SoundWaitMs));
     const bool found = probed.last().at(0).toBool();
     QCOMPARE(log.count(QStringLiteral("no sound output found")), found ? 0 : 1);
     for (const LogCapture::Entry &e : log.entries())

@@ -14,6 +14,7 @@
 #include "showntext.h"
 #include "ui_MainWindow.h"
 #include "ui_cl_addNode.h"
+#include "waitlimits.h"
 #include "xolform.h"
 
 #include <QAbstractButton>
@@ -127,7 +128,8 @@ void TestObjectEdit::addFolderPostsThenPutsItsParent()
     auto *folder = new GatewayDesc;
     folder->name = QStringLiteral("New");
     w->addFuncSlotNode(folder);
-    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("PUT"), Rest::PathObjects + "/100") == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("PUT"), Rest::PathObjects + "/100") == 1; },
+                            TransferWaitMs));
     const QJsonObject post = json(server->requests(QStringLiteral("POST"), Rest::PathObjects).first().body);
     QCOMPARE(post.value("parent").toInt(-1), 0);
     QCOMPARE(post.value("preceding").toInt(), 1);
@@ -149,7 +151,7 @@ void TestObjectEdit::addXolControllerFullChain()
     dev->ip = QHostAddress(QStringLiteral("10.0.0.9"));
     w->addXol(dev);
     const QString rolePath = Rest::rolePath(Rest::DeviceWordXol, 555) + QStringLiteral("/0");
-    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("PUT"), rolePath) == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("PUT"), rolePath) == 1; }, TransferWaitMs));
     QCOMPARE(json(server->requests(QStringLiteral("PUT"), rolePath).first().body).value("device_id").toInt(), 555);
     const QJsonObject devBody = json(server->requests(QStringLiteral("POST"), Rest::PathDevices).first().body);
     QCOMPARE(devBody.value("ipaddr").toString(), QStringLiteral("10.0.0.9"));
@@ -196,7 +198,7 @@ void TestObjectEdit::refusedOrFailedCreationAddsNothing()
     dev->type = DeviceTypeXol2;
     dev->name = QStringLiteral("Nope");
     w->addXol(dev);
-    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }, TransferWaitMs));
     QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
     QCOMPARE(script.seen.first().text, QStringLiteral("Error create object!"));
     QVERIFY(allReplied(w->rest().networkManager()));
@@ -215,14 +217,16 @@ void TestObjectEdit::editDeviceSendsObjectThenDevice()
     w->editNode(xol);
     QCOMPARE(xol->item->text(0), QStringLiteral("Renamed"));
     QCOMPARE(shownText(xol->item->toolTip(0)), QStringLiteral("new text"));
-    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("PUT"), Rest::PathDevices + "/40") == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("PUT"), Rest::PathDevices + "/40") == 1; },
+                            TransferWaitMs));
     const QJsonObject dev = json(server->requests(QStringLiteral("PUT"), Rest::PathDevices + "/40").first().body);
     QCOMPARE(dev.value("descrpt").toString(), QStringLiteral("new text"));
     // A folder sends only the object.
     server->clearRequests();
     server->route(QStringLiteral("PUT"), Rest::PathObjects + "/3", 200, "{\"status\":\"ok\",\"tree_id\":3,\"type\":0}");
     w->editNode(node(3));
-    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("PUT"), Rest::PathObjects + "/3") == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("PUT"), Rest::PathObjects + "/3") == 1; },
+                            TransferWaitMs));
     QVERIFY(allReplied(w->rest().networkManager()));
     for (const FakeRestServer::Request &r : server->requests())
         QVERIFY(r.method == QLatin1String("GET") || r.path == Rest::PathObjects + "/3");
@@ -261,7 +265,7 @@ void TestObjectEdit::editWhosePutFailsSaysSo()
     DialogScript script;
     script.push(DialogScript::button(QMessageBox::Ok));
     w->editNode(node(4));
-    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }, TransferWaitMs));
     QCOMPARE(script.seen.first().title, QStringLiteral("Error"));
     QCOMPARE(script.seen.first().text, QStringLiteral("Error create object!"));
     QCOMPARE(server->count(QStringLiteral("PUT"), Rest::PathDevices + "/40"), 0);
@@ -278,7 +282,7 @@ void TestObjectEdit::removeFolderTakesItsBranch()
     w->removeDevice();
     QCOMPARE(script.seen.size(), 1);
     QCOMPARE(script.seen.first().text, QStringLiteral("Delete this object and all associated devices: Site?"));
-    QVERIFY(QTest::qWaitFor([&] { return !w->searchDesc(2); }));
+    QVERIFY(QTest::qWaitFor([&] { return !w->searchDesc(2); }, TransferWaitMs));
     QCOMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/2"), 1);
     QVERIFY(!xolPage);
     QCOMPARE(w->descriptors().size(), 1);
@@ -381,18 +385,18 @@ void TestObjectEdit::removeFolderWhileRequestsBelowAreInFlight()
     dev->name = QStringLiteral("NewXol");
     dev->type = DeviceTypeXol3;
     w->addXol(dev);
-    QTRY_COMPARE(server->count(QStringLiteral("POST"), Rest::PathDevices), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("POST"), Rest::PathDevices), 1, TransferWaitMs);
     QVERIFY(w->descriptors().contains(dev));
 
     w->setCurrentRow(node(2)->item);
     DialogScript script;
     script.push(DialogScript::button(QMessageBox::Ok));
     w->removeDevice();
-    QTRY_VERIFY(!w->searchDesc(2));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->searchDesc(2), TransferWaitMs);
     QVERIFY(!deviceReplyHandled);   // the removal came first
     QCOMPARE(server->heldCount(), 1);
     server->releaseHeld();
-    QTRY_VERIFY(deviceReplyHandled);
+    QTRY_VERIFY_WITH_TIMEOUT(deviceReplyHandled, TransferWaitMs);
     QVERIFY(allReplied(w->rest().networkManager()));
     QCOMPARE(w->descriptors().size(), 1);
     // Nothing was done for the removed device: no role request for it.
@@ -431,8 +435,8 @@ void TestObjectEdit::treeChangesWhileTheQuestionIsOpen()
     w->removeDevice();
     QCOMPARE(script.seen.size(), 1);
     if (deletes) {
-        QTRY_COMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/5"), 1);
-        QTRY_VERIFY(!w->searchDesc(5));
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/5"), 1, TransferWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->searchDesc(5), TransferWaitMs);
     } else {
         QVERIFY(allReplied(w->rest().networkManager()));
         QCOMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/5"), 0);
@@ -482,7 +486,7 @@ void TestObjectEdit::deleteFollowsTheRoleTable()
     w->removeDevice();
     QCOMPARE(script.seen.size(), rights ? 1 : 0);
     if (rights)
-        QTRY_COMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/5"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/5"), 1, TransferWaitMs);
     else
         QVERIFY(w->searchDesc(5));
     QCOMPARE(del->isEnabled(), rights);
@@ -525,7 +529,7 @@ void TestObjectEdit::editAndDeleteFollowTheCurrentRow()
         server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, R"({"error":"busy"})");
         script.push(DialogScript::button(QMessageBox::Ok));
         w->form()->actionReloadObjects->trigger();
-        QTRY_COMPARE(script.seen.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
         QVERIFY(!w->rootTreeItem());
         QVERIFY(w->form()->actionReloadObjects->isEnabled());
     } else {
@@ -634,12 +638,12 @@ void TestObjectEdit::newNodeGoesWhereTheOperatorChose()
         dialog->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
     }
     if (alarmBeforeTheReply) {
-        QTRY_COMPARE(server->heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
         alarm();
         QCOMPARE(w->operatorRow(), sub->item);
         server->releaseHeld();
     }
-    QTRY_VERIFY(node(100) && node(100)->item);
+    QTRY_VERIFY_WITH_TIMEOUT(node(100) && node(100)->item, TransferWaitMs);
     GatewayDesc *made = node(100);
     QCOMPARE(made->parent, sub);
     QCOMPARE(made->item->parent(), sub->item);
@@ -647,7 +651,7 @@ void TestObjectEdit::newNodeGoesWhereTheOperatorChose()
     QCOMPARE(host->next, nullptr);
     QCOMPARE(host->parent, node(2));
     if (device)
-        QTRY_COMPARE(made->device_id, 555);
+        QTRY_COMPARE_WITH_TIMEOUT(made->device_id, 555, TransferWaitMs);
 }
 
 namespace {
@@ -818,7 +822,7 @@ void TestObjectEdit::reloadLeavesNoRowToEditOrDelete()
     server->route(QStringLiteral("GET"), Rest::PathObjDevice, held);
     LogCapture log;
     w->form()->actionReloadObjects->trigger();
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
     QCoreApplication::processEvents();
     QVERIFY(!w->rootTreeItem());
     QVERIFY(!w->operatorRow());
@@ -827,7 +831,7 @@ void TestObjectEdit::reloadLeavesNoRowToEditOrDelete()
     QVERIFY(!stop->isEnabled());
     QVERIFY(w->form()->actionAddObject->isEnabled() && w->form()->actionAddDevice->isEnabled());
     server->releaseHeld();
-    QTRY_VERIFY(w->rootTreeItem());
+    QTRY_VERIFY_WITH_TIMEOUT(w->rootTreeItem(), TransferWaitMs);
     QTRY_VERIFY(edit->isEnabled());   // the top row
     QVERIFY(!del->isEnabled());
     QVERIFY2(!log.contains(QStringLiteral("desc = 0")), qPrintable(log.all()));
@@ -885,17 +889,18 @@ void TestObjectEdit::deviceRecordDeletedOnlyWhenRefused()
     dev->name = QStringLiteral("NewXol");
     dev->type = DeviceTypeXol3;
     w->addXol(dev);
-    QTRY_COMPARE(script.seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
     QVERIFY(!inViewWhileTold);
     if (refused) {
         QCOMPARE(script.seen.first().text, QStringLiteral("Error create object!"));
-        QTRY_COMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/100"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/100"), 1,
+                                  TransferWaitMs);
         QVERIFY(!node(100));
     } else {
         QCOMPARE(script.seen.first().text,
                  QStringLiteral("The service did not confirm the new device NewXol.\n"
                                 "The object tree is loaded again to show what the service holds."));
-        QTRY_VERIFY(node(100) && node(100)->item);
+        QTRY_VERIFY_WITH_TIMEOUT(node(100) && node(100)->item, TransferWaitMs);
         QCOMPARE(node(100)->device_id, 555);
         QCOMPARE(node(100)->parent, node(2));
     }
@@ -930,7 +935,7 @@ void TestObjectEdit::withdrawnDeviceMovesOnlyItsOwnRows()
     dev->name = QStringLiteral("NewXol");
     dev->type = DeviceTypeXol3;
     w->addXol(dev);
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
     GatewayDesc *made = node(100);
     QVERIFY(made && made->item);
     QCOMPARE(w->operatorRow(), made->item);   // the node last added
@@ -940,13 +945,13 @@ void TestObjectEdit::withdrawnDeviceMovesOnlyItsOwnRows()
         clickRow(*w, sub->item);
     }
     server->releaseHeld();
-    QTRY_COMPARE(script.seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
     QCOMPARE(script.seen.first().text, QStringLiteral("Error create object!"));
     QVERIFY(!node(100));
     QTreeWidgetItem *expected = operatorMovesOn ? sub->item : site->item;
     QCOMPARE(w->operatorRow(), expected);
     QCOMPARE(tree->currentItem(), expected);
-    QTRY_COMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/100"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("DELETE"), Rest::PathObjects + "/100"), 1, TransferWaitMs);
 }
 
 QTEST_MAIN(TestObjectEdit)

@@ -9,6 +9,7 @@
 #include "pingform.h"
 #include "settingdialog.h"
 #include "settled.h"
+#include "waitlimits.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -144,7 +145,7 @@ void TestPingForm::roleWindowOnTheHostsPath()
     AdminRoleDialog *w = page->roles()->window();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("User Roles on router"));
-    QTRY_COMPARE(w->table()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(w->table()->rowCount(), 2, TransferWaitMs);
     QCOMPARE(server->count(QStringLiteral("GET"), RolesPath), 1);
     QCOMPARE(w->table()->item(1, 1)->text(), QStringLiteral("View"));
     QCOMPARE(w->table()->item(1, 2)->text(), QStringLiteral("Management"));
@@ -157,10 +158,10 @@ void TestPingForm::roleChangeIsSaved()
     DialogScript script;
     page->sltAdminRole();
     AdminRoleDialog *w = page->roles()->window();
-    QTRY_COMPARE(w->table()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(w->table()->rowCount(), 2, TransferWaitMs);
     w->table()->item(1, 2)->setCheckState(Qt::Checked);
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("pushButton_apply")), Qt::LeftButton);
-    QTRY_COMPARE(page->roles()->pendingSaves(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(page->roles()->pendingSaves(), 0, TransferWaitMs);
     const auto puts = server->requests(QStringLiteral("PUT"), RolesPath + QStringLiteral("/9"));
     QCOMPARE(puts.size(), 1);
     QCOMPARE(QJsonDocument::fromJson(puts.first().body).object(), (QJsonObject{{"device_id", 31}, {"role", 3}}));

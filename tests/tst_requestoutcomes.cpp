@@ -30,6 +30,7 @@
 #include "ui_addEditGat.h"
 #include "ui_cl_addNode.h"
 #include "ui_MainWindow.h"
+#include "waitlimits.h"
 
 
 #include <QJsonArray>
@@ -348,10 +349,11 @@ QList<RequestCase> requestCases()
         QCOMPARE(f.w->operatorRow(), f.node(2)->item);
         QVERIFY(!f.node(50));
         dialog->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
-        QTRY_VERIFY(f.node(50) && f.node(50)->item);
+        QTRY_VERIFY_WITH_TIMEOUT(f.node(50) && f.node(50)->item, TransferWaitMs);
         QCOMPARE(f.node(50)->name, QStringLiteral("NewFolder"));
         QCOMPARE(f.node(50)->parent, f.node(2));
-        QTRY_COMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/50")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/50")), 1,
+                                  TransferWaitMs);
     };
     const auto wizardAgain = [](Fixture &f) {
         AddObjWizard *wizard = f.w->deviceWizard();
@@ -368,8 +370,8 @@ QList<RequestCase> requestCases()
         QCOMPARE(f.w->operatorRow(), f.node(2)->item);
         QVERIFY(!f.node(60));
         wizard->button(QWizard::FinishButton)->click();
-        QTRY_VERIFY(f.node(60) && f.node(60)->item);
-        QTRY_COMPARE(f.node(60)->device_id, 61);
+        QTRY_VERIFY_WITH_TIMEOUT(f.node(60) && f.node(60)->item, TransferWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(f.node(60)->device_id, 61, TransferWaitMs);
         const GatewayDesc *made = f.node(60);
         QCOMPARE(made->parent, f.node(2));
         QCOMPARE(made->type, quint8(DeviceTypeGateway));
@@ -418,8 +420,8 @@ QList<RequestCase> requestCases()
         };
         c.send = [](Fixture &f) { f.w->slotTimerStatusAll(); };
         c.checkDone = [](Fixture &f) {
-            QTRY_VERIFY_WITH_TIMEOUT(f.server->count(QStringLiteral("GET"), Rest::PathObjDevice) >= 1, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(f.w->rootTreeItem() != nullptr, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(f.server->count(QStringLiteral("GET"), Rest::PathObjDevice) >= 1, TransferWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(f.w->rootTreeItem() != nullptr, TransferWaitMs);
             QVERIFY(f.w->isLoggedIn());
             QVERIFY(f.w->isPolling());
         };
@@ -471,7 +473,8 @@ QList<RequestCase> requestCases()
         c.send = newFolder;
         c.checkDone = [](Fixture &f) {
             QVERIFY(f.node(50) && f.node(50)->item);
-            QTRY_COMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/50")), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/50")), 1,
+                                      TransferWaitMs);
         };
         c.checkNotLost = [](Fixture &f) {
             QCOMPARE(addedRowName(f, QStringLiteral("NewFolder")), QString());
@@ -501,7 +504,7 @@ QList<RequestCase> requestCases()
         c.send = newGateway;
         c.checkDone = [](Fixture &f) {
             QVERIFY(f.node(60) && f.node(60)->item);
-            QTRY_COMPARE(f.node(60)->device_id, 61);
+            QTRY_COMPARE_WITH_TIMEOUT(f.node(60)->device_id, 61, TransferWaitMs);
         };
         c.checkNotLost = [](Fixture &f) {
             QCOMPARE(addedRowName(f, QStringLiteral("NewGW")), QString());
@@ -530,14 +533,15 @@ QList<RequestCase> requestCases()
             const QString object = Rest::PathObjects + QStringLiteral("/60");
             if (f.outcome == RefusedWord) {
                 // Refused: its object, made a step before, is deleted again.
-                QTRY_COMPARE(f.server->count(QStringLiteral("DELETE"), object), 1);
+                QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("DELETE"), object), 1, TransferWaitMs);
                 QCOMPARE(f.server->count(QStringLiteral("GET"), Rest::PathObjDevice), 0);
             } else {
                 // The service may have made it all the same: nothing is
                 // deleted, and the tree, loaded again, shows what the
                 // service holds.
-                QTRY_COMPARE(f.server->count(QStringLiteral("GET"), Rest::PathObjDevice), 1);
-                QTRY_VERIFY(f.w->rootTreeItem());
+                QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("GET"), Rest::PathObjDevice), 1,
+                                          TransferWaitMs);
+                QTRY_VERIFY_WITH_TIMEOUT(f.w->rootTreeItem(), TransferWaitMs);
                 QVERIFY(allReplied(f.w->rest().networkManager()));
                 QCOMPARE(f.server->count(QStringLiteral("DELETE"), object), 0);
             }
@@ -608,7 +612,8 @@ QList<RequestCase> requestCases()
             f.w->editNode(f.node(4));
         };
         c.checkDone = [](Fixture &f) {
-            QTRY_COMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathDevices + QStringLiteral("/41")), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("PUT"), Rest::PathDevices + QStringLiteral("/41")), 1,
+                                      TransferWaitMs);
         };
         c.checkNotLost = [](Fixture &f) {
             QCOMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathDevices + QStringLiteral("/41")), 0);
@@ -701,12 +706,13 @@ QList<RequestCase> requestCases()
             ObjREST status;
             status.body = "[]";
             f.w->getRESTStatusAll(&status);
-            QTRY_COMPARE(f.server->count(QStringLiteral("GET"), Rest::PathAlarms), gets + 1);
+            QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("GET"), Rest::PathAlarms), gets + 1,
+                                      TransferWaitMs);
         };
         c.checkExpired = [](Fixture &f) {
             // The first status reply after signing in asks for it again.
-            QTRY_COMPARE(f.server->count(QStringLiteral("GET"), Rest::PathAlarms), 2);
-            QTRY_COMPARE(f.w->alarmsDialog()->currentRows().size(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("GET"), Rest::PathAlarms), 2, TransferWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(f.w->alarmsDialog()->currentRows().size(), 2, TransferWaitMs);
         };
         cases << c;
     }
@@ -736,7 +742,7 @@ QList<RequestCase> requestCases()
         c.send = [](Fixture &f) { f.w->alarmsDialog()->form()->btnAcceptAlarms->click(); };
         c.checkDone = [](Fixture &f) {
             // The list is read again to show who controls the alarm now.
-            QTRY_COMPARE(f.server->count(QStringLiteral("GET"), Rest::PathAlarms), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("GET"), Rest::PathAlarms), 1, TransferWaitMs);
         };
         c.checkNotLost = [](Fixture &f) {
             QCOMPARE(f.w->alarmsDialog()->currentRows().value(0).user_id, 0);
@@ -759,7 +765,7 @@ QList<RequestCase> requestCases()
         c.send = [](Fixture &f) { f.w->alarmsDialog()->form()->btnControlArchive->click(); };
         c.checkDone = [](Fixture &f) {
             // The archive is read again to show who controls the alarms now.
-            QTRY_COMPARE(f.server->count(QStringLiteral("POST"), Rest::PathArchAlarms), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("POST"), Rest::PathArchAlarms), 1, TransferWaitMs);
         };
         c.checkNotLost = [](Fixture &f) {
             QCOMPARE(f.w->alarmsDialog()->archiveRows().value(0).user_id, 0);
@@ -784,7 +790,7 @@ QList<RequestCase> requestCases()
         };
         c.send = [](Fixture &f) { f.w->alarmsDialog()->form()->btnControlArchive->click(); };
         c.checkDone = [](Fixture &f) {
-            QTRY_COMPARE(f.server->count(QStringLiteral("POST"), Rest::PathArchAlarms), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("POST"), Rest::PathArchAlarms), 1, TransferWaitMs);
             // Both went in the one request.
             const QList<FakeRestServer::Request> sent = f.server->requests(QStringLiteral("PUT"),
                                                                           Rest::PathArchAlarms + QStringLiteral("0"));
@@ -808,7 +814,7 @@ QList<RequestCase> requestCases()
             f.server->route(QStringLiteral("GET"), roles, 200,
                             R"([{"role":1,"user_id":12,"name":"anna"},{"role":1,"user_id":13,"name":"bob"}])");
             f.gateway()->sltAdminRole();
-            QTRY_COMPARE(f.gateway()->roles()->userIds(), (QList<int>{12, 13}));
+            QTRY_COMPARE_WITH_TIMEOUT(f.gateway()->roles()->userIds(), (QList<int>{12, 13}), TransferWaitMs);
             f.gateway()->roles()->window()->setRowRole(0, 3);    // anna may manage the gateway
         };
         c.noAnswerBoxText = QStringLiteral("Whether the service changed the user rights is not known.");
@@ -816,8 +822,8 @@ QList<RequestCase> requestCases()
         c.checkDone = [](Fixture &f) { QCOMPARE(f.gateway()->roles()->pendingSaves(), 0); };
         c.checkNotLost = [roles](Fixture &f) {
             // The window shows the service's rights again.
-            QTRY_COMPARE(f.server->count(QStringLiteral("GET"), roles), 1);
-            QTRY_COMPARE(f.gateway()->roles()->userIds().size(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("GET"), roles), 1, TransferWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(f.gateway()->roles()->userIds().size(), 2, TransferWaitMs);
             QCOMPARE(f.gateway()->roles()->window()->getRowRole(0), 1);
         };
         c.unstored = QStringLiteral("\"GW\": rights of user \"anna\"");
@@ -826,7 +832,7 @@ QList<RequestCase> requestCases()
             // operator's ticks, marked for Apply.
             DeviceRoles *again = f.gateway()->roles();
             QVERIFY(again->window() && again->window()->isVisible());
-            QTRY_COMPARE(again->userIds(), (QList<int>{12, 13}));
+            QTRY_COMPARE_WITH_TIMEOUT(again->userIds(), (QList<int>{12, 13}), TransferWaitMs);
             QCOMPARE(again->window()->getRowRole(0), 3);
             QCOMPARE(again->window()->getRowRole(1), 1);
             int row = -1;
@@ -844,7 +850,7 @@ QList<RequestCase> requestCases()
             f.server->route(QStringLiteral("GET"), Rest::PathGwParams.arg(31), 200,
                             R"({"uptime":"1d 01:01:01","cpu_load":"3%","fw_vers":"4.2.16"})");
             f.gateway()->getDeviceParams();
-            QTRY_VERIFY(f.pageShows(QStringLiteral("1d 01:01:01")));
+            QTRY_VERIFY_WITH_TIMEOUT(f.pageShows(QStringLiteral("1d 01:01:01")), TransferWaitMs);
         };
         c.send = [](Fixture &f) { f.gateway()->getDeviceParams(); };
         c.checkDone = [](Fixture &f) { QVERIFY(f.pageShows(QStringLiteral("9d 09:09:09"))); };
@@ -861,8 +867,9 @@ QList<RequestCase> requestCases()
             f.server->route(QStringLiteral("GET"), Rest::PathGwTdmLinkNames.arg(31), 200,
                             R"({"link_name":["South"]})");
             f.gateway()->getTdmLinkName();
-            QTRY_VERIFY(f.gateway()->pcmCaption(0)
-                        && f.gateway()->pcmCaption(0)->text() == QLatin1String("South"));
+            QTRY_VERIFY_WITH_TIMEOUT(f.gateway()->pcmCaption(0)
+                                     && f.gateway()->pcmCaption(0)->text() == QLatin1String("South"),
+                                     TransferWaitMs);
         };
         c.send = [](Fixture &f) { f.gateway()->getTdmLinkName(); };
         c.checkDone = [](Fixture &f) { QCOMPARE(f.gateway()->pcmCaption(0)->text(), QStringLiteral("North")); };
@@ -895,7 +902,8 @@ QList<RequestCase> requestCases()
         c.arrange = [l](Fixture &f) {
             f.server->route(QStringLiteral("GET"), l.path, 200, l.before);
             (f.gateway()->*l.send)();
-            QTRY_VERIFY(l.lamp(f.gateway()) && l.lamp(f.gateway())->color() == l.shownBefore);
+            QTRY_VERIFY_WITH_TIMEOUT(l.lamp(f.gateway()) && l.lamp(f.gateway())->color() == l.shownBefore,
+                                     TransferWaitMs);
             f.lampBefore = l.shownBefore;
         };
         c.send = [l](Fixture &f) { (f.gateway()->*l.send)(); };
@@ -930,7 +938,7 @@ QList<RequestCase> requestCases()
         // The tree is loaded again, and the chain behind it has ended.
         const auto reload = [](Fixture &f) {
             f.w->sltReloadObjects();
-            QTRY_VERIFY(f.w->refTablesReady() != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(f.w->refTablesReady() != nullptr, TransferWaitMs);
         };
         RequestCase c = request(t.name, "GET", t.path, body(t, "new"),
                                 "The gateway reference tables could not be loaded");
@@ -942,13 +950,13 @@ QList<RequestCase> requestCases()
             QCOMPARE((f.w->refTables()->*t.table).value(3), QStringLiteral("shown"));
         };
         c.send = [](Fixture &f) { f.w->sltReloadObjects(); };
-        c.settle = [](Fixture &f) { QTRY_VERIFY(f.w->refTablesReady() != nullptr); };
+        c.settle = [](Fixture &f) { QTRY_VERIFY_WITH_TIMEOUT(f.w->refTablesReady() != nullptr, TransferWaitMs); };
         c.checkDone = [t](Fixture &f) {
             QCOMPARE((f.w->refTables()->*t.table).value(3), QStringLiteral("new"));
         };
         // Asked again with the tree loaded after signing in.
         c.checkExpired = [t](Fixture &f) {
-            QTRY_VERIFY(f.w->refTablesReady() != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(f.w->refTablesReady() != nullptr, TransferWaitMs);
             QCOMPARE((f.w->refTables()->*t.table).value(3), QStringLiteral("new"));
         };
         c.checkNotLost = [t, body, reload](Fixture &f) {
@@ -1069,8 +1077,8 @@ void TestRequestOutcomes::init()
     f.w->statusTimer()->stop();
     // The first status poll and the reference tables' chain of the loaded
     // gateway end before a case starts.
-    QTRY_VERIFY(answered(QStringLiteral("GET"), Rest::PathDevicesStatus) == 1);
-    QTRY_VERIFY(f.w->refTablesReady() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathDevicesStatus) == 1, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f.w->refTablesReady() != nullptr, TransferWaitMs);
     f.server->clearRequests();
     m_finished.clear();
 }
@@ -1196,8 +1204,9 @@ void TestRequestOutcomes::expiredSession(const RequestCase &c, int boxesBefore)
         QCOMPARE(script->seen.size(), boxesBefore);
         return;
     }
-    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
-                && !f.w->loginDialog()->resendDone());
+    QTRY_VERIFY_WITH_TIMEOUT(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                             && !f.w->loginDialog()->resendDone(),
+                             TransferWaitMs);
     QVERIFY(f.w->isLoggedIn());
     QCOMPARE(f.rows(), 4);
     // The box comes once the tree is there (not inside its reply).
@@ -1243,7 +1252,7 @@ void TestRequestOutcomes::reloginFailingInTransferThenTheServiceComesBack()
     });
     LogCapture log;
     f.w->slotTimerStatusAll();
-    QTRY_VERIFY_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice) == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice) == 1, TransferWaitMs);
     QCOMPARE(logins, 2);
     QVERIFY(log.contains(QStringLiteral("the background login failed in transfer")));
     QVERIFY(f.w->rootTreeItem());
@@ -1282,7 +1291,7 @@ void TestRequestOutcomes::treeGetFailsOnceThenReload()
     if (trickles)
         f.w->rest().setDeadlines(c_rest::DeadlineMs, 500);
     f.w->sltReloadObjects();
-    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice), 1, TransferWaitMs);
     QCOMPARE(f.w->treeLoadFailures(), 1);
     QCOMPARE(script->seen.size(), 1);
     QVERIFY(script->seen.first().text.startsWith(QLatin1String("The object tree could not be loaded")));
@@ -1314,10 +1323,10 @@ void TestRequestOutcomes::titleAndLoginActionTellTheTruth()
     // Logged in.
     QVERIFY(fx->loadTree(TreeReply));
     fresh.statusTimer()->stop();
-    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathDevicesStatus), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathDevicesStatus), 1, TransferWaitMs);
     // The replies that follow a tree load are in before the service goes.
-    QTRY_VERIFY(fresh.refTablesReady() != nullptr);
-    QTRY_VERIFY(fresh.eventsLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(fresh.refTablesReady() != nullptr, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(fresh.eventsLoaded(), TransferWaitMs);
     QCOMPARE(fresh.windowTitle(), QStringLiteral("XOL Zevaved connected to [%1]").arg(f.server->baseUrl()));
     QCOMPARE(fresh.form()->actionLogin->text(), QStringLiteral("Login: operator"));
     // The server is lost and the operator cancels the reconnect box (and
@@ -1331,7 +1340,7 @@ void TestRequestOutcomes::titleAndLoginActionTellTheTruth()
         const int before = answered(QStringLiteral("GET"), Rest::PathDevicesStatus);
         fresh.slotTimerStatusAll();
         fresh.statusTimer()->stop();
-        QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathDevicesStatus), before + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathDevicesStatus), before + 1, TransferWaitMs);
     }
     QVERIFY(script->seen.size() >= 1);
     QVERIFY(script->seen.first().text.contains(QLatin1String("Server unavailable")));
@@ -1351,13 +1360,13 @@ void TestRequestOutcomes::newNodeInAFolderDeletedMeanwhileIsNotShown()
     desc->name = QStringLiteral("NewGW");
     desc->type = DeviceTypeGateway;
     f.w->addDev(desc);
-    QTRY_COMPARE(f.server->count(QStringLiteral("POST"), Rest::PathObjects), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("POST"), Rest::PathObjects), 1, TransferWaitMs);
 
     script->push(DialogScript::button(QMessageBox::Ok));   // the delete question
     f.w->form()->treeWidget->setCurrentItem(f.node(2)->item);
     f.w->setCurrentRow(f.node(2)->item);
     f.w->removeDevice();
-    QTRY_VERIFY(!f.node(2));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.node(2), TransferWaitMs);
     QCOMPARE(f.rows(), 1);
 
     // Now the creation is answered: the client hands the reply to its handler.
@@ -1393,10 +1402,11 @@ void TestRequestOutcomes::changesLostToOneSessionEndAreToldOnceTogether()
     f.w->removeDevice();
     f.node(2)->name = QStringLiteral("Depot");
     f.w->editNode(f.node(2));
-    QTRY_COMPARE(f.server->heldCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(f.server->heldCount(), 2, TransferWaitMs);
     f.server->releaseHeld();
-    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
-                && !f.w->loginDialog()->resendDone());
+    QTRY_VERIFY_WITH_TIMEOUT(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                             && !f.w->loginDialog()->resendDone(),
+                             TransferWaitMs);
     QCoreApplication::processEvents();
     QCOMPARE(script->seen.size(), 2);
     const QStringList lines = script->seen.last().text.split(QLatin1Char('\n'));
@@ -1408,7 +1418,8 @@ void TestRequestOutcomes::changesLostToOneSessionEndAreToldOnceTogether()
     // Told once: the next tree load tells nothing again.
     const int loads = answered(QStringLiteral("GET"), Rest::PathObjDevice);
     f.w->sltReloadObjects();
-    QTRY_VERIFY(answered(QStringLiteral("GET"), Rest::PathObjDevice) == loads + 1 && f.w->rootTreeItem());
+    QTRY_VERIFY_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice) == loads + 1 && f.w->rootTreeItem(),
+                             TransferWaitMs);
     QCoreApplication::processEvents();
     QCOMPARE(script->seen.size(), 2);
     // One background login for both.
@@ -1447,8 +1458,9 @@ void TestRequestOutcomes::creationLostBesideARowGoneOpensNoDialog()
         f.w->addFuncSlotNode(desc);
     else
         f.w->addDev(desc);
-    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
-                && !f.w->loginDialog()->resendDone());
+    QTRY_VERIFY_WITH_TIMEOUT(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                             && !f.w->loginDialog()->resendDone(),
+                             TransferWaitMs);
     QCOMPARE(f.rows(), 3);
     QCoreApplication::processEvents();
     // The box names the creation, and that is all.
@@ -1556,8 +1568,9 @@ void TestRequestOutcomes::lostChangeNeverReplacesAnOpenDialog()
         noteLost(QStringLiteral("\"Site\\Host-renamed\": name and place in the tree"), 4,
                  QStringLiteral("Host-renamed"));
     }
-    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
-                && !f.w->loginDialog()->resendDone());
+    QTRY_VERIFY_WITH_TIMEOUT(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                             && !f.w->loginDialog()->resendDone(),
+                             TransferWaitMs);
     QCoreApplication::processEvents();
     QCOMPARE(script->seen.size(), 1);
     const QStringList lines = script->seen.first().text.split(QLatin1Char('\n'));
@@ -1690,7 +1703,7 @@ void TestRequestOutcomes::changeLostAfterTheReloginIsToldAtOnce()
         secondLine = QStringLiteral("\"Top\": name and place in the tree");
     }
     secondChange();
-    QTRY_COMPARE(f.server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.server->heldCount(), 1, TransferWaitMs);
     firstChange();
 
     // The first change's dialog, back with what was typed for it.
@@ -1712,16 +1725,17 @@ void TestRequestOutcomes::changeLostAfterTheReloginIsToldAtOnce()
             [&](QDialog *) {
                 loads = answered(QStringLiteral("GET"), Rest::PathObjDevice);
                 f.server->releaseHeld();
-                QTRY_VERIFY(secondAnswered());
+                QTRY_VERIFY_WITH_TIMEOUT(secondAnswered(), TransferWaitMs);
                 QCoreApplication::processEvents();
                 // Not a box over the box.
                 QCOMPARE(script->seen.size(), 1);
             },
             DialogScript::button(QMessageBox::Ok)));
     }
-    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
-                && !f.w->loginDialog()->resendDone());
-    QTRY_VERIFY(!script->seen.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                             && !f.w->loginDialog()->resendDone(),
+                             TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!script->seen.isEmpty(), TransferWaitMs);
     QVERIFY2(script->seen.first().text.split(QLatin1Char('\n')).contains(firstLine),
              qPrintable(script->seen.first().text));
     QVERIFY(firstShown());
@@ -1738,10 +1752,10 @@ void TestRequestOutcomes::changeLostAfterTheReloginIsToldAtOnce()
             f.w->folderEditor()->reject();
         loads = answered(QStringLiteral("GET"), Rest::PathObjDevice);
         f.server->releaseHeld();
-        QTRY_VERIFY(secondAnswered());
+        QTRY_VERIFY_WITH_TIMEOUT(secondAnswered(), TransferWaitMs);
     }
     // Told at once: no other login, no other tree load first.
-    QTRY_COMPARE(script->seen.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(script->seen.size(), 2, TransferWaitMs);
     QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathLogin), 1);
     QCOMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), loads);
     const DialogScript::Seen &second = script->seen.at(1);
@@ -1769,7 +1783,7 @@ void TestRequestOutcomes::changeLostAfterTheReloginIsToldAtOnce()
     }
     // Told once.
     f.w->sltReloadObjects();
-    QTRY_VERIFY(f.w->rootTreeItem());
+    QTRY_VERIFY_WITH_TIMEOUT(f.w->rootTreeItem(), TransferWaitMs);
     QCoreApplication::processEvents();
     QCOMPARE(script->seen.size(), 2);
 }
@@ -1855,8 +1869,9 @@ void TestRequestOutcomes::dialogOpenAcrossAReloginComesBack()
     });
     const QString gone = deviceEditor ? QStringLiteral("Site\\GW") : QStringLiteral("Site");
     f.w->slotTimerStatusAll();
-    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
-                && !f.w->loginDialog()->resendDone());
+    QTRY_VERIFY_WITH_TIMEOUT(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                             && !f.w->loginDialog()->resendDone(),
+                             TransferWaitMs);
     QCOMPARE(f.rows(), nodeStays ? 4 : 1);
     QCoreApplication::processEvents();
 
@@ -1881,7 +1896,8 @@ void TestRequestOutcomes::dialogOpenAcrossAReloginComesBack()
         // Confirmed, it renames the node of the tree loaded now.
         f.w->folderEditor()->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(f.node(2)->name, typed.name);
-        QTRY_COMPARE(f.server->count(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/2")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("PUT"), Rest::PathObjects + QStringLiteral("/2")), 1,
+                                  TransferWaitMs);
     } else if (deviceEditor) {
         QVERIFY(f.w->deviceEditor() && f.w->deviceEditor()->isVisible());
         QCOMPARE(f.w->deviceEditor()->desc(), f.node(3));
@@ -1959,10 +1975,10 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     const QString toldNothing = QStringLiteral("tellUnstoredOnce 0 change(s) not carried out, 0 window(s) to show again");
     script->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
     f.w->slotLogin(true);
-    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 1);
-    QTRY_VERIFY(f.w->rootTreeItem());
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice), 1, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f.w->rootTreeItem(), TransferWaitMs);
     QCOMPARE(script->seen.size(), 1);
-    QTRY_COMPARE(log.count(toldNothing), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(toldNothing), 1, TransferWaitMs);
 
     // The gateway's rename is answered with the logout body, or fails.
     const QString renamePath = Rest::PathObjects + QStringLiteral("/3");
@@ -1972,17 +1988,17 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     if (loggedOut) {
         f.node(3)->name = QStringLiteral("GW-renamed");
         f.w->editNode(f.node(3));
-        QTRY_COMPARE(server->heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
         QVERIFY(f.w->form()->actionLogin->isChecked());
         f.w->form()->actionLogin->trigger();
         // The logout stops the rename and notes it, and drops nothing.
-        QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("PUT"), renamePath), 1, TransferWaitMs);
         QVERIFY2(log.contains(QStringLiteral("the sign-in ended; kept for the same operator signing in again "
                                              "to the same service: 0 change(s) not carried out, 0 window(s) to "
                                              "show again, 0 change(s) still under way, 1 change(s) never answered")),
                  qPrintable(log.all()));
-        QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathLogout), 1);
-        QTRY_VERIFY(!f.w->isLoggedIn());
+        QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathLogout), 1, TransferWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->isLoggedIn(), TransferWaitMs);
         if (!answeredLater)
             server->releaseHeld();
         script->push(typeLogin(name, QStringLiteral("pw"), address));
@@ -1997,9 +2013,9 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
         f.node(3)->name = QStringLiteral("GW-renamed");
         f.w->editNode(f.node(3));
     }
-    QTRY_COMPARE(*logins, loggedOut ? 2 : 3);
-    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2);
-    QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
+    QTRY_COMPARE_WITH_TIMEOUT(*logins, loggedOut ? 2 : 3, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f.w->rootTreeItem() && f.w->isLoggedIn(), TransferWaitMs);
     QCOMPARE(f.w->form()->actionLogin->text(), QStringLiteral("Login: %1").arg(name));
     if (loggedOut && answeredLater) {
         // The service answers the stopped rename now: nobody hears it.
@@ -2015,7 +2031,7 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     };
     const auto deviceEditorBack = [this] { return f.w->deviceEditor() && f.w->deviceEditor()->isVisible(); };
     if (offered) {
-        QTRY_COMPARE(script->seen.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(script->seen.size(), 3, TransferWaitMs);
         const QString text = script->seen.last().text;
         const QLatin1String told(unanswered ? "requests of your earlier session is not known"
                                             : "did not carry out");
@@ -2033,16 +2049,18 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     // tree loaded at the sign-in has told what waits for this operator:
     // nothing.
     if (loggedOut) {
-        QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
-                                                 "in next: 0 change(s) not carried out, 0 window(s) to show again, "
-                                                 "0 change(s) still under way, 1 change(s) never answered")),
-                     qPrintable(log.all()));
+        QTRY_VERIFY2_WITH_TIMEOUT(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
+                                                              "in next: 0 change(s) not carried out, 0 window(s) to show again, "
+                                                              "0 change(s) still under way, 1 change(s) never answered")),
+                                  qPrintable(log.all()),
+                                  TransferWaitMs);
     } else {
-        QTRY_VERIFY2(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
-                                                 "in next: 1 change(s) not carried out, 2 window(s) to show again")),
-                     qPrintable(log.all()));
+        QTRY_VERIFY2_WITH_TIMEOUT(log.contains(QStringLiteral("another operator signed in; dropped, not offered to whoever signs "
+                                                              "in next: 1 change(s) not carried out, 2 window(s) to show again")),
+                                  qPrintable(log.all()),
+                                  TransferWaitMs);
     }
-    QTRY_COMPARE(log.count(toldNothing), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(toldNothing), 2, TransferWaitMs);
     // The sign-in dialogs only: no box, no window of the earlier session.
     QCOMPARE(script->seen.size(), 2);
     QCOMPARE(script->seen.last().className, QStringLiteral("Login"));
@@ -2052,9 +2070,9 @@ void TestRequestOutcomes::oneOperatorsEntriesAreNeverOfferedToAnother()
     // Nothing of it comes back later either: the next tree load tells
     // nothing.
     f.w->sltReloadObjects();
-    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 3);
-    QTRY_VERIFY(f.w->rootTreeItem());
-    QTRY_COMPARE(log.count(toldNothing), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice), 3, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f.w->rootTreeItem(), TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(toldNothing), 3, TransferWaitMs);
     QCOMPARE(script->seen.size(), 2);
     QVERIFY(!folderEditorBack());
     QVERIFY(!deviceEditorBack());
@@ -2182,9 +2200,9 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
     f.node(4)->name = QStringLiteral("Host-renamed");
     f.w->editNode(f.node(4));
     if (outcome == NoAnswer)
-        QTRY_COMPARE(f.server->count(QStringLiteral("PUT"), renamePath), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.server->count(QStringLiteral("PUT"), renamePath), 1, TransferWaitMs);
     else
-        QTRY_COMPARE(f.server->heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.server->heldCount(), 1, TransferWaitMs);
     // The other changes, under way too: the gateway's rename, refused, and
     // the folder's, answered by a proxy.
     QStringList others;
@@ -2207,19 +2225,21 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
         f.w->editNode(f.node(2));
     }
     if (!others.isEmpty())
-        QTRY_COMPARE(f.server->heldCount(), 1 + others.size());
+        QTRY_COMPARE_WITH_TIMEOUT(f.server->heldCount(), 1 + others.size(), TransferWaitMs);
 
     if (road == int(LetGoRoad::SessionEnd)) {
         // The service has ended the session: a poll says so, the background
         // login is taken, and the tree is loaded again.
         Outcomes::route(*f.server, QStringLiteral("GET"), Rest::PathDevicesStatus, SessionExpired, "[]");
         f.w->slotTimerStatusAll();
-        QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
-                    && !f.w->loginDialog()->resendDone());
+        QTRY_VERIFY_WITH_TIMEOUT(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && f.w->rootTreeItem()
+                                 && !f.w->loginDialog()->resendDone(),
+                                 TransferWaitMs);
     } else {
         // The session holds: the operator presses Reload.
         f.w->form()->actionReloadObjects->trigger();
-        QTRY_VERIFY(answered(QStringLiteral("GET"), Rest::PathObjDevice) == 1 && f.w->rootTreeItem());
+        QTRY_VERIFY_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice) == 1 && f.w->rootTreeItem(),
+                                 TransferWaitMs);
         QVERIFY(f.w->isLoggedIn());
         QCOMPARE(f.server->count(QStringLiteral("POST"), Rest::PathLogin), 0);
         QCOMPARE(f.rows(), 4);
@@ -2236,7 +2256,7 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
         for (const QString &path : qAsConst(others))
             f.server->releaseHeld(QStringLiteral("PUT"), path);
         for (const QString &path : qAsConst(others))
-            QTRY_COMPARE(answered(QStringLiteral("PUT"), path), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("PUT"), path), 1, TransferWaitMs);
         QVERIFY(allReplied(f.w->rest().networkManager()));
         QVERIFY(timersDueWithin(0));
     };
@@ -2262,11 +2282,11 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
         QVERIFY2(log.contains(QStringLiteral("no whole reply within %1 ms, ended:").arg(noAnswerDeadlineMs)),
                  qPrintable(log.all()));
     }
-    QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("PUT"), renamePath), 1, TransferWaitMs);
     if (also == int(AlsoLetGo::RefusedAfterTheBox)) {
         // The rename's box comes and is answered; once it has closed, the
         // gateway's rename is answered.
-        QTRY_COMPARE(script->seen.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(script->seen.size(), 1, TransferWaitMs);
         answerTheOthers();
     }
     QVERIFY(allReplied(f.w->rest().networkManager()));
@@ -2274,7 +2294,7 @@ void TestRequestOutcomes::renameLetGoByAReloadIsToldAsItsAnswerSays()
     if (told.isEmpty()) {
         QCOMPARE(script->seen.size(), 0);
     } else {
-        QTRY_COMPARE(script->seen.size(), toldNext.isEmpty() ? 1 : 2);
+        QTRY_COMPARE_WITH_TIMEOUT(script->seen.size(), toldNext.isEmpty() ? 1 : 2, TransferWaitMs);
         // Told at once, each box has its line in the log.
         if (road == int(LetGoRoad::Reload))
             QCOMPARE(log.count(QStringLiteral("tellLetGo: told at once")), script->seen.size());
@@ -2316,8 +2336,8 @@ void TestRequestOutcomes::signInCountingSessions()
     f.server->route(QStringLiteral("GET"), Rest::PathDevicesStatus, 200, "[]");
     script->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
     f.w->slotLogin(true);
-    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 1);
-    QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice), 1, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f.w->rootTreeItem() && f.w->isLoggedIn(), TransferWaitMs);
     QCOMPARE(script->seen.size(), 1);
     settle(0);
 }
@@ -2325,8 +2345,9 @@ void TestRequestOutcomes::signInCountingSessions()
 void TestRequestOutcomes::settle(int underWay)
 {
     f.w->statusTimer()->stop();
-    QTRY_VERIFY(f.w->refTablesReady() != nullptr
-                && repliesAwaited(f.w->rest().networkManager()) == underWay);
+    QTRY_VERIFY_WITH_TIMEOUT(f.w->refTablesReady() != nullptr
+                             && repliesAwaited(f.w->rest().networkManager()) == underWay,
+                             TransferWaitMs);
 }
 
 bool TestRequestOutcomes::answerBegun(const QString &method, const QString &path) const
@@ -2458,7 +2479,7 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
     LogCapture log;
     const QString toldNothing = QStringLiteral("tellUnstoredOnce 0 change(s) not carried out, 0 window(s) to show again");
     signInCountingSessions();
-    QTRY_COMPARE(log.count(toldNothing), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(toldNothing), 1, TransferWaitMs);
 
     const BegunWriteCase change = begunWrite(BegunWrite(write));
     const QString &method = change.method;
@@ -2477,41 +2498,41 @@ void TestRequestOutcomes::writeWhoseAnswerHasBegunIsReadToItsEnd()
     change.make(f);
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY(answerBegun(method, writePath));
+    QTRY_VERIFY_WITH_TIMEOUT(answerBegun(method, writePath), TransferWaitMs);
 
     f.w->form()->actionLogin->trigger();
     QVERIFY(!f.w->isLoggedIn());
-    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathLogout), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathLogout), 1, TransferWaitMs);
     QCOMPARE(answered(method, writePath), 0);
     const int sentBeforeTheEnd = f.server->requests().size();
     QCOMPARE(f.server->requests().last().path, Rest::PathLogout);
 
     if (!bodyAfterSignIn) {
         f.server->releaseHeld();
-        QTRY_COMPARE(answered(method, writePath), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answered(method, writePath), 1, TransferWaitMs);
     }
     script->push(typeLogin(name, QStringLiteral("pw")));
     if (!told.isEmpty())
         script->push(DialogScript::button(QMessageBox::Ok));
     f.w->slotLogin(false);
-    QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
-    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(f.w->rootTreeItem() && f.w->isLoggedIn(), TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathObjDevice), 2, TransferWaitMs);
     if (bodyAfterSignIn) {
-        QTRY_COMPARE(log.count(toldNothing), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(toldNothing), 2, TransferWaitMs);
         f.server->releaseHeld();
-        QTRY_COMPARE(answered(method, writePath), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answered(method, writePath), 1, TransferWaitMs);
         QVERIFY(allReplied(f.w->rest().networkManager()));
     }
     QVERIFY(timersDueWithin(0));
     if (told.isEmpty()) {
-        QTRY_COMPARE(log.count(toldNothing), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(toldNothing), 2, TransferWaitMs);
         QCOMPARE(script->seen.size(), 2);
         QCOMPARE(script->seen.last().className, QStringLiteral("Login"));
         // Another operator: what was told of the change was dropped.
         if (outcome != Ok)
             QVERIFY2(log.contains(QStringLiteral("dropped")), qPrintable(log.all()));
     } else {
-        QTRY_COMPARE(script->seen.size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(script->seen.size(), 3, TransferWaitMs);
         const QString text = script->seen.last().text;
         const QStringList parts = told.split(QLatin1Char('|'));
         QVERIFY2(text.contains(parts.first()), qPrintable(text));
@@ -2554,25 +2575,26 @@ void TestRequestOutcomes::writeOfAReplacedSessionIsStoppedAtTheEnd()
     f.w->rest().setDeadlines(60000, 60000);
     f.node(4)->name = QStringLiteral("Host-renamed");
     f.w->editNode(f.node(4));
-    QTRY_COMPARE(f.server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.server->heldCount(), 1, TransferWaitMs);
 
     Outcomes::route(*f.server, QStringLiteral("GET"), Rest::PathDevicesStatus, SessionExpired, "[]");
     f.w->slotTimerStatusAll();
-    QTRY_VERIFY(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 2
-                && answered(QStringLiteral("GET"), Rest::PathObjDevice) == 2 && f.w->rootTreeItem()
-                && !f.w->loginDialog()->resendDone());
+    QTRY_VERIFY_WITH_TIMEOUT(f.server->count(QStringLiteral("POST"), Rest::PathLogin) == 2
+                             && answered(QStringLiteral("GET"), Rest::PathObjDevice) == 2 && f.w->rootTreeItem()
+                             && !f.w->loginDialog()->resendDone(),
+                             TransferWaitMs);
     settle(1);
     QCOMPARE(answered(QStringLiteral("PUT"), renamePath), 0);
 
     f.w->form()->actionLogin->trigger();
     QVERIFY(!f.w->isLoggedIn());
-    QTRY_COMPARE(answered(QStringLiteral("GET"), Rest::PathLogout), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("GET"), Rest::PathLogout), 1, TransferWaitMs);
     const int sentBeforeTheEnd = f.server->requests().size();
     QCOMPARE(f.server->requests().last().path, Rest::PathLogout);
     // Its connection closes now: sent again, the rename would be answered,
     // so once it has ended the network layer has done what it would.
     f.server->releaseHeld();
-    QTRY_COMPARE(answered(QStringLiteral("PUT"), renamePath), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answered(QStringLiteral("PUT"), renamePath), 1, TransferWaitMs);
     QVERIFY(allReplied(f.w->rest().networkManager()));
     QCOMPARE(f.server->count(QStringLiteral("PUT"), renamePath), 1);
     QCOMPARE(f.server->requests().size(), sentBeforeTheEnd);
@@ -2580,8 +2602,8 @@ void TestRequestOutcomes::writeOfAReplacedSessionIsStoppedAtTheEnd()
     script->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
     script->push(DialogScript::button(QMessageBox::Ok));
     f.w->slotLogin(false);
-    QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
-    QTRY_COMPARE(script->seen.size(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(f.w->rootTreeItem() && f.w->isLoggedIn(), TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(script->seen.size(), 3, TransferWaitMs);
     const QString text = script->seen.last().text;
     QVERIFY2(text.contains(QLatin1String("is not known:")), qPrintable(text));
     QVERIFY2(text.split(QLatin1Char('\n'))
@@ -2622,7 +2644,7 @@ void TestRequestOutcomes::queryStoppedAtALogoutIsNotTold()
         f.w->sltAlarms(true);
         emit f.w->alarmsDialog()->sgnGetFilterArchAlarms();
     }
-    QTRY_VERIFY(f.server->heldCount() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(f.server->heldCount() >= 1, TransferWaitMs);
     LogCapture log;
     f.w->form()->actionLogin->trigger();
     QVERIFY(!f.w->isLoggedIn());
@@ -2632,8 +2654,9 @@ void TestRequestOutcomes::queryStoppedAtALogoutIsNotTold()
 
     script->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
     f.w->slotLogin(false);
-    QTRY_VERIFY(f.w->rootTreeItem() && f.w->isLoggedIn());
-    QTRY_VERIFY(log.contains(QStringLiteral("tellUnstoredOnce 0 change(s) not carried out")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.w->rootTreeItem() && f.w->isLoggedIn(), TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("tellUnstoredOnce 0 change(s) not carried out")),
+                             TransferWaitMs);
     QVERIFY(timersDueWithin(0));
     QCOMPARE(script->seen.size(), 1);
     QCOMPARE(script->seen.first().className, QStringLiteral("Login"));

@@ -9,6 +9,7 @@
 #include "jsonnumber.h"
 #include "login.h"
 #include "ui_Login.h"
+#include "waitlimits.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -137,9 +138,9 @@ void TestRest::logoutBodyIsRecognisedByteForByte()
     rest->post(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
     rest->put(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
     rest->delt(owner.request(QStringLiteral("/api/x")));
-    QVERIFY(QTest::qWaitFor([&] { return server->requests().size() == 4; }));
+    QVERIFY(QTest::qWaitFor([&] { return server->requests().size() == 4; }, TransferWaitMs));
     if (reachesHandler) {
-        QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 4; }));
+        QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 4; }, TransferWaitMs));
         QVERIFY(owner.listObjRest.isEmpty());
         for (const QByteArray &b : owner.bodies)
             QCOMPARE(b, body);
@@ -148,9 +149,9 @@ void TestRest::logoutBodyIsRecognisedByteForByte()
         // The replies arrive but reach no handler; the requests stay pending.
         QVERIFY(QTest::qWaitFor([&] {
             return rest->statusText() == QStringLiteral("XOL Zevaved. Bad login or password");
-        }));
+        }, TransferWaitMs));
         QVERIFY(allReplied(rest->networkManager()));
-        QVERIFY(QTest::qWaitFor([&] { return owner.listObjRest.size() == 4; }));
+        QVERIFY(QTest::qWaitFor([&] { return owner.listObjRest.size() == 4; }, TransferWaitMs));
         QVERIFY(owner.bodies.isEmpty());
     }
 }
@@ -169,13 +170,13 @@ void TestRest::logoutBodyAsksForBackgroundLoginButNotToALogin()
     QSignalSpy resend(rest.get(), &c_rest::sgnResendlogin);
     QSignalSpy refused(rest.get(), &c_rest::sgnRefused);
     rest->post(ObjREST::create(&login, Rest::PathLogin, &Login::recvLoginRespnd), QJsonDocument(QJsonObject()));
-    QVERIFY(refused.wait());
+    QVERIFY(refused.wait(TransferWaitMs));
     QCOMPARE(resend.count(), 0);
     rest->get(owner.request(QStringLiteral("/api/x")));
     rest->post(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
     rest->put(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
     rest->delt(owner.request(QStringLiteral("/api/x")));
-    QTRY_COMPARE(resend.count(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(resend.count(), 4, TransferWaitMs);
     QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(refused.count(), 5);
     // Nobody asked to know: the requests stay unanswered, nothing is noted.
@@ -223,7 +224,7 @@ void TestRest::logoutBodyAnswersTheOwnersThatWantToKnow()
         rest->put(req, QJsonDocument(QJsonObject()));
     else
         rest->post(req, QJsonDocument(QJsonObject()));
-    QVERIFY(resend.wait());
+    QVERIFY(resend.wait(TransferWaitMs));
     QVERIFY(owner.listObjRest.isEmpty());
     QVERIFY(owner.bodies.isEmpty());
     QCOMPARE(owner.expired, handler ? QList<QByteArray>{Rest::LogoutBody} : QList<QByteArray>());
@@ -263,7 +264,7 @@ void TestRest::httpErrorStatusIsAFailure()
     server->route(QStringLiteral("GET"), QStringLiteral("/api/x"), status, "{\"status\":\"ok\"}");
     Requester owner(rest.get());
     rest->get(owner.request(QStringLiteral("/api/x")));
-    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 1; }, TransferWaitMs));
     QVERIFY(owner.bodies.first().isEmpty());   // its body is not read
     QCOMPARE(c_rest::getAllowance(), 2);
 }
@@ -279,7 +280,7 @@ void TestRest::allowanceThenReconnectBoxCancel()
 
     for (int i = 1; i <= 3; ++i) {
         rest->get(owner.request(QStringLiteral("/api/x")));
-        QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == i; }));
+        QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == i; }, TransferWaitMs));
         QVERIFY(owner.bodies.last().isEmpty());
         QCOMPARE(c_rest::getAllowance(), 3 - i);
     }
@@ -292,7 +293,7 @@ void TestRest::allowanceThenReconnectBoxCancel()
     connect(rest.get(), qOverload<bool>(&c_rest::sgnLogin), this, [&](bool f) { order << QStringLiteral("login:%1").arg(f); });
     script.push(DialogScript::button(QMessageBox::Cancel));
     rest->get(owner.request(QStringLiteral("/api/x")));
-    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }, TransferWaitMs));
     QCOMPARE(script.seen.first().title, QStringLiteral("XOL Zevaved"));
     QCOMPARE(script.seen.first().text, QStringLiteral("Server unavailable!\r\n Try reconnect?"));
     QCOMPARE(script.seen.first().icon, int(QMessageBox::Critical));
@@ -304,7 +305,7 @@ void TestRest::allowanceThenReconnectBoxCancel()
     // The next failure opens the box again at once.
     script.push(DialogScript::button(QMessageBox::Cancel));
     rest->get(owner.request(QStringLiteral("/api/x")));
-    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 2; }, TransferWaitMs));
     QCOMPARE(script.unexpected, 0);
 }
 
@@ -315,12 +316,12 @@ void TestRest::reconnectRetryKeepsTheRequestPendingUntilDropped()
     DialogScript script;
     for (int i = 0; i < 3; ++i)
         rest->get(owner.request(QStringLiteral("/api/x")));
-    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 3; }));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 3; }, TransferWaitMs));
 
     QSignalSpy relogin(rest.get(), &c_rest::sgnRelogin);
     script.push(DialogScript::button(QMessageBox::Retry));
     rest->get(owner.request(QStringLiteral("/api/x")));
-    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }, TransferWaitMs));
     QCOMPARE(relogin.count(), 2);
     QCOMPARE(relogin.at(0).at(0).toBool(), false);
     QCOMPARE(relogin.at(1).at(0).toBool(), true);
@@ -339,17 +340,18 @@ void TestRest::goodGetRestoresTheAllowanceOthersDoNot()
     Requester owner(rest.get());
     rest->get(owner.request(QStringLiteral("/api/bad")));
     rest->get(owner.request(QStringLiteral("/api/bad")));
-    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 2; }, TransferWaitMs));
     QCOMPARE(c_rest::getAllowance(), 1);
 
     rest->put(owner.request(QStringLiteral("/api/bad")), QJsonDocument(QJsonObject()));
     rest->post(owner.request(QStringLiteral("/api/good")), QJsonDocument(QJsonObject()));
-    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 3 && server->requests().size() == 4; }));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 3 && server->requests().size() == 4; },
+                            TransferWaitMs));
     QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(c_rest::getAllowance(), 1);
 
     rest->get(owner.request(QStringLiteral("/api/good")));
-    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 4; }));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 4; }, TransferWaitMs));
     QCOMPARE(owner.bodies.last(), QByteArray("{\"a\":1}"));
     QCOMPARE(c_rest::getAllowance(), 3);
 }
@@ -364,7 +366,8 @@ void TestRest::failedPostSetsTheLoginTitle()
     dialog.setOkEnabled(false);
     Requester owner(rest.get());
     rest->post(owner.request(Rest::PathLogin), QJsonDocument(QJsonObject()));
-    QVERIFY(QTest::qWaitFor([&] { return dialog.windowTitle() == QStringLiteral("XOL Zevaved, Server not reply"); }));
+    QVERIFY(QTest::qWaitFor([&] { return dialog.windowTitle() == QStringLiteral("XOL Zevaved, Server not reply"); },
+                            TransferWaitMs));
     QCOMPARE(rest->statusText(), QStringLiteral("XOL Zevaved, Server not reply"));
     QVERIFY(dialog.form()->buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
     QVERIFY(owner.bodies.isEmpty());
@@ -380,7 +383,8 @@ void TestRest::failedPutAndDeleteAreOnlyLogged()
     LogCapture log;
     rest->put(owner.request(QStringLiteral("/api/x")), QJsonDocument(QJsonObject()));
     rest->delt(owner.request(QStringLiteral("/api/x")));
-    QVERIFY(QTest::qWaitFor([&] { return log.contains("put timeout") && log.contains("del timeout"); }));
+    QVERIFY(QTest::qWaitFor([&] { return log.contains("put timeout") && log.contains("del timeout"); },
+                            TransferWaitMs));
     QVERIFY(owner.bodies.isEmpty());
     QCOMPARE(owner.listObjRest.size(), 2);
     QCOMPARE(c_rest::getAllowance(), 3);
@@ -400,7 +404,7 @@ void TestRest::contentTypeOnlyOnPostAndPut()
     rest->post(owner.request(QStringLiteral("/api/p")), QJsonDocument(o));
     rest->put(owner.request(QStringLiteral("/api/u")), QJsonDocument(o));
     rest->delt(owner.request(QStringLiteral("/api/d")));
-    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 4; }));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 4; }, TransferWaitMs));
     for (const FakeRestServer::Request &r : server->requests()) {
         const bool withBody = r.method == QLatin1String("POST") || r.method == QLatin1String("PUT");
         QCOMPARE(r.headers.contains("content-type"), withBody);
@@ -420,9 +424,9 @@ void TestRest::loginCookieIsSentBack()
     server->route(QStringLiteral("GET"), Rest::PathObjDevice, 200, "{}");
     Requester owner(rest.get());
     rest->post(owner.request(Rest::PathLogin), QJsonDocument(QJsonObject()));
-    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 1; }, TransferWaitMs));
     rest->get(owner.request(Rest::PathObjDevice));
-    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 2; }, TransferWaitMs));
     const auto gets = server->requests(QStringLiteral("GET"), Rest::PathObjDevice);
     QCOMPARE(gets.size(), 1);
     QCOMPARE(gets.first().cookies.value("connect.sid"), QByteArray("s%3Aabc"));
@@ -446,7 +450,7 @@ void TestRest::droppedRequestOfADeletedOwnerIsIgnored()
     LogCapture log;
     QCOMPARE(server->heldCount(), 3);
     server->releaseHeld();
-    QVERIFY(QTest::qWaitFor([&] { return log.contains("fl_remove"); }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return log.contains("fl_remove"); }, TransferWaitMs));
     QVERIFY(allReplied(rest->networkManager()));
     // Nothing touched the freed owner (AddressSanitizer would have stopped here).
     QCOMPARE(c_rest::getAllowance(), 3);
@@ -459,7 +463,7 @@ void TestRest::ownerDroppedDuringReconnectBox()
     Requester *raw = owner.get();
     for (int i = 0; i < 3; ++i)
         rest->get(raw->request(QStringLiteral("/api/x")));
-    QVERIFY(QTest::qWaitFor([&] { return raw->bodies.size() == 3; }));
+    QVERIFY(QTest::qWaitFor([&] { return raw->bodies.size() == 3; }, TransferWaitMs));
 
     DialogScript script;
     // While the box is open the tree is taken down: the page drops its
@@ -467,14 +471,14 @@ void TestRest::ownerDroppedDuringReconnectBox()
     script.push(DialogScript::during([&](QDialog *) { owner.reset(); },
                                      DialogScript::button(QMessageBox::Cancel)));
     rest->get(raw->request(QStringLiteral("/api/x")));
-    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1; }, TransferWaitMs));
     QVERIFY(!owner);
     // And with Retry: the request would stay pending, but its owner is gone.
     auto owner2 = std::make_unique<Requester>(rest.get());
     script.push(DialogScript::during([&](QDialog *) { owner2.reset(); },
                                      DialogScript::button(QMessageBox::Retry)));
     rest->get(owner2->request(QStringLiteral("/api/x")));
-    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 2; }, TransferWaitMs));
     QVERIFY(!owner2);
 }
 
@@ -487,7 +491,7 @@ void TestRest::logoutReplyClosesTheReconnectBox()
     Requester owner(rest.get());
     for (int i = 0; i < 3; ++i)
         rest->get(owner.request(QStringLiteral("/api/x")));
-    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 3; }));
+    QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == 3; }, TransferWaitMs));
 
     QSignalSpy relogin(rest.get(), &c_rest::sgnRelogin);
     QSignalSpy login(rest.get(), qOverload<bool>(&c_rest::sgnLogin));
@@ -496,12 +500,12 @@ void TestRest::logoutReplyClosesTheReconnectBox()
         [&](QDialog *box) {
             // While the box is open, a reply carries the logout body.
             rest->put(owner.request(QStringLiteral("/api/y")), QJsonDocument(QJsonObject()));
-            QVERIFY(QTest::qWaitFor([&] { return !rest->reconnectBox(); }));
+            QVERIFY(QTest::qWaitFor([&] { return !rest->reconnectBox(); }, TransferWaitMs));
             QVERIFY(!box->isVisible());
         },
         [](QDialog *d) { return d->result(); }));
     rest->get(owner.request(QStringLiteral("/api/x")));
-    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1 && script.pendingAnswers() == 0; }));
+    QVERIFY(QTest::qWaitFor([&] { return script.seen.size() == 1 && script.pendingAnswers() == 0; }, TransferWaitMs));
     QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(relogin.count(), 2);
     QCOMPARE(relogin.at(1).at(0).toBool(), true);
@@ -542,7 +546,7 @@ void TestRest::failHandlerAnswersAFailedWrite()
         else
             rest->post(req, QJsonDocument(QJsonObject()));
     }
-    QVERIFY(QTest::qWaitFor([&] { return failures == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return failures == 2; }, TransferWaitMs));
     QVERIFY(failing.listObjRest.isEmpty());   // answered, released
     QVERIFY(failing.bodies.isEmpty());        // the reply handler never ran
     QCOMPARE(c_rest::getAllowance(), 3);
@@ -692,7 +696,7 @@ void TestRest::boxOfAnEndedTransferOpensOnceItHasStopped()
         // The allowance is used up first.
         for (int i = 1; i <= c_rest::GetAllowance; ++i) {
             rest->get(owner.request(QStringLiteral("/api/bad")));
-            QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == i; }));
+            QVERIFY(QTest::qWaitFor([&] { return owner.bodies.size() == i; }, TransferWaitMs));
         }
     }
     bool stoppedWhileOpen = false;

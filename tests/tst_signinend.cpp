@@ -32,6 +32,7 @@
 #include "cl_addnode.h"
 #include "gatewaydesc.h"
 #include "ui_cl_addNode.h"
+#include "waitlimits.h"
 
 #include <QAction>
 #include <QDir>
@@ -268,7 +269,7 @@ void TestSignInEnd::endAndSignIn(MainWindow &w, DialogScript &script, const QStr
         script.push(afterSignIn);
     QTRY_VERIFY_WITH_TIMEOUT(!ending && w.rest().signIn() && w.isLoggedIn() && w.rootTreeItem()
                                  && w.form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next),
-                             20000);
+                             TransferWaitMs);
     QVERIFY(allReplied(w.rest().networkManager()));
 }
 
@@ -379,10 +380,11 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         QVERIFY(host);
         host->name = QStringLiteral("Host-renamed");
         w.editNode(host);
-        QTRY_COMPARE(server->heldCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
         const int loads = server->count(Get, Rest::PathObjDevice);
         w.form()->actionReloadObjects->trigger();
-        QTRY_VERIFY(server->count(Get, Rest::PathObjDevice) == loads + 1 && w.rootTreeItem());
+        QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, Rest::PathObjDevice) == loads + 1 && w.rootTreeItem(),
+                                 TransferWaitMs);
         toldAgain = QStringLiteral("The service did not carry out these changes; it refused them or answered with an "
                                    "error:\n\"Site A\\Host-renamed\": name and place in the tree (not allowed)");
         toldWhole = true;
@@ -446,7 +448,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
                     },
                     DialogScript::button(QMessageBox::Ok)));
                 addAccount(w, QStringLiteral("dave"), QStringLiteral("alice-typed"));
-                QTRY_VERIFY_WITH_TIMEOUT(signedInNext, 30000);
+                QTRY_VERIFY_WITH_TIMEOUT(signedInNext, TransferWaitMs);
             },
             DialogScript::reject()));
         w.sltTableUsers();
@@ -482,7 +484,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         QVERIFY(host && host->form && host->form->roles());
         DeviceRoles *editor = host->form->roles();
         host->form->sltAdminRole();
-        QTRY_COMPARE(editor->userIds(), QList<int>{7});
+        QTRY_COMPARE_WITH_TIMEOUT(editor->userIds(), QList<int>{7}, TransferWaitMs);
         editor->window()->setRowRole(0, DeviceRoleView | DeviceRoleConfig);
         const QString told = QStringLiteral("\"Host\": user rights (Error edit user role!)");
         if (!queued) {
@@ -491,7 +493,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
             editor->save();
         } else {
             editor->save();
-            QTRY_COMPARE(server->heldCount(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
             server->route(Get, roles, 200, R"({"status":"error"})");
             toldUnshown = told;
             script.push(DialogScript::during(
@@ -516,7 +518,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
         AlarmsDialog *alarms = w.alarmsDialog();
         QVERIFY(alarms);
         w.sltGetFilterCurrAlarms();
-        QTRY_COMPARE(alarms->currentRows().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(alarms->currentRows().size(), 1, TransferWaitMs);
         QVERIFY(allReplied(w.rest().networkManager()));
         script.push(DialogScript::during(theEnd, DialogScript::button(QMessageBox::Ok)));
         if (control) {
@@ -616,7 +618,7 @@ void TestSignInEnd::runClosedByTheEndActsNoMore()
             DialogScript::reject()));
         w.sltTableUsers();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(endedAt >= 0 && signedInNext, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(endedAt >= 0 && signedInNext, TransferWaitMs);
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(allReplied(w.rest().networkManager()));
     QVERIFY(timersDueWithin(0));
@@ -822,7 +824,7 @@ void TestSignInEnd::neverShownMessagesOutlastAnEndWhileTold()
                 },
                 DialogScript::button(QMessageBox::Ok)));
             changePassword();
-            QTRY_VERIFY(loggedOut);
+            QTRY_VERIFY_WITH_TIMEOUT(loggedOut, TransferWaitMs);
         },
         DialogScript::button(QMessageBox::Ok)));
     if (unshown)
@@ -904,7 +906,7 @@ void TestSignInEnd::keptMessageOutlastsAServiceGivenUpForItsOperatorOnly()
     w.form()->actionLogin->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.rootTreeItem()
                                  && w.form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next),
-                             20000);
+                             TransferWaitMs);
     QVERIFY(allReplied(w.rest().networkManager()));
     QVERIFY(timersDueWithin(0));
     QVERIFY(allReplied(w.rest().networkManager()));
@@ -976,7 +978,7 @@ void TestSignInEnd::nextOperatorStartsWithoutTheFormerRights()
     QVERIFY(ui->actionLogin->isEnabled());
 
     server->releaseHeld();
-    QTRY_VERIFY(w.rootTreeItem());
+    QTRY_VERIFY_WITH_TIMEOUT(w.rootTreeItem(), TransferWaitMs);
     QVERIFY(allReplied(w.rest().networkManager()));
     QCOMPARE(w.userId(), 5);
     QVERIFY(ui->actionReloadObjects->isEnabled());
@@ -1044,7 +1046,7 @@ void TestSignInEnd::exitQuestionOutlastsTheEnd()
             });
             for (int i = 0; i <= c_rest::GetAllowance; ++i)
                 w.slotTimerStatusAll();
-            QTRY_VERIFY(!w.isLoggedIn() && script.seen.size() == 3);
+            QTRY_VERIFY_WITH_TIMEOUT(!w.isLoggedIn() && script.seen.size() == 3, TransferWaitMs);
             QVERIFY(timersDueWithin(0));
             runsWhileOpen = script.seen.size();
             ended = !w.rootTreeItem();
@@ -1166,7 +1168,7 @@ void TestSignInEnd::settingsDialogOutlastsTheEnd()
             [&] {
                 QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.rootTreeItem()
                                              && w.form()->actionLogin->text() == QStringLiteral("Login: bob"),
-                                         20000);
+                                         TransferWaitMs);
             }();
             QVERIFY(allReplied(w.rest().networkManager()));
             closedByTheEnd = !finished.isEmpty();
@@ -1275,7 +1277,7 @@ void TestSignInEnd::reconnectBoxOvertakenByASignInChangesNothing()
             [&] {
                 QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.rootTreeItem()
                                              && w.form()->actionLogin->text() == QStringLiteral("Login: bob"),
-                                         20000);
+                                         TransferWaitMs);
             }();
             QVERIFY(allReplied(w.rest().networkManager()));
             if (!lost)
@@ -1294,7 +1296,7 @@ void TestSignInEnd::reconnectBoxOvertakenByASignInChangesNothing()
                 [&] {
                     QTRY_VERIFY_WITH_TIMEOUT(server->count(Post, Rest::PathLogin) == 3 && w.rootTreeItem()
                                                  && !w.loginDialog()->resendDone(),
-                                             20000);
+                                             TransferWaitMs);
                 }();
                 QVERIFY(bobs);
                 QVERIFY(w.isLoggedIn());
@@ -1325,7 +1327,7 @@ void TestSignInEnd::reconnectBoxOvertakenByASignInChangesNothing()
         QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login"));
     } else {
         const QString who = treeFails ? QStringLiteral("carol") : QStringLiteral("bob");
-        QTRY_VERIFY(w.isLoggedIn() && w.rootTreeItem());
+        QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.rootTreeItem(), TransferWaitMs);
         QCOMPARE(w.form()->actionLogin->text(), QStringLiteral("Login: %1").arg(who));
         QVERIFY(w.isPolling());
         QVERIFY(w.rest().signIn());
@@ -1350,7 +1352,7 @@ void TestSignInEnd::reconnectBoxOvertakenByASignInChangesNothing()
     w.form()->actionLogin->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w.isLoggedIn() && w.rootTreeItem()
                                  && w.form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next),
-                             20000);
+                             TransferWaitMs);
     QCOMPARE(script.seen.size(), seen + 1);
     QCOMPARE(script.seen.last().className, QStringLiteral("Login"));
     QVERIFY(w.isPolling());
@@ -1423,7 +1425,7 @@ void TestSignInEnd::settingsNotSavedBoxOutlastsTheEnd()
         },
         DialogScript::button(QMessageBox::Ok)));
     w.slotLogin(false);
-    QTRY_VERIFY(script.pendingAnswers() == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(script.pendingAnswers() == 0, TransferWaitMs);
     QVERIFY(allReplied(w.rest().networkManager()));
     QDir(file).removeRecursively();
     QVERIFY2(text.contains(QLatin1String("could not be saved")), qPrintable(text));

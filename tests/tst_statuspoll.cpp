@@ -14,6 +14,7 @@
 #include "settingdialog.h"
 #include "sipsubscrib.h"
 #include "ui_MainWindow.h"
+#include "waitlimits.h"
 #include "xolform.h"
 
 #include <QJsonArray>
@@ -114,7 +115,8 @@ void TestStatusPoll::tickSendsOnlyWhileLoggedInAndPolling()
 {
     server->clearRequests();
     w->slotTimerStatusAll();
-    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathDevicesStatus) >= 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathDevicesStatus) >= 1; },
+                            TransferWaitMs));
     QVERIFY(w->statusTimer()->isActive());
     QCOMPARE(w->statusTimer()->interval(), 2000);
 
@@ -388,7 +390,7 @@ void TestStatusPoll::subscriberLockRenewedOncePerReply()
         states.append({40, i % 2 ? 1 : 2});
     reply(statusBody(states));
     QCOMPARE(locks(), 1);
-    QTRY_COMPARE(server->count(QStringLiteral("PUT"), lockPath), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("PUT"), lockPath), 1, TransferWaitMs);
     QCOMPARE(gw->status, 1);   // the last entry counts
 }
 
@@ -418,7 +420,7 @@ void TestStatusPoll::subscriberLockRenewalEveryOutcome()
     auto *page = qobject_cast<gatewayForm *>(gw ? gw->form : nullptr);
     QVERIFY(page);
     page->sltSIPSubscrReload();   // makes the subscriber window
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
     SIPSubscrib *window = page->subscriberWindow();
     QVERIFY(window);
     window->setWaitLock(true);
@@ -435,9 +437,10 @@ void TestStatusPoll::subscriberLockRenewalEveryOutcome()
         const QPointer<SIPSubscrib> oldWindow(window);
         reply(statusBody({{40, 1}}));
         QCOMPARE(locks(), 1);
-        QTRY_COMPARE(locks(), 0);
-        QTRY_VERIFY(server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && w->rootTreeItem()
-                    && !w->loginDialog()->resendDone());
+        QTRY_COMPARE_WITH_TIMEOUT(locks(), 0, TransferWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(server->count(QStringLiteral("POST"), Rest::PathLogin) == 1 && w->rootTreeItem()
+                                 && !w->loginDialog()->resendDone(),
+                                 TransferWaitMs);
         QVERIFY(!old);
         QVERIFY(!oldWindow);
         QVERIFY(w->searchDesc(2) && w->searchDesc(2)->form);

@@ -20,6 +20,7 @@
 #include "sipsubscrib.h"
 #include "ui_AddSubscibers.h"
 #include "ui_SIPSubscrib.h"
+#include "waitlimits.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -378,7 +379,7 @@ void TestSubscribersPage::cleanup()
 
 void TestSubscribersPage::waitIdle()
 {
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
 }
 
 void TestSubscribersPage::expiredReadIsNotTold(const std::function<void()> &send)
@@ -386,7 +387,7 @@ void TestSubscribersPage::expiredReadIsNotTold(const std::function<void()> &send
     const int boxes = notices().size();
     QSignalSpy resend(rest.get(), &c_rest::sgnResendlogin);
     send();
-    QVERIFY(resend.wait());
+    QVERIFY(resend.wait(TransferWaitMs));
     QCOMPARE(notices().size(), boxes);
     QVERIFY(rest->unstored().isEmpty());
     QVERIFY(!page->listObjRest.isEmpty());
@@ -406,7 +407,7 @@ void TestSubscribersPage::load(const QJsonArray &list, const QByteArray &interfa
     server->route(Get, List, 200, json(list));
     const int before = server->count(Get, List);
     page->sltSIPSubscrReload();
-    QTRY_VERIFY(server->count(Get, List) > before);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, List) > before, TransferWaitMs);
     waitIdle();
 }
 
@@ -516,8 +517,8 @@ void TestSubscribersPage::lockWithoutAReadableIdKeepsTheAdd()
     window()->sltButtonAdd();
     QCOMPARE(dialogs->seen.size(), 1);          // the Add dialog, no notice
     QVERIFY(openAfterLock);
-    QTRY_COMPARE(server->count(Post, List), 1);
-    QTRY_VERIFY(record(30));
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Post, List), 1, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(record(30), TransferWaitMs);
     waitIdle();
     QVERIFY(log.contains(QStringLiteral("without a readable ph_id")));
 }
@@ -587,7 +588,7 @@ void TestSubscribersPage::emptyListAndNoList()
     LogCapture log;
     server->route(Get, List, 200, reply);
     page->sltSIPSubscrReload();
-    QTRY_COMPARE(server->count(Get, List), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
     waitIdle();
     QCOMPARE(window()->form()->tableWidgetSubscr->rowCount(), rows);
     QCOMPARE(window()->listSubscr.size(), rows);
@@ -724,7 +725,7 @@ void TestSubscribersPage::everySubscriberReadIsShownOrTold()
     if (!ok)
         dialogs->push(DialogScript::button(QMessageBox::Ok));
     send();
-    QTRY_VERIFY(server->count(Get, path) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, path) >= 1, TransferWaitMs);
     // No answer ends with the client's transfer time-out.
     QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), 4 * c_rest::TransferTimeoutMs);
     QVERIFY(settled());
@@ -771,7 +772,7 @@ void TestSubscribersPage::readFromGatewayIsToldWhenNotAsked()
         dialogs->push(DialogScript::button(QMessageBox::Ok));
     const int boxes = dialogs->seen.size();
     page->sltReloadSIPsubscrib();
-    QTRY_VERIFY(server->count(Get, path) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, path) >= 1, TransferWaitMs);
     // No answer ends with the client's transfer time-out.
     QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), 4 * c_rest::TransferTimeoutMs);
     if (expired) {
@@ -812,15 +813,15 @@ void TestSubscribersPage::retryAsksAgainAfterAPause()
         page->setDelays(delays);
     }
     page->sltSIPSubscrReload();
-    QTRY_VERIFY(server->count(Get, List) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, List) >= 1, TransferWaitMs);
     if (longPause) {
         QVERIFY(settled());
         QCOMPARE(server->count(Get, List), 1);
         QVERIFY(!record(7));
         return;
     }
-    QTRY_COMPARE(server->count(Get, List), 2);
-    QTRY_VERIFY(record(7));
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(record(7), TransferWaitMs);
     waitIdle();
 }
 
@@ -831,7 +832,7 @@ void TestSubscribersPage::denyShowsTheUserAndClosesTheWindow()
     server->route(Get, List, 200, R"({"status":"deny","error":"no rights","user":"bob"})");
     dialogs->push(DialogScript::button(QMessageBox::Ok));
     page->sltSIPSubscrReload();
-    QTRY_COMPARE(dialogs->seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->seen.size(), 1, TransferWaitMs);
     QCOMPARE(dialogs->seen.first().title, QStringLiteral("Error"));
     QCOMPARE(dialogs->seen.first().text, QStringLiteral("Access deny! bob"));
     QTRY_VERIFY(!window()->isVisible());
@@ -858,14 +859,14 @@ void TestSubscribersPage::registrationThatCannotBeReadKeepsTheRow()
     server->route(Get, Registrations, 200,
                   R"([{"ph_id":7,"reg":1,"reg_ip":"10.1.1.1"},{"ph_id":8,"reg":1,"reg_ip":"10.1.1.2"}])");
     page->sltSIPSubscrReg();
-    QTRY_VERIFY(record(8) && record(8)->reg);
+    QTRY_VERIFY_WITH_TIMEOUT(record(8) && record(8)->reg, TransferWaitMs);
     waitIdle();
     const QByteArray member = reg.isEmpty() ? QByteArray() : R"(,"reg":)" + reg;
     server->route(Get, Registrations, 200,
                   R"([{"ph_id":7)" + member + R"(,"reg_ip":"10.9.9.9"},{"ph_id":8,"reg":0}])");
     LogCapture log;
     page->sltSIPSubscrReg();
-    QTRY_VERIFY(!record(8)->reg);
+    QTRY_VERIFY_WITH_TIMEOUT(!record(8)->reg, TransferWaitMs);
     waitIdle();
     QVERIFY(record(7)->reg);
     QCOMPARE(record(7)->reg_ip, QStringLiteral("10.1.1.1"));
@@ -882,7 +883,7 @@ void TestSubscribersPage::registrationsUpdateOnlyTheirRows()
     server->route(Get, Registrations, 200, R"([{"ph_id":7,"reg":1,"reg_ip":"10.1.1.1"},{"ph_id":99,"reg":1}])");
     LogCapture log;
     page->sltSIPSubscrReg();
-    QTRY_VERIFY(record(7)->reg);
+    QTRY_VERIFY_WITH_TIMEOUT(record(7)->reg, TransferWaitMs);
     waitIdle();
     QCOMPARE(record(7)->reg_ip, QStringLiteral("10.1.1.1"));
     QVERIFY(!record(8)->reg);
@@ -897,7 +898,7 @@ void TestSubscribersPage::registrationsUpdateOnlyTheirRows()
     load({subscriber(8, "102")});
     server->route(Get, Registrations, 200, R"([{"ph_id":7,"reg":1,"reg_ip":"9.9.9.9"}])");
     page->sltSIPSubscrReg();
-    QTRY_COMPARE(server->count(Get, Registrations), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, Registrations), 2, TransferWaitMs);
     waitIdle();
     QVERIFY(!record(7));
     QCOMPARE(window()->form()->tableWidgetSubscr->item(0, 0)->text(), QStringLiteral("102"));
@@ -1014,7 +1015,7 @@ void TestSubscribersPage::deletionsGoOneAfterAnother()
     server->route(Get, List, 200, "[]");            // the service has them no more
 
     page->sltSIPSubscrbChg();
-    QTRY_COMPARE(server->requests().size(), 6);     // and the reload that ends the commit
+    QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 6, TransferWaitMs);     // and the reload that ends the commit
     waitIdle();
     QStringList paths;
     for (const FakeRestServer::Request &r : server->requests().mid(0, 3))
@@ -1068,7 +1069,7 @@ void TestSubscribersPage::changesCarryNosaveUntilTheLast()
                 sent << r;
         return sent;
     };
-    QTRY_COMPARE(changes().size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(changes().size(), 3, TransferWaitMs);
     QCOMPARE(changes().at(0).method + changes().at(0).path, Put + List + "/8");
     QCOMPARE(changes().at(1).method + changes().at(1).path, Put + List + "/7");
     QCOMPARE(changes().at(2).method + changes().at(2).path, Post + List);
@@ -1086,7 +1087,7 @@ void TestSubscribersPage::changesCarryNosaveUntilTheLast()
     QVERIFY(log.contains(QStringLiteral("prepJSONSubscrib")));
 
     // The list reloads after the last change left.
-    QTRY_COMPARE(server->count(Get, Interfaces), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, Interfaces), 1, TransferWaitMs);
     waitIdle();
 }
 
@@ -1115,7 +1116,7 @@ void TestSubscribersPage::commitWaitsItsPauses()
     window()->listChgKey = {record(8)->key, record(7)->key};
     window()->listPhId = {8, 7};
     page->sltSIPSubscrbChg();
-    QTRY_COMPARE(server->requests().size(), sent);
+    QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), sent, TransferWaitMs);
     QVERIFY(settled());
     QCOMPARE(server->requests().size(), sent);
     QCOMPARE(server->count(Get, Interfaces), 0);
@@ -1125,7 +1126,7 @@ void TestSubscribersPage::commitWaitsItsPauses()
     // the one stored is not.
     dialogs->push(DialogScript::button(QMessageBox::Ok));
     page->removeObjRest();
-    QTRY_COMPARE(notices().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(notices().size(), 1, TransferWaitMs);
     const QString text = notices().first().text;
     QVERIFY2(text.contains(QStringLiteral("101: change not sent")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("102")), qPrintable(text));
@@ -1142,11 +1143,11 @@ void TestSubscribersPage::deletionAnsweredRetryGoesOn()
     page->sltSIPSubscrbDel();
     dialogs->push(DialogScript::button(QMessageBox::Ok));   // 102 was not deleted
     page->sltSIPSubscrbChg();
-    QTRY_VERIFY(server->requests().size() >= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(server->requests().size() >= 2, TransferWaitMs);
     QCOMPARE(server->requests().at(1).path, SaveList + "/7");
-    QTRY_COMPARE(dialogs->seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->seen.size(), 1, TransferWaitMs);
     QVERIFY(dialogs->seen.first().text.contains(QStringLiteral("102")));
-    QTRY_COMPARE(server->count(Get, List), 1);              // the reload
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 1, TransferWaitMs);              // the reload
     waitIdle();
     // Not repeated; the reload shows the service's list again.
     QCOMPARE(server->count(Delete, List + "/8"), 1);
@@ -1188,7 +1189,7 @@ void TestSubscribersPage::refusalDropsTheQueueAndReloads()
     server->clearRequests();
     dialogs->push(DialogScript::button(QMessageBox::Ok));
     page->sltSIPSubscrbChg();
-    QTRY_COMPARE(dialogs->seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->seen.size(), 1, TransferWaitMs);
     QCOMPARE(dialogs->seen.first().title, QStringLiteral("Error"));
     QCOMPARE(dialogs->seen.first().text, QStringLiteral("Access denied"));
     QVERIFY(page->listDelSubscr.isEmpty());
@@ -1196,7 +1197,7 @@ void TestSubscribersPage::refusalDropsTheQueueAndReloads()
     QVERIFY(w->listPhId.isEmpty());
     QVERIFY(!w->flgDel);
     QVERIFY(page->flgDelReady);
-    QTRY_COMPARE(server->count(Get, Interfaces), 1);     // the reload
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, Interfaces), 1, TransferWaitMs);     // the reload
     waitIdle();
     QCOMPARE(server->requests().size(), 4);              // the refused one and the load chain
 }
@@ -1210,9 +1211,9 @@ void TestSubscribersPage::postWaitReadsTheNumberBack()
     page->sltSIPSubscrbAdd(0);
     window()->listChgKey = {window()->listSubscr.last()->key, record(7)->key};
     page->sltSIPSubscrbChg();
-    QTRY_COMPARE(server->count(Get, List + "/102"), 1);
-    QTRY_VERIFY(record(8));
-    QTRY_COMPARE(server->count(Put, List + "/7"), 1);    // the change behind it goes on
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List + "/102"), 1, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(record(8), TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, List + "/7"), 1, TransferWaitMs);    // the change behind it goes on
     waitIdle();
 }
 
@@ -1228,14 +1229,14 @@ void TestSubscribersPage::postErrorShowsTheBox()
     dialogs->push(DialogScript::button(QMessageBox::Discard));
     LogCapture log;
     page->sltSIPSubscrbChg();
-    QTRY_COMPARE(dialogs->seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->seen.size(), 1, TransferWaitMs);
     QCOMPARE(server->count(Put, List + "/7"), 1);
     QCOMPARE(dialogs->seen.first().title, QStringLiteral("Error"));
     QVERIFY2(dialogs->seen.first().text.contains(QStringLiteral("102 (new): refused (error: duplicate)")),
              qPrintable(dialogs->seen.first().text));
     QVERIFY(log.contains(QStringLiteral("ERROR \"duplicate\"")));
     QVERIFY(window()->listChgKey.isEmpty());
-    QTRY_COMPARE(server->count(Get, List), 2);      // Discard: the service's list
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);      // Discard: the service's list
     waitIdle();
     QCOMPARE(dialogs->seen.size(), 1);
 }
@@ -1257,7 +1258,7 @@ void TestSubscribersPage::stepWhileADeleteIsOutstandingSendsNothing()
     page->sltSIPSubscrbChg();
     // The calls made while the first reply is awaited sent nothing.
     QCOMPARE(repliesAwaited(rest->networkManager()), 1);
-    QTRY_VERIFY(server->requests().size() >= 2);         // the next one after the reply
+    QTRY_VERIFY_WITH_TIMEOUT(server->requests().size() >= 2, TransferWaitMs);         // the next one after the reply
     QCOMPARE(server->requests().at(1).path, SaveList + "/7");
     waitIdle();
 }
@@ -1280,13 +1281,13 @@ void TestSubscribersPage::addAcceptedEndToEnd()
         return d->result();
     });
     window()->sltButtonAdd();
-    QTRY_COMPARE(server->count(Post, List), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Post, List), 1, TransferWaitMs);
     const QJsonObject body = bodyOf(server->requests(Post, List).first());
     QCOMPARE(body.value("sub_number").toString(), QStringLiteral("102"));
     QCOMPARE(body.value("v52_port").toInt(), 2);
     QCOMPARE(body.value("nosave").toBool(), false);
     QVERIFY(!window()->form()->tableWidgetSubscr->isEnabled());
-    QTRY_VERIFY(record(30));
+    QTRY_VERIFY_WITH_TIMEOUT(record(30), TransferWaitMs);
     waitIdle();
     QCOMPARE(window()->form()->tableWidgetSubscr->rowCount(), 2);
     QVERIFY(window()->form()->tableWidgetSubscr->isEnabled());
@@ -1339,14 +1340,14 @@ void TestSubscribersPage::reloadReturnsToTheRememberedSubscriber()
     QTableWidget *table = window()->form()->tableWidgetSubscr;
     table->setCurrentCell(record(9)->row, 0);
     window()->sltButtonReload();
-    QTRY_COMPARE(server->count(Get, List), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
     waitIdle();
     QCOMPARE(table->currentRow(), record(9)->row);
     // The remembered subscriber is gone: back to the first row.
     table->setCurrentCell(record(8)->row, 0);
     load({subscriber(7, "101"), subscriber(9, "103")});
     window()->sltButtonReload();
-    QTRY_COMPARE(server->count(Get, List), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 4, TransferWaitMs);
     waitIdle();
     QCOMPARE(table->currentRow(), 0);
 }
@@ -1357,7 +1358,7 @@ void TestSubscribersPage::reloadFromService()
 {
     const int before = server->count(Get, List);
     page->sltSIPSubscrReload();
-    QTRY_VERIFY(server->count(Get, List) > before);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, List) > before, TransferWaitMs);
     waitIdle();
 }
 
@@ -1494,8 +1495,8 @@ void TestSubscribersPage::deleteTakesTheVisibleSelection()
         kept.removeAll(n);
     QCOMPARE(tableNumbers(), kept);
     // ...and exactly that reaches the service, the last on the save path.
-    QTRY_COMPARE(deletes().size(), deleted.size());
-    QTRY_COMPARE(server->count(Get, List), 1);       // the reload that ends the commit
+    QTRY_COMPARE_WITH_TIMEOUT(deletes().size(), deleted.size(), TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 1, TransferWaitMs);       // the reload that ends the commit
     waitIdle();
     QCOMPARE(deletedNumbers(byId), deleted);
     QVERIFY(deletes().last().path.startsWith(SaveList));
@@ -1545,8 +1546,8 @@ void TestSubscribersPage::deleteQueuesTheChosenSubscribers()
     for (const QString &n : deleted)
         kept.removeAll(n);
     QCOMPARE(tableNumbers(), kept);
-    QTRY_COMPARE(deletes().size(), clicks.size());
-    QTRY_COMPARE(server->count(Get, List), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(deletes().size(), clicks.size(), TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 1, TransferWaitMs);
     waitIdle();
     QCOMPARE(deletedNumbers(byId), deleted);
     QCOMPARE(service.numbers(), kept);
@@ -1591,7 +1592,7 @@ void TestSubscribersPage::dialogSurvivesAResort()
     dialogs->push([&](QDialog *d) {
         window()->setWaitLock(false);
         page->sltSIPSubscrReg();
-        registered = QTest::qWaitFor([this] { return record(1)->reg; });
+        registered = QTest::qWaitFor([this] { return record(1)->reg; }, TransferWaitMs);
         rowDuring = rowOf("101");
         window()->addDialog()->form()->lineEdit_name->setText(QStringLiteral("after resort"));
         if (accept)
@@ -1617,11 +1618,11 @@ void TestSubscribersPage::dialogSurvivesAResort()
         QCOMPARE(window()->listSubscr.size(), 3);
         return;
     }
-    QTRY_COMPARE(server->count(method, path), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(method, path), 1, TransferWaitMs);
     const QJsonObject body = bodyOf(server->requests(method, path).first());
     QCOMPARE(body.value("sub_number").toString(), number);
     QCOMPARE(body.value("sip_name").toString(), QStringLiteral("after resort"));
-    QTRY_COMPARE(server->count(Get, List), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 1, TransferWaitMs);
     waitIdle();
     QCOMPARE(service.subscribers.size(), add ? 4 : 3);
     QCOMPARE(tableNumbers(), service.numbers());
@@ -1666,17 +1667,17 @@ void TestSubscribersPage::untouchedEditSendsWhatWasRead()
             ui->comboBox_dtmfmode->setCurrentIndex(ui->comboBox_dtmfmode->count() - 1);
             ui->comboBox_faxmode->setCurrentIndex(ui->comboBox_faxmode->count() - 1);
         });
-        QTRY_COMPARE(server->count(Put, List + "/2"), 1);
-        QTRY_COMPARE(server->count(Get, List), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, List + "/2"), 1, TransferWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
         waitIdle();
     }
     edit("101", [](Ui_AddSubscibers *) {});
-    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, List + "/1"), 1, TransferWaitMs);
     const QJsonObject body = bodyOf(server->requests(Put, List + "/1").first());
     for (const char *key : {"sub_number", "dialplan", "binded_ip", "sip_port", "v52_interf", "v52_port", "v52_cid",
                             "sip_name", "sip_pass", "dtmf_mode", "dtmf_payl", "fax_mode", "voice_codec"})
         QCOMPARE(body.value(key), element.value(key));
-    QTRY_COMPARE(server->count(Get, List), editAnotherFirst ? 3 : 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), editAnotherFirst ? 3 : 2, TransferWaitMs);
     waitIdle();
     page->setConstSIPSubscribDATA(nullptr);
 }
@@ -1769,7 +1770,7 @@ void TestSubscribersPage::unreadNumbersGoBackAsTheServiceSentThem()
             number.set(ui);
     });
     QVERIFY(shownUnknown);
-    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, List + "/1"), 1, TransferWaitMs);
     const QJsonObject body = bodyOf(server->requests(Put, List + "/1").first());
     QCOMPARE(body.value("sip_name").toString(), QStringLiteral("renamed"));
     if (setByOperator)
@@ -1781,7 +1782,7 @@ void TestSubscribersPage::unreadNumbersGoBackAsTheServiceSentThem()
         if (other.key != number.key)
             QCOMPARE(body.value(other.key), element.value(other.key));
     }
-    QTRY_COMPARE(server->count(Get, List), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
     waitIdle();
     QCOMPARE(table->item(rowOf("101"), number.column)->text() == QLatin1String("unknown"), !setByOperator);
     page->setConstSIPSubscribDATA(nullptr);
@@ -1857,13 +1858,13 @@ void TestSubscribersPage::longTextsAreShownBoundedAndKeptWhole()
     // The dialog shows the text cut as well; what the operator did not
     // change goes back as the service sent it.
     edit(table->item(held->row, 0)->text(), [](Ui_AddSubscibers *ui) { ui->lineEdit_name->setText("renamed"); });
-    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, List + "/1"), 1, TransferWaitMs);
     const QJsonObject body = bodyOf(server->requests(Put, List + "/1").first());
     QCOMPARE(body.value("sip_name").toString(), QStringLiteral("renamed"));
     for (const char *sent : {"sub_number", "binded_ip", "dtmf_mode", "fax_mode", "voice_codec", "v52_interf", "v52_cid",
                              "dialplan"})
         QCOMPARE(body.value(sent), element.value(sent));
-    QTRY_COMPARE(server->count(Get, List), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
     waitIdle();
     page->setConstSIPSubscribDATA(nullptr);
 }
@@ -1912,14 +1913,14 @@ void TestSubscribersPage::firstSubscriberOfAnEmptyGateway()
         return d->result();
     });
     window()->sltButtonAdd();
-    QTRY_COMPARE(server->count(Post, List), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Post, List), 1, TransferWaitMs);
     const QJsonObject body = bodyOf(server->requests(Post, List).first());
     for (auto it = sent.begin(); it != sent.end(); ++it)
         QCOMPARE(body.value(it.key()), it.value());
     // What goes out is what the operator saw.
     if (programTables)
         QCOMPARE(shown, (QStringList{"CID-2", "RFC2833"}));
-    QTRY_COMPARE(server->count(Get, List), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
     waitIdle();
     QCOMPARE(tableNumbers(), QStringList{"736"});
     page->setConstSIPSubscribDATA(nullptr);
@@ -1959,8 +1960,8 @@ void TestSubscribersPage::commitEndsWithTheServicesList()
     if (!notDeleted.isEmpty())
         dialogs->push(DialogScript::button(QMessageBox::Ok));
     window()->sltButtonDel();
-    QTRY_COMPARE(server->count(Get, List), 2);
-    QTRY_COMPARE(dialogs->seen.size(), notDeleted.isEmpty() ? 1 : 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->seen.size(), notDeleted.isEmpty() ? 1 : 2, TransferWaitMs);
     waitIdle();
     QCOMPARE(deletes().last().path, SaveList + "/2");
     // The operator sees the service's list in a usable window...
@@ -2012,9 +2013,9 @@ void TestSubscribersPage::numbersBeyond32Bits()
         QCOMPARE(server->count(Put, List + "/1"), 0);
         return;
     }
-    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, List + "/1"), 1, TransferWaitMs);
     QCOMPARE(bodyOf(server->requests(Put, List + "/1").first()).value("sub_number").toString(), sent);
-    QTRY_COMPARE(server->count(Get, List), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
     waitIdle();
     QCOMPARE(tableNumbers(), QStringList{sent});
 }
@@ -2041,9 +2042,9 @@ void TestSubscribersPage::staleSubscribersBlockNothing()
         selectNumber("101");
         dialogs->push(DialogScript::accept());
         window()->sltButtonAdd();
-        QTRY_COMPARE(server->count(Post, List), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(Post, List), 1, TransferWaitMs);
         QCOMPARE(bodyOf(server->requests(Post, List).first()).value("sub_number").toString(), QStringLiteral("102"));
-        QTRY_COMPARE(server->count(Get, List), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
     } else {
         service.subscribers.remove(2);
         reloadFromService();
@@ -2099,7 +2100,7 @@ void TestSubscribersPage::lockReadReloadsWhenNothingIsOpen()
             window()->sltButtonEdit();
     }
     QCOMPARE(reload.count(), reloaded ? 1 : 0);
-    QTRY_COMPARE(server->count(Get, List), reloaded ? 2 : 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), reloaded ? 2 : 1, TransferWaitMs);
     waitIdle();
     QCOMPARE(tableNumbers(), QStringList{"101"});
 }
@@ -2192,9 +2193,9 @@ void TestSubscribersPage::sipPortRange()
     QCOMPARE(shown, read >= 1 && read <= 65535 ? QString::number(read) : QStringLiteral("not set"));
     if (typed >= 0)
         QCOMPARE(minimum, 1);
-    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, List + "/1"), 1, TransferWaitMs);
     QCOMPARE(bodyOf(server->requests(Put, List + "/1").first()).value("sip_port").toInt(), sent);
-    QTRY_COMPARE(server->count(Get, List), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
     waitIdle();
 }
 
@@ -2228,9 +2229,9 @@ void TestSubscribersPage::readBackUpdatesOneSubscriber()
     selectNumber("102");
     dialogs->push(DialogScript::accept());
     window()->sltButtonAdd();
-    QTRY_COMPARE(server->count(Get, List + "/103"), 1);
-    QTRY_COMPARE(server->count(Get, List), listGets);
-    QTRY_VERIFY(newId == 0 || record(newId));
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List + "/103"), 1, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), listGets, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(newId == 0 || record(newId), TransferWaitMs);
     QVERIFY(settled());
     QCOMPARE(tableNumbers(), (QStringList{"101", "102", "103"}));
     const QTableWidget *table = window()->form()->tableWidgetSubscr;
@@ -2342,11 +2343,11 @@ void TestSubscribersPage::everyWriteIsToldUnlessStored()
             },
             DialogScript::button(method == Delete ? QMessageBox::Ok : QMessageBox::Retry)));
     }
-    QTRY_VERIFY(server->count(method, path) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(method, path) >= 1, TransferWaitMs);
 
     if (stored) {
         // The commit's reload shows the service's list; no box at all.
-        QTRY_COMPARE(server->count(Get, List), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
         waitIdle();
         QCOMPARE(server->count(method, path), attempts);
         QVERIFY(notices().isEmpty());
@@ -2357,7 +2358,7 @@ void TestSubscribersPage::everyWriteIsToldUnlessStored()
 
     // A deletion not confirmed leaves the subscriber in the service's list
     // on screen.
-    QTRY_COMPARE(notices().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(notices().size(), 1, TransferWaitMs);
     const DialogScript::Seen box = notices().first();
     QVERIFY2(box.text.contains(number), qPrintable(box.text));
     if (outcome == QLatin1String("dropped"))
@@ -2366,14 +2367,15 @@ void TestSubscribersPage::everyWriteIsToldUnlessStored()
         QCOMPARE(sentBeforeBox, attempts);
     if (method == Delete) {
         QCOMPARE(box.icon, int(QMessageBox::Warning));
-        QTRY_COMPARE(server->count(Get, List), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
         waitIdle();
         QCOMPARE(service.numbers(), (QStringList{"101", "105"}));
     } else {
         QCOMPARE(box.title, QStringLiteral("Error"));
-        QTRY_COMPARE(server->count(method, path), sentBeforeBox + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(method, path), sentBeforeBox + 1, TransferWaitMs);
         QCOMPARE(bodyOf(server->requests(method, path).last()).value("sub_number").toString(), number);
-        QTRY_COMPARE(server->count(Get, List), 2);     // the one reload that ends the commit
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2,
+                                  TransferWaitMs);     // the one reload that ends the commit
         waitIdle();
         QVERIFY(service.numbers().contains(number));
         QVERIFY(tableNumbers().contains(number));
@@ -2411,7 +2413,7 @@ void TestSubscribersPage::idsBeyond31Bits()
     server->route(Get, Registrations, 200,
                   json(QJsonArray{QJsonObject{{"ph_id", next}, {"reg", 1}, {"reg_ip", "10.1.1.1"}}}));
     page->sltSIPSubscrReg();
-    QTRY_VERIFY(record(next)->reg);
+    QTRY_VERIFY_WITH_TIMEOUT(record(next)->reg, TransferWaitMs);
     QVERIFY(!record(id)->reg);
 
     // Another user's lock on 202 names it.
@@ -2436,10 +2438,10 @@ void TestSubscribersPage::idsBeyond31Bits()
         ui->lineEditSubsNum->setText(QStringLiteral("211"));
     });
     QCOMPARE(lockList, "[" + idText + "]");
-    QTRY_COMPARE(server->count(Put, List + "/" + idText), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, List + "/" + idText), 1, TransferWaitMs);
     const FakeRestServer::Request put = server->requests(Put, List + "/" + idText).first();
     QVERIFY2(put.body.contains("\"phones_id\": " + idText.toUtf8()), put.body.constData());
-    QTRY_COMPARE(server->count(Get, List), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);
     waitIdle();
     QCOMPARE(tableNumbers(), (QStringList{"202", "211"}));
     QCOMPARE(record(id)->sub_number, QStringLiteral("211"));
@@ -2450,8 +2452,8 @@ void TestSubscribersPage::idsBeyond31Bits()
     selectNumber("202");
     answerDeleteYes();
     window()->sltButtonDel();
-    QTRY_COMPARE(server->count(Delete, SaveList + "/" + nextText), 1);
-    QTRY_COMPARE(server->count(Get, List), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Delete, SaveList + "/" + nextText), 1, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 3, TransferWaitMs);
     waitIdle();
     QCOMPARE(tableNumbers(), QStringList{"211"});
     QVERIFY(!record(next));
@@ -2486,7 +2488,7 @@ void TestSubscribersPage::badIdsAreLeftOutOncePerReply()
     QCOMPARE(made->phones_id, 0);
     server->route(Get, Registrations, 200, R"([{"ph_id":"x","reg":1},{"ph_id":0,"reg":1},{"ph_id":7,"reg":1}])");
     page->sltSIPSubscrReg();
-    QTRY_VERIFY(record(7)->reg);
+    QTRY_VERIFY_WITH_TIMEOUT(record(7)->reg, TransferWaitMs);
     QVERIFY(!made->reg);
     waitIdle();
 }
@@ -2516,7 +2518,7 @@ void TestSubscribersPage::sessionEndDuringACommitIsTold()
     }
     edit("101", [](Ui_AddSubscibers *ui) { ui->lineEditSubsNum->setText(QStringLiteral("111")); });
     dialogs->push(DialogScript::button(pageGoes ? QMessageBox::Ok : QMessageBox::Discard));
-    QTRY_COMPARE(notices().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(notices().size(), 1, TransferWaitMs);
     const QString text = notices().first().text;
     QVERIFY2(text.contains(QStringLiteral("111: the session had ended")), qPrintable(text));
     QCOMPARE(server->count(Put, List + "/1"), 1);
@@ -2524,7 +2526,7 @@ void TestSubscribersPage::sessionEndDuringACommitIsTold()
         QVERIFY(text.contains(QStringLiteral("gw-north")));
         return;
     }
-    QTRY_COMPARE(server->count(Get, List), 2);      // Discard: the service's list
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, List), 2, TransferWaitMs);      // Discard: the service's list
     waitIdle();
     QCOMPARE(tableNumbers(), (QStringList{"101", "102"}));
 }
@@ -2559,13 +2561,14 @@ void TestSubscribersPage::pageGoingDuringACommitTellsWhatWasNotStored()
     } else {
         edit("101", [](Ui_AddSubscibers *ui) { ui->lineEditSubsNum->setText(QStringLiteral("111")); });
     }
-    QTRY_VERIFY(std::any_of(server->requests().cbegin(), server->requests().cend(),
-                            [&](const FakeRestServer::Request &r) { return r.method == method; }));
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(server->requests().cbegin(), server->requests().cend(),
+                                         [&](const FakeRestServer::Request &r) { return r.method == method; }),
+                             TransferWaitMs);
     // The operator logs out: the tree goes, and the page with it.
     dialogs->push(DialogScript::button(QMessageBox::Ok));
     LogCapture log;
     page->removeObjRest();
-    QTRY_COMPARE(notices().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(notices().size(), 1, TransferWaitMs);
     const QString text = notices().first().text;
     // Sent and unanswered, a change may have been stored: the heading
     // claims only what is known, each line how far its change went.
@@ -2592,7 +2595,7 @@ void TestSubscribersPage::changeLeftUnanswered(ServiceList &service)
     service.install(server.get());
     reloadFromService();
     edit("101", [](Ui_AddSubscibers *ui) { ui->lineEditSubsNum->setText(QStringLiteral("111")); });
-    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, List + "/1"), 1, TransferWaitMs);
 }
 
 void TestSubscribersPage::noticeOfAnEndedSignInWaitsForItsOperator_data()
@@ -2652,7 +2655,7 @@ void TestSubscribersPage::noticeShownInItsSignInIsNotKeptAsUnshown()
     else
         dialogs->push(DialogScript::during([this](QDialog *) { rest->endSignIn(); }, DialogScript::reject()));
     page->removeObjRest();
-    QTRY_COMPARE(notices().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(notices().size(), 1, TransferWaitMs);
     const QString text = notices().first().text;
     QVERIFY2(text.contains(QStringLiteral("111: change sent, not confirmed")), qPrintable(text));
     rest->endSignIn();
@@ -2687,7 +2690,7 @@ void TestSubscribersPage::pageGoneWhileATableFailureIsToldAsksNoMore()
         },
         DialogScript::button(QMessageBox::Ok)));
     page->sltSIPSubscrReload();
-    QTRY_VERIFY(requests >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(requests >= 0, TransferWaitMs);
     QVERIFY(allReplied(rest->networkManager()));
     QCOMPARE(server->requests().size(), requests);
 }

@@ -21,6 +21,7 @@
 #include "ui_SIPSubscrib.h"
 
 #include "addsubscibers.h"
+#include "waitlimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -128,7 +129,7 @@ void TestSubscribersSession::init()
     dialogs = std::make_unique<DialogScript>();
     dialogs->push(typeLogin(QStringLiteral("operator"), QStringLiteral("pw")));
     w->slotLogin(false);
-    QTRY_VERIFY(w->rootTreeItem() && w->isLoggedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(w->rootTreeItem() && w->isLoggedIn(), TransferWaitMs);
     QVERIFY(allReplied(w->rest().networkManager()));
 }
 
@@ -168,8 +169,8 @@ void TestSubscribersSession::loadSubscribers()
                       .toJson());
     page->sltSIPSubscrReload();
     SIPSubscrib *window = page->subscriberWindow();
-    QTRY_COMPARE(window->form()->tableWidgetSubscr->rowCount(), 3);
-    QTRY_VERIFY(window->form()->pushButton_edit->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(window->form()->tableWidgetSubscr->rowCount(), 3, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window->form()->pushButton_edit->isEnabled(), TransferWaitMs);
 }
 
 void TestSubscribersSession::editFirstTo111(SIPSubscrib *window)
@@ -216,13 +217,13 @@ void TestSubscribersSession::sessionExpiresDuringAnEdit()
     dialogs->push(closeBox);
     // Answered with the logout body: the background login may already have
     // set `expired` back, so the request count is awaited instead.
-    QTRY_COMPARE(server->count(Put, List + "/1"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, List + "/1"), 1, TransferWaitMs);
     w->slotTimerStatusAll();        // a poll before that login finds it gone
 
     // The background login reloads the tree: a new page replaces the old.
-    QTRY_VERIFY(page.isNull());
-    QTRY_VERIFY(gatewayPage());
-    QTRY_COMPARE(errorBoxes().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(gatewayPage(), TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(errorBoxes().size(), 1, TransferWaitMs);
     const QString text = errorBoxes().first().text;
     QVERIFY2(text.contains(QStringLiteral("111: the session had ended")), qPrintable(text));
     QCOMPARE(server->count(Put, List + "/1"), 1);
@@ -268,8 +269,9 @@ void TestSubscribersSession::endDuringDeletionsIsToldToItsOperatorOnly()
         },
         DialogScript::button(QMessageBox::Yes)));
     window->sltButtonDel();
-    QTRY_VERIFY(std::any_of(server->requests().cbegin(), server->requests().cend(),
-                            [](const FakeRestServer::Request &r) { return r.method == QLatin1String("DELETE"); }));
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(server->requests().cbegin(), server->requests().cend(),
+                                         [](const FakeRestServer::Request &r) { return r.method == QLatin1String("DELETE"); }),
+                             TransferWaitMs);
 
     // The sign-in ends; the sign-in dialog that opens then (or the Login
     // that follows a Logout) signs `next` in.
@@ -284,7 +286,7 @@ void TestSubscribersSession::endDuringDeletionsIsToldToItsOperatorOnly()
         refuseBackgroundLogin = true;
         server->route(Get, Rest::PathDevicesStatus, 200, Rest::LogoutBody);
         w->slotTimerStatusAll();
-        QTRY_VERIFY(!ending);
+        QTRY_VERIFY_WITH_TIMEOUT(!ending, TransferWaitMs);
         server->route(Get, Rest::PathDevicesStatus, 200, "[]");
     } else {
         w->sltLogInOut(false);          // the operator logs out
@@ -293,8 +295,9 @@ void TestSubscribersSession::endDuringDeletionsIsToldToItsOperatorOnly()
         QCOMPARE(errorBoxes().size(), 0);
         w->slotLogin(false);
     }
-    QTRY_VERIFY(!ending && w->rest().signIn() && w->isLoggedIn() && gatewayPage()
-                && w->form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next));
+    QTRY_VERIFY_WITH_TIMEOUT(!ending && w->rest().signIn() && w->isLoggedIn() && gatewayPage()
+                             && w->form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next),
+                             TransferWaitMs);
     QVERIFY(allReplied(w->rest().networkManager()));
     QVERIFY(timersDueWithin(0));
     if (!same) {
@@ -392,15 +395,16 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
             refuseBackgroundLogin = true;
             server->route(Get, Rest::PathDevicesStatus, 200, Rest::LogoutBody);
             w->slotTimerStatusAll();
-            QTRY_VERIFY(!ending);
+            QTRY_VERIFY_WITH_TIMEOUT(!ending, TransferWaitMs);
             server->route(Get, Rest::PathDevicesStatus, 200, "[]");
         } else {
             w->sltLogInOut(false);
             QVERIFY(!w->isLoggedIn());
             w->slotLogin(false);
         }
-        QTRY_VERIFY(!ending && w->rest().signIn() && w->isLoggedIn() && gatewayPage()
-                    && w->form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next));
+        QTRY_VERIFY_WITH_TIMEOUT(!ending && w->rest().signIn() && w->isLoggedIn() && gatewayPage()
+                                 && w->form()->actionLogin->text() == QStringLiteral("Login: %1").arg(next),
+                                 TransferWaitMs);
         QVERIFY(allReplied(w->rest().networkManager()));
     };
     window->form()->tableWidgetSubscr->selectRow(0);
@@ -434,7 +438,7 @@ void TestSubscribersSession::outcomeBoxOpenAtTheEndIsToldToItsOperatorOnly()
         dialogs->push(DialogScript::during(theEnd, DialogScript::reject()));
         window->sltButtonDel();
     }
-    QTRY_VERIFY(boxesAtTheEnd >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(boxesAtTheEnd >= 0, TransferWaitMs);
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(timersDueWithin(0));
     QVERIFY(allReplied(w->rest().networkManager()));
@@ -473,13 +477,13 @@ void TestSubscribersSession::changeOutWhenAReloadTakesThePageIsToldOnce()
     refused.held = true;
     server->route(Put, List + "/1", refused);
     editFirstTo111(window);
-    QTRY_COMPARE(server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
 
     dialogs->push(closeBox);
     QVERIFY(w->form()->actionReloadObjects->isEnabled());
     w->form()->actionReloadObjects->trigger();
-    QTRY_VERIFY(page.isNull() && gatewayPage());
-    QTRY_COMPARE(errorBoxes().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(page.isNull() && gatewayPage(), TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(errorBoxes().size(), 1, TransferWaitMs);
     const QString text = errorBoxes().first().text;
     QVERIFY2(text.startsWith(QStringLiteral("The service has not confirmed these subscriber changes on gw-east:")),
              qPrintable(text));

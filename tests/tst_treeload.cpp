@@ -12,6 +12,7 @@
 #include "settled.h"
 #include "showntext.h"
 #include "ui_MainWindow.h"
+#include "waitlimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -319,7 +320,7 @@ void TestTreeLoad::referenceTableChain()
     load({node(1, "Network", 0, 0, 0), deviceNode(2, "Ping", DeviceTypePing, 1, 0, 9),
           deviceNode(3, "GW1", DeviceTypeGateway, 1, 2, 10), deviceNode(4, "GW2", DeviceTypeGateway, 1, 3, 11)});
     QVERIFY(w->refTables());
-    QVERIFY(QTest::qWaitFor([&] { return w->refTablesReady() != nullptr; }));
+    QVERIFY(QTest::qWaitFor([&] { return w->refTablesReady() != nullptr; }, TransferWaitMs));
     QCOMPARE(server->count(QStringLiteral("GET"), Rest::PathAllowedCodec), 1);
     GatewayRefTables *t = w->refTables();
     QCOMPARE(t->codecs.value(2), QStringLiteral("G.729"));
@@ -364,7 +365,8 @@ void TestTreeLoad::reloadTakesTheTreeDownAndAsksAgain()
     QVERIFY(!w->rootTreeItem());
     QVERIFY(w->descriptors().isEmpty());
     QVERIFY(!w->form()->actionReloadObjects->isEnabled());
-    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathObjDevice) == 1; }));
+    QVERIFY(QTest::qWaitFor([&] { return server->count(QStringLiteral("GET"), Rest::PathObjDevice) == 1; },
+                            TransferWaitMs));
     // An empty (failed) reply leaves an empty tree, no crash; the operator
     // is told and may press Reload again.
     DialogScript script;
@@ -467,7 +469,7 @@ void TestTreeLoad::numbersThatCannotBeRead()
         script.push(DialogScript::button(QMessageBox::Ok));   // the question
         w->form()->treeWidget->setCurrentItem(desc->item);
         w->removeDevice();
-        QTRY_VERIFY(!w->searchDesc(12));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->searchDesc(12), TransferWaitMs);
         QCOMPARE(server->count(QStringLiteral("DELETE"), Rest::PathObjects + QStringLiteral("/12")), 1);
         QVERIFY(allReplied(w->rest().networkManager()));
         for (const FakeRestServer::Request &r : server->requests())
@@ -553,7 +555,7 @@ void TestTreeLoad::devicesWithoutARecordAskNothing()
                 return true;
         return false;
     };
-    QTRY_VERIFY(asked(QStringLiteral("/42/")));
+    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("/42/")), TransferWaitMs);
     QVERIFY(allReplied(w->rest().networkManager()));
     for (const FakeRestServer::Request &r : server->requests())
         QVERIFY2(!QRegularExpression(QStringLiteral("/0(/|$)")).match(r.path).hasMatch(), qPrintable(r.path));
@@ -600,7 +602,7 @@ void TestTreeLoad::referenceTableIdsThatCannotBeRead()
         server->route(QStringLiteral("GET"), path, 200, "[]");
     LogCapture log;
     load({node(1, "Network", 0, 0, 0), deviceNode(3, "GW1", DeviceTypeGateway, 1, 0, 10)});
-    QVERIFY(QTest::qWaitFor([&] { return w->refTablesReady() != nullptr; }));
+    QVERIFY(QTest::qWaitFor([&] { return w->refTablesReady() != nullptr; }, TransferWaitMs));
     const GatewayRefTables::Table expected{{2, QStringLiteral("G.729")}};
     QCOMPARE(w->refTables()->codecs, expected);
     QCOMPARE(log.count(QStringLiteral("allowed_codec_id - 2 entries left out, their id cannot be read")), 1);

@@ -11,6 +11,7 @@
 #include "passwduser.h"
 #include "ui_UsersDialog.h"
 #include "usersdialog.h"
+#include "waitlimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -151,7 +152,7 @@ bool TestUsersExchange::signedInAgain()
 {
     return QTest::qWaitFor([this] {
         return server->count("POST", Rest::PathLogin) == 1 && w->rootTreeItem() && !w->loginDialog()->resendDone();
-    });
+    }, TransferWaitMs);
 }
 
 QStringList TestUsersExchange::pending() const
@@ -220,7 +221,7 @@ void TestUsersExchange::listReplyFillsTheUsersWindow()
             dialog->show();
             auto *users = qobject_cast<UsersDialog *>(dialog);
             QVERIFY(users);
-            QTRY_COMPARE(users->usersTable()->rowCount(), 3);
+            QTRY_COMPARE_WITH_TIMEOUT(users->usersTable()->rowCount(), 3, TransferWaitMs);
         },
         DialogScript::reject()));
     w->sltTableUsers();
@@ -304,12 +305,12 @@ void TestUsersExchange::addSendsPostAndTakesTheId()
     record->description = QStringLiteral("desk 4");
     emit users->sgnAddAcntUser(record);
 
-    QTRY_COMPARE(server->count("POST", Rest::PathUsers), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("POST", Rest::PathUsers), 1, TransferWaitMs);
     const QJsonObject body = QJsonDocument::fromJson(server->requests("POST", Rest::PathUsers)[0].body).object();
     QCOMPARE(body, (QJsonObject{{"username", "new"}, {"password", Secret}, {"description", "desk 4"}}));
-    QTRY_VERIFY(log.contains(QStringLiteral("POST respond user_id =  17")));
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("POST respond user_id =  17")), TransferWaitMs);
     // The list is reloaded and replaces the appended record.
-    QTRY_COMPARE(users->usersTable()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(users->usersTable()->rowCount(), 2, TransferWaitMs);
     QCOMPARE(w->userList().size(), 2);
     QCOMPARE(w->userList()[1]->userId, 17);
     QCOMPARE(script.seen.size(), 0);
@@ -339,7 +340,7 @@ void TestUsersExchange::addReplyWithoutAUsableIdKeepsNoAccount0()
     server->route("GET", Rest::PathUsers, 200, json(QJsonArray{account(1, "admin")}));
     UsersDialog *users = makeUsersWindow();
     listReply(QJsonArray{account(1, "admin")});
-    QTRY_VERIFY(pending().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), TransferWaitMs);
     // The reload that shows the new account is held: until it comes, the
     // list must hold no account 0 that an edit or delete would hit.
     FakeRestServer::Response held;
@@ -353,7 +354,7 @@ void TestUsersExchange::addReplyWithoutAUsableIdKeepsNoAccount0()
     record->password = Secret;
     emit users->sgnAddAcntUser(record);
     // The reload is asked for once the add reply has been handled.
-    QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", Rest::PathUsers), 1, TransferWaitMs);
     QCOMPARE(w->userList().size(), 1);
     QCOMPARE(w->userList()[0]->userId, 1);
     QCOMPARE(log.count(QStringLiteral("no usable id of the new account")), 1);
@@ -390,7 +391,7 @@ void TestUsersExchange::refusedAddShowsBoxAndReloads()
     auto *record = new accntUser;
     record->login = QStringLiteral("admin");
     w->sltAddAcntUser(record);
-    QTRY_COMPARE(script.seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
     QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
     QCOMPARE(script.seen[0].text, QStringLiteral("Error create object!"));
     QCOMPARE(script.seen[0].icon, int(QMessageBox::Critical));
@@ -400,7 +401,7 @@ void TestUsersExchange::refusedAddShowsBoxAndReloads()
     for (const LogCapture::Entry &e : log.entries())
         warned = warned || (e.type == QtWarningMsg && e.text.contains("ERROR") && e.text.contains("login in use"));
     QVERIFY(warned);
-    QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", Rest::PathUsers), 1, TransferWaitMs);
 }
 
 void TestUsersExchange::failedAddTransferIsTold()
@@ -418,12 +419,12 @@ void TestUsersExchange::failedAddTransferIsTold()
     w->sltAddAcntUser(record);
     // The operator learns that the account may not exist, and the list
     // shows what the service holds.
-    QTRY_COMPARE(script.seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
     QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
     QCOMPARE(script.seen[0].text, QStringLiteral("Error create object!"));
     QVERIFY(log.contains(QStringLiteral("post timeout")));
-    QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);
-    QTRY_VERIFY(pending().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", Rest::PathUsers), 1, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), TransferWaitMs);
 }
 
 void TestUsersExchange::editSendsPutOnTheAccountOfTheRow()
@@ -450,11 +451,11 @@ void TestUsersExchange::editSendsPutOnTheAccountOfTheRow()
     // The list keeps no password, not even one just sent.
     QVERIFY(listed->password.isEmpty());
     QCOMPARE(listed->description, QStringLiteral("day shift"));
-    QTRY_COMPARE(server->count("PUT", Rest::PathUsers + "/3"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("PUT", Rest::PathUsers + "/3"), 1, TransferWaitMs);
     const QJsonObject body = QJsonDocument::fromJson(server->requests("PUT", Rest::PathUsers + "/3")[0].body).object();
     QCOMPARE(body, (QJsonObject{{"username", "operator"}, {"password", Secret}, {"description", "day shift"}}));
     // {"status":"ok"} from the fake: the list is reloaded.
-    QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", Rest::PathUsers), 1, TransferWaitMs);
     QVERIFY(log.contains(QStringLiteral("putRESTUsers")));
     QVERIFY(!log.all().contains(QStringLiteral("secret")));
 }
@@ -494,10 +495,10 @@ void TestUsersExchange::refusedOrLostEditShowsBoxAndReloads()
     record->row = 1;
     record->isNew = false;
     w->sltAddAcntUser(record);
-    QTRY_COMPARE(script.seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
     QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
     QCOMPARE(script.seen[0].text, QStringLiteral("Error edit user!"));
-    QTRY_COMPARE(server->count("GET", Rest::PathUsers), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", Rest::PathUsers), 1, TransferWaitMs);
 }
 
 void TestUsersExchange::editOfTheDescriptionAloneSendsNoPassword()
@@ -512,7 +513,7 @@ void TestUsersExchange::editOfTheDescriptionAloneSendsNoPassword()
     QVERIFY(users->userDialog()->getPassword().isEmpty());
     users->userDialog()->setDescription(QStringLiteral("weekends"));
     emit users->userDialog()->sgnOkUserDialog();
-    QTRY_COMPARE(server->count("PUT", Rest::PathUsers + "/3"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count("PUT", Rest::PathUsers + "/3"), 1, TransferWaitMs);
     const QJsonObject body = QJsonDocument::fromJson(server->requests("PUT", Rest::PathUsers + "/3")[0].body).object();
     QCOMPARE(body, (QJsonObject{{"username", "night"}, {"description", "weekends"}}));
 }
@@ -542,8 +543,8 @@ void TestUsersExchange::deleteRemovesRowsBottomUp()
     QCOMPARE(list[1]->login, QStringLiteral("d"));
     QCOMPARE(list[1]->row, 1);
     QVERIFY(users->deleteList().isEmpty());
-    QVERIFY(QTest::qWaitFor([&] { return server->count("DELETE", Rest::PathUsers + "/11") == 1; }));
-    QTRY_VERIFY(pending().isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return server->count("DELETE", Rest::PathUsers + "/11") == 1; }, TransferWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), TransferWaitMs);
     // Each "ok" ends its delete: no box, nothing reloaded.
     QCOMPARE(script.seen.size(), 1);
     QCOMPARE(server->count("GET", Rest::PathUsers), 0);
@@ -573,7 +574,7 @@ void TestUsersExchange::deleteOfRowsSelectedBottomFirstHitsTheirAccounts()
     QCOMPARE(list.size(), 3);
     QCOMPARE(list[1]->login, QStringLiteral("b"));
     QCOMPARE(list[2]->row, 2);
-    QTRY_VERIFY(pending().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), TransferWaitMs);
 }
 
 void TestUsersExchange::refusedOrFailedDeleteShowsBoxAndReloads_data()
@@ -607,10 +608,10 @@ void TestUsersExchange::refusedOrFailedDeleteShowsBoxAndReloads()
     QCOMPARE(users->usersTable()->rowCount(), 1);
     // The operator learns that the account was not deleted, and the reload
     // shows it again.
-    QTRY_COMPARE(script.seen.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 2, TransferWaitMs);
     QCOMPARE(script.seen[1].title, QStringLiteral("Error"));
     QCOMPARE(script.seen[1].text, QStringLiteral("Error delete user!"));
-    QTRY_COMPARE(users->usersTable()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(users->usersTable()->rowCount(), 2, TransferWaitMs);
     QCOMPARE(users->usersTable()->item(1, 0)->text(), QStringLiteral("b"));
 }
 
@@ -625,7 +626,7 @@ void TestUsersExchange::lostPasswordChangeShowsBox()
     change->oldPasswd = Secret;
     change->newPasswd = change->retPasswd = Secret + "2";
     w->sltChangePasswd(change);
-    QTRY_COMPARE(script.seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
     QCOMPARE(script.seen[0].title, QStringLiteral("Error"));
     QCOMPARE(script.seen[0].text, QStringLiteral("Password not changed!"));
 }
@@ -654,7 +655,7 @@ void TestUsersExchange::userStateReloadsTheCurrentPage()
     QFETCH(QStringList, sent);
     UsersDialog *users = makeUsersWindow();
     users->tabWidget()->setCurrentIndex(tab);
-    QTRY_VERIFY(pending().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), TransferWaitMs);
     ObjREST req;
     req.body = json(QJsonObject{{"state", state}});
     w->getRESTUserState(&req);
@@ -675,7 +676,7 @@ void TestUsersExchange::sessionsReplyFillsTheSessionsTable()
     UsersDialog *users = makeUsersWindow();
     users->tabWidget()->setCurrentIndex(UsersDialog::TabSessions);
     QTableWidget *t = users->sessionsTable();
-    QTRY_COMPARE(t->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 2, TransferWaitMs);
     QCOMPARE(t->item(1, 0)->text(), QStringLiteral("2026-12-14 09:30"));
     QCOMPARE(t->item(1, 1)->text(), QStringLiteral("10.1.1.2"));
     QCOMPARE(t->item(1, 2)->text(), QStringLiteral("1.3"));
@@ -735,8 +736,8 @@ void TestUsersExchange::everyWriteIsStoredOrTold()
                   json(QJsonArray{account(1, "admin"), account(12, "oper", "day shift")}));
     UsersDialog *users = makeUsersWindow();
     users->show();
-    QTRY_COMPARE(users->usersTable()->rowCount(), 2);
-    QTRY_VERIFY(pending().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(users->usersTable()->rowCount(), 2, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), TransferWaitMs);
     server->clearRequests();
 
     LogCapture log;
@@ -765,11 +766,11 @@ void TestUsersExchange::everyWriteIsStoredOrTold()
     }
     QVERIFY(!users->userDialog());
     // (The network layer may itself send a request again on a dropped connection.)
-    QTRY_VERIFY(server->count(method, path) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(method, path) >= 1, TransferWaitMs);
 
     if (stored) {
         // The reply has been handled once the request has left the list.
-        QTRY_VERIFY(pending().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), TransferWaitMs);
         QCOMPARE(script.seen.size(), question);
         QCOMPARE(script.unexpected, 0);
         QVERIFY(!users->userDialog());
@@ -822,18 +823,18 @@ void TestUsersExchange::everyWriteIsStoredOrTold()
             QCOMPARE(again->getDescription(), QStringLiteral("weekends"));
         }
     }
-    QTRY_VERIFY(server->count("GET", Rest::PathUsers) >= 1);
-    QTRY_COMPARE(users->usersTable()->rowCount(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count("GET", Rest::PathUsers) >= 1, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(users->usersTable()->rowCount(), 2, TransferWaitMs);
     if (write == "edit") {
         // Confirmed again, the edit goes to the same account.
         server->route(method, path, 200, R"({"status":"ok"})");
         server->clearRequests();
         emit users->userDialog()->sgnOkUserDialog();
-        QTRY_COMPARE(server->count(method, path), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(method, path), 1, TransferWaitMs);
         const QJsonObject sent = QJsonDocument::fromJson(server->requests(method, path).last().body).object();
         QCOMPARE(sent.value("description").toString(), QStringLiteral("weekends"));
     }
-    QTRY_VERIFY(pending().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), TransferWaitMs);
     QCOMPARE(script.seen.size(), question + 1);
     QCOMPARE(script.unexpected, 0);
     QVERIFY(!log.all().contains(QStringLiteral("secret")));
@@ -866,10 +867,10 @@ void TestUsersExchange::everyListIsShownOrTold()
         signIn();
         // The event kinds are in: no status reply asks for the accounts.
         w->sltGetEvents();
-        QTRY_VERIFY(w->eventsLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(w->eventsLoaded(), TransferWaitMs);
     }
     UsersDialog *users = makeUsersWindow();
-    QTRY_VERIFY(pending().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), TransferWaitMs);
     QTableWidget *table = sessions ? users->sessionsTable() : users->usersTable();
     ObjREST shown;
     shown.body = sessions ? json(QJsonArray{session("admin"), session("oper")})
@@ -892,7 +893,7 @@ void TestUsersExchange::everyListIsShownOrTold()
         w->sltReloadUsers();
     if (expired) {
         QVERIFY(signedInAgain());
-        QTRY_COMPARE(table->rowCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 3, TransferWaitMs);
         QCOMPARE(server->count("GET", path), asked + 2);
         QCOMPARE(script.seen.size(), 0);
         return;
@@ -945,7 +946,7 @@ void TestUsersExchange::everyPasswordChangeIsTold()
         QCOMPARE(script.seen[0].icon, int(QMessageBox::Critical));
         QCOMPARE(script.seen[0].text, QStringLiteral("Password not changed!"));
     }
-    QTRY_VERIFY(pending().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), TransferWaitMs);
     QCOMPARE(script.seen.size(), 1);
 }
 
@@ -992,7 +993,7 @@ void TestUsersExchange::passwordChangeLostToTheSessionIsAskedAgain()
     w->setUserAndRole(2, 3);
     w->sltTableUsers();
     QVERIFY(signedInAgain());
-    QTRY_COMPARE(script.seen.size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 4, TransferWaitMs);
     QCOMPARE(script.seen[0].className, QStringLiteral("ChangePasswd"));
     QCOMPARE(script.seen[1].icon, int(QMessageBox::Critical));
     QVERIFY2(script.seen[1].text.contains(NotCarriedOut), qPrintable(script.seen[1].text));
@@ -1007,7 +1008,7 @@ void TestUsersExchange::passwordChangeLostToTheSessionIsAskedAgain()
     // Closed, the dialog drops the notice: its next use is an ordinary one.
     QVERIFY(w->passwdDialog()->noticeLabel()->isHidden());
     QCOMPARE(script.unexpected, 0);
-    QTRY_VERIFY(pending().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), TransferWaitMs);
 }
 
 // The status poll's question whether the accounts changed, against every
@@ -1031,12 +1032,12 @@ void TestUsersExchange::everyUserStateIsReadOrLeft()
         w->sltSetLoginName(QStringLiteral("operator"));
     // The event kinds are in: a status reply asks for nothing else.
     w->sltGetEvents();
-    QTRY_VERIFY(w->eventsLoaded());
+    QTRY_VERIFY_WITH_TIMEOUT(w->eventsLoaded(), TransferWaitMs);
     UsersDialog *users = makeUsersWindow();
     users->show();
     if (expired)
         w->statusTimer()->stop();
-    QTRY_VERIFY(pending().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(pending().isEmpty(), TransferWaitMs);
     Outcomes::route(*server, "GET", Rest::PathUsersState, outcome, R"({"state":1})");
     server->clearRequests();
     DialogScript script;
@@ -1054,12 +1055,13 @@ void TestUsersExchange::everyUserStateIsReadOrLeft()
         w->statusTimer()->stop();
         // A status request already on its way asks again when it is
         // answered: the count starts once none is left.
-        QTRY_VERIFY(!pending().contains(Rest::PathUsersState) && !pending().contains(Rest::PathDevicesStatus));
+        QTRY_VERIFY_WITH_TIMEOUT(!pending().contains(Rest::PathUsersState) && !pending().contains(Rest::PathDevicesStatus),
+                                 TransferWaitMs);
         const int asked = server->count("GET", Rest::PathUsersState);
         statusReply();
-        QTRY_COMPARE(server->count("GET", Rest::PathUsersState), asked + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count("GET", Rest::PathUsersState), asked + 1, TransferWaitMs);
         // The state is read now, and reloads the page shown.
-        QTRY_VERIFY(server->count("GET", Rest::PathUsers) >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(server->count("GET", Rest::PathUsers) >= 1, TransferWaitMs);
         QCOMPARE(script.seen.size(), 0);
         return;
     }

@@ -5,6 +5,7 @@
 #include "logcapture.h"
 #include "mainwindowfixture.h"
 #include "passwduser.h"
+#include "waitlimits.h"
 
 #include <QDialogButtonBox>
 #include <QJsonDocument>
@@ -173,14 +174,14 @@ void TestUsersPasswd::sendsPutOnTheOwnAccount()
     w.sltTableUsers();
     QCOMPARE(script.seen.value(0).className, QStringLiteral("ChangePasswd"));
     QVERIFY(server.waitForRequests(1));
-    QTRY_COMPARE(server.count("PUT", Rest::PathUsers + "/12"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.count("PUT", Rest::PathUsers + "/12"), 1, TransferWaitMs);
     const QJsonObject body = QJsonDocument::fromJson(server.requests("PUT", Rest::PathUsers + "/12")[0].body).object();
     QCOMPARE(body.value("oldpasswd").toString(), Secret);
     QCOMPARE(body.value("newpasswd").toString(), Secret + "2");
     QCOMPARE(body.value("retpasswd").toString(), Secret + "2");
     QCOMPARE(body.size(), 3);
     // The fake answers {"status":"ok"}.
-    QTRY_COMPARE(script.seen.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 2, TransferWaitMs);
     QCOMPARE(script.seen[1].text, QStringLiteral("Password change successfully!"));
     QCOMPARE(script.seen[1].icon, int(QMessageBox::Information));
     QVERIFY(log.contains(QStringLiteral("sltChangePasswd")));

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "logcapture.h"
+#include "waitlimits.h"
 
 #include <limits>
 
@@ -515,7 +516,7 @@ void TestXolBoards::staleBoardReplyIsDropped()
     // The request carries its board: the real round trip fills board 3.
     f.server->route(Get, Board3, 200, XolR3Fixture::json({{"stubs", QJsonArray{stub(1, 9, "board three", 1)}}}));
     p.getDeviceParamsModule(3);
-    QTRY_COMPARE(p.ui->loopRows[0].nameEdit->text(), QStringLiteral("board three"));
+    QTRY_COMPARE_WITH_TIMEOUT(p.ui->loopRows[0].nameEdit->text(), QStringLiteral("board three"), TransferWaitMs);
 }
 
 // A board PUT that the service refuses, or that gets no answer, is told to
@@ -557,8 +558,8 @@ void TestXolBoards::failedBoardSaveKeepsTheEdits()
     alarmed.insert(QStringLiteral("stubs"), QJsonArray{loop});
     f.server->route(Get, Board1, 200, XolR3Fixture::json(alarmed));
     p.getDeviceParamsModule(1);
-    QTRY_VERIFY(p.boardEditMode);
-    QTRY_COMPARE(p.ui->loopRows[0].stateEdit->text(), QStringLiteral("Alarm"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.boardEditMode, TransferWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(p.ui->loopRows[0].stateEdit->text(), QStringLiteral("Alarm"), TransferWaitMs);
     QCOMPARE(f.dialogs->seen.size(), 1);
     QCOMPARE(f.dialogs->seen.last().title, QStringLiteral("Error"));
     QCOMPARE(f.dialogs->seen.last().text, QStringLiteral("The module settings were not saved."));
@@ -573,7 +574,7 @@ void TestXolBoards::failedBoardSaveKeepsTheEdits()
     QCOMPARE(body.value("stubs").toArray().size(), 1);
     QCOMPARE(body.value("stubs").toArray().at(0).toObject().value("name").toString(), QStringLiteral("front door"));
     QCOMPARE(body.value("OneWireMode").toInt(-1), 2);
-    QTRY_VERIFY(p.boardPutsPending.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(p.boardPutsPending.isEmpty(), TransferWaitMs);
     QCOMPARE(f.dialogs->seen.size(), 1);
 }
 
@@ -784,7 +785,7 @@ void TestXolBoards::boardRequestFollowsTheDeviceRecord()
     QVERIFY(!p.boardEditMode);
     QCOMPARE(p.nextBoardPut, 0);
     QVERIFY(f.waitFor(Get, Board1));
-    QTRY_VERIFY(p.ui->pushButton_Edit->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(p.ui->pushButton_Edit->isEnabled(), TransferWaitMs);
     QVERIFY(!p.ui->groupBox_DOs->isHidden() && p.ui->ButtonDisconPower_1->isEnabled());
 
     // The board is asked for while its rows are edited too (the reply then
@@ -825,7 +826,7 @@ void TestXolBoards::choosingABoard()
     f.server->route(Get, Board3, 200,
                     XolR3Fixture::json({{"stubs", loops(1)}, {"do", QJsonArray{QJsonObject{{"type", 1}}}}}));
     p.getDeviceParamsModule(3);
-    QTRY_VERIFY(!p.ui->loopRows[0].container->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!p.ui->loopRows[0].container->isHidden(), TransferWaitMs);
     QVERIFY(!p.ui->groupBox_DOs->isHidden());
     QVERIFY(p.cursor().shape() != Qt::WaitCursor);
 }
@@ -925,7 +926,7 @@ void TestXolBoards::nothingOfTheOldBoardIsWrittenToTheNew()
     f.server->route(Get, Board3, 200,
                     XolR3Fixture::json({{"stubs", loops(8)}, {"StubsPower", 1}, {"DIpullup", 0}}));
     p.getDeviceParamsModule(3);
-    QTRY_VERIFY(p.ui->ButtonDisconPower_1->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(p.ui->ButtonDisconPower_1->isEnabled(), TransferWaitMs);
     QVERIFY(!p.ui->ButtonDisconPower_2->isEnabled());
     QVERIFY(p.ui->pushButton_Edit->isEnabled());
     emit p.ui->ButtonDisconPower_1->pressed();
@@ -1134,7 +1135,7 @@ void TestXolBoards::loopPowerButton()
 
     // The next board reply, once the writes are answered, enables a button
     // whose power group is on.
-    QTRY_VERIFY(p.boardPutsPending.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(p.boardPutsPending.isEmpty(), TransferWaitMs);
     reply({{"StubsPower", 3}});
     QVERIFY(p.ui->ButtonDisconPower_1->isEnabled() && p.ui->ButtonDisconPower_2->isEnabled());
 }
@@ -1198,7 +1199,7 @@ void TestXolBoards::onlyBoardValuesTheOperatorChangedAreSent()
     QCOMPARE(savedBody(), expected);
 
     // Sent once: the next Save carries neither.
-    QTRY_VERIFY(p.boardPutsPending.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(p.boardPutsPending.isEmpty(), TransferWaitMs);
     p.on_pushButton_Edit_pressed();
     QCOMPARE(savedBody(), (QJsonObject{{"ai", QJsonArray()}, {"do", QJsonArray()}, {"stubs", QJsonArray()}}));
 }
@@ -1376,7 +1377,7 @@ void TestXolBoards::pointsThatNameNothingAreLeftOut()
     QCOMPARE(written.at(0).toObject().value("id").toInt(-1), 5);
 
     // A later reply that names the point shows its row again.
-    QTRY_VERIFY(p.boardPutsPending.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(p.boardPutsPending.isEmpty(), TransferWaitMs);
     if (kind == QLatin1String("output")) {
         reply({{"do", QJsonArray{outputPoint(8), outputPoint(5)}}});
         QVERIFY(!p.ui->doRows[0].container->isHidden());
@@ -1499,7 +1500,7 @@ void TestXolBoards::unreadableModeSelectsNoneAndIsNotWritten()
 
     if (kind == QLatin1String("output")) {
         // The relay switch sends what it knows of the output, no guess.
-        QTRY_VERIFY(p.boardPutsPending.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(p.boardPutsPending.isEmpty(), TransferWaitMs);
         const int before = f.server->count(Put, Board1);
         p.ui->doRows[0].switchButton->click();
         QVERIFY(f.waitFor(Put, Board1, before + 1));
@@ -1511,7 +1512,7 @@ void TestXolBoards::unreadableModeSelectsNoneAndIsNotWritten()
     }
 
     // A mode the operator chooses goes out as usual.
-    QTRY_VERIFY(p.boardPutsPending.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(p.boardPutsPending.isEmpty(), TransferWaitMs);
     reply(body);
     p.on_pushButton_Edit_pressed();
     if (combo->count() > 1)
@@ -1678,10 +1679,10 @@ void TestXolBoards::readingsLiveWhileTheBoardIsEditedOrWritten()
                                       {"AuxPowerOffDelay", 9}});
     record.usrPtr = &f.xol;
     p.getRESTdevparams(&record);
-    QTRY_COMPARE(shown(), after);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), after, TransferWaitMs);
     // Every reading comes with the same board reply: its loop state tells it
     // was handled.
-    QTRY_COMPARE(p.ui->loopRows[0].stateEdit->text(), QStringLiteral("Alarm"));
+    QTRY_COMPARE_WITH_TIMEOUT(p.ui->loopRows[0].stateEdit->text(), QStringLiteral("Alarm"), TransferWaitMs);
     QCOMPARE(raised.size(), 1);
 
     QCOMPARE(p.ui->loopRows[0].nameEdit->text(), QStringLiteral("front door"));

@@ -3,6 +3,7 @@
 #include "logcapture.h"
 #include "mytableview.h"
 #include "hostilenumbers.h"
+#include "waitlimits.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -450,8 +451,8 @@ void TestXolCan::moveReleasedAfterTheReply()
     QCOMPARE(f.lastBody(Post, modulePath(12)), (QJsonObject{{"actCan", 5}}));
     QCOMPARE(p.canPendingRow, 2);
     QVERIFY(!p.ui->groupBox_CAN_System->isEnabled());
-    QTRY_VERIFY(!p.canMovePending);
-    QTRY_VERIFY(p.ui->groupBox_CAN_System->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!p.canMovePending, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(p.ui->groupBox_CAN_System->isEnabled(), TransferWaitMs);
 }
 
 void TestXolCan::moduleButtons()
@@ -472,7 +473,7 @@ void TestXolCan::moduleButtons()
     QVERIFY(f.waitFor(Put, modulePath(13), 2));
     QCOMPARE(f.lastBody(Put, modulePath(13)), (QJsonObject{{"modName", "inputs 2"}, {"modMode", 1}}));
     // The reply clears the marks.
-    QTRY_VERIFY(!p.canNameChanged && !p.canModeChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.canNameChanged && !p.canModeChanged, TransferWaitMs);
 
     emit p.ui->pushButton_CAN_Reset->pressed();
     QVERIFY(f.waitFor(Post, modulePath(13)));
@@ -502,7 +503,7 @@ void TestXolCan::failedMoveReleasesTheList()
     choose(1);
     emit p.ui->pushButton_Down->pressed();
     QVERIFY(!p.ui->groupBox_CAN_System->isEnabled());
-    QTRY_VERIFY(p.ui->groupBox_CAN_System->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(p.ui->groupBox_CAN_System->isEnabled(), TransferWaitMs);
     QVERIFY(!p.canMovePending);
     QCOMPARE(p.canPendingRow, -1);
     QCOMPARE(f.dialogs->seen.size(), 1);
@@ -519,7 +520,7 @@ void TestXolCan::failedModuleSaveKeepsTheMarks()
     choose(2);
     p.ui->lineEdit_CAN_Name->setText(QStringLiteral("inputs 2"));
     emit p.ui->pushButton_CAN_Save->pressed();
-    QTRY_COMPARE(f.dialogs->seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.dialogs->seen.size(), 1, TransferWaitMs);
     QCOMPARE(f.dialogs->seen.last().text, QStringLiteral("The module settings were not saved."));
     QVERIFY(p.canNameChanged);
     QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("inputs 2"));

@@ -10,6 +10,7 @@
 #include "xoltestkit.h"
 #include "pageservice.h"
 #include "settingdialog.h"
+#include "waitlimits.h"
 #include "xolform.h"
 #include "xolinfo.h"
 
@@ -370,8 +371,8 @@ void TestXolPage::lostViewLeavesCanEditMode()
     QCOMPARE(page->ui->pushButton_Change->text(), QStringLiteral("Edit Mode"));
     page->clear_devparams(false);
     QVERIFY(!page->canEditMode);
-    QTRY_COMPARE(server->count(QStringLiteral("POST"), ModulesAll), 2);
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("POST"), ModulesAll), 2, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
     // Both requests went out; they may travel on separate connections, so
     // the server can see them in either order.
     const auto posts = server->requests(QStringLiteral("POST"), ModulesAll);
@@ -447,7 +448,7 @@ void TestXolPage::firstRequestAtOnceThenEveryInterval()
     // The first request is on its way before the timer could have run.
     QCOMPARE(page->listObjRest.size(), 1);
     QCOMPARE(repliesAwaited(rest->networkManager()), 1);
-    QTRY_VERIFY(server->count(Get, ParamsAll) >= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, ParamsAll) >= 2, TransferWaitMs);
 }
 
 void TestXolPage::hiddenPageSendsNothingUntilShown()
@@ -455,18 +456,18 @@ void TestXolPage::hiddenPageSendsNothingUntilShown()
     makePage(DeviceTypeXol2);
     page->show();
     page->tabSelected(0);
-    QTRY_VERIFY(server->count(Get, ParamsAll) >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, ParamsAll) >= 1, TransferWaitMs);
     page->hide();
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
     const int before = server->count(Get, ParamsAll);
     // A tick of the poll while hidden sends nothing.
     QSignalSpy tick(page->pollTimer, &QTimer::timeout);
-    QVERIFY(tick.wait());
+    QVERIFY(tick.wait(TransferWaitMs));
     QVERIFY(settled());
     QCOMPARE(server->count(Get, ParamsAll), before);
     QVERIFY(page->pollTimer->isActive());
     page->show();
-    QTRY_VERIFY(server->count(Get, ParamsAll) > before);
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, ParamsAll) > before, TransferWaitMs);
 }
 
 void TestXolPage::stopRequestsEndsPollingAtTheNextTick()
@@ -477,7 +478,7 @@ void TestXolPage::stopRequestsEndsPollingAtTheNextTick()
     page->stopRequests();
     QVERIFY(page->pollTimer->isActive());
     QTRY_VERIFY(!page->pollTimer->isActive());
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
     QCOMPARE(server->count(Get, ParamsAll), 1);
 }
 
@@ -531,7 +532,7 @@ void TestXolPage::pageChangeLeavesCanEditModeFirst()
     QVERIFY(page->pollRequest == &XolForm::getDeviceModules);
     page->on_pushButton_Change_pressed();
     QVERIFY(page->canEditMode);
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
     server->clearRequests();
     LogCapture log;
     page->setCurrentPage(0);
@@ -541,11 +542,11 @@ void TestXolPage::pageChangeLeavesCanEditModeFirst()
     const QString all = log.all();
     QVERIFY(all.indexOf(QStringLiteral("postDeviceModules")) >= 0);
     QVERIFY(all.indexOf(QStringLiteral("postDeviceModules")) < all.indexOf(QStringLiteral("getDeviceParams")));
-    QTRY_COMPARE(server->count(QStringLiteral("POST"), ModulesAll), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(QStringLiteral("POST"), ModulesAll), 1, TransferWaitMs);
     QCOMPARE(QJsonDocument::fromJson(server->requests(QStringLiteral("POST"), ModulesAll).at(0).body).object(),
              (QJsonObject{{"action", 2}}));
-    QTRY_VERIFY(server->count(Get, ParamsAll) >= 1);
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(server->count(Get, ParamsAll) >= 1, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
 }
 
 // --- the change guard ----------------------------------------------------------------
@@ -571,7 +572,7 @@ void TestXolPage::settingsEditKeepsTheOperatorOnThePage()
     QCOMPARE(page->currentPage(), 2);
     QVERIFY(!page->settingsEditMode);
     QVERIFY(page->ui->pushButton_SettEdit_R3->isEnabled());
-    QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, ParamsAll), 1, TransferWaitMs);
 
     page->setCurrentPage(1);   // no question any more
     QCOMPARE(page->currentPage(), 1);
@@ -768,7 +769,7 @@ void TestXolPage::boardsRefreshWhileSettingsAreEditedOrSaved()
     };
     server->route(Get, board1, 200, boardReply("door", 20));
     feed(record);
-    QTRY_COMPARE(page->ui->loopRows[0].nameEdit->text(), QStringLiteral("door"));
+    QTRY_COMPARE_WITH_TIMEOUT(page->ui->loopRows[0].nameEdit->text(), QStringLiteral("door"), TransferWaitMs);
     QCOMPARE(page->getStatusFlags() & DeviceFlagTemperature, 0);
 
     FakeRestServer::Response hang;
@@ -779,7 +780,7 @@ void TestXolPage::boardsRefreshWhileSettingsAreEditedOrSaved()
     emit page->ui->lineEditTrapSrv_2->editingFinished();
     if (saving) {
         page->on_pushButton_SettSave_R3_pressed();
-        QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, ParamsAll), 1, TransferWaitMs);
         QVERIFY(!page->settingsPutsPending.isEmpty());
     }
 
@@ -793,7 +794,7 @@ void TestXolPage::boardsRefreshWhileSettingsAreEditedOrSaved()
     QSignalSpy raised(page.get(), &BaseDevice::enableAlarm);
     feed(record);
     QCOMPARE(page->ui->lineEdit_uptime_R3->text(), QStringLiteral("2h"));
-    QTRY_COMPARE(page->ui->loopRows[0].nameEdit->text(), QStringLiteral("back door"));
+    QTRY_COMPARE_WITH_TIMEOUT(page->ui->loopRows[0].nameEdit->text(), QStringLiteral("back door"), TransferWaitMs);
     QCOMPARE(page->getStatusFlags() & DeviceFlagTemperature, int(DeviceFlagTemperature));
     QCOMPARE(raised.size(), 1);
     QCOMPARE(page->ui->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
@@ -815,7 +816,7 @@ void TestXolPage::boardEditModeKeepsTheRecordAndTheBoardComing()
     QCOMPARE(page->ui->comboBox_AuxPowerMode->currentIndex(), 1);
     QCOMPARE(page->currentBoard, 1);
     QVERIFY(page->ui->btn_Brd_1->isEnabled());
-    QTRY_COMPARE(server->count(Get, QStringLiteral("/api/devices/xol/31/params/1")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Get, QStringLiteral("/api/devices/xol/31/params/1")), 1, TransferWaitMs);
     QVERIFY(page->boardEditMode);
 }
 
@@ -1149,7 +1150,7 @@ void TestXolPage::diagnosticsLeaveSecretsOut()
     page->on_pushButton_SettSave_R3_pressed();
     QVERIFY(log.contains(QStringLiteral("send:")));
     QVERIFY(!log.all().contains(QStringLiteral("secret")));
-    QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, ParamsAll), 1, TransferWaitMs);
     const QJsonObject body = putBodies().at(0);
     QCOMPARE(body.value(QStringLiteral("adminPass")).toString(), QStringLiteral("new-secret"));
     QCOMPARE(body.size(), 3);
@@ -1162,8 +1163,8 @@ void TestXolPage::pollShowsTheServiceReply()
     page->show();
     page->tabSelected(0);
     page->stopRequests();
-    QTRY_COMPARE(page->ui->lineEditNm3->text(), QStringLiteral("Flood"));
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(page->ui->lineEditNm3->text(), QStringLiteral("Flood"), TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
     const FakeRestServer::Request r = server->requests(Get, ParamsAll).at(0);
     QCOMPARE(r.path, ParamsAll);
 }
@@ -1181,7 +1182,7 @@ void TestXolPage::editsOutsideEditModeAreNotSent()
     QVERIFY(!page->ui->pushButton_SettEdit_R3->isEnabled());
     page->on_pushButton_SettSave_R3_pressed();
     QVERIFY(!page->ui->groupBox_General->isEnabled());
-    QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, ParamsAll), 1, TransferWaitMs);
     QCOMPARE(putBodies().at(0), QJsonObject());
 }
 
@@ -1196,7 +1197,7 @@ void TestXolPage::changedSettingsAreSentOnce()
     emit page->ui->lineEditUserNameV3->editingFinished();
     page->ui->checkBoxNetDHCP_R3->click();
     page->on_pushButton_SettSave_R3_pressed();
-    QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, ParamsAll), 1, TransferWaitMs);
     const QJsonObject expected{{"useSNMP", 3}, {"snmp_user", "last"}, {"dhcp", 1}};
     QCOMPARE(putBodies().at(0), expected);
     QVERIFY(putBodies().at(0).value(QStringLiteral("dhcp")).isDouble());
@@ -1204,7 +1205,7 @@ void TestXolPage::changedSettingsAreSentOnce()
     // Sent entries are unmarked: a second Save sends nothing again.
     page->on_pushButton_SettEdit_R3_pressed();
     page->on_pushButton_SettSave_R3_pressed();
-    QTRY_COMPARE(server->count(Put, ParamsAll), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, ParamsAll), 2, TransferWaitMs);
     QCOMPARE(putBodies().at(1), QJsonObject());
 }
 
@@ -1222,7 +1223,7 @@ void TestXolPage::discardClearsTheMarks()
     page->ui->lineEditTrapSrv_2->setText(QStringLiteral("10.9.9.9"));
     emit page->ui->lineEditTrapSrv_2->editingFinished();
     page->on_pushButton_SettSave_R3_pressed();
-    QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, ParamsAll), 1, TransferWaitMs);
     // The discarded CAN mode does not go out with the next Save.
     const QJsonObject expected{{"snmp_traps2", "10.9.9.9"}};
     QCOMPARE(putBodies().at(0), expected);
@@ -1264,7 +1265,7 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits()
     feed(QJsonObject{{"dev", revision3Dev()}});   // the device's old values meanwhile
     QCOMPARE(page->ui->lineEditTrapSrv_2->text(), QStringLiteral("10.9.9.9"));
 
-    QTRY_VERIFY(page->settingsEditMode);
+    QTRY_VERIFY_WITH_TIMEOUT(page->settingsEditMode, TransferWaitMs);
     if (told) {
         QCOMPARE(dialogs->seen.size(), 1);
         QCOMPARE(dialogs->seen.last().title, QStringLiteral("Error"));
@@ -1280,10 +1281,10 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits()
     // Sent again with the next Save, and stored this time.
     server->route(Put, ParamsAll, 200, "{\"status\":\"ok\"}");
     page->on_pushButton_SettSave_R3_pressed();
-    QTRY_COMPARE(server->count(Put, ParamsAll), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, ParamsAll), 2, TransferWaitMs);
     const QJsonObject expected{{"snmp_traps2", "10.9.9.9"}};
     QCOMPARE(putBodies().at(1), expected);
-    QTRY_VERIFY(page->settingsPutsPending.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(page->settingsPutsPending.isEmpty(), TransferWaitMs);
     QVERIFY(!page->settingsEditMode);
     QCOMPARE(dialogs->seen.size(), told ? 1 : 0);
 }
@@ -1297,7 +1298,7 @@ void TestXolPage::addressAndNameAreSentToo()
     page->ui->lineEditSettingsObjectName_R3->setText(QStringLiteral("Renamed"));
     emit page->ui->lineEditSettingsObjectName_R3->editingFinished();
     page->on_pushButton_SettSave_R3_pressed();
-    QTRY_COMPARE(server->count(Put, ParamsAll), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, ParamsAll), 1, TransferWaitMs);
     const QJsonObject expected{{"ipaddr", "10.0.0.77"}, {"obj_name", "Renamed"}};
     QCOMPARE(putBodies().at(0), expected);
 }
@@ -1381,14 +1382,14 @@ void TestXolPage::rightsEditorOnTheXolPath()
     QVERIFY(editor);
     QVERIFY(!editor->parentWidget());
     QCOMPARE(editor->windowTitle(), QStringLiteral("User Roles on cabinet"));
-    QTRY_COMPARE(editor->table()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->table()->rowCount(), 2, TransferWaitMs);
     QCOMPARE(page->roleUserIds(), (QList<int>{2, 9}));
 
     // The second row changed first: each PUT carries its own row's user.
     editor->table()->item(1, 2)->setCheckState(Qt::Checked);
     editor->table()->item(0, 2)->setCheckState(Qt::Checked);
     emit editor->sgnOkAdminRole();
-    QTRY_COMPARE(server->count(Put, Roles + "/9") + server->count(Put, Roles + "/2"), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server->count(Put, Roles + "/9") + server->count(Put, Roles + "/2"), 2, TransferWaitMs);
     const QJsonObject second = QJsonDocument::fromJson(server->requests(Put, Roles + "/9").at(0).body).object();
     QCOMPARE(second, (QJsonObject{{"device_id", 31}, {"role", 3}}));
     const QJsonObject first = QJsonDocument::fromJson(server->requests(Put, Roles + "/2").at(0).body).object();
@@ -1398,8 +1399,8 @@ void TestXolPage::rightsEditorOnTheXolPath()
     QPointer<AdminRoleDialog> old(editor);
     page->sltAdminRole();
     QVERIFY(old.isNull());
-    QTRY_COMPARE(page->roleDialog()->table()->rowCount(), 2);
-    QTRY_VERIFY(page->listObjRest.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(page->roleDialog()->table()->rowCount(), 2, TransferWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->listObjRest.isEmpty(), TransferWaitMs);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // service (or the network) can give: only a record of the device changes
 // what the operator sees.
 
+#include "waitlimits.h"
 #include "xoloutcomefixture.h"
 
 #include <QSignalSpy>
@@ -68,7 +69,7 @@ void TestXolReads::reads()
     QVERIFY(f.settled());   // the board GET that the record sent
     const bool shown = outcome == Ok;
     QSignalSpy resend(f.rest.get(), &c_rest::sgnResendlogin);
-    const auto answered = [&] { return outcome == SessionExpired ? resend.wait() : f.settled(); };
+    const auto answered = [&] { return outcome == SessionExpired ? resend.wait(TransferWaitMs) : f.settled(); };
 
     switch (read) {
     case ParamsGet:

@@ -2,6 +2,7 @@
 // service (or the network) can give: what the operator is told, and that
 // the page and the operator's edit survive.
 
+#include "waitlimits.h"
 #include "xoloutcomefixture.h"
 
 #include <QComboBox>
@@ -85,7 +86,7 @@ void TestXolWrites::writes()
         QVERIFY(f.settled());
         QVERIFY(f.dialogs->seen.isEmpty());
     } else if (expired) {
-        QTRY_VERIFY(!f.rest->unstored().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.rest->unstored().isEmpty(), TransferWaitMs);
         QVERIFY(f.settled());
         QCOMPARE(f.rest->unstored().lines(), QStringList{QString::fromUtf8(WriteChanges[write])});
         QVERIFY(f.dialogs->seen.isEmpty());
@@ -292,7 +293,7 @@ void TestXolWrites::refusedRenameOfAModuleLeftBehind()
     emit p.ui->pushButton_CAN_Save->pressed();
     QVERIFY(f.waitFor(Put, modulePath(12), 2));
     QCOMPARE(f.lastBody(Put, modulePath(12)), (QJsonObject{{"modName", "relay renamed"}}));
-    QTRY_VERIFY(!p.canNameChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.canNameChanged, TransferWaitMs);
     QCOMPARE(f.dialogs->seen.size(), 2);
 }
 
@@ -385,7 +386,7 @@ void TestXolWrites::writeOutWhenThePageGoesIsToldAtOnce()
     QString failure;
     send(write, reply, &failure);
     QVERIFY(!QTest::currentTestFailed());
-    QTRY_COMPARE(f.server->heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.server->heldCount(), 1, TransferWaitMs);
     if (!told.isEmpty())
         f.dialogs->push(DialogScript::button(QMessageBox::Ok));
     f.page->removeObjRest();

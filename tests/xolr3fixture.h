@@ -9,6 +9,7 @@
 #include "fakerestserver.h"
 #include "gatewaydesc.h"
 #include "pageservice.h"
+#include "waitlimits.h"
 #include "xolform.h"
 
 #include <QJsonArray>
@@ -74,7 +75,7 @@ struct XolR3Fixture : PageService {
     // Waits until the service has seen `n` requests of `method` on `path`.
     bool waitFor(const QString &method, const QString &path, int n = 1)
     {
-        return QTest::qWaitFor([&] { return server->count(method, path) >= n; }, 5000);
+        return QTest::qWaitFor([&] { return server->count(method, path) >= n; }, TransferWaitMs);
     }
 
     QJsonObject lastBody(const QString &method, const QString &path) const

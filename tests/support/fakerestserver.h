@@ -1,5 +1,7 @@
 #pragma once
 
+#include "waitlimits.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -75,7 +77,7 @@ public:
 
     // Waits (running the event loop) until `n` requests in all have been
     // received; false on time-out.
-    bool waitForRequests(int n, int timeoutMs = 5000);
+    bool waitForRequests(int n, int timeoutMs = TransferWaitMs);
 
     // Held answers not given yet; releaseHeld() sends them all, in the
     // order their requests came.

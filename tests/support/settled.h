@@ -1,6 +1,7 @@
 #pragma once
 
 #include "c_rest.h"
+#include "waitlimits.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -31,8 +32,9 @@ inline int repliesAwaited(const QNetworkAccessManager *manager)
 
 // Runs the event loop until every request of `manager` has had its reply
 // and the reply was handled (a request sent meanwhile is waited for too).
-// False on time-out, which only a hung reply gives.
-inline bool allReplied(const QNetworkAccessManager *manager, int timeoutMs = 10000)
+// False on time-out, which only a hung reply gives: the client ends a
+// transfer at its deadline.
+inline bool allReplied(const QNetworkAccessManager *manager, int timeoutMs = TransferWaitMs)
 {
     QCoreApplication::processEvents();      // what is already due goes out first
     return QTest::qWaitFor([manager] { return repliesAwaited(manager) == 0; }, timeoutMs);

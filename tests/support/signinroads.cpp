@@ -5,6 +5,7 @@
 #include "loginscript.h"
 #include "mainwindowfixture.h"
 #include "settled.h"
+#include "waitlimits.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -37,7 +38,7 @@ MainWindow &SignInRoads::aliceSignsIn(MainWindowFixture &fx, DialogScript &scrip
     script.push(typeLogin(QStringLiteral("alice"), QStringLiteral("pw-a")));
     w.slotLogin(false);
     [&] {
-        QTRY_VERIFY(w.rootTreeItem() && w.isLoggedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(w.rootTreeItem() && w.isLoggedIn(), TransferWaitMs);
         QVERIFY(allReplied(w.rest().networkManager()));
     }();
     return w;
