@@ -54,6 +54,12 @@ bool isDenial(int outcome)
     return outcome == StatusNorole || outcome == StatusDeny || outcome == StatusDenied;
 }
 
+// The answer says neither way whether a write was carried out.
+bool isUnknown(int outcome)
+{
+    return outcome == Dropped || outcome == NoAnswer;
+}
+
 FakeRestServer::Response answer(int outcome, const QByteArray &okBody)
 {
     FakeRestServer::Response r;
@@ -118,6 +124,10 @@ const QString SettingsNotSaved =
     QStringLiteral("The device settings were not saved. The changes are kept for another Save.");
 const QString ModuleNotSaved = QStringLiteral("The module settings were not saved.");
 const QString ActionNotDone = QStringLiteral("The module action was not carried out.");
+const QString SettingsUnknown = QStringLiteral(
+    "Whether the device settings were saved is not known. The changes are kept for another Save.");
+const QString ModuleUnknown = QStringLiteral("Whether the module settings were saved is not known.");
+const QString ActionUnknown = QStringLiteral("Whether the service carried out the module action is not known.");
 
 // What each write asks, as the box after signing in again names it when
 // the session had ended.
