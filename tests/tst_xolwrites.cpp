@@ -343,7 +343,7 @@ void TestXolWrites::failureBoxClosedByTheEndIsToldToItsOperatorOnly_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("next");      // who signs in next
     for (int write : {SettingsPut, BoardPut, LoopPower, OutputSwitch, ModulePut, ModuleMove, ModuleEditMode})
-        for (int outcome : {StatusError, StatusDenied})
+        for (int outcome : {StatusError, StatusDenied, Http502})
             for (const char *next : {"alice", "bob"})
                 QTest::addRow("%s / %s, %s next", WriteNames[write], OutcomeNames[outcome], next)
                     << write << outcome << next;

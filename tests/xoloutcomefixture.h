@@ -42,12 +42,17 @@ enum Outcome {
     Dropped,        // the connection closed without an answer
     NoAnswer,       // the connection kept open, nothing sent
     SessionExpired, // the logout body: the session had ended
+    Http502,        // a gateway on the way answered for the service
+    Http504,
+    BrokenOff,      // a good status line, then not the body it announces
+    NoStatus,       // {}: an object that says nothing
     OutcomeCount
 };
 
 const char *const OutcomeNames[OutcomeCount] = {"ok",       "error",        "norole",   "deny",
                                                 "denied",   "fail",         "error object", "HTTP 500",
-                                                "dropped",  "no answer",    "session expired (logout body)"};
+                                                "dropped",  "no answer",    "session expired (logout body)",
+                                                "HTTP 502", "HTTP 504",     "broken off", "no status"};
 
 bool isDenial(int outcome)
 {
@@ -57,7 +62,8 @@ bool isDenial(int outcome)
 // The answer says neither way whether a write was carried out.
 bool isUnknown(int outcome)
 {
-    return outcome == Dropped || outcome == NoAnswer;
+    return outcome == Dropped || outcome == NoAnswer || outcome == Http502 || outcome == Http504
+           || outcome == BrokenOff || outcome == NoStatus;
 }
 
 FakeRestServer::Response answer(int outcome, const QByteArray &okBody)
@@ -75,6 +81,15 @@ FakeRestServer::Response answer(int outcome, const QByteArray &okBody)
     case Dropped: r.drop = true; break;
     case NoAnswer: r.hang = true; break;
     case SessionExpired: r.body = Rest::LogoutBody; break;
+    case Http502: r.status = 502; break;
+    case Http504: r.status = 504; break;
+    case BrokenOff:
+        // Ended by the client's transfer time-out.
+        r.body = okBody;
+        r.held = true;
+        r.headFirst = true;
+        break;
+    case NoStatus: r.body = "{}"; break;
     default: break;
     }
     return r;
