@@ -2975,12 +2975,24 @@ SNMP</translation>
         <translation>Параметри пристрою не збережено. Зміни залишено для повторного збереження.</translation>
     </message>
     <message>
+        <source>Whether the device settings were saved is not known. The changes are kept for another Save.</source>
+        <translation>Невідомо, чи збережено параметри пристрою. Зміни залишено для повторного збереження.</translation>
+    </message>
+    <message>
         <source>The module settings were not saved.</source>
         <translation>Параметри модуля не збережено.</translation>
     </message>
     <message>
+        <source>Whether the module settings were saved is not known.</source>
+        <translation>Невідомо, чи збережено параметри модуля.</translation>
+    </message>
+    <message>
         <source>The module action was not carried out.</source>
         <translation>Дію з модулем не виконано.</translation>
+    </message>
+    <message>
+        <source>Whether the service carried out the module action is not known.</source>
+        <translation>Невідомо, чи виконав сервіс дію з модулем.</translation>
     </message>
     <message>
         <source>Access denied</source>
@@ -3005,6 +3017,10 @@ SNMP</translation>
     <message>
         <source>not carried out</source>
         <translation>не виконано</translation>
+    </message>
+    <message>
+        <source>outcome not known</source>
+        <translation>результат невідомий</translation>
     </message>
     <message>
         <source>device settings</source>

@@ -519,13 +519,14 @@ void TestXolBoards::staleBoardReplyIsDropped()
     QTRY_COMPARE_WITH_TIMEOUT(p.ui->loopRows[0].nameEdit->text(), QStringLiteral("board three"), TransferWaitMs);
 }
 
-// A board PUT that the service refuses, or that gets no answer, is told to
-// the operator; the rows go back into edit mode with their marks.
+// A board PUT that the service refuses, in its words or with an HTTP
+// error, is told to the operator; the rows go back into edit mode with
+// their marks.
 void TestXolBoards::failedBoardSaveKeepsTheEdits_data()
 {
     QTest::addColumn<bool>("refused");
     QTest::newRow("refused") << true;
-    QTest::newRow("no answer") << false;
+    QTest::newRow("HTTP 500") << false;
 }
 
 void TestXolBoards::failedBoardSaveKeepsTheEdits()

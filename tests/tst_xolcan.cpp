@@ -480,14 +480,15 @@ void TestXolCan::moduleButtons()
     QCOMPARE(f.lastBody(Post, modulePath(13)), (QJsonObject{{"actCan", 3}}));
 }
 
-// A move that the service refuses or never answers: the operator is told
-// and the list is usable again at once, not after leaving the page.
+// A move that the service refuses, in its words or with an HTTP error: the
+// operator is told and the list is usable again at once, not after leaving
+// the page.
 void TestXolCan::failedMoveReleasesTheList_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("refused") << 200 << QByteArray(R"({"status":"error","error":"bus busy"})");
-    QTest::newRow("no answer") << 500 << QByteArray("{}");
+    QTest::newRow("HTTP 500") << 500 << QByteArray("{}");
 }
 
 void TestXolCan::failedMoveReleasesTheList()

@@ -1240,7 +1240,7 @@ void TestXolPage::failedSettingsSaveKeepsTheEdits_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("told");
     QTest::newRow("refused") << 200 << QByteArray(R"({"status":"error","error":"busy"})") << true;
-    QTest::newRow("no answer") << 503 << QByteArray("{}") << true;
+    QTest::newRow("HTTP 503") << 503 << QByteArray("{}") << true;
     QTest::newRow("login expired") << 200 << QByteArray(R"({"error":"logout"})") << false;
 }
 

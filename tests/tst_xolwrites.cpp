@@ -36,7 +36,7 @@ private slots:
 
 private:
     bool showAll();
-    void send(int write, const FakeRestServer::Response &reply, QString *failure);
+    void send(int write, const FakeRestServer::Response &reply, QString *failure, QString *unknown = nullptr);
 
     XolOutcomeFixture f;
 };
@@ -61,8 +61,11 @@ void TestXolWrites::writes_data()
 }
 
 // Only {"status":"ok"} counts as done. "deny", "denied" and "norole" tell
-// the operator "Access denied", anything else that the write failed; either
-// way the edit is kept, marked, in edit mode, for another Save. The end of
+// the operator "Access denied", another refusal that the write failed, an
+// answer that says neither way that its outcome is not known; either way
+// the edit is kept, marked, in edit mode, for another Save. A loop power,
+// an output switch or a module move that may have been carried out is not
+// shown as undone: the next read shows what the device holds. The end of
 // the session is not told by the page: the write is noted for the box that
 // comes once signed in again, and the edit is kept all the same.
 void TestXolWrites::writes()
@@ -73,13 +76,15 @@ void TestXolWrites::writes()
     const QPointer<XolForm> alive(&p);
     const bool saved = outcome == Ok;
     const bool expired = outcome == SessionExpired;
+    const bool unknown = isUnknown(outcome);
     QVERIFY(showAll());
     const FakeRestServer::Response reply = answer(outcome, R"({"status":"ok"})");
     QString failure;
+    QString unknownOutcome;
     // The answer to the box, should one come (a success shows none).
     f.dialogs->push(DialogScript::button(QMessageBox::Ok));
 
-    send(write, reply, &failure);
+    send(write, reply, &failure, &unknownOutcome);
     QVERIFY(!QTest::currentTestFailed());
 
     if (saved) {
@@ -95,7 +100,8 @@ void TestXolWrites::writes()
         QCOMPARE(f.dialogs->seen.size(), 1);
         QCOMPARE(f.dialogs->seen.last().title, QStringLiteral("Error"));
         QCOMPARE(f.dialogs->seen.last().icon, int(QMessageBox::Critical));
-        QCOMPARE(f.dialogs->seen.last().text, isDenial(outcome) ? QStringLiteral("Access denied") : failure);
+        QCOMPARE(f.dialogs->seen.last().text,
+                 isDenial(outcome) ? QStringLiteral("Access denied") : unknown ? unknownOutcome : failure);
     }
     QVERIFY(alive);
 
@@ -114,17 +120,24 @@ void TestXolWrites::writes()
         QVERIFY(p.boardPutsPending.isEmpty());
         break;
     case LoopPower:
-        // Not switched off: the button is there for another try.
-        QCOMPARE(p.ui->ButtonDisconPower_1->isEnabled(), !saved);
+        // Not switched off: the button is there for another try. Perhaps
+        // switched off: the next board reply tells.
+        QCOMPARE(p.ui->ButtonDisconPower_1->isEnabled(), !saved && !unknown);
         QVERIFY(!p.boardEditMode);
         QVERIFY(p.boardPutsPending.isEmpty());
+        f.showBoard();
+        QVERIFY(p.ui->ButtonDisconPower_1->isEnabled());
         break;
     case OutputSwitch:
-        // The switch shows what the output is.
-        QCOMPARE(p.ui->doRows[0].switchButton->text(), QLatin1String(saved ? "ON" : "OFF"));
-        QCOMPARE(p.ui->doRows[0].switchButton->isChecked(), saved);
+        // The switch shows what the output is, or what it may be until the
+        // next board reply says what it is.
+        QCOMPARE(p.ui->doRows[0].switchButton->text(), QLatin1String(saved || unknown ? "ON" : "OFF"));
+        QCOMPARE(p.ui->doRows[0].switchButton->isChecked(), saved || unknown);
         QVERIFY(!p.boardEditMode);
         QVERIFY(p.boardPutsPending.isEmpty());
+        f.showBoard();
+        QCOMPARE(p.ui->doRows[0].switchButton->text(), QStringLiteral("OFF"));
+        QVERIFY(!p.ui->doRows[0].switchButton->isChecked());
         break;
     case ModulePut:
         QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("inputs 2"));
@@ -132,14 +145,29 @@ void TestXolWrites::writes()
         QCOMPARE(p.canSelectedRow, 2);
         QVERIFY(p.canPutsPending.isEmpty());
         break;
-    case ModuleMove:
-        // A move that did not happen leaves the list usable; one that did
-        // waits for the module at its new place.
+    case ModuleMove: {
+        // A move that did not happen leaves the list usable; one that did,
+        // or may have, waits for the module at its new place.
+        const bool mayHaveMoved = saved || unknown;
         QVERIFY(!p.canMovePending);
-        QCOMPARE(p.ui->groupBox_CAN_System->isEnabled(), !saved);
-        QCOMPARE(p.canPendingRow, saved ? 2 : -1);
+        QCOMPARE(p.ui->groupBox_CAN_System->isEnabled(), !mayHaveMoved);
+        QCOMPARE(p.canPendingRow, mayHaveMoved ? 2 : -1);
         QVERIFY(p.canEditMode);
+        if (mayHaveMoved) {
+            // The next list shows it there.
+            QJsonArray moved = moduleList("relay");
+            const QJsonValue module = moved.takeAt(1);
+            moved.insert(2, module);
+            ObjREST request;
+            request.body = compact(moved);
+            request.usrPtr = &f.xol;
+            p.getRESTdevmodules(&request);
+            QVERIFY(p.ui->groupBox_CAN_System->isEnabled());
+            QCOMPARE(p.canSelectedRow, 2);
+            QCOMPARE(p.canPendingRow, -1);
+        }
         break;
+    }
     case ModuleEditMode:
         QCOMPARE(p.canEditMode, saved);
         QCOMPARE(p.ui->pushButton_Change->text(), QLatin1String(saved ? "Save" : "Edit Mode"));
@@ -189,10 +217,13 @@ void TestXolWrites::slowAnswerIsWaitedFor()
 }
 
 // Sends `write` (the service answers `reply`), with what a failure's box
-// then says in `failure`.
-void TestXolWrites::send(int write, const FakeRestServer::Response &reply, QString *failure)
+// then says in `failure`, and the box of an unknown outcome in `unknown`.
+void TestXolWrites::send(int write, const FakeRestServer::Response &reply, QString *failure, QString *unknown)
 {
     XolForm &p = *f.page;
+    QString ignored;
+    if (!unknown)
+        unknown = &ignored;
     switch (write) {
     case SettingsPut:
         f.server->route(Put, ParamsAll, reply);
@@ -202,6 +233,7 @@ void TestXolWrites::send(int write, const FakeRestServer::Response &reply, QStri
         p.on_pushButton_SettSave_R3_pressed();
         QVERIFY(f.waitFor(Put, ParamsAll));
         *failure = SettingsNotSaved;
+        *unknown = SettingsUnknown;
         break;
     case BoardPut:
         f.server->route(Put, Board1, reply);
@@ -211,6 +243,7 @@ void TestXolWrites::send(int write, const FakeRestServer::Response &reply, QStri
         p.on_pushButton_Save_pressed();
         QVERIFY(f.waitFor(Put, Board1));
         *failure = ModuleNotSaved;
+        *unknown = ModuleUnknown;
         break;
     case LoopPower:
         f.server->route(Put, Board1, reply);
@@ -218,6 +251,7 @@ void TestXolWrites::send(int write, const FakeRestServer::Response &reply, QStri
         QVERIFY(f.waitFor(Put, Board1));
         QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("StubsPower")).toInt(), 2);
         *failure = ModuleNotSaved;
+        *unknown = ModuleUnknown;
         break;
     case OutputSwitch:
         f.server->route(Put, Board1, reply);
@@ -226,6 +260,7 @@ void TestXolWrites::send(int write, const FakeRestServer::Response &reply, QStri
         QCOMPARE(f.lastBody(Put, Board1).value(QStringLiteral("do")).toArray().at(0).toObject().value("state").toInt(),
                  3);
         *failure = ModuleNotSaved;
+        *unknown = ModuleUnknown;
         break;
     case ModulePut:
         f.server->route(Put, modulePath(13), reply);
@@ -234,6 +269,7 @@ void TestXolWrites::send(int write, const FakeRestServer::Response &reply, QStri
         emit p.ui->pushButton_CAN_Save->pressed();
         QVERIFY(f.waitFor(Put, modulePath(13)));
         *failure = ModuleNotSaved;
+        *unknown = ModuleUnknown;
         break;
     case ModuleMove:
         f.server->route(Post, modulePath(12), reply);
@@ -243,12 +279,14 @@ void TestXolWrites::send(int write, const FakeRestServer::Response &reply, QStri
         emit p.ui->pushButton_Down->pressed();
         QVERIFY(f.waitFor(Post, modulePath(12)));
         *failure = ActionNotDone;
+        *unknown = ActionUnknown;
         break;
     case ModuleEditMode:
         f.server->route(Post, ModulesAll, reply);
         p.on_pushButton_Change_pressed();
         QVERIFY(f.waitFor(Post, ModulesAll));
         *failure = ActionNotDone;
+        *unknown = ActionUnknown;
         break;
     default:
         QFAIL("no such write");
@@ -256,8 +294,9 @@ void TestXolWrites::send(int write, const FakeRestServer::Response &reply, QStri
 }
 
 // The operator renames a module and chooses another one, saving the rename
-// on the way: when that save does not go through, the renamed module is
-// selected again with the typed name, marked for another Save.
+// on the way: when that save does not go through, or may not have, the
+// renamed module is selected again with the typed name, marked for another
+// Save.
 void TestXolWrites::refusedRenameOfAModuleLeftBehind_data()
 {
     QTest::addColumn<int>("outcome");
@@ -282,7 +321,9 @@ void TestXolWrites::refusedRenameOfAModuleLeftBehind()
     QCOMPARE(f.lastBody(Put, modulePath(12)), (QJsonObject{{"modName", "relay renamed"}}));
 
     QTRY_COMPARE_WITH_TIMEOUT(f.dialogs->seen.size(), 2, 20000);
-    QCOMPARE(f.dialogs->seen.last().text, isDenial(outcome) ? QStringLiteral("Access denied") : ModuleNotSaved);
+    QCOMPARE(f.dialogs->seen.last().text, isDenial(outcome)    ? QStringLiteral("Access denied")
+                                          : isUnknown(outcome) ? ModuleUnknown
+                                                               : ModuleNotSaved);
     QCOMPARE(p.canSelectedRow, 1);
     QCOMPARE(p.ui->lineEdit_CAN_Name->text(), QStringLiteral("relay renamed"));
     QVERIFY(p.canNameChanged);
@@ -303,16 +344,17 @@ void TestXolWrites::failureBoxClosedByTheEndIsToldToItsOperatorOnly_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("next");      // who signs in next
     for (int write : {SettingsPut, BoardPut, LoopPower, OutputSwitch, ModulePut, ModuleMove, ModuleEditMode})
-        for (int outcome : {StatusError, StatusDenied})
+        for (int outcome : {StatusError, StatusDenied, Http502})
             for (const char *next : {"alice", "bob"})
                 QTest::addRow("%s / %s, %s next", WriteNames[write], OutcomeNames[outcome], next)
                     << write << outcome << next;
 }
 
-// alice's write fails, and her sign-in ends while its box is open: the end
-// closes the box (MainWindow::endSignIn), and the next operator signs in
-// before it returns. alice is told again at her next sign-in what did not
-// go through, on which controller, and why; bob is told nothing of hers.
+// alice's write fails, or its outcome is not known, and her sign-in ends
+// while its box is open: the end closes the box (MainWindow::endSignIn),
+// and the next operator signs in before it returns. alice is told again at
+// her next sign-in what did not go through or may not have, on which
+// controller, and why; bob is told nothing of hers.
 void TestXolWrites::failureBoxClosedByTheEndIsToldToItsOperatorOnly()
 {
     QFETCH(int, write);
@@ -335,17 +377,21 @@ void TestXolWrites::failureBoxClosedByTheEndIsToldToItsOperatorOnly()
         },
         DialogScript::button(QMessageBox::Ok)));
     QString failure;
-    send(write, answer(outcome, R"({"status":"ok"})"), &failure);
+    QString unknown;
+    send(write, answer(outcome, R"({"status":"ok"})"), &failure, &unknown);
     QVERIFY(!QTest::currentTestFailed());
     QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
     QCOMPARE(f.dialogs->seen.size(), 1);
-    QCOMPARE(f.dialogs->seen.first().text, isDenial(outcome) ? QStringLiteral("Access denied") : failure);
+    QCOMPARE(f.dialogs->seen.first().text, isDenial(outcome)    ? QStringLiteral("Access denied")
+                                           : isUnknown(outcome) ? unknown
+                                                                : failure);
 
     QStringList told;
     if (next == QLatin1String("alice"))
         told << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(WriteChanges[write]),
-                                              isDenial(outcome) ? QStringLiteral("access denied")
-                                                                : QStringLiteral("not carried out"));
+                                              isDenial(outcome)    ? QStringLiteral("access denied")
+                                              : isUnknown(outcome) ? QStringLiteral("outcome not known")
+                                                                   : QStringLiteral("not carried out"));
     QCOMPARE(rest.unstored().told(), told);
     QVERIFY(rest.unstored().lines().isEmpty());
 }

@@ -42,16 +42,28 @@ enum Outcome {
     Dropped,        // the connection closed without an answer
     NoAnswer,       // the connection kept open, nothing sent
     SessionExpired, // the logout body: the session had ended
+    Http502,        // a gateway on the way answered for the service
+    Http504,
+    BrokenOff,      // a good status line, then not the body it announces
+    NoStatus,       // {}: an object that says nothing
     OutcomeCount
 };
 
 const char *const OutcomeNames[OutcomeCount] = {"ok",       "error",        "norole",   "deny",
                                                 "denied",   "fail",         "error object", "HTTP 500",
-                                                "dropped",  "no answer",    "session expired (logout body)"};
+                                                "dropped",  "no answer",    "session expired (logout body)",
+                                                "HTTP 502", "HTTP 504",     "broken off", "no status"};
 
 bool isDenial(int outcome)
 {
     return outcome == StatusNorole || outcome == StatusDeny || outcome == StatusDenied;
+}
+
+// The answer says neither way whether a write was carried out.
+bool isUnknown(int outcome)
+{
+    return outcome == Dropped || outcome == NoAnswer || outcome == Http502 || outcome == Http504
+           || outcome == BrokenOff || outcome == NoStatus;
 }
 
 FakeRestServer::Response answer(int outcome, const QByteArray &okBody)
@@ -69,6 +81,15 @@ FakeRestServer::Response answer(int outcome, const QByteArray &okBody)
     case Dropped: r.drop = true; break;
     case NoAnswer: r.hang = true; break;
     case SessionExpired: r.body = Rest::LogoutBody; break;
+    case Http502: r.status = 502; break;
+    case Http504: r.status = 504; break;
+    case BrokenOff:
+        // Ended by the client's transfer time-out.
+        r.body = okBody;
+        r.held = true;
+        r.headFirst = true;
+        break;
+    case NoStatus: r.body = "{}"; break;
     default: break;
     }
     return r;
@@ -118,6 +139,10 @@ const QString SettingsNotSaved =
     QStringLiteral("The device settings were not saved. The changes are kept for another Save.");
 const QString ModuleNotSaved = QStringLiteral("The module settings were not saved.");
 const QString ActionNotDone = QStringLiteral("The module action was not carried out.");
+const QString SettingsUnknown = QStringLiteral(
+    "Whether the device settings were saved is not known. The changes are kept for another Save.");
+const QString ModuleUnknown = QStringLiteral("Whether the module settings were saved is not known.");
+const QString ActionUnknown = QStringLiteral("Whether the service carried out the module action is not known.");
 
 // What each write asks, as the box after signing in again names it when
 // the session had ended.

@@ -1809,7 +1809,7 @@ void XolForm::putDeviceParams()
 void XolForm::putRESTdevparams(ObjREST *request)
 {
     qCDebug(lcXolClient) << "putRESTdevparams" << "rest:";
-    if (writeAnswer(request->body) != WriteAnswer::Saved) {
+    if (writeAnswer(*request) != WriteAnswer::Saved) {
         putRESTdevparamsFailed(request);
         return;
     }
@@ -1819,33 +1819,56 @@ void XolForm::putRESTdevparams(ObjREST *request)
 void XolForm::putRESTdevparamsFailed(ObjREST *request)
 {
     if (settingsPutsPending.contains(request->number))
-        settingsSaveFailed(request->number, writeAnswer(request->body));
+        settingsSaveFailed(request->number, writeAnswer(*request));
 }
 
 void XolForm::settingsSaveFailed(int put, WriteAnswer answer)
 {
     const quint32 sent = settingsPutsPending.take(put);
-    qWarning() << "putRESTdevparams" << "the device settings were not saved"
-               << (answer == WriteAnswer::Denied ? "(access denied)" : "");
+    qWarning() << "putRESTdevparams" << "the device settings:" << loggedAnswer(answer);
     // The fields still hold what was sent: edit mode again, with the
     // marks, so that the operator can send them again or discard them.
+    // Sent again after a write of unknown outcome, they change nothing
+    // more than the first did.
     for (int i = 0; ui && i < SettingCount; ++i)
         if (sent & (1u << i))
             ui->settings[i].changed = true;
     setSettingsEditable(true);
     settingsEditMode = true;
     showWriteFailure(answer, tr("The device settings were not saved. The changes are kept for another Save."),
+                     tr("Whether the device settings were saved is not known. The changes are kept for another "
+                        "Save."),
                      tr("device settings"));
 }
 
-XolForm::WriteAnswer XolForm::writeAnswer(const QByteArray &body)
+XolForm::WriteAnswer XolForm::writeAnswer(const ObjREST &request)
 {
-    const ReplyStatus::Reply reply = ReplyStatus::classify(body);
-    if (reply.ok())
-        return WriteAnswer::Saved;
+    const ReplyStatus::Reply reply = ReplyStatus::classify(request.body);
     if (reply.sessionEnded())
         return WriteAnswer::SessionEnded;
-    return reply.denied() ? WriteAnswer::Denied : WriteAnswer::Failed;
+    const c_rest::ChangeOutcome outcome = c_rest::changeOutcome(!request.failure.isEmpty(), request.httpStatus,
+                                                                request.body, request.refusedUnlessOk);
+    switch (outcome.kind) {
+    case c_rest::ChangeOutcome::Done:
+        return WriteAnswer::Saved;
+    case c_rest::ChangeOutcome::Refused:
+        return reply.denied() ? WriteAnswer::Denied : WriteAnswer::Refused;
+    case c_rest::ChangeOutcome::Unknown:
+        break;
+    }
+    return WriteAnswer::Unknown;
+}
+
+const char *XolForm::loggedAnswer(WriteAnswer answer)
+{
+    switch (answer) {
+    case WriteAnswer::Saved: return "saved";
+    case WriteAnswer::Denied: return "not carried out (access denied)";
+    case WriteAnswer::Refused: return "not carried out";
+    case WriteAnswer::Unknown: return "outcome not known";
+    case WriteAnswer::SessionEnded: return "not carried out (the session had ended)";
+    }
+    return "";
 }
 
 bool XolForm::isRefusal(const QJsonObject &reply)
@@ -1864,16 +1887,20 @@ bool XolForm::isDeviceRecord(const QJsonObject &reply, std::initializer_list<Rec
     });
 }
 
-bool XolForm::showWriteFailure(WriteAnswer answer, const QString &failure, const QString &what)
+bool XolForm::showWriteFailure(WriteAnswer answer, const QString &failure, const QString &unknown,
+                               const QString &what)
 {
-    if (answer == WriteAnswer::SessionEnded)
+    if (answer == WriteAnswer::SessionEnded || answer == WriteAnswer::Saved)
         return true;
     const bool denied = answer == WriteAnswer::Denied;
+    const bool known = answer != WriteAnswer::Unknown;
     // Told again after the end of the sign-in, when the page and the
     // edits it kept are gone: the device and the write, and the outcome.
     const QString again = tr("%1 (%2)").arg(tr("\"%1\": %2").arg(ServiceText::bounded(deviceName(), 120), what),
-                                            denied ? tr("access denied") : tr("not carried out"));
-    return showErrorBox(denied ? tr("Access denied") : failure, again);
+                                            denied  ? tr("access denied")
+                                            : known ? tr("not carried out")
+                                                    : tr("outcome not known"));
+    return showErrorBox(denied ? tr("Access denied") : known ? failure : unknown, again);
 }
 
 bool XolForm::showErrorBox(const QString &text, const QString &again)

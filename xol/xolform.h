@@ -255,17 +255,23 @@ public:
     // Clears the marks of every setting (discarded edits are never sent).
     void discardSettingMarks();
     void setSnmpV3Visible(bool version3);
-    // What the answer to a write says. Only "ok" saves; "deny", "denied"
-    // and "norole" refuse the operator's right; any other word, an answer
-    // without "status" and an empty body (no answer) are failures. The
-    // logout body stored nothing either: the session had ended, which the
-    // main window tells once signed in again.
-    enum class WriteAnswer { Saved, Denied, Failed, SessionEnded };
+    // What the answer to a write says, read as the client reads the answer
+    // to any change (c_rest::changeOutcome): only "ok" saves; the service's
+    // refusal (a refusal word, an error it names, an HTTP error status but
+    // a gateway's) did not carry it out, and "deny", "denied" and "norole"
+    // refuse the operator's right; an answer that says neither way (none
+    // within the client's limits, a dropped connection, one that broke
+    // off, a gateway's 502 or 504, one without a refusal) leaves it
+    // unknown whether the service carried the write out. The logout body
+    // stored nothing: the session had ended, which the main window tells
+    // once signed in again.
+    enum class WriteAnswer { Saved, Denied, Refused, Unknown, SessionEnded };
     // PUT params/all with the marked settings; the marks are cleared.
     // Until the reply the settings fields keep what was sent.
     void putDeviceParams();
-    // Reply handlers of the settings PUT: a refused or failed PUT tells
-    // the operator and puts the edits back into edit mode.
+    // Reply handlers of the settings PUT: a PUT refused or of unknown
+    // outcome tells the operator and puts the edits back into edit mode
+    // (sending them again does no harm).
     void putRESTdevparams(ObjREST *request);
     void putRESTdevparamsFailed(ObjREST *request);
     // Settings PUTs without an answer: the entries each sent, one bit per
@@ -274,13 +280,19 @@ public:
     // or deadline.
     QHash<int, quint32> settingsPutsPending;
     int nextSettingsPut = 0;
-    void settingsSaveFailed(int put, WriteAnswer answer = WriteAnswer::Failed);
+    void settingsSaveFailed(int put, WriteAnswer answer);
     // Reply handler of the board PUTs; the failure handler tells the
-    // operator and marks the rows sent as edited again.
+    // operator and marks the rows sent as edited again. A loop power or
+    // output switch refused shows the device's state again; one of unknown
+    // outcome is not shown as undone: the next board reply shows it.
     void putRESTdevparamsmodule(ObjREST *request);
     void putRESTdevparamsmoduleFailed(ObjREST *request);
-    void boardSaveFailed(int put, WriteAnswer answer = WriteAnswer::Failed);
-    static WriteAnswer writeAnswer(const QByteArray &body);
+    void boardSaveFailed(int put, WriteAnswer answer);
+    // The answer to `request`, a write of the page, once the client has
+    // it: its body, or the failure of its transfer and its HTTP status.
+    static WriteAnswer writeAnswer(const ObjREST &request);
+    // How the diagnostics name an answer that did not save.
+    static const char *loggedAnswer(WriteAnswer answer);
     // True when the answer to a read is a record of the device: a JSON
     // object that holds at least one of `keys` with its JSON type and no
     // refusal (a "status" other than "ok", or an "error" member). Anything
@@ -297,11 +309,12 @@ public:
     // sign-in. False when the page was deleted while it was open.
     bool showErrorBox(const QString &text, const QString &again);
     // The box of a write that did not go through: "Access denied" when the
-    // answer refused the operator's right, else `failure`; none when the
-    // session had ended (told after signing in again). `what` names the
-    // write as writeRequest() was given it. False when the page was
-    // deleted while it was open.
-    bool showWriteFailure(WriteAnswer answer, const QString &failure, const QString &what);
+    // answer refused the operator's right, `failure` for another refusal,
+    // `unknown` when its outcome is not known; none when the session had
+    // ended (told after signing in again). `what` names the write as
+    // writeRequest() was given it. False when the page was deleted while
+    // it was open.
+    bool showWriteFailure(WriteAnswer answer, const QString &failure, const QString &unknown, const QString &what);
 
     // --- roles ---------------------------------------------------------------
     // Enables the controls of the highest role bit (4, else 2, else 1);
@@ -468,14 +481,18 @@ public:
     void getRESTdevmodules(ObjREST *request);
     void postRESTdevmodules(ObjREST *request);
     void putRESTdevmodules(ObjREST *request);
-    // A CAN POST or PUT refused or without an answer: the operator is
-    // told, the marks stay, the list is usable again.
+    // A CAN POST or PUT refused or of unknown outcome: the operator is
+    // told, the marks stay, the list is usable again; after a move of
+    // unknown outcome it waits for the module as after one carried out.
     void postRESTdevmodulesFailed(ObjREST *request);
     void putRESTdevmodulesFailed(ObjREST *request);
     void GetCanDevsList(const QJsonArray &data);
     void GetCanDevsParams();
     void showModuleMode(const QJsonObject &module);
     void awaitMovedModule(const QJsonObject &module);
+    // The move may have been carried out: the list is usable again once
+    // the module shows at its new place, at the latest canMoveReleaseMs on.
+    void moveAnswered();
     // The question about unsaved module changes; set 1: another row,
     // 2: another inner page. True when the operator cancelled.
     bool CanDevsChanged(int set);

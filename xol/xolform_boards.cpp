@@ -1103,7 +1103,7 @@ void XolForm::putDeviceDoState(int board, int row)
 void XolForm::putRESTdevparamsmodule(ObjREST *request)
 {
     qCDebug(lcXolClient) << "putRESTdevparamsmodule" << "rest:";
-    if (writeAnswer(request->body) != WriteAnswer::Saved) {
+    if (writeAnswer(*request) != WriteAnswer::Saved) {
         putRESTdevparamsmoduleFailed(request);
         return;
     }
@@ -1113,14 +1113,13 @@ void XolForm::putRESTdevparamsmodule(ObjREST *request)
 void XolForm::putRESTdevparamsmoduleFailed(ObjREST *request)
 {
     if (boardPutsPending.contains(request->number))
-        boardSaveFailed(request->number, writeAnswer(request->body));
+        boardSaveFailed(request->number, writeAnswer(*request));
 }
 
 void XolForm::boardSaveFailed(int put, WriteAnswer answer)
 {
     const SentBoardRows sent = boardPutsPending.take(put);
-    qWarning() << "putRESTdevparamsmodule" << "board" << sent.board << "was not saved"
-               << (answer == WriteAnswer::Denied ? "(access denied)" : "");
+    qWarning() << "putRESTdevparamsmodule" << "board" << sent.board << "settings:" << loggedAnswer(answer);
     if (sent.board == currentBoard && !boardAwaited) {
         // The rows still show what was sent: edit mode again, with the
         // marks, so that the operator can send them again or discard them.
@@ -1140,11 +1139,14 @@ void XolForm::boardSaveFailed(int put, WriteAnswer answer)
             oneWireChanged = true;
         if ((!sent.rows.isEmpty() || sent.diPullup || sent.oneWire) && !boardEditMode)
             on_pushButton_Edit_pressed();
-        if (sent.powerOff1)
+        // A loop power or an output that may have switched is not shown as
+        // it was before: the next board reply shows what the device holds.
+        const bool notSwitched = answer != WriteAnswer::Unknown;
+        if (sent.powerOff1 && notSwitched)
             ui->ButtonDisconPower_1->setEnabled(stubsPower & 0x1);
-        if (sent.powerOff2)
+        if (sent.powerOff2 && notSwitched)
             ui->ButtonDisconPower_2->setEnabled(stubsPower & 0x2);
-        if (sent.output >= 0 && sent.output < DoRows) {
+        if (sent.output >= 0 && sent.output < DoRows && notSwitched) {
             // The output did not switch: its button shows the device's
             // state again.
             QToolButton *button = ui->doRows[std::size_t(sent.output)].switchButton;
@@ -1152,5 +1154,7 @@ void XolForm::boardSaveFailed(int put, WriteAnswer answer)
             button->setText(sent.outputWasOn ? tr("ON") : tr("OFF"));
         }
     }
-    showWriteFailure(answer, tr("The module settings were not saved."), tr("board %1 settings").arg(sent.board));
+    showWriteFailure(answer, tr("The module settings were not saved."),
+                     tr("Whether the module settings were saved is not known."),
+                     tr("board %1 settings").arg(sent.board));
 }

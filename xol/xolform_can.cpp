@@ -166,10 +166,15 @@ void XolForm::postRESTdevmodules(ObjREST *request)
 {
     ensureForm();
     qCDebug(lcXolClient) << "postRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
-    if (writeAnswer(request->body) != WriteAnswer::Saved) {
+    if (writeAnswer(*request) != WriteAnswer::Saved) {
         postRESTdevmodulesFailed(request);
         return;
     }
+    moveAnswered();
+}
+
+void XolForm::moveAnswered()
+{
     if (!canMovePending)
         return;
     canMovePending = false;
@@ -180,7 +185,7 @@ void XolForm::putRESTdevmodules(ObjREST *request)
 {
     ensureForm();
     qCDebug(lcXolClient) << "putRESTdevmodules" << QJsonDocument::fromJson(request->body).object();
-    if (writeAnswer(request->body) != WriteAnswer::Saved) {
+    if (writeAnswer(*request) != WriteAnswer::Saved) {
         putRESTdevmodulesFailed(request);
         return;
     }
@@ -199,39 +204,45 @@ void XolForm::putRESTdevmodules(ObjREST *request)
 void XolForm::postRESTdevmodulesFailed(ObjREST *request)
 {
     ensureForm();
-    const WriteAnswer answer = writeAnswer(request->body);
+    const WriteAnswer answer = writeAnswer(*request);
     const int action = request->number;
-    qWarning() << "postRESTdevmodules" << "the module action" << action << "was not carried out"
-               << (answer == WriteAnswer::Denied ? "(access denied)" : "");
-    if (action == ActionMoveUp || action == ActionMoveDown) {
+    qWarning() << "postRESTdevmodules" << "the module action" << action << loggedAnswer(answer);
+    const bool move = action == ActionMoveUp || action == ActionMoveDown;
+    if (move && answer == WriteAnswer::Unknown) {
+        // The module may have moved: the list is not shown as before the
+        // move, ready for another, but waits for the lists that follow to
+        // show where the module is.
+        moveAnswered();
+    } else if (move) {
         // A move that did not happen: the list is usable again at once.
         canMovePending = false;
         canPendingRow = -1;
         canPendingId = 0;
         ui->groupBox_CAN_System->setEnabled(true);
     } else if (action == 1 && canEditMode) {
-        // The bus did not go into edit mode: neither does the list.
+        // The bus did not go into edit mode, or may not have: neither does
+        // the list, and asking again does no harm.
         canEditMode = false;
         ui->pushButton_Change->setText(tr("Edit Mode"));
         ui->pushButton_Up->setEnabled(false);
         ui->pushButton_Down->setEnabled(false);
         ui->groupBox_CAN_Modul->setEnabled(true);
     }
-    showWriteFailure(answer, tr("The module action was not carried out."), tr("CAN module action"));
+    showWriteFailure(answer, tr("The module action was not carried out."),
+                     tr("Whether the service carried out the module action is not known."), tr("CAN module action"));
 }
 
 void XolForm::putRESTdevmodulesFailed(ObjREST *request)
 {
     if (canPutsPending.contains(request->number))
-        moduleSaveFailed(request->number, writeAnswer(request->body));
+        moduleSaveFailed(request->number, writeAnswer(*request));
 }
 
 void XolForm::moduleSaveFailed(int put, WriteAnswer answer)
 {
     ensureForm();
     const SentModule sent = canPutsPending.take(put);
-    qWarning() << "putRESTdevmodules" << "module" << sent.index << "was not saved"
-               << (answer == WriteAnswer::Denied ? "(access denied)" : "");
+    qWarning() << "putRESTdevmodules" << "module" << sent.index << "settings:" << loggedAnswer(answer);
     int row = -1;
     for (int i = 0; i < canModules.size(); ++i)
         if (moduleIndex(canModules.at(i).toObject()) == sent.index)
@@ -257,7 +268,9 @@ void XolForm::moduleSaveFailed(int put, WriteAnswer answer)
         canNameChanged = canNameChanged || sent.nameChanged;
         canModeChanged = canModeChanged || sent.modeChanged;
     }
-    showWriteFailure(answer, tr("The module settings were not saved."), tr("CAN module %1 settings").arg(sent.index));
+    showWriteFailure(answer, tr("The module settings were not saved."),
+                     tr("Whether the module settings were saved is not known."),
+                     tr("CAN module %1 settings").arg(sent.index));
 }
 
 // --- the list and the module shown --------------------------------------------------------
