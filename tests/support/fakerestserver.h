@@ -1,7 +1,5 @@
 #pragma once
 
-#include "waitlimits.h"
-
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -76,8 +74,11 @@ public:
     void clearRequests() { m_requests.clear(); }
 
     // Waits (running the event loop) until `n` requests in all have been
-    // received; false on time-out.
-    bool waitForRequests(int n, int timeoutMs = TransferWaitMs);
+    // received; false on time-out. By default as long as a test waits for
+    // what the client's transfers bring (TransferWaitMs, waitlimits.h):
+    // the demo service, built without the client, shares this server.
+    static constexpr int RequestWaitMs = 120000;
+    bool waitForRequests(int n, int timeoutMs = RequestWaitMs);
 
     // Held answers not given yet; releaseHeld() sends them all, in the
     // order their requests came.

@@ -2,6 +2,7 @@
 
 #include "alarmsound.h"
 #include "c_rest.h"
+#include "fakerestserver.h"
 
 // How long a test waits for a sign of the program at the most: never less
 // than the program itself would wait before it gives the sign (or gives up
@@ -15,6 +16,7 @@
 // (the tree, the alarm lists, a log); many signs need two transfers one
 // after the other (a login, then the tree): twice that.
 constexpr int TransferWaitMs = 2 * c_rest::LargeReplyDeadlineMs;
+static_assert(FakeRestServer::RequestWaitMs >= TransferWaitMs, "the service's wait for requests is as long");
 
 // An answer of the sound thread (heard, unheard, probed, or its question
 // to an output): the client gives an output AlarmSound::UnheardMs to open
