@@ -109,6 +109,9 @@ private slots:
 private:
     static const QString RolesPath;
     AdminRoleDialog *loadedWindow();
+    // Loads the window and applies two changes: anna 5 -> 7, carl 0 -> 1.
+    // Null when the window did not load.
+    AdminRoleDialog *applyAnnaAndCarl();
     void routePuts(const FakeRestServer::Response &response);
 
     std::unique_ptr<FakeRestServer> server;
@@ -149,6 +152,17 @@ AdminRoleDialog *TestDeviceRoles::loadedWindow()
     AdminRoleDialog *w = page->roles.window();
     if (w && !QTest::qWaitFor([w] { return w->table()->rowCount() == 3; }, TransferWaitMs))
         return nullptr;
+    return w;
+}
+
+AdminRoleDialog *TestDeviceRoles::applyAnnaAndCarl()
+{
+    AdminRoleDialog *w = loadedWindow();
+    if (!w)
+        return nullptr;
+    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
+    w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
+    page->sltOkAdminRole();
     return w;
 }
 
@@ -276,11 +290,8 @@ void TestDeviceRoles::pageGoneWhileTheSaveBoxIsOpen()
             outlived = !open.isNull();
         },
         DialogScript::button(QMessageBox::Ok)));
-    AdminRoleDialog *w = loadedWindow();
+    AdminRoleDialog *w = applyAnnaAndCarl();
     QVERIFY(w);
-    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
-    w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
-    page->sltOkAdminRole();
     QCOMPARE(page->roles.pendingSaves(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(page->roles.pendingSaves(), 1, TransferWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
@@ -485,11 +496,8 @@ void TestDeviceRoles::applyEndingApartIsToldWhateverBecomesOfItsWindow()
     DialogScript script;
     if (what != Meanwhile::SignInEnded)
         script.push(DialogScript::button(QMessageBox::Ok));
-    AdminRoleDialog *w = loadedWindow();
+    AdminRoleDialog *w = applyAnnaAndCarl();
     QVERIFY(w);
-    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
-    w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
-    page->sltOkAdminRole();
     QCOMPARE(page->roles.pendingSaves(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(page->roles.pendingSaves(), 1, TransferWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(server->heldCount(), 1, TransferWaitMs);
@@ -556,11 +564,8 @@ void TestDeviceRoles::boxClosedByTheEndIsToldAgainOnOneLine()
                   FakeRestServer::Response{504, QByteArray()});
     DialogScript script;
     script.push(DialogScript::during([this](QDialog *) { rest->endSignIn(); }, DialogScript::reject()));
-    AdminRoleDialog *w = loadedWindow();
+    AdminRoleDialog *w = applyAnnaAndCarl();
     QVERIFY(w);
-    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
-    w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
-    page->sltOkAdminRole();
     QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
     QCOMPARE(script.seen.first().text, Refused + QStringLiteral("\n\n") + Unknown);
     QCOMPARE(rest->unstored().told(),
@@ -632,11 +637,8 @@ void TestDeviceRoles::failedSaveShowsErrorAndReloads()
 
     DialogScript script;
     script.push(DialogScript::button(QMessageBox::Ok));
-    AdminRoleDialog *w = loadedWindow();
+    AdminRoleDialog *w = applyAnnaAndCarl();
     QVERIFY(w);
-    w->table()->item(0, 2)->setCheckState(Qt::Checked);     // anna 5 -> 7
-    w->table()->item(2, 1)->setCheckState(Qt::Checked);     // carl 0 -> 1
-    page->sltOkAdminRole();
 
     // One box for the whole Apply, then the service's rights come back.
     QTRY_COMPARE_WITH_TIMEOUT(script.seen.size(), 1, TransferWaitMs);
