@@ -61,6 +61,8 @@ private slots:
     void moveButtonsFollowTheRow();
     void moveWaitsForTheModule();
     void moveReleasedAfterTheReply();
+    void earlierMoveReleasesNotTheNext_data();
+    void earlierMoveReleasesNotTheNext();
     void moduleButtons();
     void failedMoveReleasesTheList_data();
     void failedMoveReleasesTheList();
@@ -453,6 +455,63 @@ void TestXolCan::moveReleasedAfterTheReply()
     QVERIFY(!p.ui->groupBox_CAN_System->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!p.canMovePending, TransferWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(p.ui->groupBox_CAN_System->isEnabled(), TransferWaitMs);
+}
+
+void TestXolCan::earlierMoveReleasesNotTheNext_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("told");      // empty: no box
+    QTest::newRow("carried out") << 200 << QByteArray(R"({"status":"ok"})") << QString();
+    QTest::newRow("a gateway's 502") << 502 << QByteArray()
+                                     << QStringLiteral("Whether the service carried out the module action is not known.");
+}
+
+// The tail module is moved up, arrives, and is moved up again before the
+// first move's release has come; the service's lists still show it where
+// the first move put it. The first move's release must not make the list
+// usable for a move of the module it shows in the wrong place: the list
+// waits for the second move's module, or its own release.
+void TestXolCan::earlierMoveReleasesNotTheNext()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, told);
+    XolForm &p = *f.page;
+    constexpr int FirstReleaseMs = 3000;
+    p.canMoveReleaseMs = FirstReleaseMs;
+    list(fourModules());
+    p.on_pushButton_Change_pressed();
+    choose(3);
+    emit p.ui->pushButton_Up->pressed();
+    QVERIFY(f.waitFor(Post, modulePath(14)));
+    QTRY_VERIFY_WITH_TIMEOUT(!p.canMovePending, TransferWaitMs);
+    const QJsonArray once{module(11, 0x100, "head"), module(12, 0x101, "relay"), module(13, 0x103, "tail"),
+                          module(14, 0x102, "inputs")};
+    list(once);
+    QVERIFY(p.ui->groupBox_CAN_System->isEnabled());
+    QCOMPARE(p.canSelectedRow, 2);
+
+    p.canMoveReleaseMs = 10 * TransferWaitMs;
+    f.server->route(Post, modulePath(13), status, body);
+    if (!told.isEmpty())
+        f.dialogs->push(DialogScript::button(QMessageBox::Ok));
+    emit p.ui->pushButton_Up->pressed();
+    QVERIFY(f.waitFor(Post, modulePath(13)));
+    QTRY_VERIFY_WITH_TIMEOUT(!p.canMovePending, TransferWaitMs);
+    list(once);
+    // A release timer that long is a coarse one, which may fire 5 % late.
+    QVERIFY(timersDueWithin(FirstReleaseMs + FirstReleaseMs / 10));
+    QVERIFY(!p.ui->groupBox_CAN_System->isEnabled());
+    QCOMPARE(f.dialogs->seen.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QCOMPARE(f.dialogs->seen.last().text, told);
+
+    const QJsonArray twice{module(11, 0x100, "head"), module(12, 0x103, "tail"), module(13, 0x101, "relay"),
+                           module(14, 0x102, "inputs")};
+    list(twice);
+    QVERIFY(p.ui->groupBox_CAN_System->isEnabled());
+    QCOMPARE(p.canSelectedRow, 1);
 }
 
 void TestXolCan::moduleButtons()

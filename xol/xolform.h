@@ -456,6 +456,7 @@ public:
     int canPendingRow = -1;             // where a moved module is expected
     int canPendingId = 0;               // "Id" of the moved module
     int canMoveReleaseMs = 30000;       // after a move's reply the list is enabled again (tests shorten it)
+    int canMoveSerial = 0;              // counts the moves: a move's release acts for it only
     // A module PUT without an answer yet: the module ("Index") and what
     // was sent, so that a PUT that fails puts the operator's edits back.
     struct SentModule {

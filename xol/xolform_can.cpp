@@ -178,7 +178,13 @@ void XolForm::moveAnswered()
     if (!canMovePending)
         return;
     canMovePending = false;
-    QTimer::singleShot(canMoveReleaseMs, this, [this] { ui->groupBox_CAN_System->setEnabled(true); });
+    // Releases the list for this move only: a later move waits for its own
+    // module, or its own answer.
+    const int move = canMoveSerial;
+    QTimer::singleShot(canMoveReleaseMs, this, [this, move] {
+        if (move == canMoveSerial)
+            ui->groupBox_CAN_System->setEnabled(true);
+    });
 }
 
 void XolForm::putRESTdevmodules(ObjREST *request)
@@ -516,6 +522,7 @@ void XolForm::awaitMovedModule(const QJsonObject &module)
     // A module whose id cannot be read is not recognised at its new place:
     // the list is released by the answer to the move instead.
     const std::optional<quint32> id = unsignedNumber(module, "Id");
+    ++canMoveSerial;
     canPendingId = id ? int(*id) : 0;
     if (!id)
         canPendingRow = -1;
